@@ -1,0 +1,10 @@
+#!/usr/bin/env bash
+# Configures and builds into BUILD_DIR (default build/) with the given build type.
+# Usage: scripts/build.sh [Release|RelWithDebInfo|Debug] [extra cmake args...]
+set -euo pipefail
+ROOT="$(cd "$(dirname "$0")/.." && pwd)"
+TYPE="${1:-RelWithDebInfo}"
+shift || true
+BUILD_DIR="${BUILD_DIR:-$ROOT/build}"
+cmake -S "$ROOT" -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE="$TYPE" "$@" >/dev/null
+cmake --build "$BUILD_DIR" --parallel "$(nproc)"
