@@ -17,6 +17,7 @@
 #include <unistd.h>
 
 #include "platform/win/WinError.h"
+#include "platform/win/WinProcess.h"
 #include "platform/win/WinText.h"
 
 namespace
@@ -190,7 +191,8 @@ std::wstring FromUtf16(const std::u16string& text)
     std::wstring out;
     for (size_t i = 0; i < text.size(); ++i) {
         const char32_t hi = text[i];
-        if (hi >= 0xD800 && hi <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
+        if (hi >= 0xD800 && hi <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
+            text[i + 1] <= 0xDFFF) {
             out += static_cast<wchar_t>(0x10000 + ((hi - 0xD800) << 10) + (text[i + 1] - 0xDC00));
             ++i;
         } else {
@@ -216,8 +218,8 @@ bool MapChinese(bool toTraditional, const std::wstring& in, std::wstring* out)
         int status = 0;
         {
             std::lock_guard<std::mutex> guard(icu.lock);
-            icu.trans(toTraditional ? icu.toTraditional : icu.toSimplified, work.data(), &workLength, capacity, 0,
-                      &limit, &status);
+            icu.trans(toTraditional ? icu.toTraditional : icu.toSimplified, work.data(), &workLength,
+                      capacity, 0, &limit, &status);
         }
         if (status == 15 && capacity < (1 << 24))
             continue;
@@ -232,10 +234,36 @@ bool MapChinese(bool toTraditional, const std::wstring& in, std::wstring* out)
 bool IsServiceUnit(const std::string& unit)
 {
     const std::string suffix = ".service";
-    return unit.size() > suffix.size() && unit.compare(unit.size() - suffix.size(), suffix.size(), suffix) == 0 &&
+    return unit.size() > suffix.size() &&
+           unit.compare(unit.size() - suffix.size(), suffix.size(), suffix) == 0 &&
            unit.rfind("user@", 0) != 0;
 }
 } // namespace
+
+BOOL GetModuleHandleExW(DWORD flags, LPCWSTR nameOrAddress, HMODULE* module)
+{
+    if (!module) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    *module = GetModuleHandleW(nullptr);
+    return TRUE;
+}
+
+BOOL EnumProcessModules(HANDLE process, HMODULE* modules, DWORD bytes, LPDWORD bytesNeeded)
+{
+    if (!bytesNeeded) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    // The process must exist and be ours to look into.
+    if (process != GetCurrentProcess() && GetProcessId(process) == 0)
+        return FALSE;
+    *bytesNeeded = sizeof(HMODULE);
+    if (modules && bytes >= sizeof(HMODULE))
+        modules[0] = nullptr;
+    return TRUE;
+}
 
 BOOL GetComputerNameW(LPWSTR buffer, LPDWORD size)
 {
@@ -271,7 +299,9 @@ BOOL GlobalMemoryStatusEx(LPMEMORYSTATUSEX status)
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
-    struct sysinfo si{};
+    struct sysinfo si
+    {
+    };
     if (sysinfo(&si) != 0)
         return vantor::win::FailWithErrno(errno);
     const DWORDLONG unit = si.mem_unit ? si.mem_unit : 1;
@@ -507,8 +537,8 @@ bool ServiceMainProcess(const std::wstring& name, DWORD* pid)
         if (!end || *end || id == 0)
             continue;
         std::wstring service;
-        if (ServiceOfProcess(static_cast<DWORD>(id), &service) && _wcsicmp(service.c_str(), name.c_str()) == 0 &&
-            (best == 0 || id < best))
+        if (ServiceOfProcess(static_cast<DWORD>(id), &service) &&
+            _wcsicmp(service.c_str(), name.c_str()) == 0 && (best == 0 || id < best))
             best = static_cast<DWORD>(id);
     }
     closedir(dir);
