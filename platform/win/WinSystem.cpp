@@ -504,14 +504,14 @@ int LCMapStringA(LCID locale, DWORD flags, LPCSTR src, int srcLen, LPSTR dst, in
 
 namespace vantor::win
 {
-bool ServiceOfProcess(DWORD pid, std::wstring* name)
+bool ServiceFromCgroup(const std::string& cgroupFile, std::wstring* name)
 {
-    const std::string path = "/proc/" + std::to_string(pid) + "/cgroup";
-    std::ifstream in(path);
+    std::istringstream in(cgroupFile);
     std::string line;
     while (std::getline(in, line)) {
         // cgroup v2: "0::/system.slice/cron.service"; v1 lines name their controller.
-        const size_t colon = line.find(':', line.find(':') + 1);
+        const size_t first = line.find(':');
+        const size_t colon = first == std::string::npos ? first : line.find(':', first + 1);
         if (colon == std::string::npos)
             continue;
         const std::string cgroup = line.substr(colon + 1);
@@ -523,6 +523,16 @@ bool ServiceOfProcess(DWORD pid, std::wstring* name)
         }
     }
     return false;
+}
+
+bool ServiceOfProcess(DWORD pid, std::wstring* name)
+{
+    std::ifstream in("/proc/" + std::to_string(pid) + "/cgroup");
+    if (!in)
+        return false;
+    std::ostringstream content;
+    content << in.rdbuf();
+    return ServiceFromCgroup(content.str(), name);
 }
 
 bool ServiceMainProcess(const std::wstring& name, DWORD* pid)

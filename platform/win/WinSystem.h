@@ -170,6 +170,8 @@ namespace vantor::win
 // The service (a systemd unit of the system or the user manager) that a process
 // runs in, without the ".service" suffix; false when it runs in none.
 bool ServiceOfProcess(DWORD pid, std::wstring* name);
+// The service named by the contents of a /proc/<pid>/cgroup file.
+bool ServiceFromCgroup(const std::string& cgroupFile, std::wstring* name);
 // The first process of a running service (compared without regard to ASCII
 // case); false when no such service runs.
 bool ServiceMainProcess(const std::wstring& name, DWORD* pid);

@@ -478,6 +478,30 @@ TEST_F(ChildProcess, FindStartAndEnd)
     EXPECT_FALSE(KillProcessesByPath(Wide(m_path).c_str()));
 }
 
+// A child under this test program's own file name is another instance of it.
+TEST(Processes, AnotherInstanceIsSeen)
+{
+    TempDir dir;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe");
+    const std::filesystem::path twin = dir.Path() / self.filename();
+    std::error_code ec;
+    std::filesystem::copy_file("/bin/sleep", twin, ec);
+    if (ec)
+        GTEST_SKIP() << "cannot copy /bin/sleep: " << ec.message();
+    std::wstring command = L"\"" + twin.wstring() + L"\" 60";
+    ASSERT_TRUE(StartProcess(nullptr, command.data()));
+    bool seen = false;
+    for (int i = 0; i < 200 && !seen; ++i) {
+        seen = IsAnotherInstanceRunning() != FALSE;
+        if (!seen)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    EXPECT_TRUE(seen);
+    // Still there after the two checks a second apart.
+    EXPECT_TRUE(WaitOtherInstanceExit());
+    EXPECT_TRUE(KillProcessesByPath(twin.wstring().c_str()));
+}
+
 TEST(Processes, MissingOnesFailCleanly)
 {
     wchar_t path[MAX_PATH] = L"untouched";
