@@ -299,6 +299,12 @@ int CopyOrMove(const SHFILEOPSTRUCTW& op, bool move)
     int result = 0;
     for (size_t i = 0; i < from.size(); ++i) {
         const fs::path dest = ToPath(to[multi ? i : 0].c_str());
+        const std::string name = ToPath(from[i].c_str()).filename().string();
+        if (name == "*" || name == "*.*") {
+            // The contents of a folder go into the destination folder, made when missing.
+            std::error_code ec;
+            fs::create_directories(dest, ec);
+        }
         for (const fs::path& src : ExpandItem(from[i])) {
             std::error_code ec;
             if (!fs::exists(fs::symlink_status(src, ec))) {

@@ -218,6 +218,9 @@ TEST_F(WinShellTree, DeleteRemovesLinksNotTheirTargets)
 
 TEST_F(WinShellTree, WildcardAndRename)
 {
+    EXPECT_EQ(Op(FO_COPY, m_dir.Child("src/*"), m_dir.Child("flat")), 0);
+    EXPECT_EQ(ReadFile(m_dir.Path() / "flat/a.txt"), "alpha");
+    EXPECT_EQ(ReadFile(m_dir.Path() / "flat/sub/b.txt"), "beta");
     EXPECT_EQ(Op(FO_DELETE, m_dir.Child("src/*.*")), 0);
     EXPECT_TRUE(fs::is_directory(m_dir.Path() / "src"));
     EXPECT_TRUE(fs::is_empty(m_dir.Path() / "src"));
