@@ -120,17 +120,21 @@ TEST(TickTimeoutNow, UsesTheSystemTick)
 
 TEST(TickTimeoutNow, MeasuresAcrossTheCounterWrap)
 {
-    // Move the tick counter to 100 ms before its 32-bit wrap, then let it wrap.
+    // Move the tick counter to one second before its 32-bit wrap and wait for
+    // the wrap; a slow machine only makes the wait longer.
     const DWORD real = GetTickCount();
-    vantor::win::SetTickOffsetForTest(static_cast<DWORD>(0xFFFFFF9Cu - real));
+    vantor::win::SetTickOffsetForTest(static_cast<DWORD>(0xFFFFFC18u - real));
     const DWORD start = GetTickCount();
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    const DWORD after = GetTickCount();
-    const BOOL reached = IsTickTimeout(&start, 150);
+    DWORD now = start;
+    for (int i = 0; i < 400 && now >= start; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        now = GetTickCount();
+    }
+    const BOOL reached = IsTickTimeout(&start, 500);
     const BOOL farOff = IsTickTimeout(&start, 3600 * 1000);
     vantor::win::SetTickOffsetForTest(0);
     EXPECT_GT(start, 0xFFFF0000u);
-    ASSERT_LT(after, start) << "the counter did not wrap";
+    ASSERT_LT(now, start) << "the counter did not wrap";
     EXPECT_TRUE(reached);
     EXPECT_FALSE(farOff);
 }
