@@ -56,8 +56,17 @@ int RunCrashingChild(const std::string& folder, const std::function<void()>& bod
         body();
         _exit(0);
     }
+    // Generous: a child that hangs instead of ending is a failure, not a stuck run.
     int status = 0;
-    waitpid(pid, &status, 0);
+    for (int waited = 0; waitpid(pid, &status, WNOHANG) == 0; waited += 10) {
+        if (waited > 60000) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            ADD_FAILURE() << "crashing child hung";
+            return 0;
+        }
+        usleep(10000);
+    }
     return status;
 }
 
