@@ -74,7 +74,10 @@ std::wstring Widen(const std::string& text)
     return out;
 }
 
-fs::path ToPath(const wchar_t* text) { return fs::path(Narrow(text)); }
+fs::path ToPath(const wchar_t* text)
+{
+    return fs::path(Narrow(text));
+}
 
 bool CopyOut(const std::wstring& text, LPWSTR out)
 {
@@ -296,6 +299,12 @@ int CopyOrMove(const SHFILEOPSTRUCTW& op, bool move)
     int result = 0;
     for (size_t i = 0; i < from.size(); ++i) {
         const fs::path dest = ToPath(to[multi ? i : 0].c_str());
+        const std::string name = ToPath(from[i].c_str()).filename().string();
+        if (name == "*" || name == "*.*") {
+            // The contents of a folder go into the destination folder, made when missing.
+            std::error_code ec;
+            fs::create_directories(dest, ec);
+        }
         for (const fs::path& src : ExpandItem(from[i])) {
             std::error_code ec;
             if (!fs::exists(fs::symlink_status(src, ec))) {
@@ -368,14 +377,9 @@ int SHCreateDirectoryExW(HWND, LPCWSTR path, const void*)
     return ERROR_PATH_NOT_FOUND;
 }
 
-int SHCreateDirectoryW(HWND hwnd, LPCWSTR path) { return SHCreateDirectoryExW(hwnd, path, nullptr); }
-
-BOOL PathFileExistsW(LPCWSTR path)
+int SHCreateDirectoryW(HWND hwnd, LPCWSTR path)
 {
-    if (!path || !*path)
-        return FALSE;
-    struct stat st;
-    return stat(Narrow(path).c_str(), &st) == 0;
+    return SHCreateDirectoryExW(hwnd, path, nullptr);
 }
 
 BOOL PathIsDirectoryW(LPCWSTR path)
@@ -386,9 +390,15 @@ BOOL PathIsDirectoryW(LPCWSTR path)
     return stat(Narrow(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode) ? 0x10 : FALSE;
 }
 
-BOOL PathIsRelativeW(LPCWSTR path) { return !path || path[0] != L'/'; }
+BOOL PathIsRelativeW(LPCWSTR path)
+{
+    return !path || path[0] != L'/';
+}
 
-BOOL PathIsRootW(LPCWSTR path) { return path && path[0] == L'/' && path[1] == 0; }
+BOOL PathIsRootW(LPCWSTR path)
+{
+    return path && path[0] == L'/' && path[1] == 0;
+}
 
 LPWSTR PathAddBackslashW(LPWSTR path)
 {

@@ -4,35 +4,9 @@
 // folders mapped to the XDG folders, directory-tree creation and the tree copy and
 // delete of the shell's file operation. The folder separator is '/'.
 
+#include "platform/win/WinError.h"
 #include "platform/win/WinTypes.h"
 
-#ifndef ERROR_SUCCESS
-#define ERROR_SUCCESS 0L
-#endif
-#ifndef ERROR_FILE_NOT_FOUND
-#define ERROR_FILE_NOT_FOUND 2L
-#endif
-#ifndef ERROR_PATH_NOT_FOUND
-#define ERROR_PATH_NOT_FOUND 3L
-#endif
-#ifndef ERROR_ACCESS_DENIED
-#define ERROR_ACCESS_DENIED 5L
-#endif
-#ifndef ERROR_INVALID_PARAMETER
-#define ERROR_INVALID_PARAMETER 87L
-#endif
-#ifndef ERROR_BAD_PATHNAME
-#define ERROR_BAD_PATHNAME 161L
-#endif
-#ifndef ERROR_ALREADY_EXISTS
-#define ERROR_ALREADY_EXISTS 183L
-#endif
-#ifndef ERROR_FILE_EXISTS
-#define ERROR_FILE_EXISTS 80L
-#endif
-#ifndef ERROR_FILENAME_EXCED_RANGE
-#define ERROR_FILENAME_EXCED_RANGE 206L
-#endif
 #ifndef E_FAIL
 #define E_FAIL (static_cast<HRESULT>(0x80004005L))
 #endif
@@ -69,7 +43,6 @@ int SHCreateDirectoryExW(HWND hwnd, LPCWSTR path, const void* securityAttributes
 int SHCreateDirectoryW(HWND hwnd, LPCWSTR path);
 
 // shlwapi path helpers. Buffers given to the in-place ones hold MAX_PATH characters.
-BOOL PathFileExistsW(LPCWSTR path);
 BOOL PathIsDirectoryW(LPCWSTR path); // FILE_ATTRIBUTE_DIRECTORY (0x10) for a folder, else 0
 BOOL PathIsRelativeW(LPCWSTR path);
 BOOL PathIsRootW(LPCWSTR path);
