@@ -408,24 +408,78 @@ CAnsiString CAnsiString::Mid(int start, int count) const
     return CAnsiString(m_str.substr(static_cast<size_t>(start), static_cast<size_t>(count)));
 }
 
-bool operator==(const CAnsiString& a, const CAnsiString& b) { return a.Compare(b) == 0; }
-bool operator==(const CAnsiString& a, const char* b) { return a.Compare(b) == 0; }
-bool operator==(const char* a, const CAnsiString& b) { return b.Compare(a) == 0; }
-bool operator!=(const CAnsiString& a, const CAnsiString& b) { return a.Compare(b) != 0; }
-bool operator!=(const CAnsiString& a, const char* b) { return a.Compare(b) != 0; }
-bool operator!=(const char* a, const CAnsiString& b) { return b.Compare(a) != 0; }
-bool operator<(const CAnsiString& a, const CAnsiString& b) { return a.Compare(b) < 0; }
-bool operator<(const CAnsiString& a, const char* b) { return a.Compare(b) < 0; }
-bool operator<(const char* a, const CAnsiString& b) { return b.Compare(a) > 0; }
-bool operator>(const CAnsiString& a, const CAnsiString& b) { return a.Compare(b) > 0; }
-bool operator>(const CAnsiString& a, const char* b) { return a.Compare(b) > 0; }
-bool operator>(const char* a, const CAnsiString& b) { return b.Compare(a) < 0; }
-bool operator<=(const CAnsiString& a, const CAnsiString& b) { return a.Compare(b) <= 0; }
-bool operator<=(const CAnsiString& a, const char* b) { return a.Compare(b) <= 0; }
-bool operator<=(const char* a, const CAnsiString& b) { return b.Compare(a) >= 0; }
-bool operator>=(const CAnsiString& a, const CAnsiString& b) { return a.Compare(b) >= 0; }
-bool operator>=(const CAnsiString& a, const char* b) { return a.Compare(b) >= 0; }
-bool operator>=(const char* a, const CAnsiString& b) { return b.Compare(a) <= 0; }
+bool operator==(const CAnsiString& a, const CAnsiString& b)
+{
+    return a.Compare(b) == 0;
+}
+bool operator==(const CAnsiString& a, const char* b)
+{
+    return a.Compare(b) == 0;
+}
+bool operator==(const char* a, const CAnsiString& b)
+{
+    return b.Compare(a) == 0;
+}
+bool operator!=(const CAnsiString& a, const CAnsiString& b)
+{
+    return a.Compare(b) != 0;
+}
+bool operator!=(const CAnsiString& a, const char* b)
+{
+    return a.Compare(b) != 0;
+}
+bool operator!=(const char* a, const CAnsiString& b)
+{
+    return b.Compare(a) != 0;
+}
+bool operator<(const CAnsiString& a, const CAnsiString& b)
+{
+    return a.Compare(b) < 0;
+}
+bool operator<(const CAnsiString& a, const char* b)
+{
+    return a.Compare(b) < 0;
+}
+bool operator<(const char* a, const CAnsiString& b)
+{
+    return b.Compare(a) > 0;
+}
+bool operator>(const CAnsiString& a, const CAnsiString& b)
+{
+    return a.Compare(b) > 0;
+}
+bool operator>(const CAnsiString& a, const char* b)
+{
+    return a.Compare(b) > 0;
+}
+bool operator>(const char* a, const CAnsiString& b)
+{
+    return b.Compare(a) < 0;
+}
+bool operator<=(const CAnsiString& a, const CAnsiString& b)
+{
+    return a.Compare(b) <= 0;
+}
+bool operator<=(const CAnsiString& a, const char* b)
+{
+    return a.Compare(b) <= 0;
+}
+bool operator<=(const char* a, const CAnsiString& b)
+{
+    return b.Compare(a) >= 0;
+}
+bool operator>=(const CAnsiString& a, const CAnsiString& b)
+{
+    return a.Compare(b) >= 0;
+}
+bool operator>=(const CAnsiString& a, const char* b)
+{
+    return a.Compare(b) >= 0;
+}
+bool operator>=(const char* a, const CAnsiString& b)
+{
+    return b.Compare(a) <= 0;
+}
 
 CAnsiString operator+(const CAnsiString& a, const CAnsiString& b)
 {
