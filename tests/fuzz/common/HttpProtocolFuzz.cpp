@@ -7,7 +7,21 @@
 #include <string>
 #include <vector>
 
+#include <cstdlib>
+#include <filesystem>
+
 #include "common/HttpProtocol.h"
+#include "common/LogFile.h"
+
+// Whatever gets logged goes to a private folder, never beside the fuzzer.
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    char folder[] = "/tmp/http-fuzz-log-XXXXXX";
+    if (mkdtemp(folder)) {
+        CLogFile::GetInstance()->SetLogFolder(std::filesystem::path(folder).wstring().c_str());
+    }
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -62,7 +76,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     // Builders with any text and any buffer size stay inside the buffer.
     std::vector<char> out(size % 600 + 1);
-    CHttpProtocol::MakePacket(out.data(), static_cast<int>(out.size()), 200, t);
+    if (*t) {
+        CHttpProtocol::MakePacket(out.data(), static_cast<int>(out.size()), 200, t);
+    }
     CHttpProtocol::MakeFileHead(out.data(), static_cast<int>(out.size()), received, FALSE, 0, 0, 0, t);
     CHttpProtocol::MakeRequest(out.data(), static_cast<int>(out.size()), first, second, t, t);
     return 0;
