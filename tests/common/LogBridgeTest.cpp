@@ -1,0 +1,72 @@
+#include "platform/win/LogBridge.h"
+
+#include <dlfcn.h>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <QtCore/QtGlobal>
+
+#include <gtest/gtest.h>
+
+namespace
+{
+std::vector<std::pair<int, std::wstring>> g_received;
+
+void Collect(int level, const wchar_t* text)
+{
+    g_received.emplace_back(level, text);
+}
+
+class LogBridgeTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        g_received.clear();
+        m_previous = vantor::win::GetLibraryLogSink();
+        vantor::win::SetLibraryLogSink(nullptr);
+        vantor::win::SetLibraryLogSink(&Collect);
+    }
+    void TearDown() override
+    {
+        vantor::win::SetLibraryLogSink(nullptr);
+        vantor::win::SetLibraryLogSink(m_previous);
+    }
+    vantor::win::LibraryLogSink m_previous = nullptr;
+};
+
+TEST_F(LogBridgeTest, QtMessagesArriveWithTheirLevels)
+{
+    qWarning("disk %d is \xc3\xa4 full", 3);
+    qInfo("just so");
+    ASSERT_EQ(g_received.size(), 2u);
+    EXPECT_EQ(g_received[0], (std::pair<int, std::wstring>{2, L"[Qt] disk 3 is \u00e4 full"}));
+    EXPECT_EQ(g_received[1].first, 1);
+
+    vantor::win::SetLibraryLogSink(nullptr);
+    qDebug("not routed");
+    EXPECT_EQ(g_received.size(), 2u);
+}
+
+TEST_F(LogBridgeTest, FfmpegMessagesArriveAsWholeLines)
+{
+    // The program links FFmpeg; this test binary loads it by hand.
+    void* avutil = dlopen("libavutil.so.57", RTLD_NOW | RTLD_GLOBAL);
+    if (!avutil) {
+        GTEST_SKIP() << "libavutil is not installed";
+    }
+    vantor::win::SetLibraryLogSink(nullptr);
+    vantor::win::SetLibraryLogSink(&Collect);
+    using AvLog = void (*)(void*, int, const char*, ...);
+    const auto avLog = reinterpret_cast<AvLog>(dlsym(avutil, "av_log"));
+    ASSERT_NE(avLog, nullptr);
+    avLog(nullptr, 24 /* warning */, "broken frame %d, ", 7);
+    avLog(nullptr, 24, "skipped\n");
+    avLog(nullptr, 16 /* error */, "no decoder\n");
+    avLog(nullptr, 48 /* debug */, "chatter\n");
+    ASSERT_EQ(g_received.size(), 2u);
+    EXPECT_EQ(g_received[0], (std::pair<int, std::wstring>{2, L"[FFmpeg] broken frame 7, skipped"}));
+    EXPECT_EQ(g_received[1], (std::pair<int, std::wstring>{3, L"[FFmpeg] no decoder"}));
+}
+} // namespace
