@@ -7,6 +7,8 @@
 
 #include "platform/win/WinTypes.h"
 
+VANTOR_DECLARE_HANDLE(HPALETTE);
+
 // ---- records -------------------------------------------------------------
 
 #define LF_FACESIZE 32
