@@ -45,6 +45,10 @@ QImage* ImageOf(HBITMAP bitmap);
 // A new bitmap holding a 32-bit copy of image; the caller owns it.
 HBITMAP CreateBitmapFromImage(const QImage& image);
 
+// A solid brush that DeleteObject leaves alone, for the system-colour brushes
+// handed out to everyone.
+HBRUSH CreatePermanentBrush(COLORREF color);
+
 // Qt values of GDI objects; ok (when given) tells whether the handle was valid.
 QColor ColorOf(COLORREF color);
 COLORREF ColorRefOf(const QColor& color);

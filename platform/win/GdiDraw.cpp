@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "platform/win/GdiObjects.h"
+#include "platform/win/WinUser.h"
 
 using namespace vantor::gdi;
 
@@ -295,10 +296,26 @@ std::optional<BlitSource> PrepareSource(Dc& dc, int x, int y, int w, int h, Dc& 
 }
 } // namespace
 
+namespace
+{
+// A brush handle may also be a system colour index plus one, as window classes use them.
+std::shared_ptr<Brush> BrushOrSysColor(HBRUSH handle)
+{
+    auto value = reinterpret_cast<uintptr_t>(handle);
+    if (value >= 1 && value <= 31)
+    {
+        auto b = std::make_shared<Brush>();
+        b->color = ::GetSysColor(static_cast<int>(value - 1)) & 0x00FFFFFF;
+        return b;
+    }
+    return GetBrush(handle);
+}
+} // namespace
+
 int FillRect(HDC handle, const RECT* rect, HBRUSH brush)
 {
     auto dc = GetDc(handle);
-    auto b = GetBrush(brush);
+    auto b = BrushOrSysColor(brush);
     if (!dc || !rect || !b)
         return 0;
     Paint p(*dc);
@@ -311,7 +328,7 @@ int FillRect(HDC handle, const RECT* rect, HBRUSH brush)
 int FrameRect(HDC handle, const RECT* rect, HBRUSH brush)
 {
     auto dc = GetDc(handle);
-    auto b = GetBrush(brush);
+    auto b = BrushOrSysColor(brush);
     if (!dc || !rect || !b)
         return 0;
     QRect r = ToQRect(*rect);
