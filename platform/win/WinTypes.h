@@ -95,6 +95,12 @@ using HLOCAL = HGLOBAL;
 #define NULL nullptr
 #endif
 
+// Calling conventions have no meaning here.
+#define WINAPI
+#define CALLBACK
+#define APIENTRY
+#define WINAPIV
+
 #define MAX_PATH 260
 #define INFINITE 0xFFFFFFFFu
 #define INVALID_HANDLE_VALUE (reinterpret_cast<HANDLE>(static_cast<LONG_PTR>(-1)))

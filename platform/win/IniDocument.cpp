@@ -1,0 +1,482 @@
+#include "platform/win/IniDocument.h"
+
+#include <atomic>
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/win/WinError.h"
+#include "platform/win/WinText.h"
+
+namespace vantor::win::detail
+{
+namespace
+{
+std::atomic<size_t> g_saveLimit{SIZE_MAX};
+
+bool IsBlank(wchar_t c)
+{
+    return c == L' ' || c == L'\t' || c == L'\r' || c == L'\n' || c == L'\v' || c == L'\f';
+}
+
+std::wstring Trim(const std::wstring& s)
+{
+    size_t b = 0, e = s.size();
+    while (b < e && IsBlank(s[b]))
+        ++b;
+    while (e > b && IsBlank(s[e - 1]))
+        --e;
+    return s.substr(b, e - b);
+}
+
+void AppendUtf16(std::string& out, unsigned unit, bool bigEndian)
+{
+    const char lo = static_cast<char>(unit & 0xFF), hi = static_cast<char>((unit >> 8) & 0xFF);
+    if (bigEndian) {
+        out.push_back(hi);
+        out.push_back(lo);
+    } else {
+        out.push_back(lo);
+        out.push_back(hi);
+    }
+}
+
+std::wstring DecodeUtf16(const std::string& bytes, bool bigEndian)
+{
+    std::wstring out;
+    const size_t units = bytes.size() / 2;
+    auto unitAt = [&](size_t i) {
+        const auto a = static_cast<unsigned char>(bytes[2 * i]), b = static_cast<unsigned char>(bytes[2 * i + 1]);
+        return bigEndian ? (a << 8 | b) : (b << 8 | a);
+    };
+    for (size_t i = 0; i < units; ++i) {
+        const unsigned u = static_cast<unsigned>(unitAt(i));
+        if (u >= 0xD800 && u <= 0xDBFF && i + 1 < units) {
+            const unsigned v = static_cast<unsigned>(unitAt(i + 1));
+            if (v >= 0xDC00 && v <= 0xDFFF) {
+                out.push_back(static_cast<wchar_t>(0x10000 + ((u - 0xD800) << 10) + (v - 0xDC00)));
+                ++i;
+                continue;
+            }
+        }
+        out.push_back((u >= 0xD800 && u <= 0xDFFF) ? L'\xFFFD' : static_cast<wchar_t>(u));
+    }
+    if (bytes.size() % 2)
+        out.push_back(L'\xFFFD');
+    return out;
+}
+
+std::wstring StripLineEnd(std::wstring s)
+{
+    while (!s.empty() && (s.back() == L'\n' || s.back() == L'\r'))
+        s.pop_back();
+    return s;
+}
+
+std::wstring Unquote(const std::wstring& v)
+{
+    if (v.size() >= 2 && (v.front() == L'"' || v.front() == L'\'') && v.back() == v.front())
+        return v.substr(1, v.size() - 2);
+    return v;
+}
+
+// A value is written on one line: line breaks inside it would start new lines.
+std::wstring OneLine(const std::wstring& v)
+{
+    std::wstring s = v;
+    for (auto& c : s)
+        if (c == L'\r' || c == L'\n')
+            c = L' ';
+    return s;
+}
+
+bool WriteAll(int fd, const std::string& data, size_t& budget)
+{
+    size_t done = 0;
+    while (done < data.size()) {
+        size_t chunk = data.size() - done;
+        if (budget != SIZE_MAX) {
+            if (budget == 0) {
+                errno = ENOSPC;
+                return false;
+            }
+            chunk = std::min(chunk, budget);
+        }
+        const ssize_t n = ::write(fd, data.data() + done, chunk);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        done += static_cast<size_t>(n);
+        if (budget != SIZE_MAX)
+            budget -= static_cast<size_t>(n);
+    }
+    return true;
+}
+} // namespace
+
+void SetSaveLimit(size_t bytes)
+{
+    g_saveLimit = bytes;
+}
+
+unsigned DefaultFileMode()
+{
+    // Read the umask without changing it (umask() would race with other threads).
+    unsigned mask = 022;
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("Umask:", 0) == 0) {
+            mask = static_cast<unsigned>(std::strtoul(line.c_str() + 6, nullptr, 8));
+            break;
+        }
+    return 0666u & ~mask;
+}
+
+bool IniDocument::Load(const std::string& path)
+{
+    m_lines.clear();
+    m_exists = false;
+    m_encoding = IniEncoding::Utf8;
+    m_eol = L"\r\n";
+    struct stat st{};
+    if (::stat(path.c_str(), &st) != 0) {
+        if (errno == ENOENT || errno == ENOTDIR)
+            return true;
+        return FailWithErrno(errno);
+    }
+    if (S_ISDIR(st.st_mode))
+        return Fail(ERROR_ACCESS_DENIED);
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return FailWithErrno(errno ? errno : EACCES);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    m_exists = true;
+
+    size_t pos = 0;
+    size_t unit = 1;
+    if (bytes.size() >= 3 && bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) {
+        m_encoding = IniEncoding::Utf8Bom;
+        pos = 3;
+    } else if (bytes.size() >= 2 && bytes.compare(0, 2, "\xFF\xFE") == 0) {
+        m_encoding = IniEncoding::Utf16Le;
+        pos = 2;
+        unit = 2;
+    } else if (bytes.size() >= 2 && bytes.compare(0, 2, "\xFE\xFF") == 0) {
+        m_encoding = IniEncoding::Utf16Be;
+        pos = 2;
+        unit = 2;
+    }
+    const bool bigEndian = m_encoding == IniEncoding::Utf16Be;
+    bool eolKnown = false;
+    while (pos < bytes.size()) {
+        size_t end = pos;
+        bool found = false;
+        while (end + unit <= bytes.size()) {
+            const bool lf = unit == 1 ? bytes[end] == '\n'
+                                      : (bigEndian ? (bytes[end] == 0 && bytes[end + 1] == '\n')
+                                                   : (bytes[end] == '\n' && bytes[end + 1] == 0));
+            end += unit;
+            if (lf) {
+                found = true;
+                break;
+            }
+        }
+        if (!found)
+            end = bytes.size();
+        Line line;
+        line.raw = bytes.substr(pos, end - pos);
+        const std::wstring decoded =
+            unit == 1 ? Utf8ToWide(line.raw) : DecodeUtf16(line.raw, bigEndian);
+        if (!eolKnown && found) {
+            eolKnown = true;
+            m_eol = (decoded.size() >= 2 && decoded[decoded.size() - 2] == L'\r') ? L"\r\n" : L"\n";
+        }
+        line.text = StripLineEnd(decoded);
+        m_lines.push_back(std::move(line));
+        pos = end;
+    }
+    return true;
+}
+
+bool IniDocument::Save(const std::string& path, unsigned newFileMode) const
+{
+    // Write through a symbolic link to the file it names, keeping the link.
+    std::string target = path;
+    if (char* real = ::realpath(path.c_str(), nullptr)) {
+        target = real;
+        std::free(real);
+    }
+    struct stat st{};
+    const bool existed = ::stat(target.c_str(), &st) == 0;
+    if (existed && S_ISDIR(st.st_mode))
+        return Fail(ERROR_ACCESS_DENIED);
+    const size_t slash = target.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : target.substr(0, slash + 1);
+    const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
+    std::string temp = folder + (folder.back() == '/' ? "" : "/") + "." + base + ".XXXXXX";
+    const int fd = ::mkstemp(temp.data());
+    if (fd < 0) {
+        const int err = errno;
+        SetLastError(err == ENOENT ? ERROR_PATH_NOT_FOUND : ErrorFromErrno(err));
+        return false;
+    }
+    std::string data;
+    switch (m_encoding) {
+    case IniEncoding::Utf8Bom:
+        data = "\xEF\xBB\xBF";
+        break;
+    case IniEncoding::Utf16Le:
+        data = "\xFF\xFE";
+        break;
+    case IniEncoding::Utf16Be:
+        data = "\xFE\xFF";
+        break;
+    case IniEncoding::Utf8:
+        break;
+    }
+    for (const Line& line : m_lines)
+        data += line.raw;
+    size_t budget = g_saveLimit.load();
+    bool ok = WriteAll(fd, data, budget) && ::fchmod(fd, existed ? (st.st_mode & 07777) : newFileMode) == 0 &&
+              ::fsync(fd) == 0;
+    int err = ok ? 0 : errno;
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        err = errno;
+    }
+    if (ok && ::rename(temp.c_str(), target.c_str()) != 0) {
+        ok = false;
+        err = errno;
+    }
+    if (!ok) {
+        ::unlink(temp.c_str());
+        return FailWithErrno(err);
+    }
+    return true;
+}
+
+IniDocument::Parsed IniDocument::Parse(const std::wstring& text)
+{
+    Parsed p;
+    const std::wstring t = Trim(text);
+    if (t.empty()) {
+        p.kind = Kind::Blank;
+    } else if (t[0] == L';') {
+        p.kind = Kind::Comment;
+    } else if (t[0] == L'[') {
+        p.kind = Kind::Section;
+        const size_t close = t.rfind(L']');
+        p.name = Trim(close == std::wstring::npos || close == 0 ? t.substr(1) : t.substr(1, close - 1));
+    } else {
+        const size_t eq = t.find(L'=');
+        if (eq == std::wstring::npos) {
+            p.kind = Kind::Other;
+        } else {
+            p.kind = Kind::Entry;
+            p.name = Trim(t.substr(0, eq));
+            p.value = Trim(t.substr(eq + 1));
+        }
+    }
+    return p;
+}
+
+bool IniDocument::FindSection(const std::wstring& section, size_t& begin, size_t& end) const
+{
+    const std::wstring wanted = Trim(section);
+    for (size_t i = 0; i < m_lines.size(); ++i) {
+        const Parsed p = Parse(m_lines[i].text);
+        if (p.kind != Kind::Section || !EqualsNoCase(p.name, wanted))
+            continue;
+        begin = i;
+        end = i + 1;
+        while (end < m_lines.size() && Parse(m_lines[end].text).kind != Kind::Section)
+            ++end;
+        return true;
+    }
+    return false;
+}
+
+std::vector<std::wstring> IniDocument::SectionNames() const
+{
+    std::vector<std::wstring> names;
+    for (const Line& line : m_lines) {
+        const Parsed p = Parse(line.text);
+        if (p.kind == Kind::Section)
+            names.push_back(p.name);
+    }
+    return names;
+}
+
+bool IniDocument::HasSection(const std::wstring& section) const
+{
+    size_t b = 0, e = 0;
+    return FindSection(section, b, e);
+}
+
+std::optional<std::wstring> IniDocument::Value(const std::wstring& section, const std::wstring& key) const
+{
+    size_t b = 0, e = 0;
+    if (!FindSection(section, b, e))
+        return std::nullopt;
+    const std::wstring wanted = Trim(key);
+    for (size_t i = b + 1; i < e; ++i) {
+        const Parsed p = Parse(m_lines[i].text);
+        if (p.kind == Kind::Entry && EqualsNoCase(p.name, wanted))
+            return Unquote(p.value);
+    }
+    return std::nullopt;
+}
+
+std::vector<std::pair<std::wstring, std::wstring>> IniDocument::Entries(const std::wstring& section) const
+{
+    std::vector<std::pair<std::wstring, std::wstring>> out;
+    size_t b = 0, e = 0;
+    if (!FindSection(section, b, e))
+        return out;
+    for (size_t i = b + 1; i < e; ++i) {
+        Parsed p = Parse(m_lines[i].text);
+        if (p.kind == Kind::Entry)
+            out.emplace_back(std::move(p.name), std::move(p.value));
+    }
+    return out;
+}
+
+std::string IniDocument::Encode(const std::wstring& text) const
+{
+    if (m_encoding == IniEncoding::Utf8 || m_encoding == IniEncoding::Utf8Bom)
+        return WideToUtf8(text);
+    const bool be = m_encoding == IniEncoding::Utf16Be;
+    std::string out;
+    for (wchar_t wc : text) {
+        auto c = static_cast<unsigned>(wc);
+        if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
+            c = 0xFFFD;
+        if (c >= 0x10000) {
+            c -= 0x10000;
+            AppendUtf16(out, 0xD800 + (c >> 10), be);
+            AppendUtf16(out, 0xDC00 + (c & 0x3FF), be);
+        } else {
+            AppendUtf16(out, c, be);
+        }
+    }
+    return out;
+}
+
+IniDocument::Line IniDocument::MakeLine(const std::wstring& text) const
+{
+    return Line{Encode(text + m_eol), text};
+}
+
+void IniDocument::EnsureEndsWithLineEnd(size_t index)
+{
+    if (index >= m_lines.size())
+        return;
+    Line& line = m_lines[index];
+    const std::string eolBytes = Encode(m_eol);
+    const std::string lf = Encode(L"\n");
+    if (line.raw.size() < lf.size() || line.raw.compare(line.raw.size() - lf.size(), lf.size(), lf) != 0)
+        line.raw += eolBytes;
+}
+
+bool IniDocument::EnsureSection(const std::wstring& section)
+{
+    if (HasSection(section))
+        return false;
+    if (!m_lines.empty())
+        EnsureEndsWithLineEnd(m_lines.size() - 1);
+    m_lines.push_back(MakeLine(L"[" + Trim(section) + L"]"));
+    return true;
+}
+
+bool IniDocument::SetValue(const std::wstring& section, const std::wstring& key, const std::wstring& value)
+{
+    const std::wstring wantedKey = Trim(key);
+    const std::wstring newValue = OneLine(value);
+    size_t b = 0, e = 0;
+    if (!FindSection(section, b, e)) {
+        EnsureSection(section);
+        m_lines.push_back(MakeLine(wantedKey + L"=" + newValue));
+        return true;
+    }
+    size_t lastContent = b;
+    for (size_t i = b + 1; i < e; ++i) {
+        const Parsed p = Parse(m_lines[i].text);
+        if (p.kind == Kind::Entry && EqualsNoCase(p.name, wantedKey)) {
+            const std::wstring text = p.name + L"=" + newValue;
+            if (text == m_lines[i].text)
+                return false;
+            // The last line of a file may have had no line end; keep it that way.
+            const std::string lf = Encode(L"\n");
+            const std::string& old = m_lines[i].raw;
+            const bool hadEol = old.size() >= lf.size() && old.compare(old.size() - lf.size(), lf.size(), lf) == 0;
+            m_lines[i] = hadEol ? MakeLine(text) : Line{Encode(text), text};
+            return true;
+        }
+        if (p.kind != Kind::Blank)
+            lastContent = i;
+    }
+    EnsureEndsWithLineEnd(lastContent);
+    m_lines.insert(m_lines.begin() + static_cast<std::ptrdiff_t>(lastContent + 1),
+                   MakeLine(wantedKey + L"=" + newValue));
+    return true;
+}
+
+bool IniDocument::DeleteKey(const std::wstring& section, const std::wstring& key)
+{
+    size_t b = 0, e = 0;
+    if (!FindSection(section, b, e))
+        return false;
+    const std::wstring wanted = Trim(key);
+    for (size_t i = b + 1; i < e; ++i) {
+        const Parsed p = Parse(m_lines[i].text);
+        if (p.kind == Kind::Entry && EqualsNoCase(p.name, wanted)) {
+            m_lines.erase(m_lines.begin() + static_cast<std::ptrdiff_t>(i));
+            return true;
+        }
+    }
+    return false;
+}
+
+bool IniDocument::DeleteSection(const std::wstring& section)
+{
+    size_t b = 0, e = 0;
+    if (!FindSection(section, b, e))
+        return false;
+    m_lines.erase(m_lines.begin() + static_cast<std::ptrdiff_t>(b), m_lines.begin() + static_cast<std::ptrdiff_t>(e));
+    return true;
+}
+
+bool IniDocument::ReplaceSection(const std::wstring& section, const std::vector<std::wstring>& lines)
+{
+    size_t b = 0, e = 0;
+    if (!FindSection(section, b, e)) {
+        EnsureSection(section);
+        for (const auto& l : lines)
+            m_lines.push_back(MakeLine(OneLine(l)));
+        return true;
+    }
+    // Keep the blank lines that separate this section from the next one.
+    size_t bodyEnd = e;
+    while (bodyEnd > b + 1 && Parse(m_lines[bodyEnd - 1].text).kind == Kind::Blank)
+        --bodyEnd;
+    std::vector<Line> body;
+    for (const auto& l : lines)
+        body.push_back(MakeLine(OneLine(l)));
+    EnsureEndsWithLineEnd(b);
+    m_lines.erase(m_lines.begin() + static_cast<std::ptrdiff_t>(b + 1),
+                  m_lines.begin() + static_cast<std::ptrdiff_t>(bodyEnd));
+    m_lines.insert(m_lines.begin() + static_cast<std::ptrdiff_t>(b + 1), body.begin(), body.end());
+    return true;
+}
+} // namespace vantor::win::detail
