@@ -137,8 +137,10 @@ int DrawSegment(Dc& dc, QPainter& p, QPoint a, QPoint b, int phase)
 }
 
 // Outline and fill of a closed shape given as a path in pixel-centre space.
-void DrawClosed(Dc& dc, QPainter& p, const QPainterPath& path)
+void DrawClosed(Dc& dc, QPainter& p, const QPainterPath& shape)
 {
+    // Integer coordinates name pixels; their centres are where the outline runs.
+    QPainterPath path = shape.translated(0.5, 0.5);
     auto brush = DcBrush(dc);
     p.setPen(Qt::NoPen);
     if (brush && dc.state.brush->style == BS_HATCHED && dc.state.bkMode == OPAQUE)
@@ -254,6 +256,15 @@ BOOL PutImage(Dc& dc, const QRect& dest, const QImage& src, DWORD rop)
     return TRUE;
 }
 
+// A blit's rectangle: a negative extent runs leftwards (upwards) from the
+// pixel at x, so (15, -16) covers 0 to 15.
+QRect Span(int x, int y, int w, int h)
+{
+    int left = w < 0 ? x + w + 1 : x;
+    int top = h < 0 ? y + h + 1 : y;
+    return QRect(left, top, std::abs(w), std::abs(h));
+}
+
 struct BlitSource
 {
     QImage image;
@@ -267,11 +278,11 @@ std::optional<BlitSource> PrepareSource(Dc& dc, int x, int y, int w, int h, Dc& 
 {
     if (w == 0 || h == 0 || sw == 0 || sh == 0)
         return std::nullopt;
-    QRect from = Normal(sx, sy, sx + sw, sy + sh);
+    QRect from = Span(sx, sy, sw, sh);
     QImage image = GrabSource(src, from, keepAlpha);
     if (image.isNull())
         return std::nullopt;
-    QRect dest = Normal(x, y, x + w, y + h);
+    QRect dest = Span(x, y, w, h);
     if (dest.size() != from.size())
         image = image.scaled(dest.size(), Qt::IgnoreAspectRatio,
                              smooth ? Qt::SmoothTransformation : Qt::FastTransformation);
