@@ -807,6 +807,13 @@ HWND SetFocus(HWND hwnd)
         WndEntry* e = Lookup(hwnd);
         if (!e || !e->widget)
             return old;
+        // Focus moves with activation, as a window of another top-level gets it.
+        QWidget* top = e->widget->window();
+        if (QApplication::activeWindow() != top && top->isVisible())
+        {
+            top->activateWindow();
+            QApplication::setActiveWindow(top);
+        }
         e->widget->setFocus(Qt::OtherFocusReason);
         return old;
     });

@@ -59,6 +59,13 @@ void MouseAt(HWND hwnd, QPoint client, int type, Qt::MouseButton button, Qt::Mou
     QApplication::sendEvent(w, &event);
 }
 
+void MouseAtScreen(HWND hwnd, QPoint screen, int type, Qt::MouseButton button, Qt::MouseButtons buttons)
+{
+    POINT origin{0, 0};
+    ::ClientToScreen(hwnd, &origin);
+    MouseAt(hwnd, screen - QPoint(origin.x, origin.y), type, button, buttons);
+}
+
 void MousePress(HWND hwnd, QPoint client, Qt::MouseButton button)
 {
     MouseAt(hwnd, client, QEvent::MouseButtonPress, button, button);

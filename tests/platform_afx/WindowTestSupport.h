@@ -23,6 +23,8 @@ void PumpFor(int ms);
 // the windowing system would deliver it.
 void MouseAt(HWND hwnd, QPoint client, int type, Qt::MouseButton button = Qt::LeftButton,
              Qt::MouseButtons buttons = Qt::NoButton, Qt::KeyboardModifiers mods = Qt::NoModifier);
+// The same with the point given on the screen.
+void MouseAtScreen(HWND hwnd, QPoint screen, int type, Qt::MouseButton button, Qt::MouseButtons buttons);
 void MousePress(HWND hwnd, QPoint client, Qt::MouseButton button = Qt::LeftButton);
 void MouseRelease(HWND hwnd, QPoint client, Qt::MouseButton button = Qt::LeftButton);
 void MouseMove(HWND hwnd, QPoint client, Qt::MouseButtons buttons = Qt::NoButton);
