@@ -3,9 +3,10 @@
 #include <algorithm>
 #include <cwchar>
 #include <cwctype>
-#include <vector>
 
 #include <QString>
+
+#include "platform/win/WinFormat.h"
 
 namespace
 {
@@ -16,93 +17,9 @@ bool InSet(wchar_t ch, const wchar_t* set)
     return set && std::wcschr(set, ch) != nullptr && ch != 0;
 }
 
-// Turns a format with the Windows meaning of the conversions into one that
-// glibc's wide printf reads the same way.
-std::wstring ToGlibcFormat(const wchar_t* format)
-{
-    std::wstring out;
-    for (const wchar_t* p = format; *p; ++p)
-    {
-        if (*p != L'%')
-        {
-            out.push_back(*p);
-            continue;
-        }
-        out.push_back(*p++);
-        if (*p == L'%')
-        {
-            out.push_back(*p);
-            continue;
-        }
-        while (*p && std::wcschr(L"-+ #0", *p))
-            out.push_back(*p++);
-        while (*p && (std::iswdigit(*p) || *p == L'*' || *p == L'.'))
-            out.push_back(*p++);
-        enum { None, Short, Long, LongLong, Size } size = None;
-        if (*p == L'h')
-        {
-            size = Short;
-            ++p;
-            if (*p == L'h')
-                ++p, size = None, out += L"hh";
-        }
-        else if (*p == L'l' || *p == L'w')
-        {
-            size = Long;
-            ++p;
-            if (*p == L'l')
-                ++p, size = LongLong;
-        }
-        else if (p[0] == L'I' && p[1] == L'6' && p[2] == L'4')
-            size = LongLong, p += 3;
-        else if (p[0] == L'I' && p[1] == L'3' && p[2] == L'2')
-            size = None, p += 3;
-        else if (*p == L'I')
-            size = Size, ++p;
-        else if (*p == L'L' || *p == L'q' || *p == L'j' || *p == L'z' || *p == L't')
-        {
-            out.push_back(*p == L'q' ? L'L' : *p);
-            ++p;
-        }
-        if (!*p)
-            break;
-        const wchar_t conv = *p;
-        if (conv == L's' || conv == L'c')
-            out += (size == Short) ? L"" : L"l";
-        else if (conv == L'S' || conv == L'C')
-            out += (size == Long) ? L"l" : L"";
-        else if (size == Short)
-            out += L"h";
-        else if (size == Long)
-            out += L"l";
-        else if (size == LongLong)
-            out += L"ll";
-        else if (size == Size)
-            out += L"z";
-        out.push_back(conv == L'S' ? L's' : conv == L'C' ? L'c' : conv);
-    }
-    return out;
-}
-
 std::wstring FormatList(const wchar_t* format, va_list args)
 {
-    if (!format)
-        return {};
-    const std::wstring fmt = ToGlibcFormat(format);
-    std::vector<wchar_t> buffer(256);
-    for (;;)
-    {
-        va_list copy;
-        va_copy(copy, args);
-        const int n = std::vswprintf(buffer.data(), buffer.size(), fmt.c_str(), copy);
-        va_end(copy);
-        if (n >= 0)
-            return std::wstring(buffer.data(), static_cast<size_t>(n));
-        // glibc reports -1 both for a short buffer and for a bad conversion.
-        if (buffer.size() >= (1u << 24))
-            return {};
-        buffer.resize(buffer.size() * 4);
-    }
+    return format ? vantor::win::FormatV(format, args) : std::wstring();
 }
 } // namespace
 

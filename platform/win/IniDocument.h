@@ -29,7 +29,8 @@ public:
     // Writes to a temporary file in the same folder and renames it over the old
     // one; the old file stays whole when anything fails. newFileMode applies
     // when the file did not exist (the old mode is kept otherwise).
-    bool Save(const std::string& path, unsigned newFileMode) const;
+    // keepMode false gives an existing file newFileMode too.
+    bool Save(const std::string& path, unsigned newFileMode, bool keepMode = true) const;
     bool Exists() const { return m_exists; }
 
     std::vector<std::wstring> SectionNames() const;
@@ -47,6 +48,8 @@ public:
     bool ReplaceSection(const std::wstring& section, const std::vector<std::wstring>& lines);
     // Adds an empty section when there is none of that name.
     bool EnsureSection(const std::wstring& section);
+    // Section names that start with prefix (without regard to case), in file order.
+    std::vector<std::wstring> SectionsStartingWith(const std::wstring& prefix) const;
 
 private:
     struct Line

@@ -61,7 +61,15 @@ struct SECURITY_ATTRIBUTES
 };
 using LPSECURITY_ATTRIBUTES = SECURITY_ATTRIBUTES*;
 
-struct OVERLAPPED;
+// Only the offset is used: reads and writes given one are positional and synchronous.
+struct OVERLAPPED
+{
+    ULONG_PTR Internal;
+    ULONG_PTR InternalHigh;
+    DWORD Offset;
+    DWORD OffsetHigh;
+    HANDLE hEvent;
+};
 using LPOVERLAPPED = OVERLAPPED*;
 
 struct WIN32_FIND_DATAW
@@ -114,7 +122,9 @@ enum GET_FILEEX_INFO_LEVELS
     GetFileExMaxInfoLevel
 };
 
-// Files. Share modes are accepted and not enforced.
+// Files. Share modes are accepted and not enforced. Opening a folder fails with
+// ERROR_ACCESS_DENIED unless FILE_FLAG_BACKUP_SEMANTICS is given (then only its
+// times and attributes can be read).
 HANDLE CreateFileW(LPCWSTR path, DWORD access, DWORD shareMode, LPSECURITY_ATTRIBUTES security, DWORD disposition,
                    DWORD flags, HANDLE templateFile);
 // A short read is not an error; *read is 0 at the end of the file.
@@ -130,8 +140,11 @@ BOOL FlushFileBuffers(HANDLE file);
 BOOL GetFileTime(HANDLE file, LPFILETIME creation, LPFILETIME lastAccess, LPFILETIME lastWrite);
 BOOL SetFileTime(HANDLE file, const FILETIME* creation, const FILETIME* lastAccess, const FILETIME* lastWrite);
 
-// Find handles. The pattern's last segment may hold "*" and "?"; "*.*" matches every name.
-// "." and ".." are reported as on Windows.
+// Find handles. The pattern's last segment may hold "*" and "?" ("*.*" matches
+// every name) and then matches without regard to case; a pattern without them
+// names one entry exactly. "." and ".." are reported as on Windows, entries come
+// sorted by name, and a symbolic link carries FILE_ATTRIBUTE_REPARSE_POINT so
+// that tree walks can leave it alone.
 HANDLE FindFirstFileW(LPCWSTR pattern, LPWIN32_FIND_DATAW data);
 BOOL FindNextFileW(HANDLE find, LPWIN32_FIND_DATAW data);
 HANDLE FindFirstFileA(LPCSTR pattern, LPWIN32_FIND_DATAA data);
@@ -141,9 +154,16 @@ BOOL FindClose(HANDLE find);
 // Folders and names.
 BOOL CreateDirectoryW(LPCWSTR path, LPSECURITY_ATTRIBUTES security);
 BOOL RemoveDirectoryW(LPCWSTR path);
+// A folder or a read-only file is refused with ERROR_ACCESS_DENIED.
 BOOL DeleteFileW(LPCWSTR path);
+// Fails with ERROR_ALREADY_EXISTS when the target exists and
+// MOVEFILE_REPLACE_EXISTING is not given. MoveFileW moves files across file
+// systems (copy and delete) as MOVEFILE_COPY_ALLOWED does.
 BOOL MoveFileW(LPCWSTR from, LPCWSTR to);
 BOOL MoveFileExW(LPCWSTR from, LPCWSTR to, DWORD flags);
+// Copies to a temporary file beside the target and renames it into place, so a
+// failed copy leaves no half file; keeps the mode and the last-write time.
+// failIfExists: ERROR_FILE_EXISTS when the target exists.
 BOOL CopyFileW(LPCWSTR from, LPCWSTR to, BOOL failIfExists);
 DWORD GetFileAttributesW(LPCWSTR path);
 BOOL GetFileAttributesExW(LPCWSTR path, GET_FILEEX_INFO_LEVELS level, LPVOID info);

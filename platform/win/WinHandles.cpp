@@ -1,5 +1,7 @@
 #include "platform/win/WinHandles.h"
 
+#include "platform/win/WinSync.h"
+
 #include <unordered_map>
 
 namespace vantor::win::detail
@@ -77,3 +79,11 @@ void NotifyWaiters()
     DispatchCondition().notify_all();
 }
 } // namespace vantor::win::detail
+
+BOOL CloseHandle(HANDLE handle)
+{
+    using namespace vantor::win::detail;
+    if (handle == CurrentProcessPseudo() || handle == CurrentThreadPseudo())
+        return TRUE; // closing a pseudo handle does nothing, as on Windows
+    return RemoveObject(handle) ? TRUE : FALSE;
+}

@@ -862,3 +862,116 @@ DWORD GetSysColor(int index);
 int GetSystemMetrics(int index);
 BOOL SystemParametersInfo(UINT action, UINT param, PVOID data, UINT winIni);
 UINT GetDoubleClickTime();
+
+// ---- window classes and windows ------------------------------------------
+ATOM RegisterClass(const WNDCLASS* wc);
+ATOM RegisterClassEx(const WNDCLASSEX* wc);
+BOOL GetClassInfo(HINSTANCE instance, LPCTSTR className, WNDCLASS* out);
+int GetClassName(HWND hwnd, LPTSTR buffer, int size);
+HWND CreateWindowEx(DWORD exStyle, LPCTSTR className, LPCTSTR windowName, DWORD style, int x, int y, int cx,
+                    int cy, HWND parent, HMENU menuOrId, HINSTANCE instance, LPVOID param);
+HWND CreateWindow(LPCTSTR className, LPCTSTR windowName, DWORD style, int x, int y, int cx, int cy, HWND parent,
+                  HMENU menuOrId, HINSTANCE instance, LPVOID param);
+BOOL DestroyWindow(HWND hwnd);
+BOOL IsWindow(HWND hwnd);
+BOOL IsChild(HWND parent, HWND hwnd);
+HWND GetParent(HWND hwnd);
+HWND SetParent(HWND hwnd, HWND newParent);
+HWND GetAncestor(HWND hwnd, UINT flags);
+HWND GetWindow(HWND hwnd, UINT cmd);
+HWND GetTopWindow(HWND hwnd);
+HWND GetDesktopWindow();
+HWND GetDlgItem(HWND dialog, int id);
+int GetDlgCtrlID(HWND hwnd);
+LONG_PTR GetWindowLongPtr(HWND hwnd, int index);
+LONG_PTR SetWindowLongPtr(HWND hwnd, int index, LONG_PTR value);
+LONG GetWindowLong(HWND hwnd, int index);
+LONG SetWindowLong(HWND hwnd, int index, LONG value);
+LRESULT CallWindowProc(WNDPROC proc, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+
+BOOL GetWindowRect(HWND hwnd, LPRECT rc);
+BOOL GetClientRect(HWND hwnd, LPRECT rc);
+BOOL ScreenToClient(HWND hwnd, LPPOINT pt);
+BOOL ClientToScreen(HWND hwnd, LPPOINT pt);
+int MapWindowPoints(HWND from, HWND to, LPPOINT pts, UINT count);
+BOOL MoveWindow(HWND hwnd, int x, int y, int cx, int cy, BOOL repaint);
+BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UINT flags);
+BOOL ShowWindow(HWND hwnd, int cmd);
+BOOL IsWindowVisible(HWND hwnd);
+BOOL IsIconic(HWND hwnd);
+BOOL IsZoomed(HWND hwnd);
+BOOL BringWindowToTop(HWND hwnd);
+BOOL SetForegroundWindow(HWND hwnd);
+HWND GetForegroundWindow();
+HWND GetActiveWindow();
+HWND SetActiveWindow(HWND hwnd);
+BOOL SetWindowText(HWND hwnd, LPCTSTR text);
+int GetWindowText(HWND hwnd, LPTSTR buffer, int size);
+int GetWindowTextLength(HWND hwnd);
+BOOL EnableWindow(HWND hwnd, BOOL enable);
+BOOL IsWindowEnabled(HWND hwnd);
+HWND SetFocus(HWND hwnd);
+HWND GetFocus();
+BOOL InvalidateRect(HWND hwnd, const RECT* rc, BOOL erase);
+BOOL ValidateRect(HWND hwnd, const RECT* rc);
+BOOL UpdateWindow(HWND hwnd);
+BOOL RedrawWindow(HWND hwnd, const RECT* rc, HRGN region, UINT flags);
+// The window takes the region (window coordinates) and deletes it; null clears it.
+int SetWindowRgn(HWND hwnd, HRGN region, BOOL redraw);
+HWND WindowFromPoint(POINT pt);
+HWND ChildWindowFromPoint(HWND parent, POINT pt);
+BOOL SetDlgItemText(HWND dialog, int id, LPCTSTR text);
+UINT GetDlgItemText(HWND dialog, int id, LPTSTR buffer, int size);
+BOOL SetDlgItemInt(HWND dialog, int id, UINT value, BOOL isSigned);
+UINT GetDlgItemInt(HWND dialog, int id, BOOL* translated, BOOL isSigned);
+BOOL CheckDlgButton(HWND dialog, int id, UINT check);
+UINT IsDlgButtonChecked(HWND dialog, int id);
+BOOL CheckRadioButton(HWND dialog, int first, int last, int check);
+HWND GetNextDlgTabItem(HWND dialog, HWND control, BOOL previous);
+HWND GetNextDlgGroupItem(HWND dialog, HWND control, BOOL previous);
+LRESULT SendDlgItemMessage(HWND dialog, int id, UINT message, WPARAM wParam, LPARAM lParam);
+
+// ---- messages -------------------------------------------------------------
+LRESULT SendMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+// FALSE when the window does not exist, so the poster keeps ownership of any
+// heap object it meant to pass.
+BOOL PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+void PostQuitMessage(int exitCode);
+LRESULT DispatchMessage(const MSG* msg);
+BOOL TranslateMessage(const MSG* msg);
+DWORD GetMessagePos();
+LONG GetMessageTime();
+UINT RegisterWindowMessage(LPCTSTR name);
+
+UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapse, TIMERPROC proc);
+BOOL KillTimer(HWND hwnd, UINT_PTR id);
+
+// ---- input ----------------------------------------------------------------
+HWND SetCapture(HWND hwnd);
+HWND GetCapture();
+BOOL ReleaseCapture();
+BOOL TrackMouseEvent(LPTRACKMOUSEEVENT track);
+SHORT GetKeyState(int vk);
+SHORT GetAsyncKeyState(int vk);
+BOOL GetCursorPos(LPPOINT pt);
+BOOL SetCursorPos(int x, int y);
+HCURSOR SetCursor(HCURSOR cursor);
+HCURSOR GetCursor();
+HCURSOR LoadCursor(HINSTANCE instance, LPCTSTR name);
+BOOL ClipCursor(const RECT* rc);
+BOOL GetClipCursor(LPRECT rc);
+int ShowCursor(BOOL show);
+BOOL DragDetect(HWND hwnd, POINT pt);
+
+// ---- painting -------------------------------------------------------------
+HDC BeginPaint(HWND hwnd, LPPAINTSTRUCT ps);
+BOOL EndPaint(HWND hwnd, const PAINTSTRUCT* ps);
+HDC GetDC(HWND hwnd);
+HDC GetWindowDC(HWND hwnd);
+int ReleaseDC(HWND hwnd, HDC dc);
+BOOL GetUpdateRect(HWND hwnd, LPRECT rc, BOOL erase);
+HBRUSH GetSysColorBrush(int index);
+
+int MessageBox(HWND owner, LPCTSTR text, LPCTSTR caption, UINT type);
+BOOL MessageBeep(UINT type);

@@ -1,0 +1,246 @@
+#include "platform/win/Win32.h"
+
+#include <cstdlib>
+#include <ctime>
+#include <string>
+
+#include <gtest/gtest.h>
+
+namespace
+{
+SYSTEMTIME St(WORD y, WORD mo, WORD d, WORD h = 0, WORD mi = 0, WORD s = 0, WORD ms = 0)
+{
+    SYSTEMTIME st{};
+    st.wYear = y;
+    st.wMonth = mo;
+    st.wDay = d;
+    st.wHour = h;
+    st.wMinute = mi;
+    st.wSecond = s;
+    st.wMilliseconds = ms;
+    return st;
+}
+
+std::string Text(const SYSTEMTIME& st)
+{
+    char buf[64];
+    std::snprintf(buf, sizeof(buf), "%04d-%02d-%02d %02d:%02d:%02d.%03d", st.wYear, st.wMonth, st.wDay, st.wHour,
+                  st.wMinute, st.wSecond, st.wMilliseconds);
+    return buf;
+}
+
+// Runs the test in Europe/Berlin, whatever the environment says.
+class BerlinTime : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        const char* tz = std::getenv("TZ");
+        m_hadTz = tz != nullptr;
+        if (tz)
+            m_oldTz = tz;
+        setenv("TZ", "Europe/Berlin", 1);
+        tzset();
+    }
+    void TearDown() override
+    {
+        if (m_hadTz)
+            setenv("TZ", m_oldTz.c_str(), 1);
+        else
+            unsetenv("TZ");
+        tzset();
+    }
+
+private:
+    bool m_hadTz = false;
+    std::string m_oldTz;
+};
+
+TEST(SystemTimes, FileTimeRoundTripAndWeekday)
+{
+    FILETIME ft{};
+    const SYSTEMTIME epoch = St(1970, 1, 1);
+    ASSERT_TRUE(SystemTimeToFileTime(&epoch, &ft));
+    EXPECT_EQ(vantor::win::FileTimeToUInt64(ft), 116444736000000000ull);
+
+    const SYSTEMTIME cases[] = {St(1601, 1, 1), St(2024, 2, 29, 23, 59, 59, 999), St(1969, 12, 31, 12, 0, 0, 5),
+                                St(2100, 3, 1), St(30827, 12, 31, 23, 59, 59, 999)};
+    for (const auto& in : cases) {
+        SYSTEMTIME out{};
+        ASSERT_TRUE(SystemTimeToFileTime(&in, &ft));
+        ASSERT_TRUE(FileTimeToSystemTime(&ft, &out));
+        EXPECT_EQ(Text(out), Text(in));
+    }
+    SYSTEMTIME leap{};
+    const SYSTEMTIME in = St(2024, 2, 29);
+    SystemTimeToFileTime(&in, &ft);
+    FileTimeToSystemTime(&ft, &leap);
+    EXPECT_EQ(leap.wDayOfWeek, 4); // Thursday
+    SystemTimeToFileTime(&epoch, &ft);
+    FileTimeToSystemTime(&ft, &leap);
+    EXPECT_EQ(leap.wDayOfWeek, 4);
+    const SYSTEMTIME sunday = St(1601, 1, 7);
+    SystemTimeToFileTime(&sunday, &ft);
+    FileTimeToSystemTime(&ft, &leap);
+    EXPECT_EQ(leap.wDayOfWeek, 0);
+
+    const SYSTEMTIME invalid[] = {St(2023, 2, 29), St(2024, 13, 1), St(2024, 1, 1, 24), St(1600, 12, 31),
+                                  St(2024, 4, 31), St(2024, 1, 1, 0, 0, 0, 1000)};
+    for (const auto& bad : invalid) {
+        SCOPED_TRACE(Text(bad));
+        EXPECT_FALSE(SystemTimeToFileTime(&bad, &ft));
+        EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+    }
+}
+
+TEST_F(BerlinTime, LocalFileTimesFollowDaylightSaving)
+{
+    // UTC moment -> Berlin wall clock, around both changes of 2024.
+    const struct
+    {
+        SYSTEMTIME utc;
+        SYSTEMTIME local;
+    } cases[] = {
+        {St(2024, 1, 15, 12), St(2024, 1, 15, 13)},
+        {St(2024, 3, 31, 0, 59, 59), St(2024, 3, 31, 1, 59, 59)},
+        {St(2024, 3, 31, 1, 0, 0), St(2024, 3, 31, 3, 0, 0)},
+        {St(2024, 7, 1, 10), St(2024, 7, 1, 12)},
+        {St(2024, 10, 27, 0, 59, 59), St(2024, 10, 27, 2, 59, 59)},
+        {St(2024, 10, 27, 1, 0, 0), St(2024, 10, 27, 2, 0, 0)},
+        {St(2024, 12, 31, 23, 30), St(2025, 1, 1, 0, 30)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(Text(c.utc));
+        FILETIME utc{}, local{};
+        ASSERT_TRUE(SystemTimeToFileTime(&c.utc, &utc));
+        ASSERT_TRUE(FileTimeToLocalFileTime(&utc, &local));
+        SYSTEMTIME st{};
+        FileTimeToSystemTime(&local, &st);
+        EXPECT_EQ(Text(st), Text(c.local));
+        SYSTEMTIME viaTz{};
+        ASSERT_TRUE(SystemTimeToTzSpecificLocalTime(nullptr, &c.utc, &viaTz));
+        EXPECT_EQ(Text(viaTz), Text(c.local));
+    }
+
+    // Wall clock -> UTC: the repeated hour reads as its first (summer) pass and
+    // the skipped hour moves forward by the gap.
+    const struct
+    {
+        SYSTEMTIME local;
+        SYSTEMTIME utc;
+    } back[] = {
+        {St(2024, 1, 15, 13), St(2024, 1, 15, 12)},
+        {St(2024, 7, 1, 12), St(2024, 7, 1, 10)},
+        {St(2024, 10, 27, 2, 30), St(2024, 10, 27, 0, 30)},
+        {St(2024, 10, 27, 3, 30), St(2024, 10, 27, 2, 30)},
+        {St(2024, 3, 31, 2, 30), St(2024, 3, 31, 1, 30)},
+    };
+    for (const auto& c : back) {
+        SCOPED_TRACE(Text(c.local));
+        FILETIME local{}, utc{};
+        ASSERT_TRUE(SystemTimeToFileTime(&c.local, &local));
+        ASSERT_TRUE(LocalFileTimeToFileTime(&local, &utc));
+        SYSTEMTIME st{};
+        FileTimeToSystemTime(&utc, &st);
+        EXPECT_EQ(Text(st), Text(c.utc));
+        SYSTEMTIME viaTz{};
+        ASSERT_TRUE(TzSpecificLocalTimeToSystemTime(nullptr, &c.local, &viaTz));
+        EXPECT_EQ(Text(viaTz), Text(c.utc));
+    }
+}
+
+TEST_F(BerlinTime, ZoneRecordDescribesTheRules)
+{
+    TIME_ZONE_INFORMATION tz{};
+    const DWORD id = GetTimeZoneInformation(&tz);
+    EXPECT_TRUE(id == TIME_ZONE_ID_STANDARD || id == TIME_ZONE_ID_DAYLIGHT);
+    EXPECT_EQ(tz.Bias, -60);
+    EXPECT_EQ(tz.DaylightBias, -60);
+    EXPECT_EQ(tz.DaylightDate.wMonth, 3);
+    EXPECT_EQ(tz.DaylightDate.wDay, 5); // last
+    EXPECT_EQ(tz.DaylightDate.wDayOfWeek, 0);
+    EXPECT_EQ(tz.DaylightDate.wHour, 2);
+    EXPECT_EQ(tz.StandardDate.wMonth, 10);
+    EXPECT_EQ(tz.StandardDate.wDay, 5);
+    EXPECT_EQ(tz.StandardDate.wHour, 3);
+
+    // The record converts as the zone itself does, in other years too.
+    const SYSTEMTIME moments[] = {St(2023, 3, 26, 0, 59), St(2023, 3, 26, 1, 0), St(2026, 10, 25, 0, 59),
+                                  St(2026, 10, 25, 1, 0), St(2025, 8, 1, 12), St(2025, 12, 1, 12)};
+    for (const auto& utc : moments) {
+        SCOPED_TRACE(Text(utc));
+        SYSTEMTIME byRecord{}, byZone{}, back{}, backByZone{};
+        ASSERT_TRUE(SystemTimeToTzSpecificLocalTime(&tz, &utc, &byRecord));
+        ASSERT_TRUE(SystemTimeToTzSpecificLocalTime(nullptr, &utc, &byZone));
+        EXPECT_EQ(Text(byRecord), Text(byZone));
+        // Back again; the repeated hour of October reads as its first pass either way.
+        ASSERT_TRUE(TzSpecificLocalTimeToSystemTime(&tz, &byRecord, &back));
+        ASSERT_TRUE(TzSpecificLocalTimeToSystemTime(nullptr, &byRecord, &backByZone));
+        EXPECT_EQ(Text(back), Text(backByZone));
+    }
+}
+
+TEST_F(BerlinTime, LocalTimeMatchesTheSystemClock)
+{
+    SYSTEMTIME local{}, utc{};
+    GetLocalTime(&local);
+    GetSystemTime(&utc);
+    FILETIME lf{}, uf{};
+    SystemTimeToFileTime(&local, &lf);
+    SystemTimeToFileTime(&utc, &uf);
+    const auto diffMinutes = (static_cast<long long>(vantor::win::FileTimeToUInt64(lf)) -
+                              static_cast<long long>(vantor::win::FileTimeToUInt64(uf))) /
+                             600000000LL;
+    EXPECT_TRUE(diffMinutes >= 59 && diffMinutes <= 120) << diffMinutes;
+}
+
+TEST(SystemTimes, DosDateAndTime)
+{
+    const SYSTEMTIME in = St(2024, 5, 6, 7, 8, 9);
+    FILETIME ft{}, back{};
+    SystemTimeToFileTime(&in, &ft);
+    WORD date = 0, time = 0;
+    ASSERT_TRUE(FileTimeToDosDateTime(&ft, &date, &time));
+    EXPECT_EQ(date, ((2024 - 1980) << 9) | (5 << 5) | 6);
+    EXPECT_EQ(time, (7 << 11) | (8 << 5) | 4);
+    ASSERT_TRUE(DosDateTimeToFileTime(date, time, &back));
+    SYSTEMTIME out{};
+    FileTimeToSystemTime(&back, &out);
+    EXPECT_EQ(Text(out), Text(St(2024, 5, 6, 7, 8, 8))); // two-second steps
+    const SYSTEMTIME early = St(1979, 12, 31);
+    SystemTimeToFileTime(&early, &ft);
+    EXPECT_FALSE(FileTimeToDosDateTime(&ft, &date, &time));
+}
+
+TEST(Ticks, The32BitCountWrapsAndDifferencesSurvive)
+{
+    // Move the count to just before the wrap.
+    vantor::win::SetTickOffsetForTest(0);
+    const ULONGLONG raw = GetTickCount64();
+    vantor::win::SetTickOffsetForTest((0x100000000ull - (raw & 0xFFFFFFFFull)) - 5);
+    const DWORD before = GetTickCount();
+    const ULONGLONG before64 = GetTickCount64();
+    Sleep(30);
+    const DWORD after = GetTickCount();
+    const ULONGLONG after64 = GetTickCount64();
+    vantor::win::SetTickOffsetForTest(0);
+
+    EXPECT_GT(before, 0xFFFFFF00u);
+    EXPECT_LT(after, before); // wrapped
+    const DWORD elapsed = after - before;
+    EXPECT_GE(elapsed, 30u);
+    EXPECT_LT(elapsed, 60000u);
+    EXPECT_GT(after64, before64); // the 64-bit count does not wrap
+    EXPECT_EQ(static_cast<DWORD>(after64), after);
+}
+
+TEST(Ticks, PerformanceCounterAdvances)
+{
+    LARGE_INTEGER freq{}, a{}, b{};
+    ASSERT_TRUE(QueryPerformanceFrequency(&freq));
+    ASSERT_TRUE(QueryPerformanceCounter(&a));
+    Sleep(5);
+    ASSERT_TRUE(QueryPerformanceCounter(&b));
+    EXPECT_GE((b.QuadPart - a.QuadPart) * 1000 / freq.QuadPart, 5);
+}
+} // namespace
