@@ -69,7 +69,7 @@ QPainter* Dc::Surface()
         }
         return own.get();
     case DcKind::Printer:
-        if (!docStarted)
+        if (!docStarted && !docEnded)
             StartDocW(reinterpret_cast<HDC>(handle), nullptr);
         return own && own->isActive() ? own.get() : nullptr;
     case DcKind::Memory:
@@ -760,6 +760,7 @@ int EndDoc(HDC handle)
     bool ok = dc->own && dc->own->end();
     dc->own.reset();
     dc->docStarted = false;
+    dc->docEnded = true;
     return ok ? 1 : 0;
 }
 
