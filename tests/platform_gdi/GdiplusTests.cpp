@@ -334,3 +334,22 @@ TEST(Gdiplus, GraphicsOnABitmapAndTheWayToGdiAndBack)
     EXPECT_NE(stale.DrawImage(&picture, 0, 0), Ok);
 }
 } // namespace
+
+namespace
+{
+TEST(Gdiplus, StrongShrinkingAveragesInsteadOfAliasing)
+{
+    // A one-pixel checkerboard shrunk about eight times is an even grey, not a moiré.
+    Bitmap board(100, 100, PixelFormat32bppRGB);
+    for (int y = 0; y < 100; ++y)
+        for (int x = 0; x < 100; ++x)
+            board.SetPixel(x, y, (x + y) % 2 ? Color(255, 255, 255) : Color(0, 0, 0));
+    Surface s(13, 13);
+    Graphics g(s.Dc());
+    ASSERT_EQ(g.DrawImage(&board, 0, 0, 13, 13), Ok);
+    s.Save("gdiplus_shrink_checkerboard");
+    for (int y = 1; y < 12; ++y)
+        for (int x = 1; x < 12; ++x)
+            EXPECT_NEAR(GetRValue(s.At(x, y)), 128, 24) << x << "," << y;
+}
+} // namespace
