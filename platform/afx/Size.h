@@ -1,0 +1,19 @@
+#pragma once
+
+#include "platform/win/WinTypes.h"
+
+class CSize : public SIZE
+{
+public:
+    CSize() : SIZE{0, 0} {}
+    CSize(int x, int y) : SIZE{x, y} {}
+    CSize(SIZE s) : SIZE(s) {}
+
+    bool operator==(const SIZE& o) const { return cx == o.cx && cy == o.cy; }
+    bool operator!=(const SIZE& o) const { return !(*this == o); }
+    CSize operator+(SIZE o) const { return CSize(cx + o.cx, cy + o.cy); }
+    CSize operator-(SIZE o) const { return CSize(cx - o.cx, cy - o.cy); }
+    CSize operator-() const { return CSize(-cx, -cy); }
+    CSize& operator+=(SIZE o) { cx += o.cx; cy += o.cy; return *this; }
+    CSize& operator-=(SIZE o) { cx -= o.cx; cy -= o.cy; return *this; }
+};

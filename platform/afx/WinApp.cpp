@@ -1,0 +1,152 @@
+#include "platform/afx/WinApp.h"
+
+#include <clocale>
+
+#include <QApplication>
+#include <QMessageBox>
+
+#include "platform/afx/Wnd.h"
+#include "platform/win/MsgQueue.h"
+
+IMPLEMENT_DYNAMIC(CWinThread, CCmdTarget)
+IMPLEMENT_DYNAMIC(CWinApp, CWinThread)
+
+namespace
+{
+CWinApp* g_app = nullptr;
+
+CString QuoteArgument(const CString& arg)
+{
+    if (!arg.IsEmpty() && arg.FindOneOf(L" \t\"") < 0)
+        return arg;
+    CString quoted(L"\"");
+    for (int i = 0; i < arg.GetLength(); ++i)
+    {
+        if (arg[i] == L'"')
+            quoted += L'\\';
+        quoted += arg[i];
+    }
+    quoted += L'"';
+    return quoted;
+}
+} // namespace
+
+BOOL CWinThread::InitInstance()
+{
+    return FALSE;
+}
+
+int CWinThread::ExitInstance()
+{
+    return 0;
+}
+
+int CWinThread::Run()
+{
+    const int code = QApplication::instance() ? QApplication::exec() : 0;
+    const int exitCode = ExitInstance();
+    return exitCode ? exitCode : code;
+}
+
+BOOL CWinThread::PreTranslateMessage(MSG* pMsg)
+{
+    return CWnd::WalkPreTranslateTree(m_pMainWnd ? m_pMainWnd->GetSafeHwnd() : nullptr, pMsg);
+}
+
+CWinApp::CWinApp(LPCTSTR lpszAppName)
+{
+    if (lpszAppName)
+        m_strAppName = lpszAppName;
+    m_pszAppName = m_strAppName.GetString();
+    g_app = this;
+    AfxInstallWindowHooks();
+    if (QCoreApplication* qapp = QCoreApplication::instance())
+    {
+        const QStringList args = qapp->arguments();
+        for (qsizetype i = 1; i < args.size(); ++i)
+        {
+            if (!m_strCmdLine.IsEmpty())
+                m_strCmdLine += L' ';
+            m_strCmdLine += QuoteArgument(CString(args[i].toStdWString()));
+        }
+    }
+    m_lpCmdLine = m_strCmdLine.GetBuffer();
+}
+
+CWinApp::~CWinApp()
+{
+    if (g_app == this)
+        g_app = nullptr;
+}
+
+int CWinApp::ExitInstance()
+{
+    return 0;
+}
+
+int CWinApp::DoMessageBox(LPCTSTR lpszPrompt, UINT nType, UINT)
+{
+    HWND owner = m_pMainWnd ? m_pMainWnd->GetSafeHwnd() : nullptr;
+    return ::MessageBox(owner, lpszPrompt, m_strAppName.GetString(), nType);
+}
+
+CWinApp* AfxGetApp()
+{
+    return g_app;
+}
+
+CWnd* AfxGetMainWnd()
+{
+    return g_app ? g_app->GetMainWnd() : nullptr;
+}
+
+HINSTANCE AfxGetInstanceHandle()
+{
+    return g_app ? g_app->m_hInstance : nullptr;
+}
+
+HINSTANCE AfxGetResourceHandle()
+{
+    return AfxGetInstanceHandle();
+}
+
+int AfxMessageBox(LPCTSTR lpszText, UINT nType, UINT nIDHelp)
+{
+    if (g_app)
+        return g_app->DoMessageBox(lpszText, nType, nIDHelp);
+    return ::MessageBox(nullptr, lpszText, L"", nType);
+}
+
+int AfxWinMain(int argc, char** argv, void (*buildObjects)(), void (*releaseObjects)())
+{
+    QApplication qapp(argc, argv);
+    QApplication::setQuitOnLastWindowClosed(false);
+    // Number formatting follows the "C" locale whatever Qt set.
+    std::setlocale(LC_ALL, "C");
+    std::setlocale(LC_CTYPE, "C.UTF-8");
+    AfxInstallWindowHooks();
+    if (buildObjects)
+        buildObjects();
+    int code = -1;
+    if (CWinApp* app = AfxGetApp())
+    {
+        if (app->m_strCmdLine.IsEmpty() && argc > 1)
+        {
+            for (int i = 1; i < argc; ++i)
+            {
+                if (!app->m_strCmdLine.IsEmpty())
+                    app->m_strCmdLine += L' ';
+                app->m_strCmdLine += QuoteArgument(CString(argv[i]));
+            }
+            app->m_lpCmdLine = app->m_strCmdLine.GetBuffer();
+        }
+        if (!app->InitInstance())
+            code = app->ExitInstance();
+        else
+            code = app->Run();
+    }
+    vantor::win::SetShuttingDown(true);
+    if (releaseObjects)
+        releaseObjects();
+    return code;
+}

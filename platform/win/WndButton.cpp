@@ -1,0 +1,225 @@
+// The BUTTON class: push buttons, check boxes, radio buttons and group boxes
+// on Qt's button widgets. Owner-drawn buttons keep the push button's input and
+// paint through WM_DRAWITEM to the parent.
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include "platform/win/GdiBridge.h"
+#include "platform/win/MsgQueue.h"
+#include "platform/win/WinUser.h"
+#include "platform/win/WndInternal.h"
+#include "platform/win/WndTable.h"
+
+using namespace vantor::win;
+
+namespace
+{
+DWORD TypeOf(DWORD style)
+{
+    return style & BS_TYPEMASK;
+}
+
+bool IsCheck(DWORD type)
+{
+    return type == BS_CHECKBOX || type == BS_AUTOCHECKBOX || type == BS_3STATE || type == BS_AUTO3STATE;
+}
+
+bool IsRadio(DWORD type)
+{
+    return type == BS_RADIOBUTTON || type == BS_AUTORADIOBUTTON;
+}
+
+bool IsAuto(DWORD type)
+{
+    return type == BS_AUTOCHECKBOX || type == BS_AUTO3STATE || type == BS_AUTORADIOBUTTON;
+}
+
+void Notify(HWND hwnd, WORD code)
+{
+    WndEntry* e = Lookup(hwnd);
+    if (!e || !(e->style & WS_CHILD))
+        return;
+    SendMessage(e->parent, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(e->id), code), reinterpret_cast<LPARAM>(hwnd));
+}
+
+UINT GetCheck(QWidget* w)
+{
+    if (auto* check = qobject_cast<QCheckBox*>(w))
+        return check->checkState() == Qt::Checked ? BST_CHECKED
+             : check->checkState() == Qt::PartiallyChecked ? BST_INDETERMINATE : BST_UNCHECKED;
+    if (auto* radio = qobject_cast<QRadioButton*>(w))
+        return radio->isChecked() ? BST_CHECKED : BST_UNCHECKED;
+    return BST_UNCHECKED;
+}
+
+void SetCheck(QWidget* w, UINT state)
+{
+    const QSignalBlocker block(w);
+    if (auto* check = qobject_cast<QCheckBox*>(w))
+        check->setCheckState(state == BST_CHECKED ? Qt::Checked
+                             : state == BST_INDETERMINATE && check->isTristate() ? Qt::PartiallyChecked : Qt::Unchecked);
+    else if (auto* radio = qobject_cast<QRadioButton*>(w))
+        radio->setChecked(state == BST_CHECKED);
+}
+
+// An automatic radio button clears the others of its group.
+void ClearGroup(HWND hwnd)
+{
+    HWND parent = GetParent(hwnd);
+    for (HWND h = GetNextDlgGroupItem(parent, hwnd, FALSE); h && h != hwnd; h = GetNextDlgGroupItem(parent, h, FALSE))
+    {
+        WndEntry* o = Lookup(h);
+        if (o && o->cls && o->cls->name == L"BUTTON" && TypeOf(o->style) == BS_AUTORADIOBUTTON)
+            SetCheck(o->widget, BST_UNCHECKED);
+    }
+}
+
+void OnClicked(HWND hwnd, UINT before)
+{
+    WndEntry* e = Lookup(hwnd);
+    if (!e)
+        return;
+    const DWORD type = TypeOf(e->style);
+    if (IsRadio(type))
+    {
+        // A click checks a radio button; it never unchecks it.
+        SetCheck(e->widget, type == BS_AUTORADIOBUTTON ? BST_CHECKED : before);
+        if (type == BS_AUTORADIOBUTTON)
+            ClearGroup(hwnd);
+    }
+    else if (IsCheck(type) && !IsAuto(type))
+        SetCheck(e->widget, before);
+    Notify(hwnd, BN_CLICKED);
+}
+
+QWidget* MakeButton(HWND hwnd, DWORD style, QWidget* parent)
+{
+    WndEntry* e = Lookup(hwnd);
+    const QString text = QString::fromStdWString(e ? e->text : std::wstring());
+    const DWORD type = TypeOf(style);
+    QAbstractButton* button = nullptr;
+    if (type == BS_GROUPBOX)
+    {
+        auto* group = new QGroupBox(text, parent);
+        group->setAttribute(Qt::WA_TransparentForMouseEvents);
+        return group;
+    }
+    if (IsCheck(type))
+    {
+        auto* check = new QCheckBox(text, parent);
+        check->setTristate(type == BS_3STATE || type == BS_AUTO3STATE);
+        button = check;
+    }
+    else if (IsRadio(type))
+    {
+        auto* radio = new QRadioButton(text, parent);
+        radio->setAutoExclusive(false);
+        button = radio;
+    }
+    else
+    {
+        auto* push = new QPushButton(text, parent);
+        push->setAutoDefault(false);
+        button = push;
+    }
+    button->setFocusPolicy((style & WS_TABSTOP) ? Qt::StrongFocus : Qt::ClickFocus);
+    auto before = std::make_shared<UINT>(BST_UNCHECKED);
+    QObject::connect(button, &QAbstractButton::pressed, button, [button, before] { *before = GetCheck(button); });
+    QObject::connect(button, &QAbstractButton::clicked, button, [hwnd, before] { OnClicked(hwnd, *before); });
+    return button;
+}
+
+LRESULT ButtonProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    WndEntry* e = Lookup(hwnd);
+    if (!e || !e->widget)
+        return 0;
+    QWidget* w = e->widget;
+    auto* button = qobject_cast<QAbstractButton*>(w);
+    const DWORD type = TypeOf(e->style);
+    switch (message)
+    {
+    case BM_GETCHECK:
+        return GetCheck(w);
+    case BM_SETCHECK:
+        SetCheck(w, static_cast<UINT>(wParam));
+        return 0;
+    case BM_GETSTATE:
+        return GetCheck(w) | (button && button->isDown() ? BST_PUSHED : 0) | (w->hasFocus() ? BST_FOCUS : 0);
+    case BM_SETSTATE:
+        if (button)
+            button->setDown(wParam != 0);
+        return 0;
+    case BM_CLICK:
+        if (button && w->isEnabled())
+        {
+            const UINT before = GetCheck(w);
+            const QSignalBlocker block(button);
+            if (IsCheck(type) && IsAuto(type))
+                button->toggle();
+            OnClicked(hwnd, before);
+        }
+        return 0;
+    case BM_SETSTYLE:
+        e->style = (e->style & 0xFFFF0000u) | static_cast<DWORD>(LOWORD(wParam));
+        if (lParam)
+            w->update();
+        return 0;
+    case WM_SETTEXT:
+    {
+        const LRESULT r = DefWindowProc(hwnd, message, wParam, lParam);
+        const QString text = QString::fromStdWString(e->text);
+        if (button)
+            button->setText(text);
+        else if (auto* group = qobject_cast<QGroupBox*>(w))
+            group->setTitle(text);
+        return r;
+    }
+    case WM_SETFONT:
+        if (bool ok = false; wParam)
+        {
+            const QFont font = vantor::gdi::FontOf(reinterpret_cast<HFONT>(wParam), &ok);
+            if (ok)
+                w->setFont(font);
+        }
+        return DefWindowProc(hwnd, message, wParam, lParam);
+    case WM_GETDLGCODE:
+        if (IsRadio(type))
+            return DLGC_BUTTON | DLGC_RADIOBUTTON;
+        if (IsCheck(type) || type == BS_GROUPBOX)
+            return type == BS_GROUPBOX ? DLGC_STATIC : DLGC_BUTTON;
+        return DLGC_BUTTON | (type == BS_DEFPUSHBUTTON ? DLGC_DEFPUSHBUTTON : DLGC_UNDEFPUSHBUTTON);
+    case WM_NCHITTEST:
+        return type == BS_GROUPBOX ? HTTRANSPARENT : DefWindowProc(hwnd, message, wParam, lParam);
+    case WM_MOUSEMOVE:
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONUP:
+    case WM_LBUTTONDBLCLK:
+    case WM_KEYDOWN:
+    case WM_KEYUP:
+    case WM_CHAR:
+    case WM_SYSKEYDOWN:
+    case WM_SYSKEYUP:
+        PassCurrentEventToQt(hwnd);
+        return 0;
+    default:
+        return DefWindowProc(hwnd, message, wParam, lParam);
+    }
+}
+} // namespace
+
+namespace vantor::win
+{
+void RegisterButtonClass()
+{
+    WndClassInfo info;
+    info.name = L"BUTTON";
+    info.style = CS_DBLCLKS | CS_PARENTDC;
+    info.proc = &ButtonProc;
+    info.makeWidget = &MakeButton;
+    AddClass(info);
+}
+} // namespace vantor::win

@@ -1,0 +1,1060 @@
+// Window creation, destruction, hierarchy, geometry, state and text.
+
+#include <algorithm>
+#include <cwchar>
+#include <vector>
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QVariant>
+#include <QWidget>
+#include <QWindow>
+
+#include "platform/win/MsgQueue.h"
+#include "platform/win/WinUser.h"
+#include "platform/win/WndInternal.h"
+#include "platform/win/WndTable.h"
+
+using namespace vantor::win;
+
+namespace
+{
+template <class R, class F>
+R OnUi(F f)
+{
+    if (IsGuiThread())
+        return f();
+    R result{};
+    RunOnUiThread([&] { result = f(); });
+    return result;
+}
+
+bool IsChildStyle(DWORD style)
+{
+    return (style & WS_CHILD) != 0;
+}
+
+QWidget* MakePlainWidget(QWidget* parent, DWORD style)
+{
+    Qt::WindowFlags flags;
+    if (!IsChildStyle(style))
+    {
+        flags = Qt::Window;
+        if (!(style & WS_CAPTION))
+            flags |= Qt::FramelessWindowHint;
+    }
+    auto* w = new QWidget(parent, flags);
+    w->setMouseTracking(true);
+    w->setFocusPolicy(Qt::NoFocus);
+    return w;
+}
+
+std::vector<HWND> ChildrenOf(HWND hwnd)
+{
+    std::vector<HWND> out;
+    WndEntry* e = Lookup(hwnd);
+    if (!e || !e->widget)
+        return out;
+    for (QObject* o : e->widget->children())
+    {
+        auto* w = qobject_cast<QWidget*>(o);
+        if (!w)
+            continue;
+        if (HWND h = HandleOf(w))
+        {
+            WndEntry* c = Lookup(h);
+            if (c && IsChildStyle(c->style))
+                out.push_back(h);
+        }
+    }
+    return out;
+}
+
+std::vector<HWND> OwnedPopupsOf(HWND hwnd)
+{
+    std::vector<HWND> out;
+    WndEntry* e = Lookup(hwnd);
+    if (!e || !e->widget)
+        return out;
+    for (QWidget* w : QApplication::topLevelWidgets())
+    {
+        HWND h = HandleOf(w);
+        WndEntry* c = h ? Lookup(h) : nullptr;
+        if (c && c->parent == hwnd && !IsChildStyle(c->style))
+            out.push_back(h);
+    }
+    return out;
+}
+
+void DestroyTree(HWND hwnd)
+{
+    WndEntry* e = Lookup(hwnd);
+    if (!e || e->destroying)
+        return;
+    e->destroying = true;
+    for (HWND owned : OwnedPopupsOf(hwnd))
+        DestroyTree(owned);
+    // Children hear of their end first, then the window itself.
+    for (HWND child : ChildrenOf(hwnd))
+        DestroyTree(child);
+    KillWindowTimers(hwnd);
+    CaptureWindowGone(hwnd);
+    SendMessage(hwnd, WM_DESTROY, 0, 0);
+    SendMessage(hwnd, WM_NCDESTROY, 0, 0);
+    if (WndHook hook = DestroyHook())
+        hook(hwnd);
+    QWidget* widget = e->widget;
+    RemoveEntry(hwnd);
+    if (widget)
+    {
+        widget->removeEventFilter(widget);
+        widget->hide();
+    }
+}
+
+int SizeTypeOf(const WndEntry* e)
+{
+    if (!e->widget || !e->widget->isWindow())
+        return SIZE_RESTORED;
+    if (e->widget->isMinimized())
+        return SIZE_MINIMIZED;
+    if (e->widget->property("vantor_maximized").toBool())
+        return SIZE_MAXIMIZED;
+    return SIZE_RESTORED;
+}
+
+QRect MaximizedRect()
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+    return area;
+}
+} // namespace
+
+namespace vantor::win
+{
+QRect WindowRectOf(const WndEntry* e)
+{
+    if (!e || !e->widget)
+        return {};
+    const QWidget* w = e->widget;
+    if (w->isWindow())
+        return w->geometry();
+    const QPoint origin = w->parentWidget() ? w->parentWidget()->mapToGlobal(w->pos()) : w->pos();
+    return QRect(origin, w->size());
+}
+
+QPoint ClientOriginOnScreen(const WndEntry* e)
+{
+    return WindowRectOf(e).topLeft();
+}
+
+void NotifyGeometry(WndEntry* e, int sizeType)
+{
+    if (!e || !e->widget || e->destroying)
+        return;
+    HWND hwnd = e->hwnd;
+    const QWidget* w = e->widget;
+    const QPoint pos = w->isWindow() ? w->geometry().topLeft() : w->pos();
+    const QSize size = w->size();
+    const bool moved = pos.x() != e->lastX || pos.y() != e->lastY;
+    const bool sized = size.width() != e->lastCx || size.height() != e->lastCy;
+    e->lastX = pos.x();
+    e->lastY = pos.y();
+    e->lastCx = size.width();
+    e->lastCy = size.height();
+    if (sized || sizeType >= 0)
+    {
+        const int type = sizeType >= 0 ? sizeType : SizeTypeOf(e);
+        const int cx = type == SIZE_MINIMIZED ? 0 : size.width();
+        const int cy = type == SIZE_MINIMIZED ? 0 : size.height();
+        SendMessage(hwnd, WM_SIZE, static_cast<WPARAM>(type), MAKELPARAM(cx, cy));
+    }
+    if (moved && Lookup(hwnd))
+        SendMessage(hwnd, WM_MOVE, 0, MAKELPARAM(pos.x(), pos.y()));
+}
+} // namespace vantor::win
+
+HWND CreateWindowEx(DWORD exStyle, LPCTSTR className, LPCTSTR windowName, DWORD style, int x, int y, int cx,
+                    int cy, HWND parent, HMENU menuOrId, HINSTANCE, LPVOID param)
+{
+    if (!IsGuiThread())
+        return OnUi<HWND>([&] {
+            return CreateWindowEx(exStyle, className, windowName, style, x, y, cx, cy, parent, menuOrId, nullptr,
+                                  param);
+        });
+    RegisterBuiltinClasses();
+    EnsureMessageMachinery();
+    const WndClassInfo* cls = FindClass(className);
+    if (!cls)
+        return nullptr;
+    WndEntry* parentEntry = Lookup(parent);
+    if (IsChildStyle(style) && !parentEntry)
+        return nullptr;
+    if (parent && !parentEntry)
+        return nullptr;
+
+    WndEntry* e = NewEntry();
+    HWND hwnd = e->hwnd;
+    e->cls = cls;
+    e->proc = cls->proc;
+    e->style = style & ~WS_VISIBLE;
+    e->exStyle = exStyle;
+    e->parent = parent;
+    e->id = IsChildStyle(style) ? reinterpret_cast<UINT_PTR>(menuOrId) : 0;
+    e->text = windowName ? windowName : L"";
+    QWidget* parentWidget = parentEntry ? parentEntry->widget : nullptr;
+    if (cls->makeWidget)
+    {
+        e->widget = cls->makeWidget(hwnd, style, IsChildStyle(style) ? parentWidget : nullptr);
+        e->native = true;
+    }
+    else
+        e->widget = MakePlainWidget(parentWidget, style);
+    if (!IsChildStyle(style) && parentWidget)
+    {
+        // An owned popup stays above its owner; Qt keeps that through the parent.
+        Qt::WindowFlags flags = e->widget->windowFlags() | Qt::Window;
+        e->widget->setParent(parentWidget, flags);
+    }
+    TagWidget(e->widget, hwnd);
+    QObject::connect(e->widget, &QObject::destroyed, [hwnd] {
+        if (WndEntry* gone = Lookup(hwnd))
+        {
+            gone->widget = nullptr;
+            RemoveEntry(hwnd);
+        }
+    });
+    e->widget->setEnabled(!(style & WS_DISABLED));
+    e->widget->setGeometry(x == static_cast<int>(0x80000000) ? 0 : x, y == static_cast<int>(0x80000000) ? 0 : y,
+                           std::max(cx, 0), std::max(cy, 0));
+    InstallEventTranslation(e);
+    if (WndHook hook = CreateHook())
+        hook(hwnd);
+
+    CREATESTRUCT cs{param, nullptr, menuOrId, parent, cy, cx, y, x, static_cast<LONG>(style),
+                    windowName, className, exStyle};
+    if (!IsChildStyle(style))
+    {
+        MINMAXINFO mmi{};
+        const QRect area = MaximizedRect();
+        mmi.ptMaxSize = POINT{area.width(), area.height()};
+        mmi.ptMaxPosition = POINT{area.x(), area.y()};
+        mmi.ptMaxTrackSize = POINT{area.width(), area.height()};
+        SendMessage(hwnd, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&mmi));
+    }
+    if (!Lookup(hwnd) || !SendMessage(hwnd, WM_NCCREATE, 0, reinterpret_cast<LPARAM>(&cs)))
+    {
+        DestroyWindow(hwnd);
+        return nullptr;
+    }
+    if (!Lookup(hwnd) || SendMessage(hwnd, WM_CREATE, 0, reinterpret_cast<LPARAM>(&cs)) == -1)
+    {
+        DestroyWindow(hwnd);
+        return nullptr;
+    }
+    if (!Lookup(hwnd))
+        return nullptr;
+    NotifyGeometry(e, SIZE_RESTORED);
+    if (IsChildStyle(style) && parent && !(exStyle & WS_EX_NOPARENTNOTIFY))
+        SendMessage(parent, WM_PARENTNOTIFY, MAKEWPARAM(WM_CREATE, e->id), reinterpret_cast<LPARAM>(hwnd));
+    if (style & WS_VISIBLE)
+    {
+        if (style & WS_MAXIMIZE)
+            ShowWindow(hwnd, SW_SHOWMAXIMIZED);
+        else if (style & WS_MINIMIZE)
+            ShowWindow(hwnd, SW_SHOWMINIMIZED);
+        else
+            ShowWindow(hwnd, SW_SHOW);
+    }
+    return Lookup(hwnd) ? hwnd : nullptr;
+}
+
+HWND CreateWindow(LPCTSTR className, LPCTSTR windowName, DWORD style, int x, int y, int cx, int cy, HWND parent,
+                  HMENU menuOrId, HINSTANCE instance, LPVOID param)
+{
+    return CreateWindowEx(0, className, windowName, style, x, y, cx, cy, parent, menuOrId, instance, param);
+}
+
+BOOL DestroyWindow(HWND hwnd)
+{
+    return OnUi<BOOL>([&]() -> BOOL {
+        WndEntry* e = Lookup(hwnd);
+        if (!e || e->destroying)
+            return FALSE;
+        QWidget* widget = e->widget;
+        const bool hadFocus = widget && widget->isAncestorOf(QApplication::focusWidget());
+        if (widget && widget->isVisible() && (e->style & WS_CHILD) == 0)
+            SendMessage(hwnd, WM_SHOWWINDOW, FALSE, 0);
+        DestroyTree(hwnd);
+        if (widget)
+        {
+            if (hadFocus)
+                widget->clearFocus();
+            widget->deleteLater();
+        }
+        return TRUE;
+    });
+}
+
+BOOL IsWindow(HWND hwnd)
+{
+    return Lookup(hwnd) != nullptr;
+}
+
+BOOL IsChild(HWND parent, HWND hwnd)
+{
+    for (HWND h = GetParent(hwnd); h; h = GetParent(h))
+        if (h == parent)
+            return TRUE;
+    return FALSE;
+}
+
+HWND GetParent(HWND hwnd)
+{
+    WndEntry* e = Lookup(hwnd);
+    if (!e)
+        return nullptr;
+    // The parent of a child, else the owner of a popup.
+    return Lookup(e->parent) ? e->parent : nullptr;
+}
+
+HWND SetParent(HWND hwnd, HWND newParent)
+{
+    return OnUi<HWND>([&]() -> HWND {
+        WndEntry* e = Lookup(hwnd);
+        WndEntry* p = Lookup(newParent);
+        if (!e || (newParent && !p))
+            return nullptr;
+        HWND old = e->parent;
+        const bool visible = e->widget->isVisible();
+        const QPoint pos = e->widget->pos();
+        Qt::WindowFlags flags = e->widget->windowFlags();
+        e->widget->setParent(p ? p->widget : nullptr, flags);
+        e->widget->move(pos);
+        e->parent = newParent;
+        if (visible)
+            e->widget->show();
+        return old ? old : GetDesktopWindow();
+    });
+}
+
+HWND GetAncestor(HWND hwnd, UINT flags)
+{
+    WndEntry* e = Lookup(hwnd);
+    if (!e)
+        return nullptr;
+    if (flags == GA_PARENT)
+        return (e->style & WS_CHILD) ? e->parent : nullptr;
+    HWND h = hwnd;
+    for (WndEntry* cur = e; cur && (cur->style & WS_CHILD) && Lookup(cur->parent); cur = Lookup(h))
+        h = cur->parent;
+    if (flags == GA_ROOTOWNER)
+        while (HWND owner = GetParent(h))
+            h = owner;
+    return h;
+}
+
+HWND GetWindow(HWND hwnd, UINT cmd)
+{
+    WndEntry* e = Lookup(hwnd);
+    if (!e)
+        return nullptr;
+    if (cmd == GW_CHILD)
+    {
+        auto children = ChildrenOf(hwnd);
+        return children.empty() ? nullptr : children.front();
+    }
+    if (cmd == GW_OWNER)
+        return (e->style & WS_CHILD) ? nullptr : GetParent(hwnd);
+    if (!(e->style & WS_CHILD))
+        return nullptr;
+    auto siblings = ChildrenOf(e->parent);
+    auto it = std::find(siblings.begin(), siblings.end(), hwnd);
+    if (it == siblings.end())
+        return nullptr;
+    switch (cmd)
+    {
+    case GW_HWNDFIRST: return siblings.front();
+    case GW_HWNDLAST: return siblings.back();
+    case GW_HWNDNEXT: return (it + 1 == siblings.end()) ? nullptr : *(it + 1);
+    case GW_HWNDPREV: return it == siblings.begin() ? nullptr : *(it - 1);
+    default: return nullptr;
+    }
+}
+
+HWND GetTopWindow(HWND hwnd)
+{
+    return GetWindow(hwnd, GW_CHILD);
+}
+
+HWND GetDesktopWindow()
+{
+    return nullptr;
+}
+
+HWND GetDlgItem(HWND dialog, int id)
+{
+    for (HWND child : ChildrenOf(dialog))
+        if (WndEntry* c = Lookup(child); c && static_cast<int>(c->id) == id)
+            return child;
+    return nullptr;
+}
+
+int GetDlgCtrlID(HWND hwnd)
+{
+    WndEntry* e = Lookup(hwnd);
+    return e ? static_cast<int>(e->id) : 0;
+}
+
+LONG_PTR GetWindowLongPtr(HWND hwnd, int index)
+{
+    WndEntry* e = Lookup(hwnd);
+    if (!e)
+        return 0;
+    switch (index)
+    {
+    case GWL_STYLE: return static_cast<LONG_PTR>(e->style | (e->widget && e->widget->isVisible() ? WS_VISIBLE : 0) |
+                                                 (e->widget && !e->widget->isEnabled() ? WS_DISABLED : 0));
+    case GWL_EXSTYLE: return static_cast<LONG_PTR>(e->exStyle);
+    case GWLP_ID: return static_cast<LONG_PTR>(e->id);
+    case GWLP_WNDPROC: return reinterpret_cast<LONG_PTR>(e->proc);
+    case GWLP_USERDATA: return e->userData;
+    default: return 0;
+    }
+}
+
+LONG_PTR SetWindowLongPtr(HWND hwnd, int index, LONG_PTR value)
+{
+    WndEntry* e = Lookup(hwnd);
+    if (!e)
+        return 0;
+    const LONG_PTR old = GetWindowLongPtr(hwnd, index);
+    switch (index)
+    {
+    case GWL_STYLE:
+    {
+        const DWORD style = static_cast<DWORD>(value);
+        e->style = style & ~(WS_VISIBLE | WS_DISABLED);
+        if (e->widget)
+        {
+            e->widget->setVisible((style & WS_VISIBLE) != 0);
+            e->widget->setEnabled(!(style & WS_DISABLED));
+            e->widget->update();
+        }
+        break;
+    }
+    case GWL_EXSTYLE: e->exStyle = static_cast<DWORD>(value); break;
+    case GWLP_ID: e->id = static_cast<UINT_PTR>(value); break;
+    case GWLP_WNDPROC: e->proc = reinterpret_cast<WNDPROC>(value); break;
+    case GWLP_USERDATA: e->userData = value; break;
+    default: return 0;
+    }
+    return old;
+}
+
+LONG GetWindowLong(HWND hwnd, int index)
+{
+    return static_cast<LONG>(GetWindowLongPtr(hwnd, index));
+}
+
+LONG SetWindowLong(HWND hwnd, int index, LONG value)
+{
+    const LONG_PTR v = (index == GWL_STYLE || index == GWL_EXSTYLE)
+                           ? static_cast<LONG_PTR>(static_cast<DWORD>(value))
+                           : static_cast<LONG_PTR>(value);
+    return static_cast<LONG>(SetWindowLongPtr(hwnd, index, v));
+}
+
+LRESULT CallWindowProc(WNDPROC proc, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return proc ? proc(hwnd, message, wParam, lParam) : 0;
+}
+
+int GetClassName(HWND hwnd, LPTSTR buffer, int size)
+{
+    WndEntry* e = Lookup(hwnd);
+    if (!e || !buffer || size <= 0)
+        return 0;
+    const int n = std::min<int>(static_cast<int>(e->cls->name.size()), size - 1);
+    std::wmemcpy(buffer, e->cls->name.c_str(), static_cast<size_t>(n));
+    buffer[n] = 0;
+    return n;
+}
+
+ATOM RegisterClass(const WNDCLASS* wc)
+{
+    if (!wc || !wc->lpszClassName || !wc->lpfnWndProc)
+        return 0;
+    RegisterBuiltinClasses();
+    if (FindClass(wc->lpszClassName))
+        return 0;
+    WndClassInfo info;
+    info.name = wc->lpszClassName;
+    info.style = wc->style;
+    info.proc = wc->lpfnWndProc;
+    info.cursor = wc->hCursor;
+    info.background = wc->hbrBackground;
+    AddClass(info);
+    static ATOM next = 0xC000;
+    return next++;
+}
+
+ATOM RegisterClassEx(const WNDCLASSEX* wc)
+{
+    if (!wc)
+        return 0;
+    WNDCLASS plain{wc->style, wc->lpfnWndProc, wc->cbClsExtra, wc->cbWndExtra, wc->hInstance, wc->hIcon,
+                   wc->hCursor, wc->hbrBackground, wc->lpszMenuName, wc->lpszClassName};
+    return RegisterClass(&plain);
+}
+
+BOOL GetClassInfo(HINSTANCE, LPCTSTR className, WNDCLASS* out)
+{
+    RegisterBuiltinClasses();
+    EnsureMessageMachinery();
+    const WndClassInfo* cls = FindClass(className);
+    if (!cls || !out)
+        return FALSE;
+    *out = WNDCLASS{cls->style, cls->proc, 0, 0, nullptr, nullptr, cls->cursor, cls->background, nullptr,
+                    cls->name.c_str()};
+    return TRUE;
+}
+
+BOOL GetWindowRect(HWND hwnd, LPRECT rc)
+{
+    WndEntry* e = Lookup(hwnd);
+    if (!e || !rc)
+        return FALSE;
+    const QRect r = WindowRectOf(e);
+    *rc = RECT{r.x(), r.y(), r.x() + r.width(), r.y() + r.height()};
+    return TRUE;
+}
+
+BOOL GetClientRect(HWND hwnd, LPRECT rc)
+{
+    WndEntry* e = Lookup(hwnd);
+    if (!e || !rc || !e->widget)
+        return FALSE;
+    *rc = RECT{0, 0, e->widget->width(), e->widget->height()};
+    return TRUE;
+}
+
+BOOL ClientToScreen(HWND hwnd, LPPOINT pt)
+{
+    WndEntry* e = Lookup(hwnd);
+    if (!e || !pt)
+        return FALSE;
+    const QPoint o = ClientOriginOnScreen(e);
+    pt->x += o.x();
+    pt->y += o.y();
+    return TRUE;
+}
+
+BOOL ScreenToClient(HWND hwnd, LPPOINT pt)
+{
+    WndEntry* e = Lookup(hwnd);
+    if (!e || !pt)
+        return FALSE;
+    const QPoint o = ClientOriginOnScreen(e);
+    pt->x -= o.x();
+    pt->y -= o.y();
+    return TRUE;
+}
+
+int MapWindowPoints(HWND from, HWND to, LPPOINT pts, UINT count)
+{
+    QPoint a;
+    QPoint b;
+    if (WndEntry* e = Lookup(from))
+        a = ClientOriginOnScreen(e);
+    if (WndEntry* e = Lookup(to))
+        b = ClientOriginOnScreen(e);
+    const int dx = a.x() - b.x();
+    const int dy = a.y() - b.y();
+    for (UINT i = 0; pts && i < count; ++i)
+    {
+        pts[i].x += dx;
+        pts[i].y += dy;
+    }
+    return MAKELONG(dx, dy);
+}
+
+BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UINT flags)
+{
+    return OnUi<BOOL>([&]() -> BOOL {
+        WndEntry* e = Lookup(hwnd);
+        if (!e || !e->widget)
+            return FALSE;
+        QWidget* w = e->widget;
+        if (!(flags & SWP_NOMOVE))
+            w->move(x, y);
+        if (!(flags & SWP_NOSIZE))
+            w->resize(std::max(cx, 0), std::max(cy, 0));
+        if (!(flags & SWP_NOZORDER))
+        {
+            if (insertAfter == HWND_BOTTOM)
+                w->lower();
+            else if (insertAfter == HWND_TOP || insertAfter == HWND_TOPMOST)
+                w->raise();
+            if (w->isWindow() && (insertAfter == HWND_TOPMOST || insertAfter == HWND_NOTOPMOST))
+            {
+                const bool visible = w->isVisible();
+                w->setWindowFlag(Qt::WindowStaysOnTopHint, insertAfter == HWND_TOPMOST);
+                if (visible)
+                    w->show();
+                e->exStyle = insertAfter == HWND_TOPMOST ? (e->exStyle | WS_EX_TOPMOST) : (e->exStyle & ~WS_EX_TOPMOST);
+            }
+        }
+        if (!(flags & (SWP_NOMOVE | SWP_NOSIZE)) || !(flags & SWP_NOMOVE) || !(flags & SWP_NOSIZE))
+            NotifyGeometry(e);
+        if (flags & SWP_SHOWWINDOW)
+            ShowWindow(hwnd, SW_SHOWNA);
+        else if (flags & SWP_HIDEWINDOW)
+            ShowWindow(hwnd, SW_HIDE);
+        if (!(flags & SWP_NOREDRAW) && Lookup(hwnd))
+            w->update();
+        return TRUE;
+    });
+}
+
+BOOL MoveWindow(HWND hwnd, int x, int y, int cx, int cy, BOOL repaint)
+{
+    return SetWindowPos(hwnd, nullptr, x, y, cx, cy, SWP_NOZORDER | SWP_NOACTIVATE | (repaint ? 0 : SWP_NOREDRAW));
+}
+
+BOOL ShowWindow(HWND hwnd, int cmd)
+{
+    return OnUi<BOOL>([&]() -> BOOL {
+        WndEntry* e = Lookup(hwnd);
+        if (!e || !e->widget)
+            return FALSE;
+        QWidget* w = e->widget;
+        const BOOL wasVisible = !w->isHidden();
+        const bool show = cmd != SW_HIDE;
+        if (show != static_cast<bool>(wasVisible))
+            SendMessage(hwnd, WM_SHOWWINDOW, show ? TRUE : FALSE, 0);
+        if (!Lookup(hwnd))
+            return wasVisible;
+        if (!show)
+        {
+            if (GetCapture() == hwnd)
+                ReleaseCapture();
+            w->hide();
+            return wasVisible;
+        }
+        if (w->isWindow())
+        {
+            const bool maximized = w->property("vantor_maximized").toBool();
+            switch (cmd)
+            {
+            case SW_MAXIMIZE:
+                if (!maximized)
+                {
+                    w->setProperty("vantor_normal", w->geometry());
+                    w->setProperty("vantor_maximized", true);
+                    w->setGeometry(MaximizedRect());
+                }
+                w->showNormal();
+                NotifyGeometry(e, SIZE_MAXIMIZED);
+                break;
+            case SW_MINIMIZE:
+            case SW_SHOWMINIMIZED:
+            case SW_SHOWMINNOACTIVE:
+                w->showMinimized();
+                NotifyGeometry(e, SIZE_MINIMIZED);
+                break;
+            case SW_RESTORE:
+            case SW_SHOWNORMAL:
+                if (maximized)
+                {
+                    w->setProperty("vantor_maximized", false);
+                    w->setGeometry(w->property("vantor_normal").toRect());
+                }
+                w->showNormal();
+                NotifyGeometry(e, (maximized || w->isMinimized()) ? SIZE_RESTORED : -1);
+                break;
+            default:
+                if (w->isMinimized())
+                    w->showNormal();
+                else
+                    w->show();
+                NotifyGeometry(e);
+                break;
+            }
+            if (cmd != SW_SHOWNA && cmd != SW_SHOWNOACTIVATE && cmd != SW_SHOWMINNOACTIVE && Lookup(hwnd))
+                w->activateWindow();
+        }
+        else
+        {
+            w->show();
+            NotifyGeometry(e);
+        }
+        return wasVisible;
+    });
+}
+
+BOOL IsWindowVisible(HWND hwnd)
+{
+    WndEntry* e = Lookup(hwnd);
+    return e && e->widget && e->widget->isVisible();
+}
+
+BOOL IsIconic(HWND hwnd)
+{
+    WndEntry* e = Lookup(hwnd);
+    return e && e->widget && e->widget->isMinimized();
+}
+
+BOOL IsZoomed(HWND hwnd)
+{
+    WndEntry* e = Lookup(hwnd);
+    return e && e->widget && e->widget->property("vantor_maximized").toBool();
+}
+
+BOOL BringWindowToTop(HWND hwnd)
+{
+    return OnUi<BOOL>([&]() -> BOOL {
+        WndEntry* e = Lookup(hwnd);
+        if (!e || !e->widget)
+            return FALSE;
+        e->widget->raise();
+        return TRUE;
+    });
+}
+
+BOOL SetForegroundWindow(HWND hwnd)
+{
+    return OnUi<BOOL>([&]() -> BOOL {
+        WndEntry* e = Lookup(hwnd);
+        if (!e || !e->widget)
+            return FALSE;
+        e->widget->window()->raise();
+        e->widget->window()->activateWindow();
+        return TRUE;
+    });
+}
+
+HWND GetForegroundWindow()
+{
+    return HandleOf(QApplication::activeWindow());
+}
+
+HWND GetActiveWindow()
+{
+    return GetForegroundWindow();
+}
+
+HWND SetActiveWindow(HWND hwnd)
+{
+    HWND old = GetActiveWindow();
+    SetForegroundWindow(hwnd);
+    return old;
+}
+
+BOOL SetWindowText(HWND hwnd, LPCTSTR text)
+{
+    return static_cast<BOOL>(SendMessage(hwnd, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text ? text : L"")));
+}
+
+int GetWindowText(HWND hwnd, LPTSTR buffer, int size)
+{
+    if (!buffer || size <= 0)
+        return 0;
+    buffer[0] = 0;
+    return static_cast<int>(SendMessage(hwnd, WM_GETTEXT, static_cast<WPARAM>(size), reinterpret_cast<LPARAM>(buffer)));
+}
+
+int GetWindowTextLength(HWND hwnd)
+{
+    return static_cast<int>(SendMessage(hwnd, WM_GETTEXTLENGTH, 0, 0));
+}
+
+BOOL EnableWindow(HWND hwnd, BOOL enable)
+{
+    return OnUi<BOOL>([&]() -> BOOL {
+        WndEntry* e = Lookup(hwnd);
+        if (!e || !e->widget)
+            return FALSE;
+        const BOOL wasDisabled = !e->widget->isEnabledTo(e->widget->parentWidget()) ? TRUE : FALSE;
+        if (!enable && !wasDisabled)
+        {
+            // Whatever mode the window was in (capture, a drag) ends first.
+            SendMessage(hwnd, WM_CANCELMODE, 0, 0);
+            if (!Lookup(hwnd))
+                return wasDisabled;
+        }
+        if (static_cast<bool>(enable) == static_cast<bool>(wasDisabled))
+        {
+            e->widget->setEnabled(enable != FALSE);
+            SendMessage(hwnd, WM_ENABLE, enable ? TRUE : FALSE, 0);
+        }
+        return wasDisabled;
+    });
+}
+
+BOOL IsWindowEnabled(HWND hwnd)
+{
+    WndEntry* e = Lookup(hwnd);
+    return e && e->widget && e->widget->isEnabled();
+}
+
+HWND SetFocus(HWND hwnd)
+{
+    return OnUi<HWND>([&]() -> HWND {
+        HWND old = GetFocus();
+        WndEntry* e = Lookup(hwnd);
+        if (!e || !e->widget)
+            return old;
+        // Focus moves with activation, as a window of another top-level gets it.
+        QWidget* top = e->widget->window();
+        if (QApplication::activeWindow() != top && top->isVisible())
+        {
+            top->activateWindow();
+            QApplication::setActiveWindow(top);
+        }
+        e->widget->setFocus(Qt::OtherFocusReason);
+        return old;
+    });
+}
+
+HWND GetFocus()
+{
+    return WindowOfWidget(QApplication::focusWidget());
+}
+
+BOOL InvalidateRect(HWND hwnd, const RECT* rc, BOOL erase)
+{
+    WndEntry* e = Lookup(hwnd);
+    if (!e)
+        return FALSE;
+    // Qt coalesces updates and paints on the UI thread, from any caller.
+    QWidget* w = e->widget;
+    const QRect r = rc ? QRect(rc->left, rc->top, rc->right - rc->left, rc->bottom - rc->top) : QRect();
+    QMetaObject::invokeMethod(w, [w, r, rc = rc != nullptr] {
+        if (rc)
+            w->update(r);
+        else
+            w->update();
+    }, IsGuiThread() ? Qt::DirectConnection : Qt::QueuedConnection);
+    (void)erase;
+    return TRUE;
+}
+
+BOOL ValidateRect(HWND hwnd, const RECT*)
+{
+    return IsWindow(hwnd);
+}
+
+BOOL UpdateWindow(HWND hwnd)
+{
+    return OnUi<BOOL>([&]() -> BOOL {
+        WndEntry* e = Lookup(hwnd);
+        if (!e || !e->widget)
+            return FALSE;
+        if (e->widget->isVisible())
+            e->widget->repaint();
+        return TRUE;
+    });
+}
+
+BOOL RedrawWindow(HWND hwnd, const RECT* rc, HRGN, UINT flags)
+{
+    if (!IsWindow(hwnd))
+        return FALSE;
+    if (flags & (RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_INTERNALPAINT))
+        InvalidateRect(hwnd, rc, (flags & RDW_ERASE) != 0);
+    if (flags & (RDW_UPDATENOW | RDW_ERASENOW))
+        UpdateWindow(hwnd);
+    return TRUE;
+}
+
+HWND WindowFromPoint(POINT pt)
+{
+    QWidget* w = QApplication::widgetAt(pt.x, pt.y);
+    // Disabled and hidden windows are passed over, as are statics that let the mouse through.
+    for (; w; w = w->parentWidget())
+    {
+        HWND h = HandleOf(w);
+        if (!h || !w->isEnabled())
+            continue;
+        const LRESULT hit = SendMessage(h, WM_NCHITTEST, 0, MAKELPARAM(pt.x, pt.y));
+        if (hit != HTTRANSPARENT)
+            return h;
+    }
+    return nullptr;
+}
+
+HWND ChildWindowFromPoint(HWND parent, POINT pt)
+{
+    WndEntry* e = Lookup(parent);
+    if (!e || !e->widget)
+        return nullptr;
+    if (pt.x < 0 || pt.y < 0 || pt.x >= e->widget->width() || pt.y >= e->widget->height())
+        return nullptr;
+    QWidget* child = e->widget->childAt(pt.x, pt.y);
+    for (; child && child != e->widget; child = child->parentWidget())
+        if (HWND h = HandleOf(child); h && GetParent(h) == parent)
+            return h;
+    return parent;
+}
+
+BOOL SetDlgItemText(HWND dialog, int id, LPCTSTR text)
+{
+    return SetWindowText(GetDlgItem(dialog, id), text);
+}
+
+UINT GetDlgItemText(HWND dialog, int id, LPTSTR buffer, int size)
+{
+    return static_cast<UINT>(GetWindowText(GetDlgItem(dialog, id), buffer, size));
+}
+
+BOOL SetDlgItemInt(HWND dialog, int id, UINT value, BOOL isSigned)
+{
+    wchar_t text[24];
+    if (isSigned)
+        std::swprintf(text, 24, L"%d", static_cast<int>(value));
+    else
+        std::swprintf(text, 24, L"%u", value);
+    return SetDlgItemText(dialog, id, text);
+}
+
+UINT GetDlgItemInt(HWND dialog, int id, BOOL* translated, BOOL isSigned)
+{
+    wchar_t text[64] = {};
+    if (translated)
+        *translated = FALSE;
+    if (!GetDlgItemText(dialog, id, text, 64))
+        return 0;
+    wchar_t* end = nullptr;
+    const wchar_t* p = text;
+    while (*p == L' ')
+        ++p;
+    errno = 0;
+    const long long v = isSigned ? std::wcstoll(p, &end, 10) : static_cast<long long>(std::wcstoull(p, &end, 10));
+    while (end && *end == L' ')
+        ++end;
+    if (end == p || (end && *end) || errno == ERANGE || (!isSigned && *p == L'-') ||
+        (isSigned ? (v < INT32_MIN || v > INT32_MAX) : (v < 0 || v > UINT32_MAX)))
+        return 0;
+    if (translated)
+        *translated = TRUE;
+    return static_cast<UINT>(v);
+}
+
+BOOL CheckDlgButton(HWND dialog, int id, UINT check)
+{
+    HWND h = GetDlgItem(dialog, id);
+    if (!h)
+        return FALSE;
+    SendMessage(h, BM_SETCHECK, check, 0);
+    return TRUE;
+}
+
+UINT IsDlgButtonChecked(HWND dialog, int id)
+{
+    return static_cast<UINT>(SendMessage(GetDlgItem(dialog, id), BM_GETCHECK, 0, 0));
+}
+
+BOOL CheckRadioButton(HWND dialog, int first, int last, int check)
+{
+    for (int id = first; id <= last; ++id)
+        if (HWND h = GetDlgItem(dialog, id))
+            SendMessage(h, BM_SETCHECK, id == check ? BST_CHECKED : BST_UNCHECKED, 0);
+    return TRUE;
+}
+
+namespace
+{
+bool Tabbable(HWND h)
+{
+    WndEntry* e = Lookup(h);
+    return e && e->widget && !e->widget->isHidden() && e->widget->isEnabled() && (e->style & WS_TABSTOP);
+}
+
+// Controls in tab order, descending into children that say they hold controls.
+void CollectTabOrder(HWND parent, std::vector<HWND>& out)
+{
+    for (HWND c : ChildrenOf(parent))
+    {
+        WndEntry* e = Lookup(c);
+        if (!e || !e->widget || e->widget->isHidden())
+            continue;
+        if (e->exStyle & WS_EX_CONTROLPARENT)
+        {
+            if (Tabbable(c))
+                out.push_back(c);
+            CollectTabOrder(c, out);
+        }
+        else
+            out.push_back(c);
+    }
+}
+} // namespace
+
+HWND GetNextDlgTabItem(HWND dialog, HWND control, BOOL previous)
+{
+    std::vector<HWND> all;
+    CollectTabOrder(dialog, all);
+    std::vector<HWND> order;
+    for (HWND h : all)
+        if (Tabbable(h))
+            order.push_back(h);
+    if (order.empty())
+        return nullptr;
+    auto it = std::find(order.begin(), order.end(), control);
+    if (it == order.end())
+    {
+        // A control that is not a tab stop: start from its place among all controls.
+        auto at = std::find(all.begin(), all.end(), control);
+        if (at == all.end())
+            return previous ? order.back() : order.front();
+        if (previous)
+        {
+            for (auto r = std::make_reverse_iterator(at); r != all.rend(); ++r)
+                if (Tabbable(*r))
+                    return *r;
+            return order.back();
+        }
+        for (auto f = at + 1; f != all.end(); ++f)
+            if (Tabbable(*f))
+                return *f;
+        return order.front();
+    }
+    const auto n = static_cast<std::ptrdiff_t>(order.size());
+    const std::ptrdiff_t i = it - order.begin();
+    return order[static_cast<size_t>((i + (previous ? n - 1 : 1)) % n)];
+}
+
+HWND GetNextDlgGroupItem(HWND dialog, HWND control, BOOL previous)
+{
+    auto siblings = ChildrenOf(dialog);
+    auto it = std::find(siblings.begin(), siblings.end(), control);
+    if (it == siblings.end())
+        return nullptr;
+    // The group runs from a WS_GROUP control to the control before the next one.
+    auto isGroupStart = [](HWND h) { WndEntry* e = Lookup(h); return e && (e->style & WS_GROUP); };
+    auto first = it;
+    while (first != siblings.begin() && !isGroupStart(*first))
+        --first;
+    auto last = it + 1;
+    while (last != siblings.end() && !isGroupStart(*last))
+        ++last;
+    std::vector<HWND> group(first, last);
+    auto pos = std::find(group.begin(), group.end(), control) - group.begin();
+    const auto n = static_cast<std::ptrdiff_t>(group.size());
+    for (std::ptrdiff_t step = 1; step < n; ++step)
+    {
+        HWND h = group[static_cast<size_t>((pos + (previous ? n - step : step)) % n)];
+        WndEntry* e = Lookup(h);
+        if (e && e->widget && !e->widget->isHidden() && e->widget->isEnabled())
+            return h;
+    }
+    return control;
+}
+
+LRESULT SendDlgItemMessage(HWND dialog, int id, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return SendMessage(GetDlgItem(dialog, id), message, wParam, lParam);
+}

@@ -1,0 +1,347 @@
+// Capture, key state, cursors, mouse-leave tracking and the moving and sizing
+// of a window by its caption or border.
+
+#include <array>
+#include <atomic>
+
+#include <QApplication>
+#include <QCursor>
+#include <QWidget>
+
+#include "platform/win/MsgQueue.h"
+#include "platform/win/WinUser.h"
+#include "platform/win/WndInternal.h"
+#include "platform/win/WndTable.h"
+
+using namespace vantor::win;
+
+namespace
+{
+HWND g_capture = nullptr;
+std::array<std::atomic<bool>, 256> g_keyDown{};
+std::array<std::atomic<bool>, 256> g_keyToggled{};
+HCURSOR g_cursor = nullptr;
+RECT g_clip{};
+bool g_clipped = false;
+// The cursor as the last mouse event saw it; synthetic input moves no real cursor.
+bool g_haveCursor = false;
+QPoint g_cursorPos;
+
+struct Track
+{
+    HWND hwnd = nullptr;
+    int hit = 0;
+    QPoint start;
+    QRect startRect;
+};
+Track g_track;
+
+Qt::CursorShape ShapeOf(HCURSOR cursor)
+{
+    switch (reinterpret_cast<ULONG_PTR>(cursor))
+    {
+    case 32513: return Qt::IBeamCursor;
+    case 32514: return Qt::WaitCursor;
+    case 32515: return Qt::CrossCursor;
+    case 32516: return Qt::UpArrowCursor;
+    case 32642: return Qt::SizeFDiagCursor;
+    case 32643: return Qt::SizeBDiagCursor;
+    case 32644: return Qt::SizeHorCursor;
+    case 32645: return Qt::SizeVerCursor;
+    case 32646: return Qt::SizeAllCursor;
+    case 32648: return Qt::ForbiddenCursor;
+    case 32649: return Qt::PointingHandCursor;
+    case 32650: return Qt::BusyCursor;
+    case 32651: return Qt::WhatsThisCursor;
+    default: return Qt::ArrowCursor;
+    }
+}
+
+QWidget* CursorWidget()
+{
+    if (WndEntry* e = Lookup(g_capture))
+        return e->widget;
+    QWidget* w = QApplication::widgetAt(QCursor::pos());
+    return w;
+}
+
+QPoint Confined(QPoint p)
+{
+    if (!g_clipped)
+        return p;
+    return QPoint(std::clamp<int>(p.x(), g_clip.left, std::max(g_clip.left, g_clip.right - 1)),
+                  std::clamp<int>(p.y(), g_clip.top, std::max(g_clip.top, g_clip.bottom - 1)));
+}
+} // namespace
+
+namespace vantor::win
+{
+void NoteKey(int vk, bool down)
+{
+    if (vk <= 0 || vk > 255)
+        return;
+    if (down && !g_keyDown[static_cast<size_t>(vk)])
+        g_keyToggled[static_cast<size_t>(vk)] = !g_keyToggled[static_cast<size_t>(vk)];
+    g_keyDown[static_cast<size_t>(vk)] = down;
+}
+
+void NoteButtons(Qt::MouseButtons buttons, Qt::KeyboardModifiers mods)
+{
+    g_keyDown[VK_LBUTTON] = (buttons & Qt::LeftButton) != 0;
+    g_keyDown[VK_RBUTTON] = (buttons & Qt::RightButton) != 0;
+    g_keyDown[VK_MBUTTON] = (buttons & Qt::MiddleButton) != 0;
+    g_keyDown[VK_SHIFT] = (mods & Qt::ShiftModifier) != 0;
+    g_keyDown[VK_CONTROL] = (mods & Qt::ControlModifier) != 0;
+    g_keyDown[VK_MENU] = (mods & Qt::AltModifier) != 0;
+}
+
+void NoteCursor(QPoint global)
+{
+    g_haveCursor = true;
+    g_cursorPos = global;
+}
+
+int CurrentKeyFlags()
+{
+    int flags = 0;
+    if (g_keyDown[VK_LBUTTON])
+        flags |= MK_LBUTTON;
+    if (g_keyDown[VK_RBUTTON])
+        flags |= MK_RBUTTON;
+    if (g_keyDown[VK_MBUTTON])
+        flags |= MK_MBUTTON;
+    if (g_keyDown[VK_SHIFT])
+        flags |= MK_SHIFT;
+    if (g_keyDown[VK_CONTROL])
+        flags |= MK_CONTROL;
+    return flags;
+}
+
+void CaptureWindowGone(HWND hwnd)
+{
+    if (g_capture == hwnd)
+        ReleaseCapture();
+    if (g_track.hwnd == hwnd)
+        g_track = Track{};
+}
+
+void StartSystemTrack(HWND hwnd, int hitCode, QPoint globalStart)
+{
+    WndEntry* e = Lookup(hwnd);
+    if (!e || !e->widget)
+        return;
+    g_track = Track{hwnd, hitCode, globalStart, WindowRectOf(e)};
+    SendMessage(hwnd, WM_ENTERSIZEMOVE, 0, 0);
+}
+
+bool SystemTracking()
+{
+    return g_track.hwnd != nullptr;
+}
+
+// Moves or sizes the tracked window to follow the cursor; true while tracking.
+bool FeedSystemTrack(bool release, QPoint global)
+{
+    if (!g_track.hwnd)
+        return false;
+    HWND hwnd = g_track.hwnd;
+    WndEntry* e = Lookup(hwnd);
+    if (!e || !e->widget)
+    {
+        g_track = Track{};
+        return false;
+    }
+    const QPoint d = Confined(global) - g_track.start;
+    QRect r = g_track.startRect;
+    switch (g_track.hit)
+    {
+    case HTCAPTION: r.translate(d); break;
+    case HTLEFT: r.setLeft(r.left() + d.x()); break;
+    case HTRIGHT: r.setRight(r.right() + d.x()); break;
+    case HTTOP: r.setTop(r.top() + d.y()); break;
+    case HTBOTTOM: r.setBottom(r.bottom() + d.y()); break;
+    case HTTOPLEFT: r.setTopLeft(r.topLeft() + d); break;
+    case HTTOPRIGHT: r.setTop(r.top() + d.y()); r.setRight(r.right() + d.x()); break;
+    case HTBOTTOMLEFT: r.setBottom(r.bottom() + d.y()); r.setLeft(r.left() + d.x()); break;
+    case HTBOTTOMRIGHT: r.setBottomRight(r.bottomRight() + d); break;
+    default: break;
+    }
+    if (r.width() < 1)
+        r.setWidth(1);
+    if (r.height() < 1)
+        r.setHeight(1);
+    QPoint pos = r.topLeft();
+    if (!e->widget->isWindow() && e->widget->parentWidget())
+        pos = e->widget->parentWidget()->mapFromGlobal(pos);
+    MoveWindow(hwnd, pos.x(), pos.y(), r.width(), r.height(), TRUE);
+    if (release)
+    {
+        g_track = Track{};
+        SendMessage(hwnd, WM_EXITSIZEMOVE, 0, 0);
+    }
+    return true;
+}
+} // namespace vantor::win
+
+HWND SetCapture(HWND hwnd)
+{
+    if (!IsGuiThread())
+        return nullptr;
+    HWND old = g_capture;
+    if (!Lookup(hwnd) || old == hwnd)
+        return old;
+    g_capture = hwnd;
+    if (WndEntry* prev = Lookup(old))
+    {
+        if (prev->widget && QWidget::mouseGrabber() == prev->widget)
+            prev->widget->releaseMouse();
+        SendMessage(old, WM_CAPTURECHANGED, 0, reinterpret_cast<LPARAM>(hwnd));
+    }
+    if (WndEntry* e = Lookup(hwnd); e && e->widget && e->widget->isVisible())
+        e->widget->grabMouse();
+    return Lookup(old) ? old : nullptr;
+}
+
+HWND GetCapture()
+{
+    return Lookup(g_capture) ? g_capture : nullptr;
+}
+
+BOOL ReleaseCapture()
+{
+    HWND old = g_capture;
+    g_capture = nullptr;
+    if (!old)
+        return TRUE;
+    if (WndEntry* e = Lookup(old))
+    {
+        if (e->widget && QWidget::mouseGrabber() == e->widget)
+            e->widget->releaseMouse();
+        SendMessage(old, WM_CAPTURECHANGED, 0, 0);
+    }
+    return TRUE;
+}
+
+BOOL TrackMouseEvent(LPTRACKMOUSEEVENT track)
+{
+    if (!track)
+        return FALSE;
+    WndEntry* e = Lookup(track->hwndTrack);
+    if (!e)
+        return FALSE;
+    if (track->dwFlags & TME_CANCEL)
+    {
+        if (track->dwFlags & TME_LEAVE)
+            e->trackLeave = false;
+        return TRUE;
+    }
+    if (track->dwFlags & TME_LEAVE)
+    {
+        // A cursor already outside the window gets its leave notice at once.
+        POINT pt;
+        GetCursorPos(&pt);
+        if (!WindowRectOf(e).contains(QPoint(pt.x, pt.y)))
+            PostMessage(track->hwndTrack, WM_MOUSELEAVE, 0, 0);
+        else
+            e->trackLeave = true;
+    }
+    return TRUE;
+}
+
+SHORT GetKeyState(int vk)
+{
+    if (vk < 0 || vk > 255)
+        return 0;
+    bool down = g_keyDown[static_cast<size_t>(vk)];
+    if (vk == VK_LSHIFT || vk == VK_RSHIFT)
+        down = g_keyDown[VK_SHIFT];
+    else if (vk == VK_LCONTROL || vk == VK_RCONTROL)
+        down = g_keyDown[VK_CONTROL];
+    else if (vk == VK_LMENU || vk == VK_RMENU)
+        down = g_keyDown[VK_MENU];
+    return static_cast<SHORT>((down ? 0x8000 : 0) | (g_keyToggled[static_cast<size_t>(vk)] ? 1 : 0));
+}
+
+SHORT GetAsyncKeyState(int vk)
+{
+    return static_cast<SHORT>(GetKeyState(vk) & 0x8000);
+}
+
+BOOL GetCursorPos(LPPOINT pt)
+{
+    if (!pt)
+        return FALSE;
+    const QPoint p = Confined(g_haveCursor ? g_cursorPos : QCursor::pos());
+    *pt = POINT{p.x(), p.y()};
+    return TRUE;
+}
+
+BOOL SetCursorPos(int x, int y)
+{
+    g_haveCursor = true;
+    g_cursorPos = Confined(QPoint(x, y));
+    QCursor::setPos(g_cursorPos);
+    return TRUE;
+}
+
+HCURSOR SetCursor(HCURSOR cursor)
+{
+    HCURSOR old = g_cursor;
+    g_cursor = cursor;
+    if (QWidget* w = CursorWidget())
+    {
+        if (cursor)
+            w->setCursor(ShapeOf(cursor));
+        else
+            w->setCursor(Qt::BlankCursor);
+    }
+    return old;
+}
+
+HCURSOR GetCursor()
+{
+    return g_cursor;
+}
+
+HCURSOR LoadCursor(HINSTANCE, LPCTSTR name)
+{
+    if (!IS_INTRESOURCE(name))
+        return nullptr;
+    const auto id = reinterpret_cast<ULONG_PTR>(name);
+    if (id < 32512 || id > 32651)
+        return nullptr;
+    return reinterpret_cast<HCURSOR>(id);
+}
+
+BOOL ClipCursor(const RECT* rc)
+{
+    g_clipped = rc != nullptr;
+    if (rc)
+        g_clip = *rc;
+    return TRUE;
+}
+
+BOOL GetClipCursor(LPRECT rc)
+{
+    if (!rc)
+        return FALSE;
+    if (g_clipped)
+        *rc = g_clip;
+    else
+        *rc = RECT{GetSystemMetrics(SM_XVIRTUALSCREEN), GetSystemMetrics(SM_YVIRTUALSCREEN),
+                   GetSystemMetrics(SM_XVIRTUALSCREEN) + GetSystemMetrics(SM_CXVIRTUALSCREEN),
+                   GetSystemMetrics(SM_YVIRTUALSCREEN) + GetSystemMetrics(SM_CYVIRTUALSCREEN)};
+    return TRUE;
+}
+
+int ShowCursor(BOOL show)
+{
+    static int count = 0;
+    count += show ? 1 : -1;
+    return count;
+}
+
+BOOL DragDetect(HWND, POINT)
+{
+    return FALSE;
+}

@@ -1,0 +1,79 @@
+#pragma once
+
+// Shared between the window layer's own files; not for the class layer.
+
+#include <QBrush>
+#include <QColor>
+#include <QRect>
+
+#include "platform/win/WndTable.h"
+
+class QEvent;
+class QPainter;
+class QWidget;
+
+namespace vantor::win
+{
+// Sends WM_MOVE/WM_SIZE when the widget's place or size changed since the
+// last notice. sizeType is one of SIZE_*; -1 picks it from the window state.
+void NotifyGeometry(WndEntry* e, int sizeType = -1);
+
+// Installs the input, paint and geometry translation on a window's widget.
+void InstallEventTranslation(WndEntry* e);
+
+// The painting of one Qt paint event through WM_PAINT.
+void PaintThroughMessages(WndEntry* e, QPainter& painter, const QRect& area);
+void PaintOwnerDrawn(WndEntry* e, QPainter& painter);
+bool InPaint(HWND hwnd);
+
+// Native control support: the Qt event now being translated, so a control's
+// default procedure can let Qt have it.
+struct NativeEventContext
+{
+    HWND hwnd = nullptr;
+    bool passToQt = false;
+};
+NativeEventContext* CurrentNativeEvent();
+void PassCurrentEventToQt(HWND hwnd);
+
+// Capture and moves of a window by its caption or border.
+void StartSystemTrack(HWND hwnd, int hitCode, QPoint globalStart);
+bool SystemTracking();
+bool FeedSystemTrack(bool release, QPoint global);
+void CaptureWindowGone(HWND hwnd);
+
+QRect WindowRectOf(const WndEntry* e);
+QPoint ClientOriginOnScreen(const WndEntry* e);
+int CurrentKeyFlags();
+void NoteCursor(QPoint global);
+void NoteKey(int vk, bool down);
+void NoteButtons(Qt::MouseButtons buttons, Qt::KeyboardModifiers mods);
+
+// Built-in classes: the plain window, dialogs and the standard controls.
+void RegisterBuiltinClasses();
+LRESULT DialogDefProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+void RegisterButtonClass();
+void RegisterStaticClass();
+void RegisterEditClass();
+
+// The HDC bridge: a DC over a painter or an image; null when drawing is not linked.
+HDC DcForPainter(QPainter* painter, QPaintDevice* device);
+HDC DcForImage(QImage* image);
+void ReleaseBridge(HDC dc);
+void FillWithBrush(HDC dc, const RECT& rc, HBRUSH brush);
+} // namespace vantor::win
+
+namespace vantor::win
+{
+// Asks the control's parent for its colours (WM_CTLCOLOR*), as a control does
+// before it paints: text colour, background mode and the background brush.
+struct ControlColors
+{
+    QColor text;
+    QColor back;
+    bool transparent = false;
+    QBrush brush;
+    bool haveBrush = false;
+};
+ControlColors AskControlColors(HWND control, UINT message, HFONT* font = nullptr);
+} // namespace vantor::win
