@@ -1,0 +1,103 @@
+#include "FormatMedia.h"
+
+#include <functional>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+}
+
+#include "libs/strova/CryptoIo.h"
+#include "tools/mkrecorder/FrameArt.h"
+
+namespace formattest
+{
+namespace
+{
+// Opens the file (through the decrypting reader for protected files) and hands
+// every packet of a video stream to `fn`.
+bool ForEachVideoPacket(const std::string& path, const char* passwords, int count,
+                        const std::function<void(AVFormatContext*, AVPacket*)>& fn)
+{
+    AVFormatContext* fc = avformat_alloc_context();
+    AVIOContext* io = nullptr;
+    if (strova::IsProtectedFile(path)) {
+        if (strova::CryptoIoOpen(path.c_str(), passwords, count, &io) != strova::CRYPTO_IO_OK) {
+            avformat_free_context(fc);
+            return false;
+        }
+        fc->pb = io;
+        fc->flags |= AVFMT_FLAG_CUSTOM_IO;
+    }
+    if (avformat_open_input(&fc, path.c_str(), nullptr, nullptr) < 0) {
+        strova::CryptoIoClose(&io);
+        return false;
+    }
+    bool ok = avformat_find_stream_info(fc, nullptr) >= 0;
+    AVPacket* pkt = av_packet_alloc();
+    while (ok && av_read_frame(fc, pkt) >= 0) {
+        if (fc->streams[pkt->stream_index]->codecpar->codec_type == AVMEDIA_TYPE_VIDEO)
+            fn(fc, pkt);
+        av_packet_unref(pkt);
+    }
+    av_packet_free(&pkt);
+    avformat_close_input(&fc);
+    strova::CryptoIoClose(&io);
+    return ok;
+}
+} // namespace
+
+bool ReadVideoPackets(const std::string& path, std::vector<VideoPacket>& out, const char* passwords, int count)
+{
+    out.clear();
+    return ForEachVideoPacket(path, passwords, count, [&](AVFormatContext*, AVPacket* pkt) {
+        VideoPacket p;
+        p.stream = pkt->stream_index;
+        p.pts = pkt->pts;
+        p.key = (pkt->flags & AV_PKT_FLAG_KEY) != 0;
+        p.hasTelemetry = strova::ScanAnnexB(pkt->data, static_cast<std::size_t>(pkt->size), p.telemetry);
+        out.push_back(p);
+    });
+}
+
+bool DecodeMarks(const std::string& path, std::vector<DecodedMark>& out, const char* passwords, int count)
+{
+    out.clear();
+    std::vector<AVCodecContext*> decoders;
+    auto drain = [&](AVCodecContext* dec, int stream) {
+        AVFrame* frame = av_frame_alloc();
+        while (avcodec_receive_frame(dec, frame) == 0) {
+            DecodedMark m;
+            m.stream = stream;
+            if (!mkrecorder::ReadFrameMark(frame->data[0], frame->linesize[0], frame->width, frame->height, m.frame,
+                                           m.channel))
+                m.frame = m.channel = -1;
+            out.push_back(m);
+            av_frame_unref(frame);
+        }
+        av_frame_free(&frame);
+    };
+    const bool ok = ForEachVideoPacket(path, passwords, count, [&](AVFormatContext* fc, AVPacket* pkt) {
+        const auto index = static_cast<std::size_t>(pkt->stream_index);
+        if (decoders.size() <= index)
+            decoders.resize(index + 1, nullptr);
+        if (!decoders[index]) {
+            const AVCodecParameters* par = fc->streams[index]->codecpar;
+            decoders[index] = avcodec_alloc_context3(avcodec_find_decoder(par->codec_id));
+            avcodec_parameters_to_context(decoders[index], par);
+            decoders[index]->thread_count = 1;
+            avcodec_open2(decoders[index], avcodec_find_decoder(par->codec_id), nullptr);
+        }
+        avcodec_send_packet(decoders[index], pkt);
+        drain(decoders[index], pkt->stream_index);
+    });
+    for (std::size_t i = 0; i < decoders.size(); ++i) {
+        if (decoders[i]) {
+            avcodec_send_packet(decoders[i], nullptr);
+            drain(decoders[i], static_cast<int>(i));
+            avcodec_free_context(&decoders[i]);
+        }
+    }
+    return ok;
+}
+} // namespace formattest

@@ -1,0 +1,37 @@
+#pragma once
+
+// Reading generated recordings back in tests: demux every video packet with its
+// telemetry, and decode pictures to read their frame marks.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "libs/strova/SeiCodec.h"
+
+namespace formattest
+{
+struct VideoPacket
+{
+    int stream = 0;
+    std::int64_t pts = 0;
+    bool key = false;
+    bool hasTelemetry = false;
+    strova::SeiTelemetry telemetry;
+};
+
+struct DecodedMark
+{
+    int stream = 0;
+    int frame = -1;
+    int channel = -1;
+};
+
+// Every video packet of the file; for .mdvx the password list is used.
+// Returns false when the file does not open.
+bool ReadVideoPackets(const std::string& path, std::vector<VideoPacket>& out, const char* passwords = nullptr,
+                      int count = 0);
+// Decodes every picture and reads its frame mark.
+bool DecodeMarks(const std::string& path, std::vector<DecodedMark>& out, const char* passwords = nullptr,
+                 int count = 0);
+} // namespace formattest
