@@ -101,3 +101,50 @@ bool DecodeMarks(const std::string& path, std::vector<DecodedMark>& out, const c
     return ok;
 }
 } // namespace formattest
+
+namespace formattest
+{
+bool RemuxToMp4(const std::string& src, const std::string& dst, const char* creationTime)
+{
+    AVFormatContext* in = nullptr;
+    if (avformat_open_input(&in, src.c_str(), nullptr, nullptr) < 0)
+        return false;
+    AVFormatContext* out = nullptr;
+    bool ok = avformat_find_stream_info(in, nullptr) >= 0 &&
+              avformat_alloc_output_context2(&out, nullptr, "mp4", dst.c_str()) >= 0;
+    std::vector<int> map(in->nb_streams, -1);
+    for (unsigned i = 0; ok && i < in->nb_streams; ++i) {
+        if (in->streams[i]->codecpar->codec_type != AVMEDIA_TYPE_VIDEO)
+            continue;
+        AVStream* s = avformat_new_stream(out, nullptr);
+        ok = s && avcodec_parameters_copy(s->codecpar, in->streams[i]->codecpar) >= 0;
+        if (ok) {
+            s->codecpar->codec_tag = 0;
+            s->time_base = in->streams[i]->time_base;
+            map[i] = s->index;
+        }
+    }
+    if (ok && creationTime)
+        av_dict_set(&out->metadata, "creation_time", creationTime, 0);
+    ok = ok && avio_open(&out->pb, dst.c_str(), AVIO_FLAG_WRITE) >= 0 && avformat_write_header(out, nullptr) >= 0;
+    AVPacket* pkt = av_packet_alloc();
+    while (ok && av_read_frame(in, pkt) >= 0) {
+        const int target = map[static_cast<std::size_t>(pkt->stream_index)];
+        if (target >= 0) {
+            av_packet_rescale_ts(pkt, in->streams[pkt->stream_index]->time_base, out->streams[target]->time_base);
+            pkt->stream_index = target;
+            pkt->pos = -1;
+            ok = av_interleaved_write_frame(out, pkt) >= 0;
+        }
+        av_packet_unref(pkt);
+    }
+    av_packet_free(&pkt);
+    ok = ok && av_write_trailer(out) >= 0;
+    if (out) {
+        avio_closep(&out->pb);
+        avformat_free_context(out);
+    }
+    avformat_close_input(&in);
+    return ok;
+}
+} // namespace formattest

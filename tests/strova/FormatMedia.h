@@ -35,3 +35,10 @@ bool ReadVideoPackets(const std::string& path, std::vector<VideoPacket>& out, co
 bool DecodeMarks(const std::string& path, std::vector<DecodedMark>& out, const char* passwords = nullptr,
                  int count = 0);
 } // namespace formattest
+
+namespace formattest
+{
+// Copies the streams of `src` into an MP4 file whose container says it was
+// created at `creationTime` (ISO 8601 UTC); false on failure.
+bool RemuxToMp4(const std::string& src, const std::string& dst, const char* creationTime);
+} // namespace formattest
