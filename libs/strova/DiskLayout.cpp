@@ -3,10 +3,13 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <map>
+#include <memory>
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 namespace strova
 {
@@ -16,8 +19,6 @@ const char kOlderMarkerName[] = "OLDGEN.TAG";
 
 namespace
 {
-constexpr std::size_t kMaxIndexBytes = 4 << 20;
-
 char Lower(char c)
 {
     return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
@@ -258,53 +259,115 @@ std::vector<EVENT_RECORD> ParseEventsIndex(std::string_view text, int year, int 
     return events;
 }
 
+namespace
+{
+bool ParseInto(const char* file, NamedRecording& rec)
+{
+    const std::size_t len = std::strlen(file);
+    if (len >= sizeof rec.file || !ParseRecordingName(std::string_view(file, len), rec.name))
+        return false;
+    std::memcpy(rec.file, file, len + 1);
+    rec.startKey = LocalEpochSeconds(rec.name.stStart);
+    return true;
+}
+
+// Adds channel `ch` of `path` to the group, keeping the entries in channel order.
+bool AddChannel(FILE_GROUP& g, int ch, const char* path, std::size_t pathLen, bool isProtected)
+{
+    if (g.nCount >= 16 || std::find(g.nChannel, g.nChannel + g.nCount, ch) != g.nChannel + g.nCount)
+        return false; // full, or a second file for a channel the group has
+    int at = g.nCount;
+    while (at > 0 && g.nChannel[at - 1] > ch) {
+        g.nChannel[at] = g.nChannel[at - 1];
+        std::memcpy(g.szPath[at], g.szPath[at - 1], sizeof g.szPath[at]);
+        const bool prot = (g.nProtectedMask >> (at - 1)) & 1;
+        g.nProtectedMask = (g.nProtectedMask & ~(1 << at)) | (prot ? 1 << at : 0);
+        --at;
+    }
+    g.nChannel[at] = ch;
+    std::memset(g.szPath[at], 0, sizeof g.szPath[at]);
+    std::memcpy(g.szPath[at], path, pathLen);
+    g.nProtectedMask = (g.nProtectedMask & ~(1 << at)) | (isProtected ? 1 << at : 0);
+    ++g.nCount;
+    return true;
+}
+} // namespace
+
+std::vector<NamedRecording> ParseRecordings(const std::vector<DirEntry>& entries)
+{
+    std::vector<NamedRecording> out;
+    NamedRecording rec;
+    for (const auto& e : entries) {
+        if (e.isFile && ParseInto(e.name.c_str(), rec))
+            out.push_back(rec);
+    }
+    return out;
+}
+
+bool ScanRecordings(const std::string& dir, std::vector<NamedRecording>& out)
+{
+    out.clear();
+    DIR* d = opendir(dir.c_str());
+    if (!d)
+        return false;
+    NamedRecording rec;
+    while (const dirent* e = readdir(d)) {
+        if (e->d_type == DT_DIR || !ParseInto(e->d_name, rec))
+            continue;
+        if (e->d_type != DT_REG) {
+            struct stat st;
+            if (stat((dir + "/" + e->d_name).c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+                continue;
+        }
+        out.push_back(rec);
+    }
+    closedir(d);
+    return true;
+}
+
+void VisitGroups(const std::string& dir, std::vector<NamedRecording>& recs,
+                 void (*fn)(const FILE_GROUP& group, void* context), void* context)
+{
+    std::sort(recs.begin(), recs.end(), [](const NamedRecording& a, const NamedRecording& b) {
+        return a.startKey != b.startKey ? a.startKey < b.startKey : std::strcmp(a.file, b.file) < 0;
+    });
+    auto group = std::make_unique<FILE_GROUP>();
+    FILE_GROUP& g = *group;
+    char path[sizeof g.szPath[0]];
+    std::size_t i = 0;
+    while (i < recs.size()) {
+        g = FILE_GROUP{};
+        const RecordingName& first = recs[i].name;
+        g.stStart = first.stStart;
+        g.ullStartStamp = StampFromLocalTime(first.stStart);
+        const long long key = recs[i].startKey;
+        for (; i < recs.size() && recs[i].startKey == key; ++i) {
+            const NamedRecording& r = recs[i];
+            const int n = std::snprintf(path, sizeof path, "%s/%s", dir == "/" ? "" : dir.c_str(), r.file);
+            if (n < 0 || static_cast<std::size_t>(n) >= sizeof path)
+                continue; // does not fit the record: left out, not cut
+            bool added = false;
+            for (int ch = 1; ch <= 16; ++ch) {
+                if (r.name.uChannelMask & (1u << (ch - 1)))
+                    added |= AddChannel(g, ch, path, static_cast<std::size_t>(n), r.name.kind == RECORDING_MDVX);
+            }
+            if (added) {
+                g.nDurationMs = std::max(g.nDurationMs, r.name.nDurationMs);
+                g.nAlarmFlags |= static_cast<int>(r.name.uAlarmFlags);
+            }
+        }
+        if (g.nCount > 0)
+            fn(g, context);
+    }
+}
+
 std::vector<FILE_GROUP> GroupRecordings(const std::string& dir, const std::vector<DirEntry>& entries)
 {
-    // Groups by start second, in start order.
-    std::map<long long, FILE_GROUP> groups;
-    for (const auto& e : entries) {
-        RecordingName name;
-        if (!e.isFile || !ParseRecordingName(e.name, name))
-            continue;
-        const std::string path = dir + "/" + e.name;
-        if (path.size() >= sizeof(FILE_GROUP::szPath[0]))
-            continue;
-        const long long key = LocalEpochSeconds(name.stStart);
-        auto [it, isNew] = groups.try_emplace(key);
-        FILE_GROUP& g = it->second;
-        if (isNew) {
-            g = FILE_GROUP{};
-            g.stStart = name.stStart;
-            g.ullStartStamp = StampFromLocalTime(name.stStart);
-        }
-        for (int ch = 1; ch <= 16; ++ch) {
-            if (!(name.uChannelMask & (1u << (ch - 1))) || g.nCount >= 16)
-                continue;
-            if (std::find(g.nChannel, g.nChannel + g.nCount, ch) != g.nChannel + g.nCount)
-                continue; // a second file for a channel the group has
-            // Keep the entries in ascending channel order.
-            int at = g.nCount;
-            while (at > 0 && g.nChannel[at - 1] > ch) {
-                g.nChannel[at] = g.nChannel[at - 1];
-                std::memcpy(g.szPath[at], g.szPath[at - 1], sizeof g.szPath[at]);
-                const bool prot = (g.nProtectedMask >> (at - 1)) & 1;
-                g.nProtectedMask = (g.nProtectedMask & ~(1 << at)) | (prot ? 1 << at : 0);
-                --at;
-            }
-            g.nChannel[at] = ch;
-            CopyField(g.szPath[at], sizeof g.szPath[at], path);
-            g.nProtectedMask = (g.nProtectedMask & ~(1 << at)) | (name.kind == RECORDING_MDVX ? 1 << at : 0);
-            ++g.nCount;
-            g.nDurationMs = std::max(g.nDurationMs, name.nDurationMs);
-            g.nAlarmFlags |= static_cast<int>(name.uAlarmFlags);
-        }
-    }
     std::vector<FILE_GROUP> out;
-    out.reserve(groups.size());
-    for (auto& [key, g] : groups) {
-        if (g.nCount > 0)
-            out.push_back(g);
-    }
+    auto recs = ParseRecordings(entries);
+    VisitGroups(
+        dir, recs, [](const FILE_GROUP& g, void* ctx) { static_cast<std::vector<FILE_GROUP>*>(ctx)->push_back(g); },
+        &out);
     return out;
 }
 
@@ -324,14 +387,43 @@ std::vector<DayFolder> ListDayFolders(const std::string& root, const std::vector
 
 bool HoldsRecordings(const std::string& dir)
 {
+    // Small reads: the first recording name usually comes within the first few
+    // entries, and a big day folder need not be read whole to know it holds one.
+    const int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    alignas(8) char buf[2048];
+    RecordingName name;
+    bool found = false;
+    for (;;) {
+        const long n = syscall(SYS_getdents64, fd, buf, sizeof buf);
+        if (n <= 0)
+            break;
+        for (long pos = 0; pos < n && !found;) {
+            const auto* e = reinterpret_cast<const struct dirent64*>(buf + pos);
+            found = e->d_type != DT_DIR && ParseRecordingName(e->d_name, name);
+            pos += e->d_reclen;
+        }
+        if (found)
+            break;
+    }
+    close(fd);
+    return found;
+}
+
+std::string FindFileNoCase(const std::string& dir, const char* name)
+{
+    // The usual spelling first, so that a big folder is listed only when it is not there.
+    struct stat st;
+    if (stat((dir + "/" + name).c_str(), &st) == 0)
+        return S_ISREG(st.st_mode) ? dir + "/" + name : std::string();
     DIR* d = opendir(dir.c_str());
     if (!d)
-        return false;
-    bool found = false;
-    RecordingName name;
+        return {};
+    std::string found;
     while (const dirent* e = readdir(d)) {
-        if (e->d_type != DT_DIR && ParseRecordingName(e->d_name, name)) {
-            found = true;
+        if (e->d_type != DT_DIR && EqualsNoCase(e->d_name, name)) {
+            found = dir + "/" + e->d_name;
             break;
         }
     }

@@ -209,7 +209,8 @@ bool ParseRecordingName(std::string_view name, RecordingName& out)
     r.stStart.wHour = static_cast<WORD>(h);
     r.stStart.wMinute = static_cast<WORD>(mi);
     r.stStart.wSecond = static_cast<WORD>(s);
-    r.stStart.wDayOfWeek = SystemTimeFromLocalEpochMs(LocalEpochSeconds(r.stStart) * 1000).wDayOfWeek;
+    // 1970-01-01 was a Thursday.
+    r.stStart.wDayOfWeek = static_cast<WORD>((DaysFromCivil(r.stStart.wYear, r.stStart.wMonth, r.stStart.wDay) + 4) % 7);
     r.nDurationMs = static_cast<int>(len);
     out = r;
     return true;

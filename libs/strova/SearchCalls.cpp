@@ -64,27 +64,40 @@ bool FillDay(DAY_RECORD& rec, int y, int m, int d, const std::string& dir)
     return true;
 }
 
-// Calls `fn` for every group the target holds, in start order.
-template <typename Fn> void ForEachGroup(const SearchTarget& t, Fn fn)
+// Hands every group the target holds to the callback, in start order, when its
+// alarm bits meet the mask (0: every group).
+struct GroupSink
 {
-    auto emit = [&](const std::vector<FILE_GROUP>& groups) {
-        for (const auto& g : groups)
-            fn(g);
-    };
+    int alarmMask;
+    void* user;
+    STROVA_SEARCH_FILE_CALLBACK callback;
+};
+
+void SinkGroup(const FILE_GROUP& g, void* context)
+{
+    const auto* sink = static_cast<const GroupSink*>(context);
+    if (sink->alarmMask == 0 || (g.nAlarmFlags & sink->alarmMask) != 0)
+        sink->callback(&g, sink->user);
+}
+
+void VisitTargetGroups(const SearchTarget& t, GroupSink& sink)
+{
+    std::vector<NamedRecording> recordings;
     switch (t.kind.kind) {
     case STROVA_FOLDER_ROOT:
         for (const auto& day : ListDayFolders(t.dir, t.entries)) {
-            std::vector<DirEntry> entries;
-            if (ListFolder(day.path, entries))
-                emit(GroupRecordings(day.path, entries));
+            if (ScanRecordings(day.path, recordings))
+                VisitGroups(day.path, recordings, SinkGroup, &sink);
         }
         break;
     case STROVA_FOLDER_DAY:
     case STROVA_FOLDER_FILES:
-        emit(GroupRecordings(t.dir, t.entries));
+        recordings = ParseRecordings(t.entries);
+        VisitGroups(t.dir, recordings, SinkGroup, &sink);
         break;
     case STROVA_FOLDER_PLAIN:
-        emit(PlainVideoGroups(t.dir, t.entries));
+        for (const auto& g : PlainVideoGroups(t.dir, t.entries))
+            SinkGroup(g, &sink);
         break;
     default:
         break;
@@ -93,16 +106,12 @@ template <typename Fn> void ForEachGroup(const SearchTarget& t, Fn fn)
 
 void EmitDayEvents(const std::string& dir, int y, int m, int d, void* user, STROVA_SEARCH_EVENT_CALLBACK callback)
 {
-    std::vector<DirEntry> entries;
-    if (!ListFolder(dir, entries))
+    const std::string path = FindFileNoCase(dir, kEventsFileName);
+    std::string text;
+    if (path.empty() || !ReadSmallFile(path, text, kMaxIndexFileBytes))
         return;
-    for (const auto& e : entries) {
-        std::string text;
-        if (e.isFile && EqualsNoCase(e.name, kEventsFileName) && ReadSmallFile(dir + "/" + e.name, text, 4 << 20)) {
-            for (const auto& ev : ParseEventsIndex(text, y, m, d))
-                callback(&ev, user);
-        }
-    }
+    for (const auto& ev : ParseEventsIndex(text, y, m, d))
+        callback(&ev, user);
 }
 
 std::string FolderName(const std::string& dir)
@@ -262,7 +271,8 @@ int STROVA_SearchFile(const char* path, const PLUGIN_NAME*, void* user, STROVA_S
     SearchTarget t;
     if (!callback || !OpenTarget(path, t))
         return STROVA_ERR_FAILED;
-    ForEachGroup(t, [&](const FILE_GROUP& g) { callback(&g, user); });
+    GroupSink sink{0, user, callback};
+    VisitTargetGroups(t, sink);
     return 0;
 }
 
@@ -272,10 +282,10 @@ int STROVA_SearchAlarmFile(const char* path, const PLUGIN_NAME*, int alarmMask, 
     SearchTarget t;
     if (!callback || !OpenTarget(path, t))
         return STROVA_ERR_FAILED;
-    ForEachGroup(t, [&](const FILE_GROUP& g) {
-        if ((g.nAlarmFlags & alarmMask) != 0)
-            callback(&g, user);
-    });
+    if (alarmMask == 0)
+        return 0; // no alarm bit can meet an empty mask
+    GroupSink sink{alarmMask, user, callback};
+    VisitTargetGroups(t, sink);
     return 0;
 }
 

@@ -246,7 +246,8 @@ TEST(Search, GroupsCombineChannelsOfOneStart)
     const std::vector<strova::DirEntry> entries = {
         {"CH03_20261201_080000_00010000_00000002.mdv", false, true},
         {"MC0003_20261201_080000_00012000_00000000.mdvx", false, true}, // channels 1 and 2 in one file
-        {"CH01_20261201_080000_00009000_00000000.mdv", false, true},    // channel 1 again: left out
+        {"CH01_20261201_080000_00009000_00000000.mdv", false, true},    // first in name order: has channel 1
+        {"CH03_20261201_080000_00099000_00000100.mdv", true, false},     // a folder
         {"CH01_20261201_080100_00010000_00000000.264", false, true},
         {"CH05_20261201_080100_00010000_00000000.mdv", true, false},     // a folder
     };
@@ -257,10 +258,10 @@ TEST(Search, GroupsCombineChannelsOfOneStart)
     EXPECT_EQ(1, g.nChannel[0]);
     EXPECT_EQ(2, g.nChannel[1]);
     EXPECT_EQ(3, g.nChannel[2]);
-    EXPECT_STREQ("/d/MC0003_20261201_080000_00012000_00000000.mdvx", g.szPath[0]);
-    EXPECT_STREQ(g.szPath[0], g.szPath[1]);
+    EXPECT_STREQ("/d/CH01_20261201_080000_00009000_00000000.mdv", g.szPath[0]);
+    EXPECT_STREQ("/d/MC0003_20261201_080000_00012000_00000000.mdvx", g.szPath[1]);
     EXPECT_STREQ("/d/CH03_20261201_080000_00010000_00000002.mdv", g.szPath[2]);
-    EXPECT_EQ(0x3, g.nProtectedMask);
+    EXPECT_EQ(0x2, g.nProtectedMask);
     EXPECT_EQ(12000, g.nDurationMs);
     EXPECT_EQ(2, g.nAlarmFlags);
     EXPECT_EQ(1, groups[1].nCount);
