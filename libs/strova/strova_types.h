@@ -92,7 +92,7 @@ struct EVENT_RECORD
     SYSTEMTIME stTime;   // local time
     int nChannel;        // channel that raised it, 0 for the vehicle
     int nType;
-    DWORD dwParam;       // type-specific value
+    DWORD dwParam;       // meaning depends on nType
     DWORD dwReserved;
 };
 

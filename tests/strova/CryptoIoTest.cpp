@@ -200,25 +200,25 @@ TEST(CryptoIo, WriterRefusesEmptyPasswordAndLeavesNothingOnFailure)
 TEST(CryptoIo, TruncatedProtectedRecordingPlaysUpToItsCut)
 {
     TempDir dir;
-    mkrecorder::RecordingSpec spec;
-    spec.path = dir.Child("CH01_20261201_080000_00004000_00000000.mdvx");
-    spec.kind = strova::RECORDING_MDVX;
-    spec.start = {2026, 12, 2, 1, 8, 0, 0, 0};
-    spec.durationMs = 4000;
-    spec.width = 128;
-    spec.height = 64;
-    spec.fps = 5;
-    spec.password = "pw";
-    spec.iterations = kTestIterations;
+    mkrecorder::RecordingJob job;
+    job.path = dir.Child("CH01_20261201_080000_00004000_00000000.mdvx");
+    job.kind = strova::RECORDING_MDVX;
+    job.start = {2026, 12, 2, 1, 8, 0, 0, 0};
+    job.durationMs = 4000;
+    job.width = 128;
+    job.height = 64;
+    job.fps = 5;
+    job.password = "pw";
+    job.iterations = kTestIterations;
     mkrecorder::CTelemetryModel telemetry(3);
-    ASSERT_TRUE(mkrecorder::WriteRecording(spec, telemetry, nullptr));
+    ASSERT_TRUE(mkrecorder::WriteRecording(job, telemetry, nullptr));
     const auto list = Passwords({"pw"});
     std::vector<formattest::VideoPacket> whole, cut;
-    ASSERT_TRUE(formattest::ReadVideoPackets(spec.path, whole, list.data(), 1));
+    ASSERT_TRUE(formattest::ReadVideoPackets(job.path, whole, list.data(), 1));
     ASSERT_EQ(20u, whole.size());
 
-    fs::resize_file(spec.path, fs::file_size(spec.path) / 2);
-    ASSERT_TRUE(formattest::ReadVideoPackets(spec.path, cut, list.data(), 1));
+    fs::resize_file(job.path, fs::file_size(job.path) / 2);
+    ASSERT_TRUE(formattest::ReadVideoPackets(job.path, cut, list.data(), 1));
     ASSERT_GT(cut.size(), 3u);
     ASSERT_LT(cut.size(), whole.size());
     // What is left is the beginning of the same recording.

@@ -171,21 +171,21 @@ bool WriteDisk(const DiskOptions& o, DiskSummary* summary, std::string* error)
                 ++sum.alarmGroups;
             }
             const bool protect = !o.password.empty() && (o.protectEvery <= 1 || (s + 1) % o.protectEvery == 0);
-            RecordingSpec spec;
-            spec.kind = protect ? strova::RECORDING_MDVX : (o.bare264 ? strova::RECORDING_264 : strova::RECORDING_MDV);
-            spec.start = start;
-            spec.durationMs = o.spanSeconds * 1000;
-            spec.width = o.width;
-            spec.height = o.height;
-            spec.fps = o.fps;
-            spec.gop = o.gop;
-            spec.audio = o.audio;
-            spec.alarmFlags = alarm;
-            spec.terminal = terminal;
-            spec.io = io;
-            spec.password = protect ? o.password : std::string();
-            spec.iterations = o.iterations;
-            spec.seed = o.seed;
+            RecordingJob job;
+            job.kind = protect ? strova::RECORDING_MDVX : (o.bare264 ? strova::RECORDING_264 : strova::RECORDING_MDV);
+            job.start = start;
+            job.durationMs = o.spanSeconds * 1000;
+            job.width = o.width;
+            job.height = o.height;
+            job.fps = o.fps;
+            job.gop = o.gop;
+            job.audio = o.audio;
+            job.alarmFlags = alarm;
+            job.terminal = terminal;
+            job.io = io;
+            job.password = protect ? o.password : std::string();
+            job.iterations = o.iterations;
+            job.seed = o.seed;
             std::vector<std::vector<int>> files;
             if (o.multiChannelFile) {
                 files.emplace_back();
@@ -200,14 +200,14 @@ bool WriteDisk(const DiskOptions& o, DiskSummary* summary, std::string* error)
                 for (int c : channels)
                     name.uChannelMask |= 1u << (c - 1);
                 name.stStart = start;
-                name.nDurationMs = spec.durationMs;
+                name.nDurationMs = job.durationMs;
                 name.uAlarmFlags = alarm;
-                name.kind = spec.kind;
-                spec.channels = channels;
-                spec.path = (dayDir / strova::FormatRecordingName(name)).string();
-                if (!WriteRecording(spec, telemetry, &reason))
-                    return fail(spec.path + ": " + reason);
-                sum.files.push_back(spec.path);
+                name.kind = job.kind;
+                job.channels = channels;
+                job.path = (dayDir / strova::FormatRecordingName(name)).string();
+                if (!WriteRecording(job, telemetry, &reason))
+                    return fail(job.path + ": " + reason);
+                sum.files.push_back(job.path);
             }
             ++sum.groups;
         }

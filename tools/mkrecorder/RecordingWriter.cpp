@@ -50,7 +50,7 @@ struct Track
 class CWriter
 {
 public:
-    CWriter(const RecordingSpec& spec, CTelemetryModel& telemetry) : m_spec(spec), m_telemetry(telemetry) {}
+    CWriter(const RecordingJob& job, CTelemetryModel& telemetry) : m_job(job), m_telemetry(telemetry) {}
     ~CWriter();
     bool Run(std::string& error);
 
@@ -62,7 +62,7 @@ private:
     bool WriteVideoPacket(Track& track, AVPacket* pkt, std::string& error);
     bool Finish(std::string& error);
 
-    const RecordingSpec& m_spec;
+    const RecordingJob& m_job;
     CTelemetryModel& m_telemetry;
     AVFormatContext* m_oc = nullptr;
     std::unique_ptr<strova::CMdvxWriter> m_crypt;
@@ -90,28 +90,28 @@ CWriter::~CWriter()
         avformat_free_context(m_oc);
     }
     if (!m_bDone && !m_crypt)
-        std::remove((m_spec.path + ".part").c_str());
+        std::remove((m_job.path + ".part").c_str());
     // An unfinished CMdvxWriter removes its own part file.
 }
 
 bool CWriter::OpenOutput(std::string& error)
 {
-    const char* format = m_spec.kind == strova::RECORDING_264 ? "h264" : "mpegts";
+    const char* format = m_job.kind == strova::RECORDING_264 ? "h264" : "mpegts";
     int rc = avformat_alloc_output_context2(&m_oc, nullptr, format, nullptr);
     if (rc < 0 || !m_oc) {
         error = "no muxer: " + AvError(rc);
         return false;
     }
     m_oc->flags |= AVFMT_FLAG_BITEXACT;
-    if (m_spec.kind == strova::RECORDING_MDVX) {
+    if (m_job.kind == strova::RECORDING_MDVX) {
         m_crypt = std::make_unique<strova::CMdvxWriter>();
         std::uint8_t random[SHA256_DIGEST_LENGTH];
         // Deterministic per seed and file name (not folder), so equal disks are equal bytes.
-        const auto slash = m_spec.path.find_last_of('/');
+        const auto slash = m_job.path.find_last_of('/');
         const std::string seedText =
-            std::to_string(m_spec.seed) + "|" + (slash == std::string::npos ? m_spec.path : m_spec.path.substr(slash + 1));
+            std::to_string(m_job.seed) + "|" + (slash == std::string::npos ? m_job.path : m_job.path.substr(slash + 1));
         SHA256(reinterpret_cast<const unsigned char*>(seedText.data()), seedText.size(), random);
-        if (!m_crypt->Open(m_spec.path, m_spec.password, m_spec.iterations, random)) {
+        if (!m_crypt->Open(m_job.path, m_job.password, m_job.iterations, random)) {
             error = "cannot create the protected file (empty password or unwritable folder)";
             return false;
         }
@@ -126,9 +126,9 @@ bool CWriter::OpenOutput(std::string& error)
         m_oc->flags |= AVFMT_FLAG_CUSTOM_IO;
         return true;
     }
-    rc = avio_open(&m_oc->pb, (m_spec.path + ".part").c_str(), AVIO_FLAG_WRITE);
+    rc = avio_open(&m_oc->pb, (m_job.path + ".part").c_str(), AVIO_FLAG_WRITE);
     if (rc < 0) {
-        error = "cannot create " + m_spec.path + ": " + AvError(rc);
+        error = "cannot create " + m_job.path + ": " + AvError(rc);
         return false;
     }
     return true;
@@ -144,12 +144,12 @@ bool CWriter::AddTrack(int channel, std::string& error)
         return false;
     }
     t.video = avcodec_alloc_context3(codec);
-    t.video->width = m_spec.width;
-    t.video->height = m_spec.height;
+    t.video->width = m_job.width;
+    t.video->height = m_job.height;
     t.video->pix_fmt = AV_PIX_FMT_YUV420P;
-    t.video->time_base = AVRational{1, m_spec.fps};
-    t.video->framerate = AVRational{m_spec.fps, 1};
-    t.video->gop_size = m_spec.gop > 0 ? m_spec.gop : m_spec.fps;
+    t.video->time_base = AVRational{1, m_job.fps};
+    t.video->framerate = AVRational{m_job.fps, 1};
+    t.video->gop_size = m_job.gop > 0 ? m_job.gop : m_job.fps;
     t.video->keyint_min = t.video->gop_size;
     t.video->max_b_frames = 0;
     t.video->thread_count = 1;
@@ -165,7 +165,7 @@ bool CWriter::AddTrack(int channel, std::string& error)
     t.videoStream = avformat_new_stream(m_oc, nullptr);
     avcodec_parameters_from_context(t.videoStream->codecpar, t.video);
     t.videoStream->time_base = AVRational{1, 90000};
-    t.videoStream->avg_frame_rate = AVRational{m_spec.fps, 1};
+    t.videoStream->avg_frame_rate = AVRational{m_job.fps, 1};
     m_tracks.push_back(t);
     return true;
 }
@@ -197,22 +197,22 @@ bool CWriter::WriteVideoPacket(Track& t, AVPacket* pkt, std::string& error)
     strova::SeiTelemetry sei;
     sei.bHasFrame = true;
     const int frameIndex = static_cast<int>(pkt->pts);
-    sei.ullStamp = FrameStamp(m_startStamp, frameIndex, m_spec.fps);
+    sei.ullStamp = FrameStamp(m_startStamp, frameIndex, m_job.fps);
     sei.frame = m_telemetry.At(sei.ullStamp);
     if (!t.headerSent) {
         STROVA_RECORD_HEADER& h = sei.header;
         sei.bHasHeader = true;
         h.wVersion = 1;
         h.wChannel = static_cast<WORD>(t.channel);
-        h.stStart = m_spec.start;
+        h.stStart = m_job.start;
         h.ullStartStamp = m_startStamp;
-        h.nDurationMs = m_spec.durationMs;
-        h.wWidth = static_cast<WORD>(m_spec.width);
-        h.wHeight = static_cast<WORD>(m_spec.height);
-        h.dwFrameRateMilli = static_cast<DWORD>(m_spec.fps * 1000);
-        h.dwAlarmFlags = m_spec.alarmFlags;
-        h.terminal = m_spec.terminal;
-        h.io = m_spec.io;
+        h.nDurationMs = m_job.durationMs;
+        h.wWidth = static_cast<WORD>(m_job.width);
+        h.wHeight = static_cast<WORD>(m_job.height);
+        h.dwFrameRateMilli = static_cast<DWORD>(m_job.fps * 1000);
+        h.dwAlarmFlags = m_job.alarmFlags;
+        h.terminal = m_job.terminal;
+        h.io = m_job.io;
         t.headerSent = true;
     }
     const auto nal = strova::BuildSeiNal(sei);
@@ -251,14 +251,14 @@ bool CWriter::EncodeVideo(Track& t, AVFrame* frame, std::string& error)
 
 bool CWriter::Run(std::string& error)
 {
-    m_startStamp = strova::StampFromLocalTime(m_spec.start);
+    m_startStamp = strova::StampFromLocalTime(m_job.start);
     if (!OpenOutput(error))
         return false;
-    for (int ch : m_spec.channels) {
+    for (int ch : m_job.channels) {
         if (!AddTrack(ch, error))
             return false;
     }
-    if (m_spec.audio && m_spec.kind != strova::RECORDING_264) {
+    if (m_job.audio && m_job.kind != strova::RECORDING_264) {
         const AVCodec* codec = avcodec_find_encoder(AV_CODEC_ID_MP2);
         for (auto& t : m_tracks) {
             t.audio = avcodec_alloc_context3(codec);
@@ -287,20 +287,20 @@ bool CWriter::Run(std::string& error)
 
     AVFrame* picture = av_frame_alloc();
     picture->format = AV_PIX_FMT_YUV420P;
-    picture->width = m_spec.width;
-    picture->height = m_spec.height;
+    picture->width = m_job.width;
+    picture->height = m_job.height;
     AVFrame* sound = av_frame_alloc();
     bool ok = av_frame_get_buffer(picture, 0) == 0;
-    const int frames = FrameCount(m_spec.durationMs, m_spec.fps);
+    const int frames = FrameCount(m_job.durationMs, m_job.fps);
     for (int i = 0; ok && i < frames; ++i) {
-        const std::uint64_t stamp = FrameStamp(m_startStamp, i, m_spec.fps);
+        const std::uint64_t stamp = FrameStamp(m_startStamp, i, m_job.fps);
         const long long msOfDay = static_cast<long long>((stamp / 1000) % 86400000);
         for (auto& t : m_tracks) {
             ok = av_frame_make_writable(picture) == 0;
             if (!ok)
                 break;
             DrawFrame({picture->data[0], picture->data[1], picture->data[2], picture->linesize[0],
-                       picture->linesize[1], m_spec.width, m_spec.height},
+                       picture->linesize[1], m_job.width, m_job.height},
                       t.channel, i, msOfDay);
             picture->pts = i;
             picture->pict_type = AV_PICTURE_TYPE_NONE;
@@ -308,7 +308,7 @@ bool CWriter::Run(std::string& error)
             if (!ok || !t.audio)
                 continue;
             // A tone per channel, kept up with the video.
-            const std::int64_t until = static_cast<std::int64_t>(i + 1) * kAudioRate / m_spec.fps;
+            const std::int64_t until = static_cast<std::int64_t>(i + 1) * kAudioRate / m_job.fps;
             while (ok && t.audioSamples + t.audio->frame_size <= until) {
                 av_frame_unref(sound);
                 sound->format = AV_SAMPLE_FMT_S16;
@@ -358,8 +358,8 @@ bool CWriter::Finish(std::string& error)
         return true;
     }
     rc = avio_closep(&m_oc->pb);
-    if (rc < 0 || std::rename((m_spec.path + ".part").c_str(), m_spec.path.c_str()) != 0) {
-        error = "cannot finish " + m_spec.path;
+    if (rc < 0 || std::rename((m_job.path + ".part").c_str(), m_job.path.c_str()) != 0) {
+        error = "cannot finish " + m_job.path;
         return false;
     }
     m_bDone = true;
@@ -377,16 +377,16 @@ std::uint64_t FrameStamp(std::uint64_t startStamp, int frame, int fps)
     return startStamp + static_cast<std::uint64_t>(frame) * 1000000ull / static_cast<std::uint64_t>(fps);
 }
 
-bool WriteRecording(const RecordingSpec& spec, CTelemetryModel& telemetry, std::string* error)
+bool WriteRecording(const RecordingJob& job, CTelemetryModel& telemetry, std::string* error)
 {
     std::string reason;
     bool ok = false;
-    if (spec.channels.empty() || spec.channels.size() > 16 || spec.fps < 1 || spec.fps > 60 || spec.width < 128 ||
-        spec.height < 64 || spec.width % 2 || spec.height % 2 || spec.durationMs < 0 ||
-        (spec.kind == strova::RECORDING_264 && spec.channels.size() != 1)) {
+    if (job.channels.empty() || job.channels.size() > 16 || job.fps < 1 || job.fps > 60 || job.width < 128 ||
+        job.height < 64 || job.width % 2 || job.height % 2 || job.durationMs < 0 ||
+        (job.kind == strova::RECORDING_264 && job.channels.size() != 1)) {
         reason = "bad recording parameters";
     } else {
-        CWriter writer(spec, telemetry);
+        CWriter writer(job, telemetry);
         ok = writer.Run(reason);
     }
     if (!ok && error)

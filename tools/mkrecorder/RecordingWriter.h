@@ -14,7 +14,7 @@
 
 namespace mkrecorder
 {
-struct RecordingSpec
+struct RecordingJob
 {
     std::string path;                      // full path of the file to write
     strova::RecordingKind kind = strova::RECORDING_MDV;
@@ -35,7 +35,7 @@ struct RecordingSpec
 };
 
 // Writes the file; false with a reason in *error. A failed write leaves no file.
-bool WriteRecording(const RecordingSpec& spec, CTelemetryModel& telemetry, std::string* error);
+bool WriteRecording(const RecordingJob& job, CTelemetryModel& telemetry, std::string* error);
 
 // Frames a recording of this length and rate holds, and the stamp of frame i.
 int FrameCount(int durationMs, int fps);
