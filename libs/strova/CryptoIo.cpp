@@ -55,7 +55,8 @@ CCryptoFile::~CCryptoFile()
         std::fclose(m_pFile);
 }
 
-int CCryptoFile::Open(const std::string& path, const char* passwords, int count, std::unique_ptr<CCryptoFile>& out)
+int CCryptoFile::Open(const std::string& path, const char* passwords, int count,
+                      std::unique_ptr<CCryptoFile>& out)
 {
     std::unique_ptr<CCryptoFile> file(new CCryptoFile());
     file->m_pFile = std::fopen(path.c_str(), "rb");
@@ -130,7 +131,8 @@ int CryptoIoOpen(const char* path, const char* passwords, int count, AVIOContext
     auto* buffer = static_cast<std::uint8_t*>(av_malloc(kIoBufferSize));
     if (!buffer)
         return CRYPTO_IO_ERROR;
-    AVIOContext* io = avio_alloc_context(buffer, kIoBufferSize, 0, file.get(), ReadPacket, nullptr, SeekPacket);
+    AVIOContext* io =
+        avio_alloc_context(buffer, kIoBufferSize, 0, file.get(), ReadPacket, nullptr, SeekPacket);
     if (!io) {
         av_free(buffer);
         return CRYPTO_IO_ERROR;

@@ -37,7 +37,8 @@ public:
 
     // `passwords` is a list of `count` entries of 40 bytes, each a NUL-padded
     // password; empty entries are skipped. Returns a CryptoIoResult.
-    static int Open(const std::string& path, const char* passwords, int count, std::unique_ptr<CCryptoFile>& out);
+    static int Open(const std::string& path, const char* passwords, int count,
+                    std::unique_ptr<CCryptoFile>& out);
 
     // Reads decrypted payload bytes at the current position; returns the count
     // read, 0 at the end, -1 on error.

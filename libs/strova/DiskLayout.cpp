@@ -60,7 +60,8 @@ bool ParseEventLine(std::string_view line, int year, int month, int day, EVENT_R
         return false;
     int h, m, s, ms;
     if (!ParseUInt(line.substr(0, 2), h, 2) || !ParseUInt(line.substr(3, 2), m, 2) ||
-        !ParseUInt(line.substr(6, 2), s, 2) || !ParseUInt(line.substr(9, 3), ms, 3) || h > 23 || m > 59 || s > 59)
+        !ParseUInt(line.substr(6, 2), s, 2) || !ParseUInt(line.substr(9, 3), ms, 3) || h > 23 || m > 59 ||
+        s > 59)
         return false;
     std::string_view rest = line.substr(13);
     std::string_view fields[3];
@@ -99,7 +100,8 @@ bool ParseEventLine(std::string_view line, int year, int month, int day, EVENT_R
     ev.stTime.wMinute = static_cast<WORD>(m);
     ev.stTime.wSecond = static_cast<WORD>(s);
     ev.stTime.wMilliseconds = static_cast<WORD>(ms);
-    ev.stTime.wDayOfWeek = SystemTimeFromLocalEpochMs(DaysFromCivil(year, month, day) * 86400000ll).wDayOfWeek;
+    ev.stTime.wDayOfWeek =
+        SystemTimeFromLocalEpochMs(DaysFromCivil(year, month, day) * 86400000ll).wDayOfWeek;
     ev.nType = type;
     ev.nChannel = channel;
     ev.dwParam = param;
@@ -349,7 +351,8 @@ void VisitGroups(const std::string& dir, std::vector<NamedRecording>& recs,
             bool added = false;
             for (int ch = 1; ch <= 16; ++ch) {
                 if (r.name.uChannelMask & (1u << (ch - 1)))
-                    added |= AddChannel(g, ch, path, static_cast<std::size_t>(n), r.name.kind == RECORDING_MDVX);
+                    added |=
+                        AddChannel(g, ch, path, static_cast<std::size_t>(n), r.name.kind == RECORDING_MDVX);
             }
             if (added) {
                 g.nDurationMs = std::max(g.nDurationMs, r.name.nDurationMs);
@@ -366,7 +369,8 @@ std::vector<FILE_GROUP> GroupRecordings(const std::string& dir, const std::vecto
     std::vector<FILE_GROUP> out;
     auto recs = ParseRecordings(entries);
     VisitGroups(
-        dir, recs, [](const FILE_GROUP& g, void* ctx) { static_cast<std::vector<FILE_GROUP>*>(ctx)->push_back(g); },
+        dir, recs,
+        [](const FILE_GROUP& g, void* ctx) { static_cast<std::vector<FILE_GROUP>*>(ctx)->push_back(g); },
         &out);
     return out;
 }

@@ -55,9 +55,9 @@ std::vector<EVENT_RECORD> ParseEventsIndex(std::string_view text, int year, int 
 // A file whose name parsed as a recording.
 struct NamedRecording
 {
-    long long startKey;  // local-epoch seconds of the start
+    long long startKey; // local-epoch seconds of the start
     RecordingName name;
-    char file[64];       // the file name
+    char file[64]; // the file name
 };
 
 // The recordings among a folder's entries.

@@ -23,9 +23,9 @@ void CheckValue(const MdvxKey& key, std::uint8_t out[32])
 bool Derive(const MDVX_HEADER& header, std::string_view password, MdvxKey& key)
 {
     std::uint8_t out[64];
-    const int ok = PKCS5_PBKDF2_HMAC(password.data(), static_cast<int>(password.size()), header.salt,
-                                     sizeof header.salt, static_cast<int>(header.dwIterations), EVP_sha256(),
-                                     sizeof out, out);
+    const int ok =
+        PKCS5_PBKDF2_HMAC(password.data(), static_cast<int>(password.size()), header.salt, sizeof header.salt,
+                          static_cast<int>(header.dwIterations), EVP_sha256(), sizeof out, out);
     if (ok == 1) {
         std::memcpy(key.aes.data(), out, 32);
         std::memcpy(key.check.data(), out + 32, 32);

@@ -16,9 +16,9 @@ namespace strova
 #pragma pack(push, 1)
 struct MDVX_HEADER
 {
-    char szMagic[8];          // "STRVMDVX"
-    std::uint16_t wVersion;   // 1
-    std::uint16_t wKdf;       // 1: PBKDF2-HMAC-SHA256
+    char szMagic[8];        // "STRVMDVX"
+    std::uint16_t wVersion; // 1
+    std::uint16_t wKdf;     // 1: PBKDF2-HMAC-SHA256
     std::uint32_t dwIterations;
     std::uint8_t salt[16];
     std::uint8_t counter[16]; // initial counter block, big-endian
@@ -63,8 +63,8 @@ public:
     CMdvxWriter(const CMdvxWriter&) = delete;
     CMdvxWriter& operator=(const CMdvxWriter&) = delete;
 
-    bool Open(const std::string& path, std::string_view password, std::uint32_t iterations = kMdvxDefaultIterations,
-              const std::uint8_t* random32 = nullptr);
+    bool Open(const std::string& path, std::string_view password,
+              std::uint32_t iterations = kMdvxDefaultIterations, const std::uint8_t* random32 = nullptr);
     bool Write(const std::uint8_t* data, std::size_t size);
     bool Close();
 

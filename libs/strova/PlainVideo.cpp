@@ -62,7 +62,8 @@ bool ProbeContainer(const std::string& path, long long& utcStart, int& durationM
     const AVDictionaryEntry* created = av_dict_get(fc->metadata, "creation_time", nullptr, 0);
     if (!created || !ParseCreationTime(created->value, utcStart))
         utcStart = -1;
-    durationMs = fc->duration > 0 ? static_cast<int>(std::min<std::int64_t>(fc->duration / 1000, 0x7FFFFFFF)) : 0;
+    durationMs =
+        fc->duration > 0 ? static_cast<int>(std::min<std::int64_t>(fc->duration / 1000, 0x7FFFFFFF)) : 0;
     avformat_close_input(&fc);
     return true;
 }

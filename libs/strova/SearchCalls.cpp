@@ -104,7 +104,8 @@ void VisitTargetGroups(const SearchTarget& t, GroupSink& sink)
     }
 }
 
-void EmitDayEvents(const std::string& dir, int y, int m, int d, void* user, STROVA_SEARCH_EVENT_CALLBACK callback)
+void EmitDayEvents(const std::string& dir, int y, int m, int d, void* user,
+                   STROVA_SEARCH_EVENT_CALLBACK callback)
 {
     const std::string path = FindFileNoCase(dir, kEventsFileName);
     std::string text;
@@ -182,7 +183,8 @@ int STROVA_CheckFolder(const char* path, int, int, int, PLUGIN_NAME* plugin, FOL
     if (folder) {
         folder->nKind = kind.kind;
         folder->nDayCount = kind.dayCount;
-        folder->nGeneration = kind.kind == STROVA_FOLDER_OLDER ? 1 : (kind.kind == STROVA_FOLDER_PLAIN ? 0 : 2);
+        folder->nGeneration =
+            kind.kind == STROVA_FOLDER_OLDER ? 1 : (kind.kind == STROVA_FOLDER_PLAIN ? 0 : 2);
     }
     switch (kind.kind) {
     case STROVA_FOLDER_OLDER:
@@ -289,7 +291,8 @@ int STROVA_SearchAlarmFile(const char* path, const PLUGIN_NAME*, int alarmMask, 
     return 0;
 }
 
-int STROVA_SearchEvent(const char* path, const PLUGIN_NAME*, void* user, STROVA_SEARCH_EVENT_CALLBACK callback)
+int STROVA_SearchEvent(const char* path, const PLUGIN_NAME*, void* user,
+                       STROVA_SEARCH_EVENT_CALLBACK callback)
 {
     SearchTarget t;
     if (!callback || !OpenTarget(path, t))

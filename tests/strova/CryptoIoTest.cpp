@@ -47,7 +47,8 @@ std::vector<char> Passwords(std::initializer_list<std::string> items)
     return list;
 }
 
-std::string WriteProtected(const TempDir& dir, const std::string& password, const std::vector<std::uint8_t>& data)
+std::string WriteProtected(const TempDir& dir, const std::string& password,
+                           const std::vector<std::uint8_t>& data)
 {
     const std::string path = dir.Child("x.mdvx");
     strova::CMdvxWriter writer;
@@ -87,8 +88,8 @@ TEST(CryptoIo, ReadsBackWhatWasWrittenFromAnyOffset)
         int whence;
         int size;
     };
-    const Case cases[] = {{0, SEEK_SET, 16}, {15, SEEK_SET, 2}, {4097, SEEK_SET, 9000}, {-10, SEEK_END, 100},
-                          {-5000, SEEK_CUR, 33}, {99999, SEEK_SET, 4}};
+    const Case cases[] = {{0, SEEK_SET, 16},    {15, SEEK_SET, 2},     {4097, SEEK_SET, 9000},
+                          {-10, SEEK_END, 100}, {-5000, SEEK_CUR, 33}, {99999, SEEK_SET, 4}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.offset);
         const std::int64_t pos = file->Seek(c.offset, c.whence);
@@ -120,7 +121,8 @@ TEST(CryptoIo, PasswordListDecides)
     const Case cases[] = {
         {"right password first", Passwords({std::string(40, 'p')}), 1, strova::CRYPTO_IO_OK},
         {"right password after others", Passwords({"a", "", std::string(40, 'p')}), 3, strova::CRYPTO_IO_OK},
-        {"right password beyond the count", Passwords({"a", std::string(40, 'p')}), 1, strova::CRYPTO_IO_PASSWORD},
+        {"right password beyond the count", Passwords({"a", std::string(40, 'p')}), 1,
+         strova::CRYPTO_IO_PASSWORD},
         {"wrong passwords", Passwords({"a", std::string(39, 'p')}), 2, strova::CRYPTO_IO_PASSWORD},
         {"empty entries", Passwords({"", ""}), 2, strova::CRYPTO_IO_PASSWORD},
         {"no list", {}, 0, strova::CRYPTO_IO_PASSWORD},
@@ -128,11 +130,12 @@ TEST(CryptoIo, PasswordListDecides)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         std::unique_ptr<CCryptoFile> file;
-        EXPECT_EQ(c.expected, CCryptoFile::Open(path, c.list.empty() ? nullptr : c.list.data(), c.count, file));
+        EXPECT_EQ(c.expected,
+                  CCryptoFile::Open(path, c.list.empty() ? nullptr : c.list.data(), c.count, file));
         EXPECT_EQ(c.expected == strova::CRYPTO_IO_OK, file != nullptr);
         AVIOContext* io = nullptr;
-        EXPECT_EQ(c.expected, strova::CryptoIoOpen(path.c_str(), c.list.empty() ? nullptr : c.list.data(),
-                                                   c.count, &io));
+        EXPECT_EQ(c.expected,
+                  strova::CryptoIoOpen(path.c_str(), c.list.empty() ? nullptr : c.list.data(), c.count, &io));
         EXPECT_EQ(c.expected == strova::CRYPTO_IO_OK, io != nullptr);
         strova::CryptoIoClose(&io);
         EXPECT_EQ(nullptr, io);

@@ -47,7 +47,8 @@ bool ForEachVideoPacket(const std::string& path, const char* passwords, int coun
 }
 } // namespace
 
-bool ReadVideoPackets(const std::string& path, std::vector<VideoPacket>& out, const char* passwords, int count)
+bool ReadVideoPackets(const std::string& path, std::vector<VideoPacket>& out, const char* passwords,
+                      int count)
 {
     out.clear();
     return ForEachVideoPacket(path, passwords, count, [&](AVFormatContext*, AVPacket* pkt) {
@@ -69,8 +70,8 @@ bool DecodeMarks(const std::string& path, std::vector<DecodedMark>& out, const c
         while (avcodec_receive_frame(dec, frame) == 0) {
             DecodedMark m;
             m.stream = stream;
-            if (!mkrecorder::ReadFrameMark(frame->data[0], frame->linesize[0], frame->width, frame->height, m.frame,
-                                           m.channel))
+            if (!mkrecorder::ReadFrameMark(frame->data[0], frame->linesize[0], frame->width, frame->height,
+                                           m.frame, m.channel))
                 m.frame = m.channel = -1;
             out.push_back(m);
             av_frame_unref(frame);
@@ -126,12 +127,14 @@ bool RemuxToMp4(const std::string& src, const std::string& dst, const char* crea
     }
     if (ok && creationTime)
         av_dict_set(&out->metadata, "creation_time", creationTime, 0);
-    ok = ok && avio_open(&out->pb, dst.c_str(), AVIO_FLAG_WRITE) >= 0 && avformat_write_header(out, nullptr) >= 0;
+    ok = ok && avio_open(&out->pb, dst.c_str(), AVIO_FLAG_WRITE) >= 0 &&
+         avformat_write_header(out, nullptr) >= 0;
     AVPacket* pkt = av_packet_alloc();
     while (ok && av_read_frame(in, pkt) >= 0) {
         const int target = map[static_cast<std::size_t>(pkt->stream_index)];
         if (target >= 0) {
-            av_packet_rescale_ts(pkt, in->streams[pkt->stream_index]->time_base, out->streams[target]->time_base);
+            av_packet_rescale_ts(pkt, in->streams[pkt->stream_index]->time_base,
+                                 out->streams[target]->time_base);
             pkt->stream_index = target;
             pkt->pos = -1;
             ok = av_interleaved_write_frame(out, pkt) >= 0;

@@ -68,7 +68,8 @@ TEST(Mkrecorder, WritesDayFoldersWithNamedRecordingsAndIndexes)
     }
     const std::string device = ReadFile(dir.Path() / "DEVICE.INF");
     EXPECT_NE(std::string::npos, device.find("Format=STROVA-DISK 2\n"));
-    EXPECT_NE(std::string::npos, device.find(std::string("Plate=") + mkrecorder::SampleTerminal(7).szPlateNumber));
+    EXPECT_NE(std::string::npos,
+              device.find(std::string("Plate=") + mkrecorder::SampleTerminal(7).szPlateNumber));
     EXPECT_NE(std::string::npos, device.find("IO8=Horn\n"));
     const std::string events = ReadFile(dir.Path() / "20261201" / "EVENTS.IDX");
     EXPECT_EQ(0u, events.find("STROVA-EVENTS 1\n"));
@@ -262,7 +263,8 @@ TEST(Mkrecorder, RefusesImpossibleDisks)
         {"spans past the day", [](mkrecorder::DiskOptions& o) { o.firstSpanSecond = 86000; }},
         {"odd width", [](mkrecorder::DiskOptions& o) { o.width = 193; }},
         {"too small", [](mkrecorder::DiskOptions& o) { o.width = 64; }},
-        {"several channels in a .264", [](mkrecorder::DiskOptions& o) { o.bare264 = o.multiChannelFile = true; }},
+        {"several channels in a .264",
+         [](mkrecorder::DiskOptions& o) { o.bare264 = o.multiChannelFile = true; }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -171,7 +171,8 @@ TEST_F(SearchDisk, AlarmSearchFiltersByMask)
         int mask;
         std::size_t expected;
     };
-    const Case cases[] = {{-1, 2}, {0, 0}, {bitsDay1, bitsDay1 == all.groups[4].nAlarmFlags ? 2u : 1u}, {1, 0}};
+    const Case cases[] = {
+        {-1, 2}, {0, 0}, {bitsDay1, bitsDay1 == all.groups[4].nAlarmFlags ? 2u : 1u}, {1, 0}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.mask);
         Found f;
@@ -232,8 +233,9 @@ TEST_F(SearchDisk, FilesThatAreNotRecordingsAreSkipped)
     const fs::path day = dir.Path() / "20261201";
     fs::create_directories(day / "CH02_20261201_080000_00001000_00000000.mdv"); // a folder, not a file
     fs::copy_file(s_summary.files[0], day / fs::path(s_summary.files[0]).filename());
-    for (const char* junk : {"CH01_20261201_080000_00001000_00000000.mdv.part", "notes.txt",
-                             "CH17_20261201_080000_00001000_00000000.mdv", "ch03_20261201_080000_00001000_00000000.mdv"})
+    for (const char* junk :
+         {"CH01_20261201_080000_00001000_00000000.mdv.part", "notes.txt",
+          "CH17_20261201_080000_00001000_00000000.mdv", "ch03_20261201_080000_00001000_00000000.mdv"})
         WriteFile(day / junk, "x");
     const Found f = SearchAll(day.string());
     ASSERT_EQ(1u, f.groups.size());
@@ -247,9 +249,9 @@ TEST(Search, GroupsCombineChannelsOfOneStart)
         {"CH03_20261201_080000_00010000_00000002.mdv", false, true},
         {"MC0003_20261201_080000_00012000_00000000.mdvx", false, true}, // channels 1 and 2 in one file
         {"CH01_20261201_080000_00009000_00000000.mdv", false, true},    // first in name order: has channel 1
-        {"CH03_20261201_080000_00099000_00000100.mdv", true, false},     // a folder
+        {"CH03_20261201_080000_00099000_00000100.mdv", true, false},    // a folder
         {"CH01_20261201_080100_00010000_00000000.264", false, true},
-        {"CH05_20261201_080100_00010000_00000000.mdv", true, false},     // a folder
+        {"CH05_20261201_080100_00010000_00000000.mdv", true, false}, // a folder
     };
     const auto groups = strova::GroupRecordings("/d", entries);
     ASSERT_EQ(2u, groups.size());
@@ -269,8 +271,9 @@ TEST(Search, GroupsCombineChannelsOfOneStart)
 
     // A path that does not fit the record is left out, not cut.
     const std::string longDir = "/" + std::string(230, 'x');
-    EXPECT_TRUE(strova::GroupRecordings(longDir, {{"CH01_20261201_080000_00010000_00000000.mdv", false, true}})
-                    .empty());
+    EXPECT_TRUE(
+        strova::GroupRecordings(longDir, {{"CH01_20261201_080000_00010000_00000000.mdv", false, true}})
+            .empty());
 }
 
 TEST(Search, PlainVideoFolderGivesOneGroupPerFile)
@@ -288,7 +291,8 @@ TEST(Search, PlainVideoFolderGivesOneGroupPerFile)
     ASSERT_TRUE(mkrecorder::WriteRecording(job, telemetry, nullptr));
     const fs::path plain = dir.Path() / "plain";
     fs::create_directories(plain);
-    ASSERT_TRUE(formattest::RemuxToMp4(job.path, (plain / "trip.mp4").string(), "2026-12-05T10:20:30.000000Z"));
+    ASSERT_TRUE(
+        formattest::RemuxToMp4(job.path, (plain / "trip.mp4").string(), "2026-12-05T10:20:30.000000Z"));
     fs::copy_file(job.path, plain / "other.MDV");
     struct stat st;
     ASSERT_EQ(0, stat((plain / "other.MDV").c_str(), &st));
@@ -367,7 +371,8 @@ TEST(Search, OtherFolderKindsGiveTheirResults)
         EXPECT_TRUE(f.groups.empty());
         EXPECT_TRUE(f.events.empty());
     }
-    EXPECT_EQ(STROVA_ERR_FAILED, STROVA_SearchFile((dir.Path() / "missing").c_str(), nullptr, nullptr, OnFile));
+    EXPECT_EQ(STROVA_ERR_FAILED,
+              STROVA_SearchFile((dir.Path() / "missing").c_str(), nullptr, nullptr, OnFile));
     EXPECT_EQ(STROVA_ERR_FAILED, STROVA_SearchFile(older.root.c_str(), nullptr, nullptr, nullptr));
     EXPECT_EQ(STROVA_ERR_FAILED, STROVA_CheckFolder(nullptr, 0, 0, 0, nullptr, nullptr, nullptr));
 }
@@ -394,16 +399,18 @@ TEST(Search, EventsIndexSkipsBadLinesAndSortsByTime)
     EXPECT_EQ(2026, events[2].stTime.wYear);
     EXPECT_EQ(6, events[2].stTime.wDay);
     EXPECT_EQ(0, events[2].stTime.wDayOfWeek);
-    EXPECT_TRUE(strova::ParseEventsIndex("STROVA-EVENTS 9\n10:00:00.000 1001 0 00000000\n", 2026, 12, 6).empty());
+    EXPECT_TRUE(
+        strova::ParseEventsIndex("STROVA-EVENTS 9\n10:00:00.000 1001 0 00000000\n", 2026, 12, 6).empty());
 }
 
 TEST(Search, DeviceFileFillsTerminalAndIoNames)
 {
     TERMINAL_INFO t;
     IO_INFO io;
-    strova::ParseDeviceFile("Format=STROVA-DISK 2\r\nName=Coach 7\r\nPlate=AB-123\nDriver=A very long driver name "
-                            "indeed\nIO3=Door\nIO17=ignored\nIO0=ignored\nbroken line\nDriverNumber=42",
-                            &t, &io);
+    strova::ParseDeviceFile(
+        "Format=STROVA-DISK 2\r\nName=Coach 7\r\nPlate=AB-123\nDriver=A very long driver name "
+        "indeed\nIO3=Door\nIO17=ignored\nIO0=ignored\nbroken line\nDriverNumber=42",
+        &t, &io);
     EXPECT_STREQ("Coach 7", t.szName0);
     EXPECT_STREQ("AB-123", t.szPlateNumber);
     EXPECT_STREQ("A very long driver ", t.szDriverName); // cut to 19 bytes and NUL

@@ -120,7 +120,8 @@ TEST(SeiCodec, EmulationPreventionIsAppliedAndUndone)
 
     const std::vector<std::uint8_t> raw = {0, 0, 0, 0, 0, 1, 0, 0, 2, 0, 0, 3, 0, 0, 4, 0, 0};
     const auto escaped = EscapeRbsp(raw.data(), raw.size());
-    const std::vector<std::uint8_t> expected = {0, 0, 3, 0, 0, 3, 0, 1, 0, 0, 3, 2, 0, 0, 3, 3, 0, 0, 4, 0, 0};
+    const std::vector<std::uint8_t> expected = {0, 0, 3, 0, 0, 3, 0, 1, 0, 0, 3,
+                                                2, 0, 0, 3, 3, 0, 0, 4, 0, 0};
     EXPECT_EQ(expected, escaped);
     EXPECT_EQ(raw, UnescapeRbsp(escaped.data(), escaped.size()));
 }
@@ -135,12 +136,8 @@ TEST(SeiCodec, DamagedMessagesAreRejected)
         std::uint8_t value;
     };
     const Case cases[] = {
-        {"not an SEI NAL", 0, 0x65},
-        {"other payload type", 1, 4},
-        {"foreign UUID", 3, 0x00},
-        {"unknown kind", 19, 9},
-        {"wrong version", 20, 2},
-        {"body bit flipped (CRC)", 40, 0x5A},
+        {"not an SEI NAL", 0, 0x65}, {"other payload type", 1, 4}, {"foreign UUID", 3, 0x00},
+        {"unknown kind", 19, 9},     {"wrong version", 20, 2},     {"body bit flipped (CRC)", 40, 0x5A},
         {"truncated", SIZE_MAX, 0},
     };
     for (const auto& c : cases) {
@@ -181,7 +178,8 @@ TEST(SeiCodec, FindsTelemetryInAccessUnits)
     std::vector<std::uint8_t> avcc;
     for (const auto* nal : {&sps, &sei, &slice}) {
         const std::uint32_t n = static_cast<std::uint32_t>(nal->size() - 4);
-        avcc.insert(avcc.end(), {std::uint8_t(n >> 24), std::uint8_t(n >> 16), std::uint8_t(n >> 8), std::uint8_t(n)});
+        avcc.insert(avcc.end(),
+                    {std::uint8_t(n >> 24), std::uint8_t(n >> 16), std::uint8_t(n >> 8), std::uint8_t(n)});
         avcc.insert(avcc.end(), nal->begin() + 4, nal->end());
     }
     SeiTelemetry fromAvcc;

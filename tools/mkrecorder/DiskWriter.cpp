@@ -153,7 +153,8 @@ bool WriteDisk(const DiskOptions& o, DiskSummary* summary, std::string* error)
         std::string events = "STROVA-EVENTS 1\n";
         for (int s = 0; s < o.spansPerDay; ++s) {
             const long long startMs = ((firstDay + d) * 86400ll + o.firstSpanSecond +
-                                       static_cast<long long>(s) * o.spanStepSeconds) * 1000;
+                                       static_cast<long long>(s) * o.spanStepSeconds) *
+                                      1000;
             const SYSTEMTIME start = strova::SystemTimeFromLocalEpochMs(startMs);
             unsigned alarm = 0;
             if (o.alarmEvery > 0 && (s + 1) % o.alarmEvery == 0) {
@@ -164,15 +165,17 @@ bool WriteDisk(const DiskOptions& o, DiskSummary* summary, std::string* error)
                 alarm = 1u << input;
                 const SYSTEMTIME t = strova::SystemTimeFromLocalEpochMs(at);
                 char line[64];
-                std::snprintf(line, sizeof line, "%02d:%02d:%02d.%03d %d %d %08X\n", t.wHour, t.wMinute, t.wSecond,
-                              t.wMilliseconds, STROVA_EVENT_IO_BASE + input, 0, 1u);
+                std::snprintf(line, sizeof line, "%02d:%02d:%02d.%03d %d %d %08X\n", t.wHour, t.wMinute,
+                              t.wSecond, t.wMilliseconds, STROVA_EVENT_IO_BASE + input, 0, 1u);
                 events += line;
                 ++sum.events;
                 ++sum.alarmGroups;
             }
-            const bool protect = !o.password.empty() && (o.protectEvery <= 1 || (s + 1) % o.protectEvery == 0);
+            const bool protect =
+                !o.password.empty() && (o.protectEvery <= 1 || (s + 1) % o.protectEvery == 0);
             RecordingJob job;
-            job.kind = protect ? strova::RECORDING_MDVX : (o.bare264 ? strova::RECORDING_264 : strova::RECORDING_MDV);
+            job.kind = protect ? strova::RECORDING_MDVX
+                               : (o.bare264 ? strova::RECORDING_264 : strova::RECORDING_MDV);
             job.start = start;
             job.durationMs = o.spanSeconds * 1000;
             job.width = o.width;

@@ -105,8 +105,8 @@ void DrawFrame(const YuvPicture& pic, int channel, int frame, long long msOfDay)
     std::snprintf(text, sizeof text, "CH %d", channel);
     DrawText(pic, 8 * scale, kMarkRowHeight + 6 * scale, scale, text);
     const long long ms = ((msOfDay % 86400000) + 86400000) % 86400000;
-    std::snprintf(text, sizeof text, "%02lld:%02lld:%02lld.%03lld", ms / 3600000, ms / 60000 % 60, ms / 1000 % 60,
-                  ms % 1000);
+    std::snprintf(text, sizeof text, "%02lld:%02lld:%02lld.%03lld", ms / 3600000, ms / 60000 % 60,
+                  ms / 1000 % 60, ms % 1000);
     DrawText(pic, 8 * scale, kMarkRowHeight + 18 * scale, scale, text);
     std::snprintf(text, sizeof text, "F %06d", frame);
     DrawText(pic, 8 * scale, kMarkRowHeight + 30 * scale, scale, text);

@@ -16,23 +16,23 @@ namespace mkrecorder
 {
 struct DiskOptions
 {
-    std::string root;                  // created when missing
+    std::string root; // created when missing
     std::uint32_t seed = 1;
     int year = 2026, month = 12, day = 1; // first day
     int days = 1;
-    int channels = 4;                  // 1..16
+    int channels = 4; // 1..16
     int spansPerDay = 2;
     int spanSeconds = 10;
-    int firstSpanSecond = 8 * 3600;    // second of the day the first span starts
-    int spanStepSeconds = 600;         // start to start
+    int firstSpanSecond = 8 * 3600; // second of the day the first span starts
+    int spanStepSeconds = 600;      // start to start
     int width = 352;
     int height = 288;
     int fps = 10;
-    int gop = 0;                       // 0: a key frame every second
+    int gop = 0; // 0: a key frame every second
     bool audio = false;
-    int alarmEvery = 3;                // every n-th span of a day has an alarm; 0: none
-    std::string password;              // protected spans use it
-    int protectEvery = 0;              // every n-th span is protected (.mdvx); 0: all when a password is given
+    int alarmEvery = 3;   // every n-th span of a day has an alarm; 0: none
+    std::string password; // protected spans use it
+    int protectEvery = 0; // every n-th span is protected (.mdvx); 0: all when a password is given
     std::uint32_t iterations = 200000; // key derivation of protected spans
     bool bare264 = false;              // .264 files instead of .mdv
     bool multiChannelFile = false;     // all channels of a span in one file

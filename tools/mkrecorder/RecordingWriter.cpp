@@ -32,8 +32,9 @@ std::string AvError(int code)
 
 int WriteEncrypted(void* opaque, std::uint8_t* buf, int size)
 {
-    return static_cast<strova::CMdvxWriter*>(opaque)->Write(buf, static_cast<std::size_t>(size)) ? size
-                                                                                                 : AVERROR(EIO);
+    return static_cast<strova::CMdvxWriter*>(opaque)->Write(buf, static_cast<std::size_t>(size))
+               ? size
+               : AVERROR(EIO);
 }
 
 struct Track
@@ -108,8 +109,8 @@ bool CWriter::OpenOutput(std::string& error)
         std::uint8_t random[SHA256_DIGEST_LENGTH];
         // Deterministic per seed and file name (not folder), so equal disks are equal bytes.
         const auto slash = m_job.path.find_last_of('/');
-        const std::string seedText =
-            std::to_string(m_job.seed) + "|" + (slash == std::string::npos ? m_job.path : m_job.path.substr(slash + 1));
+        const std::string seedText = std::to_string(m_job.seed) + "|" +
+                                     (slash == std::string::npos ? m_job.path : m_job.path.substr(slash + 1));
         SHA256(reinterpret_cast<const unsigned char*>(seedText.data()), seedText.size(), random);
         if (!m_crypt->Open(m_job.path, m_job.password, m_job.iterations, random)) {
             error = "cannot create the protected file (empty password or unwritable folder)";

@@ -16,22 +16,22 @@ namespace mkrecorder
 {
 struct RecordingJob
 {
-    std::string path;                      // full path of the file to write
+    std::string path; // full path of the file to write
     strova::RecordingKind kind = strova::RECORDING_MDV;
-    std::vector<int> channels = {1};       // 1..16, ascending; .264 takes one
-    SYSTEMTIME start{};                    // local start time
+    std::vector<int> channels = {1}; // 1..16, ascending; .264 takes one
+    SYSTEMTIME start{};              // local start time
     int durationMs = 10000;
     int width = 352;
     int height = 288;
     int fps = 10;
-    int gop = 0;                           // frames between key frames; 0: one a second
+    int gop = 0; // frames between key frames; 0: one a second
     bool audio = false;
     unsigned alarmFlags = 0;
     TERMINAL_INFO terminal{};
     IO_INFO io{};
-    std::string password;                  // .mdvx only
-    std::uint32_t iterations = 200000;     // .mdvx key derivation
-    std::uint64_t seed = 1;                // for the .mdvx salt and counter
+    std::string password;              // .mdvx only
+    std::uint32_t iterations = 200000; // .mdvx key derivation
+    std::uint64_t seed = 1;            // for the .mdvx salt and counter
 };
 
 // Writes the file; false with a reason in *error. A failed write leaves no file.

@@ -145,7 +145,8 @@ int main(int argc, char** argv)
         root = argv[1];
     }
     if (!fs::exists(root / "DEVICE.INF")) {
-        std::printf("building %d days x %d channels x %d spans in %s\n", kDays, kChannels, kSpans, root.c_str());
+        std::printf("building %d days x %d channels x %d spans in %s\n", kDays, kChannels, kSpans,
+                    root.c_str());
         BuildDisk(root);
     }
     const std::string r = root.string();

@@ -15,31 +15,30 @@ namespace
 {
 void Usage()
 {
-    std::printf(
-        "usage: mkrecorder --sample DIR\n"
-        "       mkrecorder [options] DIR\n"
-        "Writes a recorder disk into DIR (created when missing).\n"
-        "  --sample            the small sample disk: 3 days, 4 channels, 20 s spans,\n"
-        "                      one alarm span and one protected span (password \"vantor\") a day\n"
-        "  --seed N            seed of everything random (1)\n"
-        "  --date YYYYMMDD     first day (20261201)\n"
-        "  --days N            days (1)\n"
-        "  --channels N        channels 1..16 (4)\n"
-        "  --spans N           spans per day (2)\n"
-        "  --span-seconds N    length of a span (10)\n"
-        "  --first-second N    second of the day the first span starts (28800)\n"
-        "  --step-seconds N    start-to-start distance of spans (600)\n"
-        "  --size WxH          picture size (352x288)\n"
-        "  --fps N             frame rate (10)\n"
-        "  --gop N             frames between key frames (one second)\n"
-        "  --audio             a tone per channel (MP2)\n"
-        "  --alarm-every N     every n-th span of a day is an alarm span, 0 none (3)\n"
-        "  --password TEXT     protect spans with this password (.mdvx)\n"
-        "  --protect-every N   only every n-th span is protected (all)\n"
-        "  --iterations N      key-derivation iterations of protected spans (200000)\n"
-        "  --264               bare .264 files instead of .mdv\n"
-        "  --multi             all channels of a span in one file\n"
-        "  --older             write an older-generation disk (marker only)\n");
+    std::printf("usage: mkrecorder --sample DIR\n"
+                "       mkrecorder [options] DIR\n"
+                "Writes a recorder disk into DIR (created when missing).\n"
+                "  --sample            the small sample disk: 3 days, 4 channels, 20 s spans,\n"
+                "                      one alarm span and one protected span (password \"vantor\") a day\n"
+                "  --seed N            seed of everything random (1)\n"
+                "  --date YYYYMMDD     first day (20261201)\n"
+                "  --days N            days (1)\n"
+                "  --channels N        channels 1..16 (4)\n"
+                "  --spans N           spans per day (2)\n"
+                "  --span-seconds N    length of a span (10)\n"
+                "  --first-second N    second of the day the first span starts (28800)\n"
+                "  --step-seconds N    start-to-start distance of spans (600)\n"
+                "  --size WxH          picture size (352x288)\n"
+                "  --fps N             frame rate (10)\n"
+                "  --gop N             frames between key frames (one second)\n"
+                "  --audio             a tone per channel (MP2)\n"
+                "  --alarm-every N     every n-th span of a day is an alarm span, 0 none (3)\n"
+                "  --password TEXT     protect spans with this password (.mdvx)\n"
+                "  --protect-every N   only every n-th span is protected (all)\n"
+                "  --iterations N      key-derivation iterations of protected spans (200000)\n"
+                "  --264               bare .264 files instead of .mdv\n"
+                "  --multi             all channels of a span in one file\n"
+                "  --older             write an older-generation disk (marker only)\n");
 }
 
 bool ParseInt(const char* text, int& value)
@@ -150,7 +149,7 @@ int main(int argc, char** argv)
         return 1;
     }
     std::printf("mkrecorder: %zu days, %d groups (%d with alarms), %zu files, %d events in %s\n",
-                summary.dayFolders.size(), summary.groups, summary.alarmGroups, summary.files.size(), summary.events,
-                root.c_str());
+                summary.dayFolders.size(), summary.groups, summary.alarmGroups, summary.files.size(),
+                summary.events, root.c_str());
     return 0;
 }
