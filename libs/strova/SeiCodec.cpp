@@ -87,6 +87,9 @@ bool ParseMessage(const std::uint8_t* p, std::size_t size, SeiTelemetry& out)
         out.ullStamp = GetLe(body, 8);
         out.frame = FRAME_DATA{};
         std::memcpy(&out.frame, body + 8, frameSize);
+        // Readers of the block take the flags at their word: only bits we carry stay.
+        out.frame.wFlags &= 7;
+        out.frame.wReserved = 0;
         out.bHasFrame = true;
         return true;
     }

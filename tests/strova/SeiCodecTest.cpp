@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+extern "C" {
+#include <libavutil/crc.h>
+}
+
 using namespace strova;
 
 namespace
@@ -189,4 +193,33 @@ TEST(SeiCodec, FindsTelemetryInAccessUnits)
     avcc[3] = 0xFF;
     SeiTelemetry cut;
     EXPECT_FALSE(ScanLengthPrefixed(avcc.data(), avcc.size(), 4, cut));
+}
+
+TEST(SeiCodec, UnknownFlagBitsAndPaddingAreCleared)
+{
+    // A frame message whose flag word has bits beyond the three records, with a valid CRC.
+    const auto good = Body(BuildSeiNal(MakeFrame(5, FRAME_DATA_STATUS)));
+    auto rbsp = UnescapeRbsp(good.data() + 1, good.size() - 1);
+    const std::size_t msg = 2;         // after payload type and size
+    const std::size_t body = msg + 20; // after UUID, kind, version, length
+    rbsp[body + 8] = 0x04;
+    rbsp[body + 9] = 0x80;  // flags 0x8004
+    rbsp[body + 10] = 0x33; // padding
+    const std::size_t bodySize = rbsp[msg + 18] | (rbsp[msg + 19] << 8);
+    const std::uint32_t crc =
+        av_crc(av_crc_get_table(AV_CRC_32_IEEE_LE), 0xFFFFFFFFu, rbsp.data() + msg + 16, 4 + bodySize) ^
+        0xFFFFFFFFu;
+    for (int i = 0; i < 4; ++i)
+        rbsp[body + bodySize + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(crc >> (8 * i));
+    std::vector<std::uint8_t> nal = {6};
+    const auto escaped = EscapeRbsp(rbsp.data(), rbsp.size());
+    nal.insert(nal.end(), escaped.begin(), escaped.end());
+
+    SeiTelemetry out;
+    ASSERT_TRUE(ParseSeiNal(nal.data(), nal.size(), out));
+    EXPECT_EQ(FRAME_DATA_STATUS, out.frame.wFlags);
+    EXPECT_EQ(0, out.frame.wReserved);
+    STATUS_DATA s;
+    std::memcpy(&s, out.frame.byRecords, sizeof s);
+    EXPECT_EQ(0x81, s.byIoInputs);
 }
