@@ -1,5 +1,6 @@
 #include "FormatMedia.h"
 
+#include <cstdio>
 #include <functional>
 
 extern "C" {
@@ -61,9 +62,20 @@ bool ReadVideoPackets(const std::string& path, std::vector<VideoPacket>& out, co
     });
 }
 
-bool DecodeMarks(const std::string& path, std::vector<DecodedMark>& out, const char* passwords, int count)
+bool DecodeMarks(const std::string& path, std::vector<DecodedMark>& out, const char* passwords, int count,
+                 const std::string& firstPicturePgm)
 {
     out.clear();
+    bool saved = firstPicturePgm.empty();
+    auto save = [&](const AVFrame* frame) {
+        std::FILE* f = std::fopen(firstPicturePgm.c_str(), "wb");
+        if (!f)
+            return;
+        std::fprintf(f, "P5\n%d %d\n255\n", frame->width, frame->height);
+        for (int y = 0; y < frame->height; ++y)
+            std::fwrite(frame->data[0] + y * frame->linesize[0], 1, static_cast<std::size_t>(frame->width), f);
+        std::fclose(f);
+    };
     std::vector<AVCodecContext*> decoders;
     auto drain = [&](AVCodecContext* dec, int stream) {
         AVFrame* frame = av_frame_alloc();
@@ -74,6 +86,10 @@ bool DecodeMarks(const std::string& path, std::vector<DecodedMark>& out, const c
                                            m.frame, m.channel))
                 m.frame = m.channel = -1;
             out.push_back(m);
+            if (!saved) {
+                save(frame);
+                saved = true;
+            }
             av_frame_unref(frame);
         }
         av_frame_free(&frame);

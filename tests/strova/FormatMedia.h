@@ -31,9 +31,10 @@ struct DecodedMark
 // Returns false when the file does not open.
 bool ReadVideoPackets(const std::string& path, std::vector<VideoPacket>& out, const char* passwords = nullptr,
                       int count = 0);
-// Decodes every picture and reads its frame mark.
+// Decodes every picture and reads its frame mark. With `firstPicturePgm` the
+// luma of the first picture is saved there (a PGM file) for a person to look at.
 bool DecodeMarks(const std::string& path, std::vector<DecodedMark>& out, const char* passwords = nullptr,
-                 int count = 0);
+                 int count = 0, const std::string& firstPicturePgm = {});
 } // namespace formattest
 
 namespace formattest

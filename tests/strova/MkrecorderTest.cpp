@@ -204,8 +204,11 @@ TEST(Mkrecorder, PicturesShowFrameNumberAndChannel)
     EXPECT_EQ("MC0007_20261201_080000_00002000_00000000.mdv", fs::path(sum.files[0]).filename().string());
 
     std::vector<formattest::DecodedMark> marks;
-    ASSERT_TRUE(formattest::DecodeMarks(sum.files[0], marks));
+    fs::create_directories(vantor::test::ArtifactDir());
+    const fs::path picture = vantor::test::ArtifactDir() / "mkrecorder-first-picture.pgm";
+    ASSERT_TRUE(formattest::DecodeMarks(sum.files[0], marks, nullptr, 0, picture.string()));
     ASSERT_EQ(30u, marks.size());
+    EXPECT_GT(fs::file_size(picture), 192u * 128u);
     int next[3] = {0, 0, 0};
     for (const auto& m : marks) {
         ASSERT_GE(m.stream, 0);

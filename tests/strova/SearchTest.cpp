@@ -6,6 +6,7 @@
 #include <vector>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -452,4 +453,21 @@ TEST(Search, DisplayParametersAreKeptAndReported)
     EXPECT_EQ(0, STROVA_GetDisplayParams(nullptr, nullptr, &watermark));
     EXPECT_EQ(0, watermark);
     EXPECT_EQ(0, STROVA_UnInitialize());
+}
+
+TEST_F(SearchDisk, UnreadableFoldersGiveAnErrorOrAreSkipped)
+{
+    if (geteuid() == 0)
+        GTEST_SKIP() << "permissions do not stop the superuser";
+    TempDir dir;
+    const fs::path root = dir.Path() / "disk";
+    fs::copy(Root(), root, fs::copy_options::recursive);
+    const fs::path day2 = root / "20261202";
+    fs::permissions(day2, fs::perms::none);
+    const Found f = SearchAll(root.string());
+    EXPECT_EQ(1u, f.days.size());
+    EXPECT_EQ(3u, f.groups.size());
+    EXPECT_EQ(1u, f.events.size());
+    EXPECT_EQ(STROVA_ERR_FAILED, Check(day2.string()).result);
+    fs::permissions(day2, fs::perms::owner_all);
 }
