@@ -73,7 +73,8 @@ bool DecodeMarks(const std::string& path, std::vector<DecodedMark>& out, const c
             return;
         std::fprintf(f, "P5\n%d %d\n255\n", frame->width, frame->height);
         for (int y = 0; y < frame->height; ++y)
-            std::fwrite(frame->data[0] + y * frame->linesize[0], 1, static_cast<std::size_t>(frame->width), f);
+            std::fwrite(frame->data[0] + y * frame->linesize[0], 1, static_cast<std::size_t>(frame->width),
+                        f);
         std::fclose(f);
     };
     std::vector<AVCodecContext*> decoders;

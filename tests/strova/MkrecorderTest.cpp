@@ -141,23 +141,23 @@ TEST(Mkrecorder, EveryFrameCarriesItsStampAndTelemetry)
         std::memcpy(&gps, fd.byRecords, sizeof gps);
         std::memcpy(&g, fd.byRecords + 44, sizeof g);
         std::memcpy(&st, fd.byRecords + 68, sizeof st);
-        EXPECT_EQ(1, gps.nValid);
-        EXPECT_LT(gps.wAngle, 360);
-        EXPECT_LE(gps.wSpeed, 130 * 100);
-        EXPECT_NEAR(52.5, gps.dLatitude, 0.5);
-        EXPECT_NEAR(13.4, gps.dLongitude, 0.5);
-        EXPECT_EQ(1024, g.nDivisor);
-        EXPECT_NEAR(1024, g.nZ, 16);
+        EXPECT_EQ(1, +gps.nValid);
+        EXPECT_LT(+gps.wAngle, 360);
+        EXPECT_LE(+gps.wSpeed, 130 * 100);
+        EXPECT_NEAR(52.5, +gps.dLatitude, 0.5);
+        EXPECT_NEAR(13.4, +gps.dLongitude, 0.5);
+        EXPECT_EQ(1024, +g.nDivisor);
+        EXPECT_NEAR(1024, +g.nZ, 16);
         EXPECT_EQ(1, st.byAcc);
     }
     const STROVA_RECORD_HEADER& h = ch2[0].telemetry.header;
-    EXPECT_EQ(2, h.wChannel);
-    EXPECT_EQ(startStamp, h.ullStartStamp);
-    EXPECT_EQ(2000, h.nDurationMs);
-    EXPECT_EQ(192, h.wWidth);
-    EXPECT_EQ(5000u, h.dwFrameRateMilli);
+    EXPECT_EQ(2, +h.wChannel); // + reads the packed field by value
+    EXPECT_EQ(startStamp, +h.ullStartStamp);
+    EXPECT_EQ(2000, +h.nDurationMs);
+    EXPECT_EQ(192, +h.wWidth);
+    EXPECT_EQ(5000u, +h.dwFrameRateMilli);
     EXPECT_STREQ(mkrecorder::SampleTerminal(7).szPlateNumber, h.terminal.szPlateNumber);
-    EXPECT_EQ(8, h.io.nCount);
+    EXPECT_EQ(8, +h.io.nCount);
     EXPECT_STREQ("Brake", h.io.szName[0]);
 }
 

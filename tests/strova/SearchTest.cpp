@@ -142,7 +142,8 @@ TEST_F(SearchDisk, RootListsDaysGroupsAndEvents)
             EXPECT_TRUE(fs::exists(g.szPath[c])) << g.szPath[c];
         }
         EXPECT_EQ(1000, g.nDurationMs);
-        EXPECT_EQ(strova::StampFromLocalTime(g.stStart), g.ullStartStamp);
+        EXPECT_EQ(strova::StampFromLocalTime(g.stStart),
+                  +g.ullStartStamp); // + reads the packed field by value
         EXPECT_EQ(i % 3 == 1, g.nAlarmFlags != 0);
         EXPECT_EQ(i % 3 == 2 ? 7 : 0, g.nProtectedMask);
         if (i > 0) {

@@ -101,7 +101,7 @@ TEST(SeiCodec, HeaderAndFrameTravelTogether)
     ASSERT_TRUE(ParseSeiNal(body.data(), body.size(), out));
     ASSERT_TRUE(out.bHasHeader);
     ASSERT_TRUE(out.bHasFrame);
-    EXPECT_EQ(3, out.header.wChannel);
+    EXPECT_EQ(3, +out.header.wChannel); // + reads the packed field by value
     EXPECT_STREQ("B-VT 1234", out.header.terminal.szPlateNumber);
     EXPECT_STREQ("Door", out.header.io.szName[15]);
     EXPECT_EQ(0, std::memcmp(&in.header, &out.header, sizeof in.header));
