@@ -435,10 +435,11 @@ std::string FindFileNoCase(const std::string& dir, const char* name)
     return found;
 }
 
-bool ClassifyFolder(const std::string& dir, FolderKind& out)
+bool ClassifyFolder(const std::string& dir, FolderKind& out, std::vector<DirEntry>* listed)
 {
     out = FolderKind{};
-    std::vector<DirEntry> entries;
+    std::vector<DirEntry> own;
+    std::vector<DirEntry>& entries = listed ? *listed : own;
     if (!ListFolder(dir, entries))
         return false;
     if (FindFile(entries, kOlderMarkerName)) {
