@@ -5,6 +5,8 @@
 #include <stdexcept>
 #include <utility>
 
+#include "platform/win/WinText.h"
+
 namespace
 {
 const char kBadPosition[] = "invalid string position";
@@ -36,33 +38,9 @@ int CompareWithNull(const std::string& s)
 {
     return s.empty() ? 0 : static_cast<signed char>(s[0]);
 }
-void AppendUtf8(std::string& out, char32_t c)
-{
-    if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
-        c = 0xFFFD;
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
 } // namespace
 
 CAnsiString::CAnsiString(const char* text) : m_str(text ? text : "")
-{
-}
-
-CAnsiString::CAnsiString(const CAnsiString& other) : m_str(other.m_str.c_str())
 {
 }
 
@@ -388,10 +366,7 @@ int CAnsiString::LoadFile(const wchar_t* path, int maxBytes)
     Empty();
     if (!path)
         return 0;
-    // File names are UTF-8 on this system.
-    std::string narrow;
-    for (; *path; ++path)
-        AppendUtf8(narrow, static_cast<char32_t>(*path));
+    const std::string narrow = vantor::win::PathToUtf8(path);
     return LoadFile(narrow.c_str(), maxBytes);
 }
 
@@ -429,24 +404,78 @@ CAnsiString CAnsiString::Mid(int start, int count) const
     return CAnsiString(m_str.substr(static_cast<size_t>(start), static_cast<size_t>(count)));
 }
 
-bool operator==(const CAnsiString& a, const CAnsiString& b) { return a.Compare(b) == 0; }
-bool operator==(const CAnsiString& a, const char* b) { return a.Compare(b) == 0; }
-bool operator==(const char* a, const CAnsiString& b) { return b.Compare(a) == 0; }
-bool operator!=(const CAnsiString& a, const CAnsiString& b) { return a.Compare(b) != 0; }
-bool operator!=(const CAnsiString& a, const char* b) { return a.Compare(b) != 0; }
-bool operator!=(const char* a, const CAnsiString& b) { return b.Compare(a) != 0; }
-bool operator<(const CAnsiString& a, const CAnsiString& b) { return a.Compare(b) < 0; }
-bool operator<(const CAnsiString& a, const char* b) { return a.Compare(b) < 0; }
-bool operator<(const char* a, const CAnsiString& b) { return b.Compare(a) > 0; }
-bool operator>(const CAnsiString& a, const CAnsiString& b) { return a.Compare(b) > 0; }
-bool operator>(const CAnsiString& a, const char* b) { return a.Compare(b) > 0; }
-bool operator>(const char* a, const CAnsiString& b) { return b.Compare(a) < 0; }
-bool operator<=(const CAnsiString& a, const CAnsiString& b) { return a.Compare(b) <= 0; }
-bool operator<=(const CAnsiString& a, const char* b) { return a.Compare(b) <= 0; }
-bool operator<=(const char* a, const CAnsiString& b) { return b.Compare(a) >= 0; }
-bool operator>=(const CAnsiString& a, const CAnsiString& b) { return a.Compare(b) >= 0; }
-bool operator>=(const CAnsiString& a, const char* b) { return a.Compare(b) >= 0; }
-bool operator>=(const char* a, const CAnsiString& b) { return b.Compare(a) <= 0; }
+bool operator==(const CAnsiString& a, const CAnsiString& b)
+{
+    return a.Compare(b) == 0;
+}
+bool operator==(const CAnsiString& a, const char* b)
+{
+    return a.Compare(b) == 0;
+}
+bool operator==(const char* a, const CAnsiString& b)
+{
+    return b.Compare(a) == 0;
+}
+bool operator!=(const CAnsiString& a, const CAnsiString& b)
+{
+    return a.Compare(b) != 0;
+}
+bool operator!=(const CAnsiString& a, const char* b)
+{
+    return a.Compare(b) != 0;
+}
+bool operator!=(const char* a, const CAnsiString& b)
+{
+    return b.Compare(a) != 0;
+}
+bool operator<(const CAnsiString& a, const CAnsiString& b)
+{
+    return a.Compare(b) < 0;
+}
+bool operator<(const CAnsiString& a, const char* b)
+{
+    return a.Compare(b) < 0;
+}
+bool operator<(const char* a, const CAnsiString& b)
+{
+    return b.Compare(a) > 0;
+}
+bool operator>(const CAnsiString& a, const CAnsiString& b)
+{
+    return a.Compare(b) > 0;
+}
+bool operator>(const CAnsiString& a, const char* b)
+{
+    return a.Compare(b) > 0;
+}
+bool operator>(const char* a, const CAnsiString& b)
+{
+    return b.Compare(a) < 0;
+}
+bool operator<=(const CAnsiString& a, const CAnsiString& b)
+{
+    return a.Compare(b) <= 0;
+}
+bool operator<=(const CAnsiString& a, const char* b)
+{
+    return a.Compare(b) <= 0;
+}
+bool operator<=(const char* a, const CAnsiString& b)
+{
+    return b.Compare(a) >= 0;
+}
+bool operator>=(const CAnsiString& a, const CAnsiString& b)
+{
+    return a.Compare(b) >= 0;
+}
+bool operator>=(const CAnsiString& a, const char* b)
+{
+    return a.Compare(b) >= 0;
+}
+bool operator>=(const char* a, const CAnsiString& b)
+{
+    return b.Compare(a) <= 0;
+}
 
 CAnsiString operator+(const CAnsiString& a, const CAnsiString& b)
 {

@@ -127,8 +127,7 @@ int CopyUtf8Cut(const std::string& text, char* dst, int dstBytes)
     return static_cast<int>(text.size());
 }
 
-template <typename Char>
-int NewBuffer(const std::basic_string<Char>& text, Char** out)
+template <typename Char> int NewBuffer(const std::basic_string<Char>& text, Char** out)
 {
     Char* buffer = new Char[text.size() + 1];
     std::copy(text.begin(), text.end(), buffer);
@@ -137,20 +136,23 @@ int NewBuffer(const std::basic_string<Char>& text, Char** out)
     return static_cast<int>(text.size()) + 1;
 }
 
-// Maps GBK or Big5 bytes to the other Chinese character form in a code page
-// of the same encoding; the result is cut to whole characters and terminated.
-int MapChineseForm(UINT cp, DWORD mapFlags, const std::string& bytes, char* dst, int dstChars)
+// UTF-8 text in the other form of Chinese characters, written in code page cp.
+// When the system has no mapping tables the characters stay as they are.
+int MapChineseForm(const char* src, DWORD mapFlags, UINT cp, char* dst, int dstChars)
 {
-    if (dstChars <= 0)
+    if (!src || !dst)
         return 0;
-    dst[0] = '\0';
-    if (bytes.empty())
-        return 0;
-    const std::wstring wide = ToWide(cp, bytes.c_str(), static_cast<int>(bytes.size()));
-    std::wstring mapped(wide.size(), L'\0');
-    const int n = LCMapStringW(LOCALE_CHINESE_SIMPLIFIED, mapFlags, wide.c_str(), static_cast<int>(wide.size()),
-                               mapped.data(), static_cast<int>(mapped.size()));
-    mapped.resize(static_cast<size_t>(std::max(n, 0)));
+    const std::wstring wide = ToWide(CP_UTF8, src, -1);
+    std::wstring mapped = wide;
+    const int srcLen = static_cast<int>(wide.size());
+    const int n = wide.empty()
+                      ? 0
+                      : LCMapStringW(LOCALE_CHINESE_SIMPLIFIED, mapFlags, wide.c_str(), srcLen, nullptr, 0);
+    if (n > 0) {
+        mapped.assign(static_cast<size_t>(n), L'\0');
+        if (LCMapStringW(LOCALE_CHINESE_SIMPLIFIED, mapFlags, wide.c_str(), srcLen, mapped.data(), n) != n)
+            mapped = wide;
+    }
     return WideToBuffer(cp, mapped.c_str(), dst, dstChars);
 }
 } // namespace
@@ -201,27 +203,14 @@ int Acsii2Utf8(const char* src, char* dst, int dstBytes)
 
 int Utf82GbkSimplified(const char* src, char* dst, int dstChars)
 {
-    if (!src || !dst)
-        return 0;
-    return MapChineseForm(CP_GBK, LCMAP_SIMPLIFIED_CHINESE, Utf82GbkStr(src), dst, dstChars);
+    return MapChineseForm(src, LCMAP_SIMPLIFIED_CHINESE, CP_GBK, dst, dstChars);
 }
 
+// Delivered in Big5, the code page of traditional characters, so that every
+// mapped character has its bytes.
 int Utf82Big5Traditional(const char* src, char* dst, int dstChars)
 {
-    if (!src || !dst)
-        return 0;
-    // Delivered in Big5, the code page of traditional Chinese, so that the
-    // mapped characters are all representable.
-    const std::wstring wide = Utf82UnicodeStr(src);
-    std::wstring mapped(wide.size(), L'\0');
-    const int n = LCMapStringW(LOCALE_CHINESE_SIMPLIFIED, LCMAP_TRADITIONAL_CHINESE, wide.c_str(),
-                               static_cast<int>(wide.size()), mapped.data(), static_cast<int>(mapped.size()));
-    mapped.resize(static_cast<size_t>(std::max(n, 0)));
-    if (dstChars > 0)
-        dst[0] = '\0';
-    if (mapped.empty())
-        return 0;
-    return WideToBuffer(CP_BIG5, mapped.c_str(), dst, dstChars);
+    return MapChineseForm(src, LCMAP_TRADITIONAL_CHINESE, CP_BIG5, dst, dstChars);
 }
 
 int Utf82UnicodeNew(const char* src, wchar_t** out)
