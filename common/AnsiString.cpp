@@ -44,10 +44,6 @@ CAnsiString::CAnsiString(const char* text) : m_str(text ? text : "")
 {
 }
 
-CAnsiString::CAnsiString(const CAnsiString& other) : m_str(other.m_str.c_str())
-{
-}
-
 CAnsiString::CAnsiString(std::string text) : m_str(std::move(text))
 {
 }

@@ -14,8 +14,10 @@ class CAnsiString
 public:
     CAnsiString() = default;
     CAnsiString(const char* text);
-    // Copies the other's text up to its first zero byte.
-    CAnsiString(const CAnsiString& other);
+    // A copy keeps every byte, so that copying never depends on whether the
+    // compiler elides it.
+    CAnsiString(const CAnsiString& other) = default;
+    CAnsiString(CAnsiString&& other) noexcept = default;
     // Keeps the whole byte string, zero bytes included.
     CAnsiString(std::string text);
     explicit CAnsiString(char c);
@@ -23,6 +25,7 @@ public:
     CAnsiString& operator=(const char* text);
     CAnsiString& operator=(char c);
     CAnsiString& operator=(const CAnsiString& other);
+    CAnsiString& operator=(CAnsiString&& other) noexcept = default;
     CAnsiString& operator=(const std::string& text);
 
     void Empty() { m_str.clear(); }

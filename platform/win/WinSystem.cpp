@@ -17,6 +17,7 @@
 #include <unistd.h>
 
 #include "platform/win/WinError.h"
+#include "platform/win/WinProcess.h"
 #include "platform/win/WinText.h"
 
 namespace
@@ -190,7 +191,8 @@ std::wstring FromUtf16(const std::u16string& text)
     std::wstring out;
     for (size_t i = 0; i < text.size(); ++i) {
         const char32_t hi = text[i];
-        if (hi >= 0xD800 && hi <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
+        if (hi >= 0xD800 && hi <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
+            text[i + 1] <= 0xDFFF) {
             out += static_cast<wchar_t>(0x10000 + ((hi - 0xD800) << 10) + (text[i + 1] - 0xDC00));
             ++i;
         } else {
@@ -216,8 +218,8 @@ bool MapChinese(bool toTraditional, const std::wstring& in, std::wstring* out)
         int status = 0;
         {
             std::lock_guard<std::mutex> guard(icu.lock);
-            icu.trans(toTraditional ? icu.toTraditional : icu.toSimplified, work.data(), &workLength, capacity, 0,
-                      &limit, &status);
+            icu.trans(toTraditional ? icu.toTraditional : icu.toSimplified, work.data(), &workLength,
+                      capacity, 0, &limit, &status);
         }
         if (status == 15 && capacity < (1 << 24))
             continue;
@@ -232,10 +234,36 @@ bool MapChinese(bool toTraditional, const std::wstring& in, std::wstring* out)
 bool IsServiceUnit(const std::string& unit)
 {
     const std::string suffix = ".service";
-    return unit.size() > suffix.size() && unit.compare(unit.size() - suffix.size(), suffix.size(), suffix) == 0 &&
+    return unit.size() > suffix.size() &&
+           unit.compare(unit.size() - suffix.size(), suffix.size(), suffix) == 0 &&
            unit.rfind("user@", 0) != 0;
 }
 } // namespace
+
+BOOL GetModuleHandleExW(DWORD flags, LPCWSTR nameOrAddress, HMODULE* module)
+{
+    if (!module) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    *module = GetModuleHandleW(nullptr);
+    return TRUE;
+}
+
+BOOL EnumProcessModules(HANDLE process, HMODULE* modules, DWORD bytes, LPDWORD bytesNeeded)
+{
+    if (!bytesNeeded) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    // The process must exist and be ours to look into.
+    if (process != GetCurrentProcess() && GetProcessId(process) == 0)
+        return FALSE;
+    *bytesNeeded = sizeof(HMODULE);
+    if (modules && bytes >= sizeof(HMODULE))
+        modules[0] = nullptr;
+    return TRUE;
+}
 
 BOOL GetComputerNameW(LPWSTR buffer, LPDWORD size)
 {
@@ -271,7 +299,9 @@ BOOL GlobalMemoryStatusEx(LPMEMORYSTATUSEX status)
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
-    struct sysinfo si{};
+    struct sysinfo si
+    {
+    };
     if (sysinfo(&si) != 0)
         return vantor::win::FailWithErrno(errno);
     const DWORDLONG unit = si.mem_unit ? si.mem_unit : 1;
@@ -474,14 +504,14 @@ int LCMapStringA(LCID locale, DWORD flags, LPCSTR src, int srcLen, LPSTR dst, in
 
 namespace vantor::win
 {
-bool ServiceOfProcess(DWORD pid, std::wstring* name)
+bool ServiceFromCgroup(const std::string& cgroupFile, std::wstring* name)
 {
-    const std::string path = "/proc/" + std::to_string(pid) + "/cgroup";
-    std::ifstream in(path);
+    std::istringstream in(cgroupFile);
     std::string line;
     while (std::getline(in, line)) {
         // cgroup v2: "0::/system.slice/cron.service"; v1 lines name their controller.
-        const size_t colon = line.find(':', line.find(':') + 1);
+        const size_t first = line.find(':');
+        const size_t colon = first == std::string::npos ? first : line.find(':', first + 1);
         if (colon == std::string::npos)
             continue;
         const std::string cgroup = line.substr(colon + 1);
@@ -493,6 +523,16 @@ bool ServiceOfProcess(DWORD pid, std::wstring* name)
         }
     }
     return false;
+}
+
+bool ServiceOfProcess(DWORD pid, std::wstring* name)
+{
+    std::ifstream in("/proc/" + std::to_string(pid) + "/cgroup");
+    if (!in)
+        return false;
+    std::ostringstream content;
+    content << in.rdbuf();
+    return ServiceFromCgroup(content.str(), name);
 }
 
 bool ServiceMainProcess(const std::wstring& name, DWORD* pid)
@@ -507,8 +547,8 @@ bool ServiceMainProcess(const std::wstring& name, DWORD* pid)
         if (!end || *end || id == 0)
             continue;
         std::wstring service;
-        if (ServiceOfProcess(static_cast<DWORD>(id), &service) && _wcsicmp(service.c_str(), name.c_str()) == 0 &&
-            (best == 0 || id < best))
+        if (ServiceOfProcess(static_cast<DWORD>(id), &service) &&
+            _wcsicmp(service.c_str(), name.c_str()) == 0 && (best == 0 || id < best))
             best = static_cast<DWORD>(id);
     }
     closedir(dir);

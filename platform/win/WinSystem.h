@@ -10,6 +10,19 @@
 
 using DWORDLONG = ULONGLONG;
 
+// ---- Modules ---------------------------------------------------------------
+
+#define GET_MODULE_HANDLE_EX_FLAG_PIN 0x00000001u
+#define GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT 0x00000002u
+#define GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS 0x00000004u
+
+// Everything is linked into the executable, so every address and every name
+// resolve to the executable's module.
+BOOL GetModuleHandleExW(DWORD flags, LPCWSTR nameOrAddress, HMODULE* module);
+// One module per process, its executable; the entry is NULL, which
+// GetModuleFileNameExW reads as the process's main module.
+BOOL EnumProcessModules(HANDLE process, HMODULE* modules, DWORD bytes, LPDWORD bytesNeeded);
+
 // ---- Names of the machine and the user -------------------------------------
 
 #define MAX_COMPUTERNAME_LENGTH 15
@@ -18,8 +31,14 @@ using DWORDLONG = ULONGLONG;
 // ERROR_INSUFFICIENT_BUFFER.
 BOOL GetComputerNameW(LPWSTR buffer, LPDWORD size);
 BOOL GetUserNameW(LPWSTR buffer, LPDWORD size);
-inline BOOL GetComputerName(LPWSTR buffer, LPDWORD size) { return GetComputerNameW(buffer, size); }
-inline BOOL GetUserName(LPWSTR buffer, LPDWORD size) { return GetUserNameW(buffer, size); }
+inline BOOL GetComputerName(LPWSTR buffer, LPDWORD size)
+{
+    return GetComputerNameW(buffer, size);
+}
+inline BOOL GetUserName(LPWSTR buffer, LPDWORD size)
+{
+    return GetUserNameW(buffer, size);
+}
 
 // ---- Memory and processors -------------------------------------------------
 
@@ -97,7 +116,10 @@ using LPOSVERSIONINFOW = OSVERSIONINFOW*;
 // Fails with ERROR_INSUFFICIENT_BUFFER unless dwOSVersionInfoSize is the size of
 // one of the two records. szCSDVersion holds the system's pretty name.
 BOOL GetVersionExW(LPOSVERSIONINFOW info);
-inline BOOL GetVersionEx(LPOSVERSIONINFOW info) { return GetVersionExW(info); }
+inline BOOL GetVersionEx(LPOSVERSIONINFOW info)
+{
+    return GetVersionExW(info);
+}
 
 // ---- GUIDs -----------------------------------------------------------------
 
@@ -148,6 +170,8 @@ namespace vantor::win
 // The service (a systemd unit of the system or the user manager) that a process
 // runs in, without the ".service" suffix; false when it runs in none.
 bool ServiceOfProcess(DWORD pid, std::wstring* name);
+// The service named by the contents of a /proc/<pid>/cgroup file.
+bool ServiceFromCgroup(const std::string& cgroupFile, std::wstring* name);
 // The first process of a running service (compared without regard to ASCII
 // case); false when no such service runs.
 bool ServiceMainProcess(const std::wstring& name, DWORD* pid);

@@ -213,12 +213,16 @@ TEST(AnsiString, BadPositionThrows)
     }
 }
 
-TEST(AnsiString, CopyStopsAtZeroByteWhileByteStringKeepsIt)
+TEST(AnsiString, CopiesKeepZeroBytesFromStdStringStopsAtOne)
 {
     const CAnsiString withZero(std::string("ab\0cd", 5));
     EXPECT_EQ(withZero.GetLength(), 5);
-    EXPECT_EQ(CAnsiString(withZero).GetLength(), 2);
-    EXPECT_EQ(AnsiStringFromStdString(std::string("ab\0cd", 5)).GetLength(), 2);
+    const CAnsiString copy(withZero);
+    EXPECT_EQ(copy.Str(), withZero.Str());
+    CAnsiString assigned;
+    assigned = withZero;
+    EXPECT_EQ(assigned.GetLength(), 5);
+    EXPECT_EQ(AnsiStringFromStdString(std::string("ab\0cd", 5)).Str(), "ab");
 }
 
 struct NumberCase

@@ -152,6 +152,40 @@ TEST(WinSystem, LCMapStringTooSmallIsTerminated)
     EXPECT_STREQ(fits, "\xe4\xb8\xad\xe5\x9c\x8b");
 }
 
+struct CgroupCase
+{
+    const char* name;
+    std::string file;
+    bool found;
+    std::wstring service;
+};
+
+class ServiceFromCgroup : public testing::TestWithParam<CgroupCase>
+{
+};
+
+TEST_P(ServiceFromCgroup, NamesTheUnit)
+{
+    const CgroupCase& c = GetParam();
+    std::wstring service = L"untouched";
+    EXPECT_EQ(vantor::win::ServiceFromCgroup(c.file, &service), c.found);
+    EXPECT_EQ(service, c.found ? c.service : L"untouched");
+}
+
+const CgroupCase kCgroups[] = {
+    {"SystemService", "0::/system.slice/cron.service\n", true, L"cron"},
+    {"UserService", "0::/user.slice/user-1000.slice/user@1000.service/app.slice/vantor-helper.service\n", true,
+     L"vantor-helper"},
+    {"UserManagerItself", "0::/user.slice/user-1000.slice/user@1000.service/init.scope\n", false, L""},
+    {"LoginSession", "0::/user.slice/user-1000.slice/session-3.scope\n", false, L""},
+    {"VersionOneHierarchy", "12:pids:/\n1:name=systemd:/system.slice/ssh.service\n", true, L"ssh"},
+    {"Container", "0::/\n", false, L""},
+    {"Garbage", "no colons here\n\n", false, L""},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, ServiceFromCgroup, testing::ValuesIn(kCgroups),
+                         [](const testing::TestParamInfo<CgroupCase>& info) { return info.param.name; });
+
 TEST(WinSystem, ProcessWithoutServiceHasNone)
 {
     std::wstring name = L"untouched";
