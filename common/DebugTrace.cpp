@@ -20,8 +20,8 @@ std::wstring TimePrefix()
     SYSTEMTIME t{};
     GetLocalTime(&t);
     wchar_t prefix[40] = {};
-    swprintf_s(prefix, 40, L"[%04d-%02d-%02d %02d:%02d:%02d.%03d] ", t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute,
-               t.wSecond, t.wMilliseconds);
+    swprintf_s(prefix, 40, L"[%04d-%02d-%02d %02d:%02d:%02d.%03d] ", t.wYear, t.wMonth, t.wDay, t.wHour,
+               t.wMinute, t.wSecond, t.wMilliseconds);
     return prefix;
 }
 

@@ -215,7 +215,8 @@ std::string DownloadHead(LONGLONG length, const char* fileName, const char* cont
         CHttpProtocol::UrlEncode(encoded, fileName);
         head += "Content-Disposition: attachment;filename=" + encoded + "\r\n";
     }
-    return head + CHttpProtocol::GetDateLine() + Printf("Content-Length: %lld\r\n", static_cast<long long>(length)) +
+    return head + CHttpProtocol::GetDateLine() +
+           Printf("Content-Length: %lld\r\n", static_cast<long long>(length)) +
            "Content-Type: " + contentType + "\r\n" + kVersionLines;
 }
 
@@ -330,7 +331,8 @@ int CHttpProtocol::IsMessageComplete(const char* text, int received)
     return GetMessageLengths(text, received, &total, &head, &body);
 }
 
-int CHttpProtocol::GetMessageLengths(const char* text, int received, int* total, int* headLength, int* bodyLength)
+int CHttpProtocol::GetMessageLengths(const char* text, int received, int* total, int* headLength,
+                                     int* bodyLength)
 {
     const Span s = ReceivedSpan(text, received);
     const char* end = Find(s, kHeadEnd);
@@ -369,7 +371,8 @@ const char* CHttpProtocol::GetDateLine()
     gmtime_r(&now, &utc);
     // English names whatever the locale; month before day, year after it.
     std::snprintf(line, sizeof line, "Date: %s, %s %02d %04d %02d:%02d:%02d GMT\r\n", days[utc.tm_wday % 7],
-                  months[utc.tm_mon % 12], utc.tm_mday, utc.tm_year + 1900, utc.tm_hour, utc.tm_min, utc.tm_sec);
+                  months[utc.tm_mon % 12], utc.tm_mday, utc.tm_year + 1900, utc.tm_hour, utc.tm_min,
+                  utc.tm_sec);
     return line;
 }
 
@@ -384,7 +387,8 @@ BOOL CHttpProtocol::BuildResponse(char* out, int size, const char* status, const
 
 BOOL CHttpProtocol::BuildTextHead(char* out, int size, const char* status, long length)
 {
-    return Emit(out, size, length == 0 ? BareHead(status) : LengthHead(status, length, "text/html;charset=utf-8"));
+    return Emit(out, size,
+                length == 0 ? BareHead(status) : LengthHead(status, length, "text/html;charset=utf-8"));
 }
 
 BOOL CHttpProtocol::BuildJpegHead(char* out, int size, const char* status, long length)
@@ -393,8 +397,8 @@ BOOL CHttpProtocol::BuildJpegHead(char* out, int size, const char* status, long 
                 length == 0 ? BareHead(status) : LengthHead(status, length, "image/jpeg;charset=utf-8"));
 }
 
-BOOL CHttpProtocol::BuildFileHead(char* out, int size, LONGLONG length, BOOL range, LONGLONG from, LONGLONG to,
-                                  LONGLONG total, const char* fileName)
+BOOL CHttpProtocol::BuildFileHead(char* out, int size, LONGLONG length, BOOL range, LONGLONG from,
+                                  LONGLONG to, LONGLONG total, const char* fileName)
 {
     const char* type = "application/octet-stream;charset=utf-8";
     if (range) {
@@ -404,7 +408,8 @@ BOOL CHttpProtocol::BuildFileHead(char* out, int size, LONGLONG length, BOOL ran
 }
 
 BOOL CHttpProtocol::BuildTypedFileHead(char* out, int size, LONGLONG length, BOOL range, LONGLONG from,
-                                       LONGLONG to, LONGLONG total, const char* fileName, const char* typeName)
+                                       LONGLONG to, LONGLONG total, const char* fileName,
+                                       const char* typeName)
 {
     const char* type = GetContentTypeByName(typeName);
     if (range) {
@@ -416,9 +421,12 @@ BOOL CHttpProtocol::BuildTypedFileHead(char* out, int size, LONGLONG length, BOO
 const char* CHttpProtocol::StatusText(int statusCode)
 {
     switch (statusCode) {
-    case 200: return "200 OK";
-    case 405: return "405 Method Not Allowed";
-    default: return "400 Bad Request";
+    case 200:
+        return "200 OK";
+    case 405:
+        return "405 Method Not Allowed";
+    default:
+        return "400 Bad Request";
     }
 }
 
@@ -442,14 +450,16 @@ int CHttpProtocol::MakeJpegHead(long length, char* out, int size)
     return EmittedLength(out, size, BuildJpegHead(out, size, "200 OK", length));
 }
 
-int CHttpProtocol::MakeRequest(char* out, int size, int first, int second, const char* query, const char* body)
+int CHttpProtocol::MakeRequest(char* out, int size, int first, int second, const char* query,
+                               const char* body)
 {
     const char* q = query ? query : "";
     std::string message;
     if (body && *body) {
         message = Printf("POST /%d/%d?%s HTTP/1.1 \r\n", first, second, q) + GetDateLine() +
                   Printf("Content-Length: %ld\r\n", static_cast<long>(std::strlen(body))) +
-                  "Content-Type: text/html;charset=utf-8\r\nConnection:Keep-Alive\r\n" + kClientVersion + body;
+                  "Content-Type: text/html;charset=utf-8\r\nConnection:Keep-Alive\r\n" + kClientVersion +
+                  body;
     } else {
         message = Printf("GET /%d/%d?%s HTTP/1.1 \r\n", first, second, q) + GetDateLine() +
                   "Connection:Keep-Alive\r\n" + kClientVersion;
@@ -463,8 +473,8 @@ int CHttpProtocol::MakeFileHead(char* out, int size, LONGLONG length, BOOL range
     return EmittedLength(out, size, BuildFileHead(out, size, length, range, from, to, total, fileName));
 }
 
-int CHttpProtocol::MakeTypedFileHead(char* out, int size, LONGLONG length, BOOL range, LONGLONG from, LONGLONG to,
-                                     LONGLONG total, const char* fileName, const char* typeName)
+int CHttpProtocol::MakeTypedFileHead(char* out, int size, LONGLONG length, BOOL range, LONGLONG from,
+                                     LONGLONG to, LONGLONG total, const char* fileName, const char* typeName)
 {
     return EmittedLength(out, size,
                          BuildTypedFileHead(out, size, length, range, from, to, total, fileName, typeName));
@@ -498,7 +508,8 @@ int CHttpProtocol::ParseRequestHead(const char* text, int received, std::string&
         if (second) {
             body.assign(b, second);
             const long long available = all - (second + 4);
-            const long long length = std::clamp<long long>(n - static_cast<long long>(body.size()) - 4, 0, available);
+            const long long length =
+                std::clamp<long long>(n - static_cast<long long>(body.size()) - 4, 0, available);
             if (data) {
                 *data = all - length;
             }
@@ -520,8 +531,8 @@ int CHttpProtocol::ParseRequestHead(const char* text, int received, std::string&
 }
 
 int CHttpProtocol::ParseRequest(const char* text, int received, int* method, int* first, int* second,
-                                std::string& target, std::string& callback, std::string& query, std::string& body,
-                                std::string& cookie, const char** data, int* dataLength)
+                                std::string& target, std::string& callback, std::string& query,
+                                std::string& body, std::string& cookie, const char** data, int* dataLength)
 {
     if (!ParseRequestHead(text, received, target, body, cookie, data, dataLength)) {
         return 0;
@@ -661,8 +672,8 @@ void CHttpProtocol::UrlEncode(std::string& result, const char* text)
     result.clear();
     for (const char* p = text; p && *p; ++p) {
         const auto c = static_cast<unsigned char>(*p);
-        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '*' || c == '-' ||
-            c == '.' || c == '_') {
+        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '*' ||
+            c == '-' || c == '.' || c == '_') {
             result.push_back(static_cast<char>(c));
         } else if (c == ' ') {
             result.push_back('+');

@@ -36,7 +36,8 @@ public:
     static int IsChunkedEnd(const char* buffer, int length);
     static int IsNumber(const char* text);
     static int IsMessageComplete(const char* text, int received);
-    static int GetMessageLengths(const char* text, int received, int* total, int* headLength, int* bodyLength);
+    static int GetMessageLengths(const char* text, int received, int* total, int* headLength,
+                                 int* bodyLength);
     static const char* GetDateLine();
 
     // Builders: TRUE when the message fitted into out.
@@ -45,8 +46,8 @@ public:
     static BOOL BuildJpegHead(char* out, int size, const char* status, long length);
     static BOOL BuildFileHead(char* out, int size, LONGLONG length, BOOL range, LONGLONG from, LONGLONG to,
                               LONGLONG total, const char* fileName);
-    static BOOL BuildTypedFileHead(char* out, int size, LONGLONG length, BOOL range, LONGLONG from, LONGLONG to,
-                                   LONGLONG total, const char* fileName, const char* typeName);
+    static BOOL BuildTypedFileHead(char* out, int size, LONGLONG length, BOOL range, LONGLONG from,
+                                   LONGLONG to, LONGLONG total, const char* fileName, const char* typeName);
     // The Make functions return the length written, 0 when it did not fit.
     static int MakePacket(char* out, int size, int statusCode, const char* body);
     static int MakeTextHead(int statusCode, long length, char* out, int size);

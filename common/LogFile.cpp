@@ -312,8 +312,9 @@ BOOL CLogFile::Open()
     m_stLastWrite = m_stOpen;
     CopyPath(m_szFileName, MakeFileName());
     CreateDirTree(m_szLogDir);
-    const HANDLE file = CreateFileW(m_szFileName, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                    nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE file =
+        CreateFileW(m_szFileName, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                    OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE || !file) {
         return FALSE;
     }
@@ -332,8 +333,8 @@ void CLogFile::WriteLine(const wchar_t* text)
     m_pLocalTime(&m_stLastWrite);
     const SYSTEMTIME& t = m_stLastWrite;
     char prefix[64];
-    std::snprintf(prefix, sizeof prefix, "%04d-%02d-%02d   %02d:%02d:%02d   ", t.wYear, t.wMonth, t.wDay, t.wHour,
-                  t.wMinute, t.wSecond);
+    std::snprintf(prefix, sizeof prefix, "%04d-%02d-%02d   %02d:%02d:%02d   ", t.wYear, t.wMonth, t.wDay,
+                  t.wHour, t.wMinute, t.wSecond);
     // Cut at a character boundary and always terminated, also when the text
     // does not fit or cannot be converted whole.
     m_ansi[0] = 0;

@@ -51,7 +51,7 @@ int RunCrashingChild(const std::string& folder, const std::function<void()>& bod
         setrlimit(RLIMIT_CORE, &noCore);
         CCrashDump first("CrashTest");
         CCrashDump::SetDumpFolder(fs::path(folder).wstring().c_str());
-        CCrashDump second(L"CrashTest"); // registering again must not stack
+        CCrashDump second(L"CrashTest");           // registering again must not stack
         SetUnhandledExceptionFilter(&OtherFilter); // pinned: changes nothing
         body();
         _exit(0);
@@ -112,7 +112,9 @@ TEST(CrashDump, OneReportPerCrashWithBacktrace)
         EXPECT_EQ(report.extension(), ".dmp");
         EXPECT_EQ(name.size(), std::string("CrashTest_2026_01_01 00-00-00.dmp").size()) << name;
 
-        struct stat info{};
+        struct stat info
+        {
+        };
         ASSERT_EQ(stat(report.c_str(), &info), 0);
         EXPECT_EQ(info.st_mode & 0777, 0600u) << c.what;
 
@@ -146,7 +148,8 @@ TEST(CrashDump, FolderFallsBackWhenProgramFolderCannotBeWritten)
     const fs::path program = dir.Path() / "program";
     fs::create_directories(program);
     EXPECT_EQ(vantor::win::GetDiagnosticsFolder(program.wstring(), L"Mdump"), program.wstring() + L"/Mdump/");
-    EXPECT_EQ(vantor::win::GetDiagnosticsFolder(program.wstring() + L"/", L"Log"), program.wstring() + L"/Log/");
+    EXPECT_EQ(vantor::win::GetDiagnosticsFolder(program.wstring() + L"/", L"Log"),
+              program.wstring() + L"/Log/");
 
     const char* old = std::getenv("XDG_STATE_HOME");
     const std::string saved = old ? old : "";

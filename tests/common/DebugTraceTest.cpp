@@ -26,8 +26,14 @@ TEST(DebugTraceHexDump, CutToFitTable)
         int length;
         const wchar_t* expected; // null: buffer untouched
     } cases[] = {
-        {100, 3, L"00 AB 10 "}, {8, 3, L"00 "},  {100, 5, L"00 AB 10 FF 7E "}, {3, 5, L""},
-        {2, 1, L""},            {100, 0, L""},   {-1, 3, nullptr},             {0, 3, nullptr},
+        {100, 3, L"00 AB 10 "},
+        {8, 3, L"00 "},
+        {100, 5, L"00 AB 10 FF 7E "},
+        {3, 5, L""},
+        {2, 1, L""},
+        {100, 0, L""},
+        {-1, 3, nullptr},
+        {0, 3, nullptr},
     };
     for (const auto& c : cases) {
         wchar_t out[128];

@@ -62,7 +62,8 @@ std::vector<BuildCase> BuildCases()
 {
     return {
         {"packet 200", [](char* o, int s) { return CHttpProtocol::MakePacket(o, s, 200, "hi"); },
-         "HTTP/1.1 200 OK\r\nContent-Length: 2\r\nContent-Type: text/html;charset=utf-8\r\n" + kServerTail + "hi"},
+         "HTTP/1.1 200 OK\r\nContent-Length: 2\r\nContent-Type: text/html;charset=utf-8\r\n" + kServerTail +
+             "hi"},
         {"packet 404 reads as bad request",
          [](char* o, int s) { return CHttpProtocol::MakePacket(o, s, 404, "x"); },
          "HTTP/1.1 400 Bad Request\r\nContent-Length: 1\r\nContent-Type: text/html;charset=utf-8\r\n" +
@@ -75,31 +76,41 @@ std::vector<BuildCase> BuildCases()
          "HTTP/1.1 200 OK\r\nContent-Length: 7\r\nContent-Type: image/jpeg;charset=utf-8\r\n" + kServerTail},
         {"jpeg head empty", [](char* o, int s) { return CHttpProtocol::MakeJpegHead(0, o, s); },
          "HTTP/1.1 200 OK\r\n" + kServerTail},
-        {"download", [](char* o, int s) {
+        {"download",
+         [](char* o, int s) {
              return CHttpProtocol::MakeFileHead(o, s, 5000000000LL, FALSE, 0, 0, 0, "a b/c.mdv");
          },
          "HTTP/1.1 200 OK\r\nAccept-Ranges: bytes\r\nContent-Disposition: attachment;filename=a+b%2Fc.mdv\r\n"
-         "Content-Length: 5000000000\r\nContent-Type: application/octet-stream;charset=utf-8\r\n" + kServerTail},
-        {"download range", [](char* o, int s) {
+         "Content-Length: 5000000000\r\nContent-Type: application/octet-stream;charset=utf-8\r\n" +
+             kServerTail},
+        {"download range",
+         [](char* o, int s) {
              return CHttpProtocol::MakeFileHead(o, s, 11, TRUE, 10, 20, 100, "ignored.mdv");
          },
          "HTTP/1.1 206 Partial Content\r\nContent-Ranges: bytes 10-20/100\r\nContent-Length: 11\r\n"
-         "Content-Type: application/octet-stream;charset=utf-8\r\n" + kServerTail},
-        {"typed download", [](char* o, int s) {
+         "Content-Type: application/octet-stream;charset=utf-8\r\n" +
+             kServerTail},
+        {"typed download",
+         [](char* o, int s) {
              return CHttpProtocol::MakeTypedFileHead(o, s, 3, FALSE, 0, 0, 0, "p.JPG", "p.JPG");
          },
          "HTTP/1.1 200 OK\r\nAccept-Ranges: bytes\r\nContent-Disposition: attachment;filename=p.JPG\r\n"
-         "Content-Length: 3\r\nContent-Type: image/jpeg\r\n" + kServerTail},
-        {"typed plain", [](char* o, int s) {
+         "Content-Length: 3\r\nContent-Type: image/jpeg\r\n" +
+             kServerTail},
+        {"typed plain",
+         [](char* o, int s) {
              return CHttpProtocol::MakeTypedFileHead(o, s, 3, FALSE, 0, 0, 0, "", "list.m3u8");
          },
          "HTTP/1.1 200 OK\r\nAccept-Ranges: bytes\r\nContent-Length: 3\r\n"
-         "Content-Type: application/vnd.apple.mpegurl\r\n" + kServerTail},
-        {"typed range", [](char* o, int s) {
+         "Content-Type: application/vnd.apple.mpegurl\r\n" +
+             kServerTail},
+        {"typed range",
+         [](char* o, int s) {
              return CHttpProtocol::MakeTypedFileHead(o, s, 1, TRUE, 5, 5, 9, "x", "seg.ts");
          },
          "HTTP/1.1 206 Partial Content\r\nContent-Ranges: bytes 5-5/9\r\nContent-Length: 1\r\n"
-         "Content-Type: video/MP2T\r\n" + kServerTail},
+         "Content-Type: video/MP2T\r\n" +
+             kServerTail},
         {"post request", [](char* o, int s) { return CHttpProtocol::MakeRequest(o, s, 5, 7, "a=1", "body"); },
          "POST /5/7?a=1 HTTP/1.1 \r\nContent-Length: 4\r\nContent-Type: text/html;charset=utf-8\r\n"
          "Connection:Keep-Alive\r\nVersion: Telvonet6.14.0.1 20130731\r\n\r\nbody"},
@@ -169,8 +180,8 @@ TEST(HttpProtocolParse, RequestRoundTrips)
     int method = 0, first = 0, second = 0, dataLength = -1;
     std::string target, callback = "old", query, body, cookie;
     const char* data = nullptr;
-    ASSERT_EQ(CHttpProtocol::ParseRequest(out, length, &method, &first, &second, target, callback, query, body,
-                                          cookie, &data, &dataLength),
+    ASSERT_EQ(CHttpProtocol::ParseRequest(out, length, &method, &first, &second, target, callback, query,
+                                          body, cookie, &data, &dataLength),
               1);
     EXPECT_EQ(method, 2);
     EXPECT_EQ(first, 12);
@@ -209,8 +220,8 @@ TEST(HttpProtocolParse, RequestDetails)
 
     // A POST whose body carries its own head end: the data is the tail of what was received.
     const std::string post = "POST /1/2 HTTP/1.1\r\nContent-Length: 12\r\n\r\nab\r\n\r\n123456";
-    ASSERT_EQ(CHttpProtocol::ParseRequest(post.c_str(), static_cast<int>(post.size()), &method, &first, &second,
-                                          target, callback, query, body, cookie, &data, &dataLength),
+    ASSERT_EQ(CHttpProtocol::ParseRequest(post.c_str(), static_cast<int>(post.size()), &method, &first,
+                                          &second, target, callback, query, body, cookie, &data, &dataLength),
               1);
     EXPECT_EQ(body, "ab");
     ASSERT_EQ(dataLength, 6);
@@ -234,9 +245,10 @@ TEST(HttpProtocolParse, MalformedRequestsStayInsideTheBuffer)
         {"method only", "POST", 0, -1},
         {"length beyond received", "POST /1/2 HTTP/1.1\r\nContent-Length: 999999\r\n\r\nab", 1, 2},
         {"length overflows", "POST / HTTP/1.1\r\nContent-Length: 99999999999999999999\r\n\r\nab", 1, 2},
-        {"second head end, length too small", "POST / HTTP/1.1\r\nContent-Length: 1\r\n\r\nabcdef\r\n\r\nxy", 1,
-         0},
-        {"second head end, length too big", "POST / HTTP/1.1\r\nContent-Length: 900\r\n\r\nab\r\n\r\nxy", 1, 2},
+        {"second head end, length too small", "POST / HTTP/1.1\r\nContent-Length: 1\r\n\r\nabcdef\r\n\r\nxy",
+         1, 0},
+        {"second head end, length too big", "POST / HTTP/1.1\r\nContent-Length: 900\r\n\r\nab\r\n\r\nxy", 1,
+         2},
         {"negative length", "POST / HTTP/1.1\r\nContent-Length: -5\r\n\r\nab", 1, -1},
         {"cookie without line end", "GET / HTTP/1.1\r\nCookie: abc", 1, -1},
     };
@@ -247,7 +259,8 @@ TEST(HttpProtocolParse, MalformedRequestsStayInsideTheBuffer)
         std::string target, callback, query, body, cookie;
         const char* data = nullptr;
         EXPECT_EQ(CHttpProtocol::ParseRequest(exact.data(), static_cast<int>(exact.size()), &method, &first,
-                                              &second, target, callback, query, body, cookie, &data, &dataLength),
+                                              &second, target, callback, query, body, cookie, &data,
+                                              &dataLength),
                   c.result)
             << c.what;
         EXPECT_EQ(dataLength, c.dataLength) << c.what;
@@ -285,7 +298,9 @@ TEST(HttpProtocolParse, HeadFieldsTable)
         EXPECT_EQ(length, c.modeLength) << c.text;
     }
     int head = 0, close = 0, ok = 0;
-    EXPECT_EQ(CHttpProtocol::ParseResponseStatus("HTTP/1.1 200 ok\r\nconnection: close\r\n\r\n", &head, &close, &ok), 1);
+    EXPECT_EQ(CHttpProtocol::ParseResponseStatus("HTTP/1.1 200 ok\r\nconnection: close\r\n\r\n", &head,
+                                                 &close, &ok),
+              1);
     EXPECT_EQ(head, 38);
     EXPECT_EQ(close, 1);
     EXPECT_EQ(ok, 1);
@@ -317,8 +332,10 @@ TEST(HttpProtocolParse, PathNumbersTable)
         const char* path;
         int result, first, second;
     } cases[] = {
-        {"/12/34/x", 1, 12, 34}, {"/12/34", 1, 12, 34}, {"", 1, -1, -1},      {"/12", 0, -1, -1},
-        {"/1a/2", 0, -1, -1},    {"//2", 0, -1, -1},    {"/1/", 0, -1, -1},    {"/99999999999/1", 1, 2147483647, 1},
+        {"/12/34/x", 1, 12, 34}, {"/12/34", 1, 12, 34},
+        {"", 1, -1, -1},         {"/12", 0, -1, -1},
+        {"/1a/2", 0, -1, -1},    {"//2", 0, -1, -1},
+        {"/1/", 0, -1, -1},      {"/99999999999/1", 1, 2147483647, 1},
     };
     for (const auto& c : cases) {
         int first = 0, second = 0;
@@ -360,11 +377,8 @@ TEST(HttpProtocolUrl, EncodeDecodeTable)
         const char* plain;
         const char* encoded;
     } cases[] = {
-        {"a b/c", "a+b%2Fc"},
-        {"\n", "%0A"},
-        {"AZaz09*-._", "AZaz09*-._"},
-        {"\xc3\xa4+%", "%C3%A4%2B%25"},
-        {"", ""},
+        {"a b/c", "a+b%2Fc"},           {"\n", "%0A"}, {"AZaz09*-._", "AZaz09*-._"},
+        {"\xc3\xa4+%", "%C3%A4%2B%25"}, {"", ""},
     };
     for (const auto& c : cases) {
         std::string out;
@@ -378,11 +392,10 @@ TEST(HttpProtocolUrl, EncodeDecodeTable)
         const char* encoded;
         const char* decoded;
     } odd[] = {
-        {"%41%4", "A4"},    // percent without two digits is dropped
-        {"abc%", "abc%"},   // a final percent sign stays
-        {"%4a", "4a"},      // lower-case digits are not hexadecimal here
-        {"%%41", "A"},
-        {"%G1", "G1"},
+        {"%41%4", "A4"},  // percent without two digits is dropped
+        {"abc%", "abc%"}, // a final percent sign stays
+        {"%4a", "4a"},    // lower-case digits are not hexadecimal here
+        {"%%41", "A"},    {"%G1", "G1"},
     };
     for (const auto& c : odd) {
         std::string out;
