@@ -80,6 +80,17 @@ std::vector<fs::path> FilesIn(const fs::path& folder)
     return files;
 }
 
+// The local date as the report names write it: "2026_12_12".
+std::string LocalDay()
+{
+    const time_t now = time(nullptr);
+    tm local{};
+    localtime_r(&now, &local);
+    char text[16];
+    strftime(text, sizeof text, "%Y_%m_%d", &local);
+    return text;
+}
+
 struct CrashCase
 {
     const char* what;
@@ -99,7 +110,9 @@ TEST(CrashDump, OneReportPerCrashWithBacktrace)
     for (const auto& c : cases) {
         vantor::test::TempDir dir;
         const std::string folder = dir.Child("reports/Mdump");
+        const std::string dayBefore = LocalDay();
         const int status = RunCrashingChild(folder, c.crash);
+        const std::string dayAfter = LocalDay();
         ASSERT_TRUE(WIFSIGNALED(status)) << c.what << ": the process must end by its signal";
         EXPECT_EQ(WTERMSIG(status), c.signal) << c.what;
 
@@ -110,6 +123,7 @@ TEST(CrashDump, OneReportPerCrashWithBacktrace)
         const std::string name = report.filename().string();
         EXPECT_EQ(name.rfind("CrashTest_", 0), 0u) << name;
         EXPECT_EQ(report.extension(), ".dmp");
+        EXPECT_TRUE(name.find(dayBefore) == 10 || name.find(dayAfter) == 10) << name << " is not local time";
         EXPECT_EQ(name.size(), std::string("CrashTest_2026_01_01 00-00-00.dmp").size()) << name;
 
         struct stat info
