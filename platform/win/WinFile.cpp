@@ -630,7 +630,7 @@ BOOL SetFilePointerEx(HANDLE file, LARGE_INTEGER distance, LARGE_INTEGER* newPos
     }
     const off_t pos = ::lseek(f->Fd(), static_cast<off_t>(distance.QuadPart), whence);
     if (pos < 0)
-        return Fail(errno == EINVAL ? 131 /* ERROR_NEGATIVE_SEEK */ : ErrorFromErrno(errno));
+        return Fail(errno == EINVAL ? ERROR_NEGATIVE_SEEK : ErrorFromErrno(errno));
     if (newPosition)
         newPosition->QuadPart = pos;
     return TRUE;
