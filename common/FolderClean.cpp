@@ -9,16 +9,12 @@
 
 #include "common/CharsetConv.h"
 #include "common/FileUtil.h"
+#include "common/SysUtil.h"
 
 namespace
 {
 constexpr DWORD kMeasureBudgetMs = 1000;
 constexpr DWORD kDeleteBudgetMs = 3000;
-
-bool TimedOut(DWORD start, DWORD ms)
-{
-    return static_cast<DWORD>(GetTickCount() - start) >= ms;
-}
 
 bool OlderThan(const FILE_ITEM& a, const FILE_ITEM& b)
 {
@@ -38,7 +34,7 @@ bool HasWildcard(const std::wstring& text)
 // The file's size, or -1 when it cannot be opened or does not fit a FILE_ITEM.
 long long MeasureFile(const wchar_t* path)
 {
-    FILE* file = OpenFileW(path, "rb");
+    FILE* file = _wfopen(path, L"rb");
     if (!file)
         return -1;
     long size = -1;
@@ -169,7 +165,7 @@ void ListFolderFilesTimed(const wchar_t* folder, std::vector<FILE_ITEM>& out, UL
             out.push_back(item);
             total += static_cast<ULONGLONG>(item.size);
         }
-        if (!state.cutShort && TimedOut(start, measureBudgetMs))
+        if (!state.cutShort && IsTickTimeout(&start, measureBudgetMs))
             state.cutShort = 1;
     } while (FindNextFileW(find, &data));
     FindClose(find);
@@ -215,7 +211,7 @@ int CleanFolderBySizeEx(const wchar_t* folder, int capMegabytes, DWORD measureBu
             total -= static_cast<ULONGLONG>(item->size);
             ++deleted;
         }
-        if (deleteBudgetMs && TimedOut(start, deleteBudgetMs))
+        if (deleteBudgetMs && IsTickTimeout(&start, deleteBudgetMs))
             break;
     }
     return deleted;
