@@ -4,6 +4,7 @@
 #include <regex>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -315,6 +316,36 @@ TEST_F(LogFileTest, CleanupKeepsTheNewestFiles)
     }
     EXPECT_LT(total, 6u * 1048576u);
     EXPECT_NE(AllText().find("after cleanup"), std::string::npos);
+}
+
+TEST_F(LogFileTest, LinesFromManyThreadsNeverInterleave)
+{
+    auto writer = MakeWriter(nullptr);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([&writer, t] {
+            const std::wstring body(300 + t * 50, static_cast<wchar_t>(L'a' + t));
+            for (int i = 0; i < 200; ++i) {
+                writer->Log(2, L"%d:%s", t, body.c_str());
+            }
+        });
+    }
+    for (auto& thread : threads) {
+        thread.join();
+    }
+    writer->CloseAndRename();
+    const std::string text = AllText();
+    int lines = 0;
+    for (size_t start = 0; start < text.size(); ++lines) {
+        const size_t end = text.find("\r\n", start);
+        ASSERT_NE(end, std::string::npos);
+        const std::string line = text.substr(start + 24, end - start - 24);
+        const int t = line[0] - '0';
+        ASSERT_TRUE(t >= 0 && t < 4) << line;
+        EXPECT_EQ(line, std::to_string(t) + ":" + std::string(300 + t * 50, static_cast<char>('a' + t)));
+        start = end + 2;
+    }
+    EXPECT_EQ(lines, 800);
 }
 
 TEST_F(LogFileTest, UnwritableFolderDropsMessagesQuietly)
