@@ -30,8 +30,8 @@ BOOL WritePrivateProfileStringW(LPCWSTR section, LPCWSTR key, LPCWSTR value, LPC
 // Replaces the section's lines by the double-terminated list of "key=value" texts.
 BOOL WritePrivateProfileSectionW(LPCWSTR section, LPCWSTR lines, LPCWSTR file);
 
-inline DWORD GetPrivateProfileString(LPCWSTR section, LPCWSTR key, LPCWSTR defaultValue, LPWSTR buf, DWORD size,
-                                     LPCWSTR file)
+inline DWORD GetPrivateProfileString(LPCWSTR section, LPCWSTR key, LPCWSTR defaultValue, LPWSTR buf,
+                                     DWORD size, LPCWSTR file)
 {
     return GetPrivateProfileStringW(section, key, defaultValue, buf, size, file);
 }

@@ -234,10 +234,12 @@ TEST(Find, PatternsAttributesAndEnd)
     std::vector<std::string> names;
     for (auto& [name, attr] : all)
         names.push_back(name);
-    EXPECT_EQ(names, (std::vector<std::string>{".", "..", ".hidden", "B.TXT", "a.txt", "link", "noext", "sub"}));
+    EXPECT_EQ(names,
+              (std::vector<std::string>{".", "..", ".hidden", "B.TXT", "a.txt", "link", "noext", "sub"}));
     for (auto& [name, attr] : all) {
         SCOPED_TRACE(name);
-        EXPECT_EQ((attr & FILE_ATTRIBUTE_DIRECTORY) != 0, name == "." || name == ".." || name == "sub" || name == "link");
+        EXPECT_EQ((attr & FILE_ATTRIBUTE_DIRECTORY) != 0,
+                  name == "." || name == ".." || name == "sub" || name == "link");
         EXPECT_EQ((attr & FILE_ATTRIBUTE_REPARSE_POINT) != 0, name == "link");
         EXPECT_EQ((attr & FILE_ATTRIBUTE_HIDDEN) != 0, name == ".hidden");
     }
@@ -341,8 +343,9 @@ TEST(Files, OpenWithoutDeleteSharingBlocksDeleteAndRename)
 {
     TempDir dir;
     const std::string log = dir.Child("app.log"), other = dir.Child("moved.log");
-    HANDLE writer = CreateFileW(W(log).c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE writer =
+        CreateFileW(W(log).c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                    OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     ASSERT_NE(writer, INVALID_HANDLE_VALUE);
     HANDLE writeOnly = CreateFileW(W(log).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);

@@ -38,9 +38,9 @@ TEST(CommandLines, SplitByWindowsRules)
         {L"prog a  b", {L"prog", L"a", L"b"}},
         {L"\"/opt/My App/run\" \"a b\" c", {L"/opt/My App/run", L"a b", L"c"}},
         {L"p \"a \\\"quoted\\\" b\"", {L"p", L"a \"quoted\" b"}},
-        {L"p a\\\\\\\"b", {L"p", L"a\\\"b"}}, // three backslashes and a quote
+        {L"p a\\\\\\\"b", {L"p", L"a\\\"b"}},     // three backslashes and a quote
         {L"p \"a\\\\\" b", {L"p", L"a\\", L"b"}}, // two backslashes before a closing quote
-        {L"p a\\\\b", {L"p", L"a\\\\b"}},          // backslashes alone stay
+        {L"p a\\\\b", {L"p", L"a\\\\b"}},         // backslashes alone stay
         {L"p \"\"", {L"p", L""}},
         {L"p \"a\"\"b\"", {L"p", L"a\"b"}},
         {L"p\t x   ", {L"p", L"x"}},
@@ -85,8 +85,8 @@ TEST(Processes, CommandLineArgumentsArriveIntact)
     STARTUPINFOW si{};
     si.cb = sizeof(si);
     PROCESS_INFORMATION pi{};
-    ASSERT_TRUE(CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, CREATE_DEFAULT_ERROR_MODE, nullptr,
-                               nullptr, &si, &pi));
+    ASSERT_TRUE(CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, CREATE_DEFAULT_ERROR_MODE,
+                               nullptr, nullptr, &si, &pi));
     EXPECT_NE(pi.dwProcessId, 0u);
     EXPECT_EQ(Finish(pi), 0u);
     EXPECT_EQ(ReadFile(out), "a b|c\"d|e\\f||");
@@ -96,15 +96,15 @@ TEST(Processes, ArgumentVectorFolderAndExitCode)
 {
     TempDir dir;
     PROCESS_INFORMATION pi{};
-    ASSERT_TRUE(vantor::win::StartProcessArgv(L"/bin/sh", {L"sh", L"-c", L"pwd > out.txt; exit 3"}, W(dir.Str()),
-                                              &pi));
+    ASSERT_TRUE(vantor::win::StartProcessArgv(L"/bin/sh", {L"sh", L"-c", L"pwd > out.txt; exit 3"},
+                                              W(dir.Str()), &pi));
     EXPECT_EQ(Finish(pi), 3u);
     EXPECT_EQ(ReadFile(dir.Child("out.txt")), std::filesystem::canonical(dir.Path()).string() + "\n");
 
     // Spaces and quotes in a vector need no quoting at all.
     const std::string out = dir.Child("v.txt");
-    ASSERT_TRUE(vantor::win::StartProcessArgv(L"/bin/sh", {L"sh", L"-c", kPrintArgs, L"sh", W(out), L"x \"y\" z"},
-                                              L"", &pi));
+    ASSERT_TRUE(vantor::win::StartProcessArgv(
+        L"/bin/sh", {L"sh", L"-c", kPrintArgs, L"sh", W(out), L"x \"y\" z"}, L"", &pi));
     EXPECT_EQ(Finish(pi), 0u);
     EXPECT_EQ(ReadFile(out), "x \"y\" z|");
 }
@@ -127,10 +127,12 @@ TEST(Processes, MissingProgramFails)
 {
     std::wstring line = L"/no/such/program arg";
     PROCESS_INFORMATION pi{};
-    EXPECT_FALSE(CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, nullptr, &pi));
+    EXPECT_FALSE(
+        CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, nullptr, &pi));
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
     std::wstring bare = L"vantor-no-such-program-on-path";
-    EXPECT_FALSE(CreateProcessW(nullptr, bare.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, nullptr, &pi));
+    EXPECT_FALSE(
+        CreateProcessW(nullptr, bare.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, nullptr, &pi));
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
 }
 
@@ -159,8 +161,8 @@ TEST(Processes, WaitsOnAProcessThatIsNotOurChild)
     PROCESS_INFORMATION pi{};
     // The shell starts a sleeper and reports its id; the sleeper is its child, not ours.
     ASSERT_TRUE(vantor::win::StartProcessArgv(
-        L"/bin/sh", {L"sh", L"-c", L"sleep 1 & echo $! > \"$0.tmp\"; mv \"$0.tmp\" \"$0\"; wait", W(pidFile)}, L"",
-        &pi));
+        L"/bin/sh", {L"sh", L"-c", L"sleep 1 & echo $! > \"$0.tmp\"; mv \"$0.tmp\" \"$0\"; wait", W(pidFile)},
+        L"", &pi));
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (!std::filesystem::exists(pidFile) && std::chrono::steady_clock::now() < until)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -202,7 +204,8 @@ TEST(Modules, ExecutablePathAndProcessList)
     FILETIME created{}, exited{}, kernel{}, user{}, now{};
     ASSERT_TRUE(GetProcessTimes(self, &created, &exited, &kernel, &user));
     GetSystemTimeAsFileTime(&now);
-    const auto age = (vantor::win::FileTimeToUInt64(now) - vantor::win::FileTimeToUInt64(created)) / 10000000ull;
+    const auto age =
+        (vantor::win::FileTimeToUInt64(now) - vantor::win::FileTimeToUInt64(created)) / 10000000ull;
     EXPECT_LT(age, 3600u); // started within the hour
     EXPECT_EQ(WaitForSingleObject(self, 0), static_cast<DWORD>(WAIT_TIMEOUT));
     CloseHandle(self);

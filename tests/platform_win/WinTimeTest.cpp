@@ -24,8 +24,8 @@ SYSTEMTIME St(WORD y, WORD mo, WORD d, WORD h = 0, WORD mi = 0, WORD s = 0, WORD
 std::string Text(const SYSTEMTIME& st)
 {
     char buf[64];
-    std::snprintf(buf, sizeof(buf), "%04d-%02d-%02d %02d:%02d:%02d.%03d", st.wYear, st.wMonth, st.wDay, st.wHour,
-                  st.wMinute, st.wSecond, st.wMilliseconds);
+    std::snprintf(buf, sizeof(buf), "%04d-%02d-%02d %02d:%02d:%02d.%03d", st.wYear, st.wMonth, st.wDay,
+                  st.wHour, st.wMinute, st.wSecond, st.wMilliseconds);
     return buf;
 }
 
@@ -63,8 +63,9 @@ TEST(SystemTimes, FileTimeRoundTripAndWeekday)
     ASSERT_TRUE(SystemTimeToFileTime(&epoch, &ft));
     EXPECT_EQ(vantor::win::FileTimeToUInt64(ft), 116444736000000000ull);
 
-    const SYSTEMTIME cases[] = {St(1601, 1, 1), St(2024, 2, 29, 23, 59, 59, 999), St(1969, 12, 31, 12, 0, 0, 5),
-                                St(2100, 3, 1), St(30827, 12, 31, 23, 59, 59, 999)};
+    const SYSTEMTIME cases[] = {St(1601, 1, 1), St(2024, 2, 29, 23, 59, 59, 999),
+                                St(1969, 12, 31, 12, 0, 0, 5), St(2100, 3, 1),
+                                St(30827, 12, 31, 23, 59, 59, 999)};
     for (const auto& in : cases) {
         SYSTEMTIME out{};
         ASSERT_TRUE(SystemTimeToFileTime(&in, &ft));
@@ -84,8 +85,8 @@ TEST(SystemTimes, FileTimeRoundTripAndWeekday)
     FileTimeToSystemTime(&ft, &leap);
     EXPECT_EQ(leap.wDayOfWeek, 0);
 
-    const SYSTEMTIME invalid[] = {St(2023, 2, 29), St(2024, 13, 1), St(2024, 1, 1, 24), St(1600, 12, 31),
-                                  St(2024, 4, 31), St(2024, 1, 1, 0, 0, 0, 1000)};
+    const SYSTEMTIME invalid[] = {St(2023, 2, 29),  St(2024, 13, 1), St(2024, 1, 1, 24),
+                                  St(1600, 12, 31), St(2024, 4, 31), St(2024, 1, 1, 0, 0, 0, 1000)};
     for (const auto& bad : invalid) {
         SCOPED_TRACE(Text(bad));
         EXPECT_FALSE(SystemTimeToFileTime(&bad, &ft));
@@ -168,7 +169,7 @@ TEST_F(BerlinTime, ZoneRecordDescribesTheRules)
 
     // The record converts as the zone itself does, in other years too.
     const SYSTEMTIME moments[] = {St(2023, 3, 26, 0, 59), St(2023, 3, 26, 1, 0), St(2026, 10, 25, 0, 59),
-                                  St(2026, 10, 25, 1, 0), St(2025, 8, 1, 12), St(2025, 12, 1, 12)};
+                                  St(2026, 10, 25, 1, 0), St(2025, 8, 1, 12),    St(2025, 12, 1, 12)};
     for (const auto& utc : moments) {
         SCOPED_TRACE(Text(utc));
         SYSTEMTIME byRecord{}, byZone{}, back{}, backByZone{};
