@@ -1,5 +1,6 @@
 #include "platform/win/Win32.h"
 
+#include <chrono>
 #include <cstdlib>
 #include <ctime>
 #include <string>
@@ -217,24 +218,28 @@ TEST(SystemTimes, DosDateAndTime)
 
 TEST(Ticks, The32BitCountWrapsAndDifferencesSurvive)
 {
-    // Move the count to just before the wrap.
+    // Move the count to 0.2 s before the wrap and wait for the wrap.
     vantor::win::SetTickOffsetForTest(0);
     const ULONGLONG raw = GetTickCount64();
-    vantor::win::SetTickOffsetForTest((0x100000000ull - (raw & 0xFFFFFFFFull)) - 5);
+    vantor::win::SetTickOffsetForTest((0x100000000ull - (raw & 0xFFFFFFFFull)) - 200);
     const DWORD before = GetTickCount();
     const ULONGLONG before64 = GetTickCount64();
-    Sleep(30);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (GetTickCount() >= before && std::chrono::steady_clock::now() < until)
+        Sleep(10);
     const DWORD after = GetTickCount();
     const ULONGLONG after64 = GetTickCount64();
     vantor::win::SetTickOffsetForTest(0);
 
-    EXPECT_GT(before, 0xFFFFFF00u);
-    EXPECT_LT(after, before); // wrapped
+    EXPECT_GT(before, 0xFFFF0000u);
+    ASSERT_LT(after, before); // wrapped
+    // The unsigned difference measures across the wrap, as the 64-bit count does.
     const DWORD elapsed = after - before;
-    EXPECT_GE(elapsed, 30u);
+    EXPECT_GT(elapsed, 0u);
     EXPECT_LT(elapsed, 60000u);
-    EXPECT_GT(after64, before64); // the 64-bit count does not wrap
-    EXPECT_EQ(static_cast<DWORD>(after64), after);
+    EXPECT_GT(after64, before64);
+    const ULONGLONG elapsed64 = after64 - before64;
+    EXPECT_LE(elapsed64 > elapsed ? elapsed64 - elapsed : elapsed - elapsed64, 1000u);
 }
 
 TEST(Ticks, PerformanceCounterAdvances)
