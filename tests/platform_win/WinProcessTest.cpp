@@ -154,25 +154,30 @@ TEST(Processes, TerminateSetsTheExitCode)
     EXPECT_EQ(Finish(pi), 5u);
 }
 
-TEST(Processes, WaitsOnAProcessThatIsNotOurChild)
+TEST(Processes, WaitsOnAndEndsAProcessThatIsNotOurChild)
 {
     TempDir dir;
     const std::string pidFile = dir.Child("pid");
     PROCESS_INFORMATION pi{};
     // The shell starts a sleeper and reports its id; the sleeper is its child, not ours.
     ASSERT_TRUE(vantor::win::StartProcessArgv(
-        L"/bin/sh", {L"sh", L"-c", L"sleep 1 & echo $! > \"$0.tmp\"; mv \"$0.tmp\" \"$0\"; wait", W(pidFile)},
+        L"/bin/sh",
+        {L"sh", L"-c", L"sleep 60 & echo $! > \"$0.tmp\"; mv \"$0.tmp\" \"$0\"; wait; exit 0", W(pidFile)},
         L"", &pi));
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (!std::filesystem::exists(pidFile) && std::chrono::steady_clock::now() < until)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     const DWORD sleeper = static_cast<DWORD>(std::stoul(ReadFile(pidFile)));
-    HANDLE h = OpenProcess(SYNCHRONIZE | PROCESS_QUERY_INFORMATION, FALSE, sleeper);
+    HANDLE h = OpenProcess(SYNCHRONIZE | PROCESS_TERMINATE, FALSE, sleeper);
     ASSERT_NE(h, nullptr);
     DWORD code = 0;
     EXPECT_TRUE(GetExitCodeProcess(h, &code));
     EXPECT_EQ(code, STILL_ACTIVE);
+    EXPECT_EQ(WaitForSingleObject(h, 30), static_cast<DWORD>(WAIT_TIMEOUT));
+    ASSERT_TRUE(TerminateProcess(h, 0));
     EXPECT_EQ(WaitForSingleObject(h, 30000), WAIT_OBJECT_0);
+    // Another's child leaves no exit code to read.
+    EXPECT_FALSE(GetExitCodeProcess(h, &code));
     CloseHandle(h);
     EXPECT_EQ(Finish(pi), 0u);
 
