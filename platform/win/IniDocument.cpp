@@ -384,6 +384,22 @@ std::vector<std::pair<std::wstring, std::wstring>> IniDocument::Entries(const st
     return out;
 }
 
+std::vector<std::wstring> IniDocument::SectionLines(const std::wstring& section) const
+{
+    std::vector<std::wstring> out;
+    size_t b = 0, e = 0;
+    if (!FindSection(section, b, e))
+        return out;
+    for (size_t i = b + 1; i < e; ++i) {
+        const Parsed p = Parse(m_lines[i].text);
+        if (p.kind == Kind::Entry)
+            out.push_back(p.name + L"=" + p.value);
+        else if (p.kind == Kind::Other)
+            out.push_back(Trim(m_lines[i].text));
+    }
+    return out;
+}
+
 std::string IniDocument::Encode(const std::wstring& text) const
 {
     if (m_encoding == IniEncoding::Utf8 || m_encoding == IniEncoding::Utf8Bom)

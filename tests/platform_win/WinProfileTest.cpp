@@ -129,8 +129,8 @@ const ReadCase kReadCases[] = {
      std::wstring(L"first\0s\0\0", 9)},
     {"keys of a missing section", "[A]\nx=1\n", Call::Keys, L"B", nullptr, L"d", 260, 0,
      std::wstring(L"\0", 1)},
-    {"section lines keep quotes", "[A]\nx = \"1\" \ny=2\n", Call::Section, L"A", nullptr, nullptr, 260, 10,
-     std::wstring(L"x=\"1\"\0y=2\0\0", 11)},
+    {"section lines keep quotes", "[A]\nx = \"1\" \n;note\n\n  bare  \ny=2\n", Call::Section, L"A", nullptr,
+     nullptr, 260, 15, std::wstring(L"x=\"1\"\0bare\0y=2\0\0", 16)},
 };
 
 void PrintTo(const ReadCase& c, std::ostream* os)
