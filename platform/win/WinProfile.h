@@ -22,7 +22,8 @@ DWORD GetPrivateProfileStringW(LPCWSTR section, LPCWSTR key, LPCWSTR defaultValu
 // 0b binary too); the leading digits count, garbage gives 0; a missing or empty
 // value gives the default.
 UINT GetPrivateProfileIntW(LPCWSTR section, LPCWSTR key, INT defaultValue, LPCWSTR file);
-// The section's lines as "key=value" texts in a double-terminated list.
+// The section's lines ("key=value", or the bare text of a line without "=";
+// no blanks or comments) in a double-terminated list.
 DWORD GetPrivateProfileSectionW(LPCWSTR section, LPWSTR buf, DWORD size, LPCWSTR file);
 DWORD GetPrivateProfileSectionNamesW(LPWSTR buf, DWORD size, LPCWSTR file);
 // Replaces or appends the key; a NULL value deletes the key, a NULL key the section.
