@@ -227,6 +227,8 @@ HWND CreateWindowEx(DWORD exStyle, LPCTSTR className, LPCTSTR windowName, DWORD 
         }
     });
     e->widget->setEnabled(!(style & WS_DISABLED));
+    // A Qt child shows with its parent unless hidden on purpose; a window shows only when told.
+    e->widget->hide();
     e->widget->setGeometry(x == static_cast<int>(0x80000000) ? 0 : x, y == static_cast<int>(0x80000000) ? 0 : y,
                            std::max(cx, 0), std::max(cy, 0));
     InstallEventTranslation(e);
@@ -441,6 +443,8 @@ LONG_PTR SetWindowLongPtr(HWND hwnd, int index, LONG_PTR value)
         {
             e->widget->setVisible((style & WS_VISIBLE) != 0);
             e->widget->setEnabled(!(style & WS_DISABLED));
+    // A Qt child shows with its parent unless hidden on purpose; a window shows only when told.
+    e->widget->hide();
             e->widget->update();
         }
         break;

@@ -38,7 +38,7 @@ TEST(WindowLife, CreateSizeAndDestroyInOrder)
 
     const Journal created{"parent:NCCREATE", "parent:CREATE", "parent:SIZE", "parent:MOVE",
                           "child:NCCREATE",  "child:CREATE",  "child:SIZE",  "child:MOVE",
-                          "parent:PARENTNOTIFY", "parent:SHOWWINDOW", "parent:SIZE"};
+                          "parent:PARENTNOTIFY", "child:SHOWWINDOW", "parent:SHOWWINDOW", "parent:SIZE"};
     EXPECT_EQ(journal, created);
     const auto* size = parent.Last(WM_SIZE);
     ASSERT_NE(size, nullptr);
