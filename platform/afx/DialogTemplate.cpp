@@ -49,3 +49,25 @@ void AfxMapDialogRect(WORD fontPoints, RECT* rect)
     rect->top = MulDivRound(rect->top, base.cy, 8);
     rect->bottom = MulDivRound(rect->bottom, base.cy, 8);
 }
+
+#include "platform/afx/MenuTemplate.h"
+
+namespace
+{
+std::map<UINT, const MENU_RESOURCE*> g_menus;
+}
+
+void AfxRegisterMenuTemplate(const MENU_RESOURCE* resource)
+{
+    if (!resource)
+        return;
+    std::lock_guard<std::mutex> guard(g_lock);
+    g_menus[resource->id] = resource;
+}
+
+const MENU_RESOURCE* AfxFindMenuTemplate(UINT id)
+{
+    std::lock_guard<std::mutex> guard(g_lock);
+    auto it = g_menus.find(id);
+    return it == g_menus.end() ? nullptr : it->second;
+}
