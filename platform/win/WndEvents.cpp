@@ -274,7 +274,11 @@ public:
         {
             const bool owner = IsOwnerDrawn(e);
             if (e->native && !owner)
+            {
+                if (e->cls && e->cls->beforePaint)
+                    e->cls->beforePaint(hwnd);
                 return false;
+            }
             QPainter painter(w);
             if (owner)
                 PaintOwnerDrawn(e, painter);
