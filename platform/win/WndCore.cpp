@@ -828,21 +828,27 @@ HWND GetFocus()
     return WindowOfWidget(QApplication::focusWidget());
 }
 
-BOOL InvalidateRect(HWND hwnd, const RECT* rc, BOOL erase)
+BOOL InvalidateRect(HWND hwnd, const RECT* rc, BOOL)
 {
-    WndEntry* e = Lookup(hwnd);
-    if (!e)
+    if (!IsWindow(hwnd))
         return FALSE;
-    // Qt coalesces updates and paints on the UI thread, from any caller.
-    QWidget* w = e->widget;
     const QRect r = rc ? QRect(rc->left, rc->top, rc->right - rc->left, rc->bottom - rc->top) : QRect();
-    QMetaObject::invokeMethod(w, [w, r, rc = rc != nullptr] {
-        if (rc)
-            w->update(r);
-        else
-            w->update();
-    }, IsGuiThread() ? Qt::DirectConnection : Qt::QueuedConnection);
-    (void)erase;
+    const bool whole = rc == nullptr;
+    auto update = [hwnd, r, whole] {
+        // Looked up again on the UI thread: the window may be gone by then.
+        if (WndEntry* e = Lookup(hwnd); e && e->widget)
+        {
+            if (whole)
+                e->widget->update();
+            else
+                e->widget->update(r);
+        }
+    };
+    // Qt coalesces updates and paints on the UI thread; a worker's request is queued there.
+    if (IsGuiThread())
+        update();
+    else
+        PostToUiThread(update);
     return TRUE;
 }
 
