@@ -12,6 +12,7 @@
 #include <QWindow>
 
 #include "platform/win/MsgQueue.h"
+#include "platform/win/WinThread.h"
 #include "platform/win/WinUser.h"
 #include "platform/win/WndInternal.h"
 #include "platform/win/WndTable.h"
@@ -1067,4 +1068,45 @@ HWND GetNextDlgGroupItem(HWND dialog, HWND control, BOOL previous)
 LRESULT SendDlgItemMessage(HWND dialog, int id, UINT message, WPARAM wParam, LPARAM lParam)
 {
     return SendMessage(GetDlgItem(dialog, id), message, wParam, lParam);
+}
+
+HWND FindWindow(LPCTSTR className, LPCTSTR windowName)
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+    {
+        HWND h = HandleOf(w);
+        WndEntry* e = h ? Lookup(h) : nullptr;
+        if (!e || (e->style & WS_CHILD))
+            continue;
+        if (className && (!e->cls || std::wcscmp(className, e->cls->name.c_str()) != 0))
+            continue;
+        if (windowName && e->text != windowName)
+            continue;
+        return h;
+    }
+    return nullptr;
+}
+
+DWORD GetWindowThreadProcessId(HWND hwnd, LPDWORD processId)
+{
+    if (!IsWindow(hwnd))
+        return 0;
+    if (processId)
+        *processId = static_cast<DWORD>(QCoreApplication::applicationPid());
+    return UiThreadId();
+}
+
+HICON LoadIcon(HINSTANCE, LPCTSTR name)
+{
+    return IS_INTRESOURCE(name) ? reinterpret_cast<HICON>(const_cast<wchar_t*>(name)) : nullptr;
+}
+
+BOOL SetLayeredWindowAttributes(HWND hwnd, COLORREF, BYTE alpha, DWORD flags)
+{
+    WndEntry* e = Lookup(hwnd);
+    if (!e || !e->widget || !IsGuiThread())
+        return FALSE;
+    if ((flags & LWA_ALPHA) && e->widget->isWindow())
+        e->widget->setWindowOpacity(alpha / 255.0);
+    return TRUE;
 }
