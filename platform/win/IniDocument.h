@@ -85,6 +85,21 @@ private:
     bool m_exists = false;
 };
 
+// Holds an exclusive lock on the folder of a file for a read-modify-write, so two
+// processes editing the same file never lose each other's change. Best effort:
+// where the folder cannot be locked the edit goes ahead unlocked.
+class FolderLock
+{
+public:
+    explicit FolderLock(const std::string& filePath);
+    ~FolderLock();
+    FolderLock(const FolderLock&) = delete;
+    FolderLock& operator=(const FolderLock&) = delete;
+
+private:
+    int m_fd = -1;
+};
+
 // The file mode a new file gets under the process's umask.
 unsigned DefaultFileMode();
 // Test hook shared by every atomic save: fail after this many bytes.

@@ -128,16 +128,29 @@ bool LoadStore(IniDocument& doc)
 
 LSTATUS SaveStore(const IniDocument& doc)
 {
-    const std::string path = StorePath();
-    const std::string folder = path.substr(0, path.rfind('/'));
-    // Make the settings folder (and its parent) private to the user when missing.
-    const std::string parent = folder.substr(0, folder.rfind('/'));
-    ::mkdir(parent.c_str(), 0700);
-    ::mkdir(folder.c_str(), 0700);
-    if (!doc.Save(path, 0600, false))
+    // The folder exists: StoreLock made it (private to the user) before loading.
+    if (!doc.Save(StorePath(), 0600, false))
         return static_cast<LSTATUS>(GetLastError());
     return ERROR_SUCCESS;
 }
+
+// Serialises edits of the store between processes (the folder is made first).
+class StoreLock
+{
+public:
+    StoreLock() : m_lock(MakeFolder()) {}
+
+private:
+    static std::string MakeFolder()
+    {
+        const std::string path = StorePath();
+        const std::string folder = path.substr(0, path.rfind('/'));
+        ::mkdir(folder.substr(0, folder.rfind('/')).c_str(), 0700);
+        ::mkdir(folder.c_str(), 0700);
+        return path;
+    }
+    detail::FolderLock m_lock;
+};
 
 // Resolves key (a root or an open key) to its section path.
 LSTATUS PathOf(HKEY key, std::wstring& path)
@@ -375,6 +388,7 @@ LSTATUS RegCreateKeyExW(HKEY key, LPCWSTR subKey, DWORD, LPWSTR, DWORD, REGSAM, 
         return ERROR_INVALID_PARAMETER;
     *result = nullptr;
     std::lock_guard lock(RegistryMutex());
+    const StoreLock storeLock;
     IniDocument doc;
     std::wstring parent;
     if (LSTATUS r = OpenForUse(key, doc, parent); r != ERROR_SUCCESS)
@@ -433,6 +447,7 @@ LSTATUS RegSetValueExW(HKEY key, LPCWSTR valueName, DWORD, DWORD type, const BYT
     if (type == REG_SZ || type == REG_EXPAND_SZ)
         v.data.resize((size / sizeof(wchar_t)) * sizeof(wchar_t));
     std::lock_guard lock(RegistryMutex());
+    const StoreLock storeLock;
     IniDocument doc;
     std::wstring path;
     if (LSTATUS r = OpenForUse(key, doc, path); r != ERROR_SUCCESS)
@@ -450,6 +465,7 @@ LSTATUS RegSetValueExW(HKEY key, LPCWSTR valueName, DWORD, DWORD type, const BYT
 LSTATUS RegDeleteValueW(HKEY key, LPCWSTR valueName)
 {
     std::lock_guard lock(RegistryMutex());
+    const StoreLock storeLock;
     IniDocument doc;
     std::wstring path;
     if (LSTATUS r = OpenForUse(key, doc, path); r != ERROR_SUCCESS)
@@ -464,6 +480,7 @@ LSTATUS RegDeleteKeyW(HKEY key, LPCWSTR subKey)
     if (!subKey)
         return ERROR_INVALID_PARAMETER;
     std::lock_guard lock(RegistryMutex());
+    const StoreLock storeLock;
     IniDocument doc;
     std::wstring parent;
     if (LSTATUS r = OpenForUse(key, doc, parent); r != ERROR_SUCCESS)
