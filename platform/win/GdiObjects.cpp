@@ -166,7 +166,7 @@ std::shared_ptr<Object> MakeStock(int index)
         p->dcPen = true;
         return p;
     }
-    case 0x100: // the 1 x 1 bitmap every new memory DC starts with
+    case kDefaultBitmap:
     {
         auto b = std::make_shared<Bitmap>();
         b->declaredBits = 1;
