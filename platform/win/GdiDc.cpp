@@ -69,7 +69,7 @@ QPainter* Dc::Surface()
         }
         return own.get();
     case DcKind::Printer:
-        if (!docStarted)
+        if (!docStarted && !docEnded)
             StartDocW(reinterpret_cast<HDC>(handle), nullptr);
         return own && own->isActive() ? own.get() : nullptr;
     case DcKind::Memory:
@@ -201,6 +201,7 @@ HDC CreateDcForImage(QImage* image)
     dc->image = image;
     dc->device = image;
     dc->bounds = image->rect();
+    dc->dpiX = dc->dpiY = ScreenDpi(); // images stand in for windows: the screen's resolution
     return NewDc(std::move(dc));
 }
 
@@ -760,6 +761,7 @@ int EndDoc(HDC handle)
     bool ok = dc->own && dc->own->end();
     dc->own.reset();
     dc->docStarted = false;
+    dc->docEnded = true;
     return ok ? 1 : 0;
 }
 

@@ -541,7 +541,20 @@ HANDLE LoadImageW(HINSTANCE, LPCWSTR name, UINT type, int cx, int cy, UINT flags
     QImage image = reader.read();
     if (image.isNull())
         return nullptr;
-    image = image.convertToFormat(QImage::Format_RGB32); // BMP alpha is ignored
+    if (image.hasAlphaChannel())
+    {
+        // GDI ignores a BMP's alpha byte: keep the colours as stored, opaque.
+        image = image.convertToFormat(QImage::Format_ARGB32);
+        for (int y = 0; y < image.height(); ++y)
+        {
+            auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+            for (int x = 0; x < image.width(); ++x)
+                row[x] |= 0xFF000000u;
+        }
+        image.reinterpretAsFormat(QImage::Format_RGB32);
+    }
+    else
+        image = image.convertToFormat(QImage::Format_RGB32);
     if ((cx > 0 || cy > 0) && !(flags & LR_DEFAULTSIZE && cx == 0 && cy == 0))
         image = image.scaled(cx > 0 ? cx : image.width(), cy > 0 ? cy : image.height(), Qt::IgnoreAspectRatio,
                              Qt::FastTransformation);
@@ -574,6 +587,14 @@ HBITMAP CreateBitmapFromImage(const QImage& image)
     if (copy.constBits() == image.constBits())
         copy = image.copy();
     return NewBitmap(std::move(copy), 32, true);
+}
+
+HBRUSH CreatePermanentBrush(COLORREF color)
+{
+    auto brush = std::make_shared<Brush>();
+    brush->color = color & 0x00FFFFFF;
+    brush->stock = true;
+    return reinterpret_cast<HBRUSH>(Register(brush));
 }
 
 QColor ColorOf(COLORREF color)

@@ -126,6 +126,7 @@ struct Dc : Object
     std::unique_ptr<QPainter> own;     // Image and Printer kinds
     QPagedPaintDevice* paged = nullptr; // Printer kind
     bool docStarted = false;
+    bool docEnded = false; // a finished document is not reopened by stray drawing
     bool pageOpen = false;
     int pagesStarted = 0;
     QTransform base;                   // device space of a borrowed painter

@@ -184,10 +184,14 @@ BOOL ExtTextOutW(HDC handle, int x, int y, UINT options, const RECT* rect, LPCWS
     Paint p(*dc);
     if (!p)
         return FALSE;
+    // The rectangle may come with its corners swapped.
+    QRect box = rect ? QRect(QPoint(std::min(rect->left, rect->right), std::min(rect->top, rect->bottom)),
+                             QPoint(std::max(rect->left, rect->right) - 1, std::max(rect->top, rect->bottom) - 1))
+                     : QRect();
     if (rect && (options & ETO_OPAQUE))
-        p->fillRect(ToQRect(*rect), Color(dc->state.bkColor));
+        p->fillRect(box, Color(dc->state.bkColor));
     if (rect && (options & ETO_CLIPPED))
-        p->setClipRect(ToQRect(*rect), Qt::IntersectClip);
+        p->setClipRect(box, Qt::IntersectClip);
     QString s = Text(text, static_cast<int>(count));
     if (s.isEmpty())
         return TRUE;

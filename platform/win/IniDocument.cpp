@@ -10,6 +10,7 @@
 #include <iterator>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -124,6 +125,23 @@ bool WriteAll(int fd, const std::string& data, size_t& budget)
 }
 } // namespace
 
+FolderLock::FolderLock(const std::string& filePath)
+{
+    const size_t slash = filePath.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : filePath.substr(0, slash));
+    m_fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (m_fd < 0)
+        return;
+    while (::flock(m_fd, LOCK_EX) != 0 && errno == EINTR) {
+    }
+}
+
+FolderLock::~FolderLock()
+{
+    if (m_fd >= 0)
+        ::close(m_fd); // releases the lock
+}
+
 void SetSaveLimit(size_t bytes)
 {
     g_saveLimit = bytes;
@@ -209,7 +227,7 @@ bool IniDocument::Load(const std::string& path)
     return true;
 }
 
-bool IniDocument::Save(const std::string& path, unsigned newFileMode) const
+bool IniDocument::Save(const std::string& path, unsigned newFileMode, bool keepMode) const
 {
     // Write through a symbolic link to the file it names, keeping the link.
     std::string target = path;
@@ -248,7 +266,7 @@ bool IniDocument::Save(const std::string& path, unsigned newFileMode) const
     for (const Line& line : m_lines)
         data += line.raw;
     size_t budget = g_saveLimit.load();
-    bool ok = WriteAll(fd, data, budget) && ::fchmod(fd, existed ? (st.st_mode & 07777) : newFileMode) == 0 &&
+    bool ok = WriteAll(fd, data, budget) && ::fchmod(fd, existed && keepMode ? (st.st_mode & 07777) : newFileMode) == 0 &&
               ::fsync(fd) == 0;
     int err = ok ? 0 : errno;
     if (::close(fd) != 0 && ok) {
@@ -315,6 +333,15 @@ std::vector<std::wstring> IniDocument::SectionNames() const
         if (p.kind == Kind::Section)
             names.push_back(p.name);
     }
+    return names;
+}
+
+std::vector<std::wstring> IniDocument::SectionsStartingWith(const std::wstring& prefix) const
+{
+    std::vector<std::wstring> names;
+    for (const std::wstring& name : SectionNames())
+        if (name.size() >= prefix.size() && EqualsNoCase(name.substr(0, prefix.size()), prefix))
+            names.push_back(name);
     return names;
 }
 

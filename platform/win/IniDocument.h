@@ -29,7 +29,8 @@ public:
     // Writes to a temporary file in the same folder and renames it over the old
     // one; the old file stays whole when anything fails. newFileMode applies
     // when the file did not exist (the old mode is kept otherwise).
-    bool Save(const std::string& path, unsigned newFileMode) const;
+    // keepMode false gives an existing file newFileMode too.
+    bool Save(const std::string& path, unsigned newFileMode, bool keepMode = true) const;
     bool Exists() const { return m_exists; }
 
     std::vector<std::wstring> SectionNames() const;
@@ -47,6 +48,8 @@ public:
     bool ReplaceSection(const std::wstring& section, const std::vector<std::wstring>& lines);
     // Adds an empty section when there is none of that name.
     bool EnsureSection(const std::wstring& section);
+    // Section names that start with prefix (without regard to case), in file order.
+    std::vector<std::wstring> SectionsStartingWith(const std::wstring& prefix) const;
 
 private:
     struct Line
@@ -80,6 +83,21 @@ private:
     IniEncoding m_encoding = IniEncoding::Utf8;
     std::wstring m_eol = L"\r\n";
     bool m_exists = false;
+};
+
+// Holds an exclusive lock on the folder of a file for a read-modify-write, so two
+// processes editing the same file never lose each other's change. Best effort:
+// where the folder cannot be locked the edit goes ahead unlocked.
+class FolderLock
+{
+public:
+    explicit FolderLock(const std::string& filePath);
+    ~FolderLock();
+    FolderLock(const FolderLock&) = delete;
+    FolderLock& operator=(const FolderLock&) = delete;
+
+private:
+    int m_fd = -1;
 };
 
 // The file mode a new file gets under the process's umask.

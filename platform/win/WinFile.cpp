@@ -29,6 +29,38 @@ using vantor::win::detail::ObjectKind;
 
 namespace
 {
+// A handle opened without FILE_SHARE_DELETE holds a shared lock on this byte
+// (far past any real data), and deleting or renaming a file asks whether
+// someone holds it: so, as on Windows, a file in use (the log another instance
+// writes) cannot be deleted under its writer. The locks belong to the open file,
+// so they work between handles of one process as well as between processes.
+constexpr off_t kDeleteGuardOffset = 0x7FFFFFFFFFFFFFF0LL;
+
+bool TakeDeleteGuard(int fd)
+{
+    struct flock fl{};
+    fl.l_type = F_RDLCK;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = kDeleteGuardOffset;
+    fl.l_len = 1;
+    return ::fcntl(fd, F_OFD_SETLK, &fl) == 0;
+}
+
+bool InUseWithoutDeleteSharing(const std::string& path)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
+    if (fd < 0)
+        return false;
+    struct flock fl{};
+    fl.l_type = F_WRLCK;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = kDeleteGuardOffset;
+    fl.l_len = 1;
+    const bool held = ::fcntl(fd, F_OFD_GETLK, &fl) == 0 && fl.l_type != F_UNLCK;
+    ::close(fd);
+    return held;
+}
+
 class FileObject : public KernelObject
 {
 public:
@@ -38,14 +70,30 @@ public:
     }
     ~FileObject() override
     {
+        if (m_guardFd >= 0)
+            ::close(m_guardFd);
         ::close(m_fd);
         if (m_deleteOnClose)
             ::unlink(m_path.c_str());
     }
     int Fd() const { return m_fd; }
+    // A write-only handle needs a readable descriptor of its own for the shared lock.
+    void GuardAgainstDelete(bool readable)
+    {
+        if (readable) {
+            TakeDeleteGuard(m_fd);
+            return;
+        }
+        m_guardFd = ::open(m_path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+        if (m_guardFd >= 0 && !TakeDeleteGuard(m_guardFd)) {
+            ::close(m_guardFd);
+            m_guardFd = -1;
+        }
+    }
 
 private:
     int m_fd;
+    int m_guardFd = -1;
     std::string m_path;
     bool m_deleteOnClose;
 };
@@ -57,18 +105,38 @@ struct FindEntry
     bool isLink;
 };
 
+// Names are read at once; each entry's details are read when it is handed out,
+// so a walk of a large folder spreads its cost and a caller's time budget holds.
 class FindObject : public KernelObject
 {
 public:
-    explicit FindObject(std::vector<FindEntry> entries)
-        : KernelObject(ObjectKind::Find), m_entries(std::move(entries))
+    FindObject(std::string prefix, std::vector<std::string> names)
+        : KernelObject(ObjectKind::Find), m_prefix(std::move(prefix)), m_names(std::move(names))
     {
     }
-    const FindEntry* Next() { return m_next < m_entries.size() ? &m_entries[m_next++] : nullptr; }
+    // The next entry that still exists, or null at the end.
+    const FindEntry* Next()
+    {
+        while (m_next < m_names.size()) {
+            FindEntry e{m_names[m_next++], {}, false};
+            const std::string full = m_prefix + e.name;
+            struct stat lst{};
+            if (::lstat(full.c_str(), &lst) != 0)
+                continue; // gone since the folder was read
+            e.isLink = S_ISLNK(lst.st_mode);
+            if (!e.isLink || ::stat(full.c_str(), &e.st) != 0)
+                e.st = lst;
+            m_current = std::move(e);
+            return &m_current;
+        }
+        return nullptr;
+    }
 
 private:
-    std::vector<FindEntry> m_entries;
+    std::string m_prefix;
+    std::vector<std::string> m_names;
     size_t m_next = 0;
+    FindEntry m_current{};
 };
 
 std::string ParentOf(const std::string& path)
@@ -199,7 +267,8 @@ bool MatchName(const std::wstring& pattern, const std::wstring& name)
     return false;
 }
 
-bool FindFirst(const std::wstring& pattern, std::vector<FindEntry>& out)
+// The matching names of a pattern, sorted, with the folder prefix to read them by.
+bool FindFirst(const std::wstring& pattern, std::string& prefix, std::vector<std::string>& names)
 {
     const std::string all = WideToUtf8(pattern);
     if (all.empty() || all.back() == '/') {
@@ -208,47 +277,33 @@ bool FindFirst(const std::wstring& pattern, std::vector<FindEntry>& out)
     }
     const size_t slash = all.rfind('/');
     const std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : all.substr(0, slash));
-    const std::string prefix = slash == std::string::npos ? "" : all.substr(0, slash + 1);
+    prefix = slash == std::string::npos ? "" : all.substr(0, slash + 1);
     const std::wstring last = Utf8ToWide(slash == std::string::npos ? all : all.substr(slash + 1));
-    auto addEntry = [&](const std::string& name) {
-        FindEntry e{name, {}, false};
-        const std::string full = prefix + name;
-        struct stat lst{};
-        if (::lstat(full.c_str(), &lst) != 0)
-            return;
-        e.isLink = S_ISLNK(lst.st_mode);
-        if (!e.isLink || ::stat(full.c_str(), &e.st) != 0)
-            e.st = lst;
-        out.push_back(std::move(e));
-    };
     if (!HasWildcards(last)) {
         struct stat st{};
         if (::lstat(all.c_str(), &st) != 0) {
             SetLastError(PathError(errno, all));
             return false;
         }
-        addEntry(WideToUtf8(last));
-    } else {
-        DIR* dir = ::opendir(folder.c_str());
-        if (!dir) {
-            SetLastError(errno == ENOENT || errno == ENOTDIR ? ERROR_PATH_NOT_FOUND : ErrorFromErrno(errno));
-            return false;
-        }
-        std::vector<std::string> names;
-        while (struct dirent* d = ::readdir(dir))
-            if (MatchName(last, Utf8ToWide(d->d_name)))
-                names.emplace_back(d->d_name);
-        ::closedir(dir);
-        std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
-            const bool da = a == "." || a == "..", db = b == "." || b == "..";
-            if (da != db)
-                return da;
-            return a < b;
-        });
-        for (const auto& n : names)
-            addEntry(n);
+        names.push_back(WideToUtf8(last));
+        return true;
     }
-    if (out.empty()) {
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir) {
+        SetLastError(errno == ENOENT || errno == ENOTDIR ? ERROR_PATH_NOT_FOUND : ErrorFromErrno(errno));
+        return false;
+    }
+    while (struct dirent* d = ::readdir(dir))
+        if (MatchName(last, Utf8ToWide(d->d_name)))
+            names.emplace_back(d->d_name);
+    ::closedir(dir);
+    std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
+        const bool da = a == "." || a == "..", db = b == "." || b == "..";
+        if (da != db)
+            return da;
+        return a < b;
+    });
+    if (names.empty()) {
         SetLastError(ERROR_FILE_NOT_FOUND);
         return false;
     }
@@ -294,11 +349,17 @@ template <class Data> HANDLE StartFind(const std::wstring& pattern, Data* data)
         SetLastError(ERROR_INVALID_PARAMETER);
         return INVALID_HANDLE_VALUE;
     }
-    std::vector<FindEntry> entries;
-    if (!FindFirst(pattern, entries))
+    std::string prefix;
+    std::vector<std::string> names;
+    if (!FindFirst(pattern, prefix, names))
         return INVALID_HANDLE_VALUE;
-    auto find = std::make_shared<FindObject>(std::move(entries));
-    FillFindData(*find->Next(), *data);
+    auto find = std::make_shared<FindObject>(std::move(prefix), std::move(names));
+    const FindEntry* first = find->Next();
+    if (!first) {
+        SetLastError(ERROR_FILE_NOT_FOUND);
+        return INVALID_HANDLE_VALUE;
+    }
+    FillFindData(*first, *data);
     return detail::AddObject(find);
 }
 
@@ -470,7 +531,10 @@ HANDLE CreateFileW(LPCWSTR path, DWORD access, DWORD shareMode, LPSECURITY_ATTRI
         SetLastError(err == EEXIST ? ERROR_FILE_EXISTS : PathError(err, p));
         return INVALID_HANDLE_VALUE;
     }
-    HANDLE h = detail::AddObject(std::make_shared<FileObject>(fd, p, (flags & FILE_FLAG_DELETE_ON_CLOSE) != 0));
+    auto file = std::make_shared<FileObject>(fd, p, (flags & FILE_FLAG_DELETE_ON_CLOSE) != 0);
+    if (!(shareMode & FILE_SHARE_DELETE) && !(flags & FILE_FLAG_DELETE_ON_CLOSE))
+        file->GuardAgainstDelete(wantRead || !wantWrite);
+    HANDLE h = detail::AddObject(file);
     // As on Windows, success reports whether an existing file was opened.
     SetLastError(exists && (disposition == CREATE_ALWAYS || disposition == OPEN_ALWAYS) ? ERROR_ALREADY_EXISTS
                                                                                         : ERROR_SUCCESS);
@@ -732,6 +796,8 @@ BOOL DeleteFileW(LPCWSTR path)
         return FailPath(p.empty() ? ENOENT : errno, p);
     if (S_ISDIR(st.st_mode) || (!S_ISLNK(st.st_mode) && IsReadOnly(st)))
         return Fail(ERROR_ACCESS_DENIED);
+    if (S_ISREG(st.st_mode) && InUseWithoutDeleteSharing(p))
+        return Fail(ERROR_SHARING_VIOLATION);
     if (::unlink(p.c_str()) != 0)
         return FailPath(errno, p);
     return TRUE;
@@ -746,12 +812,16 @@ BOOL MoveFileExW(LPCWSTR from, LPCWSTR to, DWORD flags)
     if (dst.empty())
         return Fail(ERROR_INVALID_PARAMETER);
     const bool replace = flags & MOVEFILE_REPLACE_EXISTING;
+    if (S_ISREG(sst.st_mode) && InUseWithoutDeleteSharing(src))
+        return Fail(ERROR_SHARING_VIOLATION);
     struct stat dst_st{};
     if (::lstat(dst.c_str(), &dst_st) == 0) {
         if (!replace)
             return Fail(ERROR_ALREADY_EXISTS);
         if (S_ISDIR(dst_st.st_mode) || S_ISDIR(sst.st_mode))
             return Fail(ERROR_ACCESS_DENIED);
+        if (S_ISREG(dst_st.st_mode) && InUseWithoutDeleteSharing(dst))
+            return Fail(ERROR_SHARING_VIOLATION);
     }
     int r = replace ? ::rename(src.c_str(), dst.c_str())
                     : ::renameat2(AT_FDCWD, src.c_str(), AT_FDCWD, dst.c_str(), RENAME_NOREPLACE);
@@ -980,4 +1050,45 @@ BOOL GetDiskFreeSpaceExW(LPCWSTR folder, ULARGE_INTEGER* freeToCaller, ULARGE_IN
     if (totalFree)
         totalFree->QuadPart = vfs.f_bfree * unit;
     return TRUE;
+}
+
+FILE* _wfopen(const wchar_t* path, const wchar_t* mode)
+{
+    if (!path || !mode) {
+        errno = EINVAL;
+        return nullptr;
+    }
+    // "b" and "t" mean nothing here; ",ccs=..." encodings are not supported.
+    std::string m;
+    for (const wchar_t* p = mode; *p && *p != L','; ++p)
+        if (*p == L'r' || *p == L'w' || *p == L'a' || *p == L'+' || *p == L'x')
+            m += static_cast<char>(*p);
+    m += 'e'; // close-on-exec, so started processes do not inherit the file
+    const std::string p = PathToUtf8(path);
+    struct stat st{};
+    if (::stat(p.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+        errno = EACCES; // a folder is not a file, as on Windows
+        return nullptr;
+    }
+    return std::fopen(p.c_str(), m.c_str());
+}
+
+int _wremove(const wchar_t* path)
+{
+    return DeleteFileW(path) ? 0 : (errno = EACCES, -1);
+}
+
+int _wrename(const wchar_t* from, const wchar_t* to)
+{
+    return MoveFileExW(from, to, 0) ? 0 : (errno = EACCES, -1);
+}
+
+int _wmkdir(const wchar_t* path)
+{
+    return ::mkdir(PathToUtf8(path).c_str(), 0777);
+}
+
+int _waccess(const wchar_t* path, int mode)
+{
+    return ::access(PathToUtf8(path).c_str(), mode);
 }

@@ -4,6 +4,8 @@
 // Where POSIX would silently do something that Windows refuses (open a folder as a
 // file, rename onto an existing file), these functions fail as Windows does.
 
+#include <cstdio>
+
 #include "platform/win/WinTypes.h"
 
 #define GENERIC_READ 0x80000000u
@@ -122,7 +124,9 @@ enum GET_FILEEX_INFO_LEVELS
     GetFileExMaxInfoLevel
 };
 
-// Files. Share modes are accepted and not enforced. Opening a folder fails with
+// Files. Of the share modes only FILE_SHARE_DELETE has an effect: while a handle
+// opened without it is open, the file cannot be deleted or renamed
+// (ERROR_SHARING_VIOLATION), from this process or another. Opening a folder fails with
 // ERROR_ACCESS_DENIED unless FILE_FLAG_BACKUP_SEMANTICS is given (then only its
 // times and attributes can be read).
 HANDLE CreateFileW(LPCWSTR path, DWORD access, DWORD shareMode, LPSECURITY_ATTRIBUTES security, DWORD disposition,
@@ -227,3 +231,14 @@ inline BOOL GetDiskFreeSpaceEx(LPCWSTR folder, ULARGE_INTEGER* freeToCaller, ULA
 {
     return GetDiskFreeSpaceExW(folder, freeToCaller, total, totalFree);
 }
+
+// The C run time's wide file functions the program uses. _wfopen ignores "b" and
+// "t", refuses folders, and opens close-on-exec; _wremove and _wrename follow
+// DeleteFile and MoveFile (no replacing).
+FILE* _wfopen(const wchar_t* path, const wchar_t* mode);
+int _wremove(const wchar_t* path);
+int _wrename(const wchar_t* from, const wchar_t* to);
+int _wmkdir(const wchar_t* path);
+int _waccess(const wchar_t* path, int mode);
+inline int _fseeki64(FILE* f, LONGLONG offset, int origin) { return fseeko(f, static_cast<off_t>(offset), origin); }
+inline LONGLONG _ftelli64(FILE* f) { return static_cast<LONGLONG>(ftello(f)); }

@@ -25,7 +25,7 @@ enum class Size
     Int32,   // I32
 };
 
-struct Spec
+struct Conversion
 {
     std::string flags;
     int width = -1;
@@ -58,7 +58,7 @@ template <class... A> std::string FormatNumber(const std::string& format, A... a
     return out;
 }
 
-std::string NumberFormat(const Spec& s, const char* length, char conv)
+std::string NumberFormat(const Conversion& s, const char* length, char conv)
 {
     std::string f = "%";
     for (char c : s.flags)
@@ -92,7 +92,7 @@ void AppendText(std::string& out, const std::wstring& text)
     out += WideToUtf8(text);
 }
 
-template <class C> void AppendPadded(std::basic_string<C>& out, const std::wstring& text, const Spec& s)
+template <class C> void AppendPadded(std::basic_string<C>& out, const std::wstring& text, const Conversion& s)
 {
     std::basic_string<C> body;
     AppendText(body, text);
@@ -136,7 +136,7 @@ std::wstring WideText(const wchar_t* s, int maxUnits)
     return std::wstring(s, n);
 }
 
-template <class C> bool ParseSpec(const C*& p, Spec& s, va_list& ap)
+template <class C> bool ParseConversion(const C*& p, Conversion& s, va_list& ap)
 {
     while (*p && std::strchr("-+ #0'", static_cast<char>(*p)) && *p < 0x80) {
         s.flags += static_cast<char>(*p);
@@ -251,9 +251,9 @@ template <class C> std::basic_string<C> FormatImpl(const C* format, va_list args
             ++p;
             continue;
         }
-        Spec s;
-        if (!ParseSpec(p, s, ap)) {
-            out.append(start, p); // an unfinished spec at the end is kept as text
+        Conversion s;
+        if (!ParseConversion(p, s, ap)) {
+            out.append(start, p); // an unfinished conversion at the end is kept as text
             break;
         }
         switch (s.conv) {

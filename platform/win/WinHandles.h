@@ -35,7 +35,8 @@ public:
     // Both called with the dispatcher lock held.
     virtual bool IsSignalled(DWORD threadId) { return false; }
     // Takes what a satisfied wait takes: an auto-reset event's signal, a mutex.
-    virtual void Acquire(DWORD threadId) {}
+    // True when the object was a mutex left behind by a thread that ended.
+    virtual bool Acquire(DWORD threadId) { return false; }
     // An object whose state changes without notifying the dispatcher (a process
     // that is not our child): waits on it re-check every few milliseconds.
     virtual bool NeedsPolling() const { return false; }

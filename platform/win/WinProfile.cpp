@@ -210,6 +210,7 @@ BOOL WritePrivateProfileStringW(LPCWSTR section, LPCWSTR key, LPCWSTR value, LPC
         return FALSE;
     }
     std::lock_guard lock(ProfileMutex());
+    const vantor::win::detail::FolderLock folderLock(vantor::win::PathToUtf8(file));
     IniDocument doc;
     if (!LoadProfile(file, doc))
         return FALSE;
@@ -232,6 +233,7 @@ BOOL WritePrivateProfileSectionW(LPCWSTR section, LPCWSTR lines, LPCWSTR file)
         return FALSE;
     }
     std::lock_guard lock(ProfileMutex());
+    const vantor::win::detail::FolderLock folderLock(vantor::win::PathToUtf8(file));
     IniDocument doc;
     if (!LoadProfile(file, doc))
         return FALSE;

@@ -38,29 +38,69 @@ public:
     }
     bool IsWaitable() const override { return true; }
     bool IsSignalled(DWORD) override { return signalled; }
-    void Acquire(DWORD) override
+    bool Acquire(DWORD) override
     {
         if (!manual)
             signalled = false;
+        return false;
     }
     const bool manual;
     bool signalled; // guarded by the dispatcher lock
 };
 
-class MutexObject : public KernelObject
+class MutexObject;
+
+// The mutexes a thread owns, released as abandoned when the thread ends, so
+// their next owner is told (WAIT_ABANDONED) instead of waiting for ever.
+struct OwnedMutexes
+{
+    DWORD threadId = 0;
+    std::vector<std::weak_ptr<MutexObject>> mutexes;
+    ~OwnedMutexes();
+};
+thread_local OwnedMutexes t_owned;
+
+class MutexObject : public KernelObject, public std::enable_shared_from_this<MutexObject>
 {
 public:
     MutexObject() : KernelObject(ObjectKind::Mutex) {}
     bool IsWaitable() const override { return true; }
     bool IsSignalled(DWORD threadId) override { return owner == 0 || owner == threadId; }
-    void Acquire(DWORD threadId) override
+    // Called on the acquiring thread with the dispatcher lock held.
+    bool Acquire(DWORD threadId) override
     {
-        owner = threadId;
-        ++count;
+        if (count++ == 0) {
+            owner = threadId;
+            t_owned.threadId = threadId;
+            std::erase_if(t_owned.mutexes, [](const auto& m) { return m.expired(); });
+            t_owned.mutexes.push_back(weak_from_this());
+        }
+        const bool wasAbandoned = abandoned;
+        abandoned = false;
+        return wasAbandoned;
     }
-    DWORD owner = 0; // guarded by the dispatcher lock
+    // Guarded by the dispatcher lock.
+    DWORD owner = 0;
     LONG count = 0;
+    bool abandoned = false;
 };
+
+OwnedMutexes::~OwnedMutexes()
+{
+    bool any = false;
+    {
+        std::lock_guard lock(detail::DispatchMutex());
+        for (auto& weak : mutexes)
+            if (auto m = weak.lock(); m && m->owner == threadId && m->count > 0) {
+                m->owner = 0;
+                m->count = 0;
+                m->abandoned = true;
+                any = true;
+            }
+    }
+    if (any)
+        detail::NotifyWaiters();
+}
 
 // Named events and mutexes, shared within the process.
 struct Names
@@ -140,16 +180,16 @@ DWORD WaitImpl(DWORD count, const HANDLE* handles, bool waitAll, DWORD ms)
     for (;;) {
         if (waitAll) {
             if (std::all_of(objects.begin(), objects.end(), [&](auto& o) { return o->IsSignalled(self); })) {
-                for (auto& o : objects)
-                    o->Acquire(self);
-                return WAIT_OBJECT_0;
+                DWORD result = WAIT_OBJECT_0;
+                for (DWORD i = 0; i < count; ++i)
+                    if (objects[i]->Acquire(self) && result == WAIT_OBJECT_0)
+                        result = WAIT_ABANDONED_0 + i;
+                return result;
             }
         } else {
             for (DWORD i = 0; i < count; ++i)
-                if (objects[i]->IsSignalled(self)) {
-                    objects[i]->Acquire(self);
-                    return WAIT_OBJECT_0 + i;
-                }
+                if (objects[i]->IsSignalled(self))
+                    return objects[i]->Acquire(self) ? WAIT_ABANDONED_0 + i : WAIT_OBJECT_0 + i;
         }
         const auto now = std::chrono::steady_clock::now();
         if (ms != INFINITE && now >= deadline)

@@ -232,3 +232,40 @@ TEST(GdiText, DrawTextEllipsisAndPrefixes)
     EXPECT_GT(c.right, b.right) << "with DT_NOPREFIX it is";
 }
 } // namespace
+
+namespace
+{
+TEST(GdiText, WordBreakDrawsOneLinePerRowAndClipsToTheRectangle)
+{
+    TextSurface s(120, 100);
+    SIZE word = s.Extent(L"three");
+    int lineHeight = s.Extent(L"x").cy;
+    RECT r{10, 5, 10 + word.cx + 4, 5 + 2 * lineHeight}; // room for two of the three lines
+    int h = DrawTextW(s.Dc(), L"one two three", -1, &r, DT_WORDBREAK | DT_CENTER);
+    s.Save("drawtext_wordbreak");
+    EXPECT_EQ(h, 3 * lineHeight);
+    // Each of the two visible rows has its own centred background box.
+    SIZE one = s.Extent(L"one");
+    int left = 10 + (word.cx + 4 - one.cx) / 2;
+    EXPECT_EQ(s.At(left, 5), RGB(0, 0, 255));
+    EXPECT_EQ(s.At(left - 1, 5), RGB(255, 255, 255));
+    EXPECT_GT(s.Count(RGB(0, 0, 255), 0, 5 + lineHeight, 120, 5 + 2 * lineHeight), 0);
+    EXPECT_EQ(s.Count(RGB(0, 0, 255), 0, 5 + 2 * lineHeight, 120, 100), 0) << "the third line is clipped away";
+}
+
+TEST(GdiText, UpdateCpMovesTheCurrentPositionAlongTheText)
+{
+    TextSurface s(200, 40);
+    SetTextAlign(s.Dc(), TA_UPDATECP);
+    MoveToEx(s.Dc(), 5, 3, nullptr);
+    TextOutW(s.Dc(), 0, 0, L"ab", 2);
+    TextOutW(s.Dc(), 0, 0, L"cd", 2);
+    POINT at{};
+    GetCurrentPositionEx(s.Dc(), &at);
+    EXPECT_EQ(at.x, 5 + s.Extent(L"ab").cx + s.Extent(L"cd").cx);
+    RECT cell = s.Cell();
+    EXPECT_EQ(cell.left, 5);
+    EXPECT_EQ(cell.top, 3);
+    EXPECT_EQ(cell.right, at.x);
+}
+} // namespace

@@ -334,3 +334,49 @@ TEST(Paths, TempFilesAreNewAndUnpredictable)
     EXPECT_EQ(temp[n - 1], L'/');
 }
 } // namespace
+
+namespace
+{
+TEST(Files, OpenWithoutDeleteSharingBlocksDeleteAndRename)
+{
+    TempDir dir;
+    const std::string log = dir.Child("app.log"), other = dir.Child("moved.log");
+    HANDLE writer = CreateFileW(W(log).c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(writer, INVALID_HANDLE_VALUE);
+    HANDLE writeOnly = CreateFileW(W(log).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                   OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(writeOnly, INVALID_HANDLE_VALUE);
+
+    EXPECT_FALSE(DeleteFileW(W(log).c_str()));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SHARING_VIOLATION));
+    EXPECT_FALSE(MoveFileW(W(log).c_str(), W(other).c_str()));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SHARING_VIOLATION));
+    CloseHandle(writer);
+    // The write-only handle still guards the file.
+    EXPECT_FALSE(DeleteFileW(W(log).c_str()));
+    CloseHandle(writeOnly);
+    EXPECT_TRUE(MoveFileW(W(log).c_str(), W(other).c_str()));
+
+    HANDLE sharing = CreateFileW(W(other).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
+                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(sharing, INVALID_HANDLE_VALUE);
+    EXPECT_TRUE(DeleteFileW(W(other).c_str()));
+    CloseHandle(sharing);
+}
+
+TEST(Files, RunTimeWideOpen)
+{
+    TempDir dir;
+    WriteFile(dir.Child("t.txt"), "hello");
+    FILE* f = _wfopen(W(dir.Child("t.txt")).c_str(), L"rb");
+    ASSERT_NE(f, nullptr);
+    char buf[8] = {};
+    EXPECT_EQ(std::fread(buf, 1, sizeof(buf), f), 5u);
+    EXPECT_EQ(_fseeki64(f, 0, SEEK_END), 0);
+    EXPECT_EQ(_ftelli64(f), 5);
+    std::fclose(f);
+    EXPECT_EQ(_wfopen(W(dir.Str()).c_str(), L"rb"), nullptr);
+    EXPECT_EQ(_wfopen(W(dir.Child("missing")).c_str(), L"rb"), nullptr);
+}
+} // namespace

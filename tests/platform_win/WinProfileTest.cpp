@@ -332,3 +332,39 @@ TEST(ProfileWrite, KeepsTheFileMode)
               std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
 }
 } // namespace
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace
+{
+void WriteKeys(const std::wstring& path, const wchar_t* prefix, int count)
+{
+    for (int i = 0; i < count; ++i) {
+        const std::wstring key = prefix + std::to_wstring(i);
+        WritePrivateProfileStringW(L"S", key.c_str(), L"1", path.c_str());
+    }
+}
+
+TEST(ProfileWrite, TwoProcessesWritingOneFileLoseNothing)
+{
+    TempDir dir;
+    const std::wstring path = W(dir.Child("shared.ini"));
+    constexpr int kKeys = 60;
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        WriteKeys(path, L"child", kKeys);
+        _exit(0);
+    }
+    WriteKeys(path, L"parent", kKeys);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    for (int i = 0; i < kKeys; ++i)
+        for (const wchar_t* prefix : {L"child", L"parent"}) {
+            const std::wstring key = prefix + std::to_wstring(i);
+            EXPECT_EQ(GetPrivateProfileIntW(L"S", key.c_str(), 0, path.c_str()), 1u) << vantor::win::WideToUtf8(key);
+        }
+}
+} // namespace

@@ -320,3 +320,28 @@ TEST(WaitPump, OnlyTheUiThreadPumps)
     EXPECT_FALSE(vantor::win::IsUiThread());
 }
 } // namespace
+
+namespace
+{
+DWORD TakeAndEnd(LPVOID mutex)
+{
+    return WaitForSingleObject(static_cast<HANDLE>(mutex), 30000) == WAIT_OBJECT_0 ? 1 : 0;
+}
+
+TEST(Mutexes, AMutexLeftByAnEndedThreadIsAbandoned)
+{
+    HANDLE m = CreateMutexW(nullptr, FALSE, nullptr);
+    HANDLE t = CreateThread(nullptr, 0, TakeAndEnd, m, 0, nullptr);
+    ASSERT_EQ(WaitForSingleObject(t, 30000), WAIT_OBJECT_0);
+    DWORD code = 0;
+    GetExitCodeThread(t, &code);
+    EXPECT_EQ(code, 1u);
+    // The thread ended owning it: the next owner is told, then owns it normally.
+    EXPECT_EQ(WaitForSingleObject(m, 30000), WAIT_ABANDONED_0);
+    EXPECT_TRUE(ReleaseMutex(m));
+    EXPECT_EQ(WaitForSingleObject(m, 0), WAIT_OBJECT_0);
+    EXPECT_TRUE(ReleaseMutex(m));
+    CloseHandle(t);
+    CloseHandle(m);
+}
+} // namespace
