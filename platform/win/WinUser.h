@@ -984,6 +984,21 @@ BOOL GetClipCursor(LPRECT rc);
 int ShowCursor(BOOL show);
 BOOL DragDetect(HWND hwnd, POINT pt);
 
+// ---- dropped files ---------------------------------------------------------
+// WM_DROPFILES carries an HDROP in wParam; the receiver frees it with DragFinish.
+VANTOR_DECLARE_HANDLE(HDROP);
+void DragAcceptFiles(HWND hwnd, BOOL accept);
+// With index 0xFFFFFFFF: the number of files. Otherwise copies the path of
+// file `index` (cut to size - 1 characters) and returns its full length;
+// with a null buffer only the length.
+UINT DragQueryFile(HDROP drop, UINT index, LPTSTR buffer, UINT size);
+inline UINT DragQueryFileW(HDROP drop, UINT index, LPTSTR buffer, UINT size)
+{
+    return DragQueryFile(drop, index, buffer, size);
+}
+BOOL DragQueryPoint(HDROP drop, LPPOINT pt);
+void DragFinish(HDROP drop);
+
 // ---- more window functions --------------------------------------------------
 // The top-level window of this process with the class name and/or title.
 HWND FindWindow(LPCTSTR className, LPCTSTR windowName);

@@ -233,6 +233,8 @@ HWND CreateWindowEx(DWORD exStyle, LPCTSTR className, LPCTSTR windowName, DWORD 
     e->widget->setGeometry(x == static_cast<int>(0x80000000) ? 0 : x, y == static_cast<int>(0x80000000) ? 0 : y,
                            std::max(cx, 0), std::max(cy, 0));
     InstallEventTranslation(e);
+    if (exStyle & WS_EX_ACCEPTFILES)
+        DragAcceptFiles(hwnd, TRUE);
     if (WndHook hook = CreateHook())
         hook(hwnd);
 

@@ -366,3 +366,46 @@ TEST(Dialog, ColoursAreAskedOfTheDialogAndOwnerDrawIsReflected)
         DeleteObject(dlg.m_dialogBrush);
 }
 } // namespace
+
+#include <thread>
+
+namespace
+{
+const DIALOG_ITEM kBrokenItems[] = {{L"NoSuchClass", 5, L"", 0, 0, 10, 10, WS_VISIBLE, 0}};
+const DIALOG_RESOURCE kBroken = {9002, 0, 0, 50, 50, WS_POPUP, 0, L"", nullptr, 8, nullptr, kBrokenItems, 1};
+
+TEST(Dialog, BadTemplatesFailWithMinusOneAndLeaveTheOwnerEnabled)
+{
+    AfxRegisterDialogTemplate(&kBroken);
+    CRecordWnd owner;
+    ASSERT_TRUE(owner.CreatePopup(CRect(0, 0, 100, 100), nullptr, WS_POPUP | WS_VISIBLE));
+    struct Case
+    {
+        UINT id;
+    };
+    for (const Case c : {Case{9002}, Case{4242}})
+    {
+        CDialog dlg(c.id, &owner);
+        EXPECT_EQ(dlg.DoModal(), -1) << c.id;
+        EXPECT_EQ(dlg.m_hWnd, nullptr) << c.id;
+        EXPECT_TRUE(owner.IsWindowEnabled()) << c.id;
+    }
+    owner.DestroyWindow();
+}
+
+TEST(Dialog, AWorkersModalDialogRunsOnTheUiThread)
+{
+    CSampleDlg dlg;
+    dlg.endTimer = 20;
+    std::atomic<INT_PTR> result{0};
+    std::atomic<bool> done{false};
+    std::thread worker([&] {
+        result = dlg.DoModal();
+        done = true;
+    });
+    ASSERT_TRUE(PumpUntil([&] { return done.load(); }));
+    worker.join();
+    EXPECT_EQ(result.load(), 42);
+    EXPECT_TRUE(dlg.initCalled);
+}
+} // namespace
