@@ -201,6 +201,7 @@ HDC CreateDcForImage(QImage* image)
     dc->image = image;
     dc->device = image;
     dc->bounds = image->rect();
+    dc->dpiX = dc->dpiY = ScreenDpi(); // images stand in for windows: the screen's resolution
     return NewDc(std::move(dc));
 }
 
@@ -261,7 +262,7 @@ HDC CreateCompatibleDC(HDC reference)
     else
         dc->dpiX = dc->dpiY = ScreenDpi();
     HDC handle = NewDc(dc);
-    dc->state.bitmap = std::static_pointer_cast<Bitmap>(Stock(0x100));
+    dc->state.bitmap = std::static_pointer_cast<Bitmap>(Stock(kDefaultBitmap));
     return handle;
 }
 
@@ -275,7 +276,7 @@ HDC CreateScreenDC()
     else
         dc->bounds = QRect(0, 0, 1024, 768);
     HDC handle = NewDc(dc);
-    dc->state.bitmap = std::static_pointer_cast<Bitmap>(Stock(0x100));
+    dc->state.bitmap = std::static_pointer_cast<Bitmap>(Stock(kDefaultBitmap));
     return handle;
 }
 

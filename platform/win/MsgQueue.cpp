@@ -15,6 +15,7 @@
 #include <QTimer>
 #include <QVariant>
 
+#include "platform/win/WinThread.h"
 #include "platform/win/WndTable.h"
 
 #if __has_include("platform/win/WinSync.h")
@@ -123,10 +124,22 @@ void FireTimer(HWND hwnd, UINT_PTR id, TIMERPROC proc)
 }
 } // namespace
 
+namespace
+{
+std::atomic<DWORD> g_uiThreadId{0};
+}
+
+DWORD UiThreadId()
+{
+    return g_uiThreadId.load();
+}
+
 void EnsureMessageMachinery()
 {
     static bool pumpInstalled = false;
     TheDispatcher();
+    if (IsGuiThread() && !g_uiThreadId)
+        g_uiThreadId = GetCurrentThreadId();
 #ifdef VANTOR_HAS_WAIT_PUMP
     // The waits of this thread serve the calls that workers carry to it.
     if (!pumpInstalled && IsGuiThread())
@@ -178,6 +191,12 @@ void ServeCarriedCalls()
         }
         g_carryDone.notify_all();
     }
+}
+
+void PostToUiThread(std::function<void()> call)
+{
+    if (Dispatcher* dispatcher = TheDispatcher())
+        QMetaObject::invokeMethod(dispatcher, std::move(call), Qt::QueuedConnection);
 }
 
 void SetShuttingDown(bool down)

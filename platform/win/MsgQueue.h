@@ -24,12 +24,18 @@ BOOL RouteMessage(MSG& msg);
 // Runs `call` on the UI thread and waits for it; a direct call on the UI thread.
 void RunOnUiThread(const std::function<void()>& call);
 
+// Queues `call` to run on the UI thread later; returns at once.
+void PostToUiThread(std::function<void()> call);
+
 // Runs the calls that worker threads are waiting on. The UI thread calls it
 // while it waits for a worker, so a worker inside SendMessage is never stuck.
 void ServeCarriedCalls();
 
 // Makes the UI thread's dispatcher and installs the wait pump (UI thread, idempotent).
 void EnsureMessageMachinery();
+
+// The thread id (GetCurrentThreadId) of the UI thread, which owns every window.
+DWORD UiThreadId();
 
 // Set when the process is ending: carried calls then return at once.
 void SetShuttingDown(bool down);

@@ -12,6 +12,7 @@
 #include <QWindow>
 
 #include "platform/win/MsgQueue.h"
+#include "platform/win/WinThread.h"
 #include "platform/win/WinUser.h"
 #include "platform/win/WndInternal.h"
 #include "platform/win/WndTable.h"
@@ -227,9 +228,13 @@ HWND CreateWindowEx(DWORD exStyle, LPCTSTR className, LPCTSTR windowName, DWORD 
         }
     });
     e->widget->setEnabled(!(style & WS_DISABLED));
+    // A Qt child shows with its parent unless hidden on purpose; a window shows only when told.
+    e->widget->hide();
     e->widget->setGeometry(x == static_cast<int>(0x80000000) ? 0 : x, y == static_cast<int>(0x80000000) ? 0 : y,
                            std::max(cx, 0), std::max(cy, 0));
     InstallEventTranslation(e);
+    if (exStyle & WS_EX_ACCEPTFILES)
+        DragAcceptFiles(hwnd, TRUE);
     if (WndHook hook = CreateHook())
         hook(hwnd);
 
@@ -441,6 +446,8 @@ LONG_PTR SetWindowLongPtr(HWND hwnd, int index, LONG_PTR value)
         {
             e->widget->setVisible((style & WS_VISIBLE) != 0);
             e->widget->setEnabled(!(style & WS_DISABLED));
+    // A Qt child shows with its parent unless hidden on purpose; a window shows only when told.
+    e->widget->hide();
             e->widget->update();
         }
         break;
@@ -824,21 +831,27 @@ HWND GetFocus()
     return WindowOfWidget(QApplication::focusWidget());
 }
 
-BOOL InvalidateRect(HWND hwnd, const RECT* rc, BOOL erase)
+BOOL InvalidateRect(HWND hwnd, const RECT* rc, BOOL)
 {
-    WndEntry* e = Lookup(hwnd);
-    if (!e)
+    if (!IsWindow(hwnd))
         return FALSE;
-    // Qt coalesces updates and paints on the UI thread, from any caller.
-    QWidget* w = e->widget;
     const QRect r = rc ? QRect(rc->left, rc->top, rc->right - rc->left, rc->bottom - rc->top) : QRect();
-    QMetaObject::invokeMethod(w, [w, r, rc = rc != nullptr] {
-        if (rc)
-            w->update(r);
-        else
-            w->update();
-    }, IsGuiThread() ? Qt::DirectConnection : Qt::QueuedConnection);
-    (void)erase;
+    const bool whole = rc == nullptr;
+    auto update = [hwnd, r, whole] {
+        // Looked up again on the UI thread: the window may be gone by then.
+        if (WndEntry* e = Lookup(hwnd); e && e->widget)
+        {
+            if (whole)
+                e->widget->update();
+            else
+                e->widget->update(r);
+        }
+    };
+    // Qt coalesces updates and paints on the UI thread; a worker's request is queued there.
+    if (IsGuiThread())
+        update();
+    else
+        PostToUiThread(update);
     return TRUE;
 }
 
@@ -1057,4 +1070,45 @@ HWND GetNextDlgGroupItem(HWND dialog, HWND control, BOOL previous)
 LRESULT SendDlgItemMessage(HWND dialog, int id, UINT message, WPARAM wParam, LPARAM lParam)
 {
     return SendMessage(GetDlgItem(dialog, id), message, wParam, lParam);
+}
+
+HWND FindWindow(LPCTSTR className, LPCTSTR windowName)
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+    {
+        HWND h = HandleOf(w);
+        WndEntry* e = h ? Lookup(h) : nullptr;
+        if (!e || (e->style & WS_CHILD))
+            continue;
+        if (className && (!e->cls || std::wcscmp(className, e->cls->name.c_str()) != 0))
+            continue;
+        if (windowName && e->text != windowName)
+            continue;
+        return h;
+    }
+    return nullptr;
+}
+
+DWORD GetWindowThreadProcessId(HWND hwnd, LPDWORD processId)
+{
+    if (!IsWindow(hwnd))
+        return 0;
+    if (processId)
+        *processId = static_cast<DWORD>(QCoreApplication::applicationPid());
+    return UiThreadId();
+}
+
+HICON LoadIcon(HINSTANCE, LPCTSTR name)
+{
+    return IS_INTRESOURCE(name) ? reinterpret_cast<HICON>(const_cast<wchar_t*>(name)) : nullptr;
+}
+
+BOOL SetLayeredWindowAttributes(HWND hwnd, COLORREF, BYTE alpha, DWORD flags)
+{
+    WndEntry* e = Lookup(hwnd);
+    if (!e || !e->widget || !IsGuiThread())
+        return FALSE;
+    if ((flags & LWA_ALPHA) && e->widget->isWindow())
+        e->widget->setWindowOpacity(alpha / 255.0);
+    return TRUE;
 }

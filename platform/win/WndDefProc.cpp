@@ -246,7 +246,11 @@ void RegisterBuiltinClasses()
 int MessageBox(HWND owner, LPCTSTR text, LPCTSTR caption, UINT type)
 {
     if (!IsGuiThread())
-        return 0;
+    {
+        int result = 0;
+        RunOnUiThread([&] { result = MessageBox(owner, text, caption, type); });
+        return result;
+    }
     WndEntry* e = Lookup(owner);
     QMessageBox box(e ? e->widget : nullptr);
     box.setText(QString::fromWCharArray(text ? text : L""));
