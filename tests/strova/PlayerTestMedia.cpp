@@ -1,0 +1,127 @@
+#include "PlayerTestMedia.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace strova::test
+{
+namespace
+{
+constexpr int kBits = 12;
+} // namespace
+
+bool MakeCountingVideo(const std::string& path, const VideoSpec& spec)
+{
+    char filter[512];
+    std::snprintf(filter, sizeof filter,
+                  "nullsrc=s=%dx%d:r=%d,trim=end_frame=%d,geq=lum='255*mod(floor(N/pow(2\\,floor(X*%d/W)))\\,2)':cb=128:cr=128",
+                  spec.width, spec.height, spec.fps, spec.frames, kBits);
+    const std::string cmd = "ffmpeg -nostdin -y -v error -f lavfi -i \"" + std::string(filter) +
+                            "\" -c:v libx264 -preset ultrafast -g " + std::to_string(spec.gop) +
+                            " -keyint_min " + std::to_string(spec.gop) +
+                            " -sc_threshold 0 -bf 0 -pix_fmt yuv420p -f " + spec.format + " '" + path + "'";
+    return std::system(cmd.c_str()) == 0;
+}
+
+int ReadFrameNumber(const std::uint8_t* bgra, int width, int height, int stride)
+{
+    int n = 0;
+    const int y = height / 2;
+    for (int b = 0; b < kBits; ++b)
+    {
+        const int x = (2 * b + 1) * width / (2 * kBits);
+        const std::uint8_t* p = bgra + static_cast<std::ptrdiff_t>(y) * stride + x * 4;
+        const int luma = (p[0] + p[1] + p[2]) / 3;
+        if (luma > 160)
+            n |= 1 << b;
+        else if (luma > 96)
+            return -1; // neither black nor white: not one of our pictures
+    }
+    return n;
+}
+
+void RecordingSink::OnPicture(const STROVA_PICTURE& picture)
+{
+    SeenPicture s{picture.nChannel, ReadFrameNumber(picture.pBgra, picture.nWidth, picture.nHeight, picture.nStride),
+                  picture.ullStamp, picture.nWidth, picture.nHeight};
+    std::lock_guard lk(m_lock);
+    m_seen.push_back(s);
+    m_cv.notify_all();
+}
+
+void RecordingSink::OnClosed(int)
+{
+    std::lock_guard lk(m_lock);
+    m_closed = true;
+    m_cv.notify_all();
+}
+
+std::vector<SeenPicture> RecordingSink::Seen()
+{
+    std::lock_guard lk(m_lock);
+    return m_seen;
+}
+
+SeenPicture RecordingSink::Last()
+{
+    std::lock_guard lk(m_lock);
+    return m_seen.empty() ? SeenPicture{} : m_seen.back();
+}
+
+int RecordingSink::Count()
+{
+    std::lock_guard lk(m_lock);
+    return static_cast<int>(m_seen.size());
+}
+
+bool RecordingSink::Closed()
+{
+    std::lock_guard lk(m_lock);
+    return m_closed;
+}
+
+bool RecordingSink::WaitFor(const std::function<bool(const std::vector<SeenPicture>&)>& pred, int timeoutMs)
+{
+    std::unique_lock lk(m_lock);
+    return m_cv.wait_for(lk, std::chrono::milliseconds(timeoutMs), [&] { return pred(m_seen); });
+}
+
+SinkBoard::SinkBoard()
+{
+    StrovaSetSinkFactory(&SinkBoard::Make, this);
+}
+
+SinkBoard::~SinkBoard()
+{
+    StrovaSetSinkFactory(nullptr, nullptr);
+}
+
+std::shared_ptr<RecordingSink> SinkBoard::Sink(int window)
+{
+    std::lock_guard lk(m_lock);
+    if (static_cast<int>(m_sinks.size()) <= window)
+        m_sinks.resize(window + 1);
+    if (!m_sinks[window])
+        m_sinks[window] = std::make_shared<RecordingSink>();
+    return m_sinks[window];
+}
+
+std::shared_ptr<IStrovaFrameSink> SinkBoard::Make(HWND hwnd, void* user)
+{
+    return static_cast<SinkBoard*>(user)->Sink(static_cast<int>(reinterpret_cast<std::uintptr_t>(hwnd)));
+}
+
+FILE_GROUP GroupOf(const std::vector<std::string>& paths)
+{
+    FILE_GROUP g{};
+    for (std::size_t i = 0; i < paths.size() && i < 16; ++i)
+    {
+        std::strncpy(g.szPath[i], paths[i].c_str(), sizeof g.szPath[i] - 1);
+        g.nChannel[i] = static_cast<int>(i) + 1;
+    }
+    g.nCount = static_cast<int>(paths.size());
+    return g;
+}
+} // namespace strova::test

@@ -1,0 +1,194 @@
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "PlayerTestMedia.h"
+#include "tests/support/TestPaths.h"
+
+using namespace strova::test;
+
+namespace
+{
+// 4 seconds at 25 frames per second, a key frame every second.
+class PlayerTransportTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_path = m_dir.Child("clip.mdv");
+        ASSERT_TRUE(MakeCountingVideo(m_path, VideoSpec{}));
+        FILE_GROUP group = GroupOf({m_path});
+        const int channels[] = {1};
+        const HWND windows[] = {SinkBoard::Window(1)};
+        ASSERT_EQ(0, STROVA_OpenFile(nullptr, &group, channels, windows, 1, nullptr, 0, 1, &m_player));
+        ASSERT_NE(0u, m_player);
+        STROVA_SetEndCallBack(m_player, &m_ends, [](int, void* user) { ++*static_cast<std::atomic<int>*>(user); });
+        m_sink = m_board.Sink(1);
+    }
+    void TearDown() override
+    {
+        if (m_player)
+        {
+            EXPECT_EQ(0, STROVA_CloseFile(m_player));
+        }
+    }
+    bool WaitShown(int number)
+    {
+        return m_sink->WaitFor([&](const std::vector<SeenPicture>& s) { return !s.empty() && s.back().number == number; });
+    }
+    int PlayTime()
+    {
+        int ms = -1;
+        EXPECT_EQ(0, STROVA_GetPlayTime(m_player, &ms));
+        return ms;
+    }
+    bool WaitEnds()
+    {
+        for (int i = 0; i < 400 && m_ends == 0; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        return m_ends > 0;
+    }
+
+    vantor::test::TempDir m_dir;
+    SinkBoard m_board;
+    std::shared_ptr<RecordingSink> m_sink;
+    std::string m_path;
+    STROVA_HPLAYER m_player = 0;
+    std::atomic<int> m_ends{0};
+};
+
+TEST_F(PlayerTransportTest, NothingShowsBeforePlayAndTheFirstPictureIsReadyOnReturn)
+{
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(0, m_sink->Count());
+    ASSERT_EQ(0, STROVA_PlayFirstFrame(m_player));
+    ASSERT_GE(m_sink->Count(), 1);
+    EXPECT_EQ(0, m_sink->Last().number);
+    EXPECT_EQ(192, m_sink->Last().width);
+    EXPECT_EQ(96, m_sink->Last().height);
+    EXPECT_EQ(0, PlayTime());
+}
+
+TEST_F(PlayerTransportTest, PlaysEveryPictureInOrderAndEndsOnce)
+{
+    ASSERT_EQ(0, STROVA_SetPlayRate(m_player, 1));
+    ASSERT_EQ(0, STROVA_Play(m_player));
+    ASSERT_TRUE(WaitEnds());
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(1, m_ends.load());
+    const auto seen = m_sink->Seen();
+    ASSERT_FALSE(seen.empty());
+    EXPECT_EQ(0, seen.front().number);
+    EXPECT_EQ(99, seen.back().number);
+    for (std::size_t i = 1; i < seen.size(); ++i)
+        ASSERT_LT(seen[i - 1].number, seen[i].number) << "at " << i;
+    EXPECT_EQ(4000, PlayTime());
+}
+
+TEST_F(PlayerTransportTest, PausedSeekShowsTheTargetPicture)
+{
+    ASSERT_EQ(0, STROVA_PlayFirstFrame(m_player));
+    struct Case
+    {
+        int ms;
+        int picture;
+    };
+    // Targets inside a key-frame interval, on a key frame, between two pictures, and past the end.
+    for (const Case c : {Case{1520, 38}, Case{1000, 25}, Case{2059, 51}, Case{40, 1}, Case{3960, 99}, Case{9000, 99},
+                         Case{0, 0}})
+    {
+        ASSERT_EQ(0, STROVA_SetPlayTime(m_player, c.ms));
+        EXPECT_TRUE(WaitShown(c.picture)) << c.ms << " ms shows " << m_sink->Last().number;
+    }
+}
+
+TEST_F(PlayerTransportTest, StepsByFramesAndKeyFramesBothWays)
+{
+    ASSERT_EQ(0, STROVA_PlayFirstFrame(m_player));
+    struct Step
+    {
+        BOOL backwards;
+        BOOL key;
+        int picture;
+    };
+    const Step steps[] = {{0, 0, 1}, {0, 0, 2}, {0, 1, 25}, {0, 1, 50}, {1, 0, 49}, {1, 0, 48},
+                          {1, 1, 25}, {1, 1, 0}, {1, 1, 0}, {1, 0, 0}, {0, 0, 1}};
+    for (const Step& s : steps)
+    {
+        EXPECT_EQ(0, STROVA_PlayOneFrame(m_player, s.backwards, s.key));
+        EXPECT_EQ(s.picture, m_sink->Last().number) << "back " << s.backwards << " key " << s.key;
+        EXPECT_EQ(s.picture * 40, PlayTime());
+    }
+}
+
+TEST_F(PlayerTransportTest, PauseHoldsThePictureAndPlayGoesOn)
+{
+    ASSERT_EQ(0, STROVA_Play(m_player));
+    ASSERT_TRUE(m_sink->WaitFor([](const auto& s) { return !s.empty() && s.back().number >= 5; }));
+    ASSERT_EQ(0, STROVA_Pause(m_player, TRUE));
+    const int held = m_sink->Count();
+    const int at = PlayTime();
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    EXPECT_EQ(held, m_sink->Count());
+    EXPECT_EQ(at, PlayTime());
+    ASSERT_EQ(0, STROVA_Pause(m_player, FALSE));
+    EXPECT_TRUE(m_sink->WaitFor([&](const auto& s) { return static_cast<int>(s.size()) > held + 3; }));
+}
+
+TEST_F(PlayerTransportTest, KeyFrameModesShowOnlyKeyFrames)
+{
+    ASSERT_EQ(0, STROVA_SetFrameMode(m_player, 2));
+    ASSERT_EQ(0, STROVA_SetPlayRate(m_player, 2));
+    ASSERT_EQ(0, STROVA_Play(m_player));
+    ASSERT_TRUE(WaitEnds());
+    auto seen = m_sink->Seen();
+    ASSERT_GE(seen.size(), 3u);
+    for (const auto& s : seen)
+        EXPECT_EQ(0, s.number % 25) << s.number;
+
+    // Backwards from the last second to the start, on key frames, and one end report.
+    m_ends = 0;
+    ASSERT_EQ(0, STROVA_Pause(m_player, TRUE));
+    ASSERT_EQ(0, STROVA_SetPlayTime(m_player, 3500));
+    ASSERT_TRUE(WaitShown(87));
+    const std::size_t before = m_sink->Seen().size();
+    ASSERT_EQ(0, STROVA_SetFrameMode(m_player, 1));
+    ASSERT_EQ(0, STROVA_Play(m_player));
+    ASSERT_TRUE(WaitEnds());
+    seen = m_sink->Seen();
+    std::vector<int> back;
+    for (std::size_t i = before; i < seen.size(); ++i)
+        if (seen[i].number % 25 == 0)
+            back.push_back(seen[i].number);
+    EXPECT_EQ((std::vector<int>{75, 50, 25, 0}), back);
+    EXPECT_EQ(0, PlayTime());
+}
+
+TEST_F(PlayerTransportTest, RatesOutsideTheStepsAreRefusedAndFastRatesKeepTheClock)
+{
+    EXPECT_EQ(STROVA_ERR_ARGUMENT, STROVA_SetPlayRate(m_player, 7));
+    EXPECT_EQ(STROVA_ERR_ARGUMENT, STROVA_SetPlayRate(m_player, -7));
+    EXPECT_EQ(STROVA_ERR_ARGUMENT, STROVA_SetFrameMode(m_player, 3));
+    // At 64 times the whole recording is over in well under its own length.
+    ASSERT_EQ(0, STROVA_SetPlayRate(m_player, 6));
+    const auto t0 = std::chrono::steady_clock::now();
+    ASSERT_EQ(0, STROVA_Play(m_player));
+    ASSERT_TRUE(WaitEnds());
+    EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::milliseconds(3500));
+    EXPECT_EQ(99, m_sink->Last().number);
+}
+
+TEST_F(PlayerTransportTest, SlowMotionRunsBehindTheWallClock)
+{
+    ASSERT_EQ(0, STROVA_SetPlayRate(m_player, -2));
+    ASSERT_EQ(0, STROVA_Play(m_player));
+    std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+    // A quarter of the speed: about 300 ms of the recording, surely less than the wall's 1200.
+    const int at = PlayTime();
+    EXPECT_GT(at, 0);
+    EXPECT_LT(at, 1000);
+    EXPECT_LE(m_sink->Last().number * 40, at + 40);
+}
+} // namespace
