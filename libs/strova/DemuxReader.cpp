@@ -103,7 +103,14 @@ std::int64_t DemuxReader::ToMicros(std::int64_t ts) const
 std::int64_t DemuxReader::PacketMicros(const AVPacket* pkt)
 {
     std::int64_t us;
-    if (pkt->pts != AV_NOPTS_VALUE)
+    if (!m_sawPacket)
+    {
+        m_sawPacket = true;
+        m_timed = pkt->pts != AV_NOPTS_VALUE || pkt->dts != AV_NOPTS_VALUE;
+    }
+    if (!m_timed)
+        us = m_lastMicros == AV_NOPTS_VALUE ? 0 : m_lastMicros + FrameDurationMicros();
+    else if (pkt->pts != AV_NOPTS_VALUE)
         us = ToMicros(pkt->pts);
     else if (pkt->dts != AV_NOPTS_VALUE)
         us = ToMicros(pkt->dts);
@@ -126,6 +133,8 @@ std::int64_t DemuxReader::FromMicros(std::int64_t micros) const
 
 bool DemuxReader::SeekBefore(std::int64_t micros)
 {
+    if (!m_timed)
+        return false;
     m_lastMicros = AV_NOPTS_VALUE;
     const std::int64_t ts = av_rescale_q(micros, AVRational{1, 1000000}, m_fmt->streams[m_stream]->time_base);
     return av_seek_frame(m_fmt, m_stream, ts, AVSEEK_FLAG_BACKWARD) >= 0;
@@ -137,6 +146,14 @@ bool DemuxReader::Rewind()
     if (av_seek_frame(m_fmt, -1, 0, AVSEEK_FLAG_BYTE) >= 0)
         return true;
     return avformat_seek_file(m_fmt, -1, INT64_MIN, INT64_MIN, INT64_MIN, 0) >= 0;
+}
+
+bool DemuxReader::SeekToByte(std::int64_t pos, std::int64_t micros)
+{
+    if (pos < 0 || av_seek_frame(m_fmt, -1, pos, AVSEEK_FLAG_BYTE) < 0)
+        return false;
+    m_lastMicros = micros - FrameDurationMicros();
+    return true;
 }
 
 std::int64_t DemuxReader::DurationMicros() const

@@ -32,21 +32,28 @@ public:
     std::int64_t PacketMicros(const AVPacket* pkt);
     std::int64_t FrameMicros(const AVFrame* frame) const;
     std::int64_t FromMicros(std::int64_t micros) const;
+    std::int64_t ToMicros(std::int64_t ts) const;
     // Moves to a key frame at or before `micros`; false when the container cannot seek there.
     bool SeekBefore(std::int64_t micros);
     // Back to the first byte; works wherever the input can seek at all.
     bool Rewind();
+    // To a packet start found before (AVPacket::pos) whose time was `micros`: bare streams have no
+    // times of their own, so the count goes on from there.
+    bool SeekToByte(std::int64_t pos, std::int64_t micros);
+    // False for bare streams, whose packets carry no times: they cannot seek by time.
+    bool HasTimes() const { return m_timed; }
     std::int64_t DurationMicros() const;
     std::int64_t FrameDurationMicros() const;
     std::int64_t StartMicros() const;
     std::int64_t CreationTime() const; // seconds since 1970 from the container's tags, 0 unknown
 
 private:
-    std::int64_t ToMicros(std::int64_t ts) const;
 
     AVFormatContext* m_fmt = nullptr;
     std::shared_ptr<void> m_keep;
     int m_stream = -1;
     std::int64_t m_lastMicros = AV_NOPTS_VALUE;
+    bool m_timed = true;
+    bool m_sawPacket = false;
 };
 } // namespace strova

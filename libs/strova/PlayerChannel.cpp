@@ -45,7 +45,6 @@ int PlayerChannel::Open(const std::string& path, AVIOContext* io, std::shared_pt
 
     AVPacket* pkt = av_packet_alloc();
     m_firstTelemetry = {};
-    std::int64_t stamp = 0;
     m_offset = 0;
     err = NextPacket(pkt, m_firstTelemetry);
     if (err < 0)
@@ -53,15 +52,35 @@ int PlayerChannel::Open(const std::string& path, AVIOContext* io, std::shared_pt
         FreePacket(pkt);
         return err == AVERROR_EOF ? AVERROR_INVALIDDATA : err;
     }
-    const std::int64_t us = m_reader.PacketMicros(pkt);
-    // A file without our stamps runs on its own clock from 0.
-    m_offset = m_firstTelemetry.bHasStamp ? static_cast<std::int64_t>(m_firstTelemetry.ullStamp) - us : -us;
-    stamp = us + m_offset;
-    m_firstStamp = stamp;
-    const std::int64_t length = m_reader.DurationMicros();
-    m_lastStamp = m_firstStamp + std::max<std::int64_t>(0, length - m_frameDuration);
+    // A file without our stamps runs on the clock of its own packet times.
+    m_offset = static_cast<std::int64_t>(m_firstTelemetry.ullStamp) - m_reader.ToMicros(pkt->pts);
+    m_firstStamp = static_cast<std::int64_t>(m_firstTelemetry.ullStamp);
     m_pushBack.emplace_back(pkt, m_firstTelemetry);
+    const std::int64_t length = m_reader.DurationMicros();
+    m_lastStamp = length > 0 ? m_firstStamp + std::max<std::int64_t>(0, length - m_frameDuration) : WalkLength();
     return 0;
+}
+
+std::int64_t PlayerChannel::WalkLength()
+{
+    std::int64_t last = m_firstStamp;
+    AVPacket* pkt = av_packet_alloc();
+    PacketTelemetry info;
+    while (NextPacket(pkt, info) == 0)
+    {
+        last = std::max(last, static_cast<std::int64_t>(info.ullStamp));
+        av_packet_unref(pkt);
+    }
+    // Back to the top, where the first packet is read again.
+    if (m_reader.Rewind() && NextPacket(pkt, info) == 0)
+    {
+        m_offset = static_cast<std::int64_t>(info.ullStamp) - m_reader.ToMicros(pkt->pts);
+        AVPacket* keep = av_packet_alloc();
+        av_packet_move_ref(keep, pkt);
+        m_pushBack.emplace_back(keep, std::move(info));
+    }
+    FreePacket(pkt);
+    return last;
 }
 
 void PlayerChannel::Start(const SeekCommand& first)
@@ -282,7 +301,48 @@ bool PlayerChannel::SeekKeyAtOrBefore(std::int64_t target)
         back = back ? back * 2 : std::max<std::int64_t>(1000000, 2 * m_frameDuration);
     }
     FreePacket(pkt);
+    if (found && !m_reader.HasTimes())
+        found = WalkToKeyAtOrBefore(target);
     return found;
+}
+
+bool PlayerChannel::WalkToKeyAtOrBefore(std::int64_t target)
+{
+    // Without times the reader walks the packets from the top, remembering where the last key
+    // frame at or before the target starts, and goes back there by its byte position.
+    struct Key
+    {
+        std::int64_t pos = -1;
+        std::int64_t micros = 0;
+    } key;
+    AVPacket* pkt = av_packet_alloc();
+    PacketTelemetry info;
+    while (NextPacket(pkt, info) == 0)
+    {
+        if (static_cast<std::int64_t>(info.ullStamp) > target)
+            break;
+        if ((pkt->flags & AV_PKT_FLAG_KEY) && pkt->pos >= 0)
+            key = Key{pkt->pos, m_reader.ToMicros(pkt->pts)};
+        av_packet_unref(pkt);
+    }
+    FreePacket(pkt);
+    for (auto& [held, heldInfo] : m_pushBack)
+        FreePacket(held);
+    m_pushBack.clear();
+    if (key.pos < 0 || !m_reader.SeekToByte(key.pos, key.micros))
+        return false;
+    AVPacket* first = av_packet_alloc();
+    while (NextPacket(first, info) == 0)
+    {
+        if (first->flags & AV_PKT_FLAG_KEY)
+        {
+            m_pushBack.emplace_back(first, std::move(info));
+            return true;
+        }
+        av_packet_unref(first);
+    }
+    FreePacket(first);
+    return false;
 }
 
 void PlayerChannel::Execute(const SeekCommand& cmd)

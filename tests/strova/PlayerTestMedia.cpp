@@ -125,3 +125,47 @@ FILE_GROUP GroupOf(const std::vector<std::string>& paths)
     return g;
 }
 } // namespace strova::test
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libswscale/swscale.h>
+}
+
+namespace strova::test
+{
+DecodedImage DecodeImageFile(const std::string& path)
+{
+    DecodedImage out;
+    AVFormatContext* fmt = nullptr;
+    if (avformat_open_input(&fmt, path.c_str(), av_find_input_format("image2"), nullptr) < 0)
+        return out;
+    AVPacket* pkt = av_packet_alloc();
+    AVFrame* frame = av_frame_alloc();
+    const AVCodec* codec = fmt->nb_streams ? avcodec_find_decoder(fmt->streams[0]->codecpar->codec_id) : nullptr;
+    AVCodecContext* ctx = codec ? avcodec_alloc_context3(codec) : nullptr;
+    if (ctx && avcodec_parameters_to_context(ctx, fmt->streams[0]->codecpar) >= 0 && avcodec_open2(ctx, codec, nullptr) >= 0 &&
+        av_read_frame(fmt, pkt) >= 0 && avcodec_send_packet(ctx, pkt) >= 0 && avcodec_send_packet(ctx, nullptr) >= 0 &&
+        avcodec_receive_frame(ctx, frame) >= 0)
+    {
+        std::vector<std::uint8_t> bgra(static_cast<std::size_t>(frame->width) * frame->height * 4);
+        SwsContext* sws = sws_getContext(frame->width, frame->height, static_cast<AVPixelFormat>(frame->format),
+                                         frame->width, frame->height, AV_PIX_FMT_BGRA, SWS_BILINEAR, nullptr, nullptr,
+                                         nullptr);
+        std::uint8_t* dst[4] = {bgra.data(), nullptr, nullptr, nullptr};
+        int stride[4] = {frame->width * 4, 0, 0, 0};
+        if (sws && sws_scale(sws, frame->data, frame->linesize, 0, frame->height, dst, stride) == frame->height)
+        {
+            out.width = frame->width;
+            out.height = frame->height;
+            out.number = ReadFrameNumber(bgra.data(), frame->width, frame->height, frame->width * 4);
+        }
+        sws_freeContext(sws);
+    }
+    avcodec_free_context(&ctx);
+    av_frame_free(&frame);
+    av_packet_free(&pkt);
+    avformat_close_input(&fmt);
+    return out;
+}
+} // namespace strova::test

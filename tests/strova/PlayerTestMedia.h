@@ -78,3 +78,15 @@ private:
 // A group of the given files, channel n+1 at position n.
 FILE_GROUP GroupOf(const std::vector<std::string>& paths);
 } // namespace strova::test
+
+namespace strova::test
+{
+struct DecodedImage
+{
+    int width = 0;
+    int height = 0;
+    int number = -1; // frame number the picture shows
+};
+// Decodes a BMP or JPEG file with FFmpeg; width 0 when it does not decode.
+DecodedImage DecodeImageFile(const std::string& path);
+} // namespace strova::test
