@@ -85,7 +85,8 @@ long long DaysFromCivil(int year, int month, int day)
 
 long long LocalEpochSeconds(const SYSTEMTIME& st)
 {
-    return DaysFromCivil(st.wYear, st.wMonth, st.wDay) * 86400 + st.wHour * 3600 + st.wMinute * 60 + st.wSecond;
+    return DaysFromCivil(st.wYear, st.wMonth, st.wDay) * 86400 + st.wHour * 3600 + st.wMinute * 60 +
+           st.wSecond;
 }
 
 SYSTEMTIME SystemTimeFromLocalEpochMs(long long ms)
@@ -209,7 +210,9 @@ bool ParseRecordingName(std::string_view name, RecordingName& out)
     r.stStart.wHour = static_cast<WORD>(h);
     r.stStart.wMinute = static_cast<WORD>(mi);
     r.stStart.wSecond = static_cast<WORD>(s);
-    r.stStart.wDayOfWeek = SystemTimeFromLocalEpochMs(LocalEpochSeconds(r.stStart) * 1000).wDayOfWeek;
+    // 1970-01-01 was a Thursday.
+    r.stStart.wDayOfWeek =
+        static_cast<WORD>((DaysFromCivil(r.stStart.wYear, r.stStart.wMonth, r.stStart.wDay) + 4) % 7);
     r.nDurationMs = static_cast<int>(len);
     out = r;
     return true;
@@ -231,8 +234,9 @@ std::string FormatRecordingName(const RecordingName& n)
         std::snprintf(prefix, sizeof prefix, "MC%04X", n.uChannelMask);
     }
     char buf[96];
-    std::snprintf(buf, sizeof buf, "%s_%04d%02d%02d_%02d%02d%02d_%08d_%08X%s", prefix, t.wYear, t.wMonth, t.wDay,
-                  t.wHour, t.wMinute, t.wSecond, n.nDurationMs, n.uAlarmFlags, RecordingExtension(n.kind));
+    std::snprintf(buf, sizeof buf, "%s_%04d%02d%02d_%02d%02d%02d_%08d_%08X%s", prefix, t.wYear, t.wMonth,
+                  t.wDay, t.wHour, t.wMinute, t.wSecond, n.nDurationMs, n.uAlarmFlags,
+                  RecordingExtension(n.kind));
     return buf;
 }
 } // namespace strova

@@ -52,12 +52,12 @@ std::vector<std::uint8_t> BuildMessage(SeiKind kind, const std::uint8_t* body, s
 
 void AppendSeiPayload(std::vector<std::uint8_t>& rbsp, int type, const std::vector<std::uint8_t>& payload)
 {
-    for (int t = type; ; t -= 255) {
+    for (int t = type;; t -= 255) {
         rbsp.push_back(static_cast<std::uint8_t>(t >= 255 ? 255 : t));
         if (t < 255)
             break;
     }
-    for (std::size_t s = payload.size(); ; s -= 255) {
+    for (std::size_t s = payload.size();; s -= 255) {
         rbsp.push_back(static_cast<std::uint8_t>(s >= 255 ? 255 : s));
         if (s < 255)
             break;
@@ -87,6 +87,9 @@ bool ParseMessage(const std::uint8_t* p, std::size_t size, SeiTelemetry& out)
         out.ullStamp = GetLe(body, 8);
         out.frame = FRAME_DATA{};
         std::memcpy(&out.frame, body + 8, frameSize);
+        // Readers of the block take the flags at their word: only bits we carry stay.
+        out.frame.wFlags &= 7;
+        out.frame.wReserved = 0;
         out.bHasFrame = true;
         return true;
     }
@@ -174,7 +177,8 @@ std::vector<std::uint8_t> BuildSeiNal(const SeiTelemetry& telemetry)
     std::vector<std::uint8_t> rbsp;
     if (telemetry.bHasHeader) {
         const auto* p = reinterpret_cast<const std::uint8_t*>(&telemetry.header);
-        AppendSeiPayload(rbsp, kSeiUserDataUnregistered, BuildMessage(SEI_KIND_HEADER, p, sizeof telemetry.header));
+        AppendSeiPayload(rbsp, kSeiUserDataUnregistered,
+                         BuildMessage(SEI_KIND_HEADER, p, sizeof telemetry.header));
     }
     if (telemetry.bHasFrame) {
         std::vector<std::uint8_t> body;
@@ -184,7 +188,8 @@ std::vector<std::uint8_t> BuildSeiNal(const SeiTelemetry& telemetry)
         // Unknown flag bits are not written: the length must follow from the flags.
         body[8] = static_cast<std::uint8_t>(telemetry.frame.wFlags & 7);
         body[9] = 0;
-        AppendSeiPayload(rbsp, kSeiUserDataUnregistered, BuildMessage(SEI_KIND_FRAME, body.data(), body.size()));
+        AppendSeiPayload(rbsp, kSeiUserDataUnregistered,
+                         BuildMessage(SEI_KIND_FRAME, body.data(), body.size()));
     }
     rbsp.push_back(0x80); // rbsp_trailing_bits
     std::vector<std::uint8_t> nal = {0, 0, 0, 1, kNalTypeSei};

@@ -22,7 +22,7 @@ struct STROVA_RECORD_HEADER
     int nDurationMs;         // planned length; the name and the stream's end decide
     WORD wWidth;
     WORD wHeight;
-    DWORD dwFrameRateMilli;  // frames per 1000 seconds
+    DWORD dwFrameRateMilli; // frames per 1000 seconds
     DWORD dwAlarmFlags;
     TERMINAL_INFO terminal;
     IO_INFO io;
@@ -48,7 +48,7 @@ struct SeiTelemetry
 {
     bool bHasFrame = false;
     std::uint64_t ullStamp = 0;
-    FRAME_DATA frame{};      // valid for FrameDataLength(frame.wFlags) bytes
+    FRAME_DATA frame{}; // valid for FrameDataLength(frame.wFlags) bytes
     bool bHasHeader = false;
     STROVA_RECORD_HEADER header{};
 };

@@ -16,10 +16,10 @@ typedef int (*STROVA_SEARCH_EVENT_CALLBACK)(const EVENT_RECORD* event, void* use
 // Results besides 0.
 enum
 {
-    STROVA_ERR_FAILED = -1,        // a bad argument, an unreadable folder or file
-    STROVA_ERR_NOTHING = 1,        // a readable folder without anything this library reads
-    STROVA_ERR_PASSWORD = 2,       // a protected recording: no password of the list fits
-    STROVA_ERR_OLDER = 3,          // an older-generation recorder disk (plug-in STROVA_PLUGIN_PLAIN)
+    STROVA_ERR_FAILED = -1,  // a bad argument, an unreadable folder or file
+    STROVA_ERR_NOTHING = 1,  // a readable folder without anything this library reads
+    STROVA_ERR_PASSWORD = 2, // a protected recording: no password of the list fits
+    STROVA_ERR_OLDER = 3,    // an older-generation recorder disk (plug-in STROVA_PLUGIN_PLAIN)
 };
 
 int STROVA_Initialize(void);
@@ -41,7 +41,8 @@ int STROVA_CheckFolder(const char* path, int reserved1, int reserved2, int reser
 int STROVA_CheckFileName(const char* path, PLUGIN_NAME* plugin);
 
 // Days that hold recordings, by date.
-int STROVA_SearchDay(const char* path, const PLUGIN_NAME* plugin, void* user, STROVA_SEARCH_DAY_CALLBACK callback);
+int STROVA_SearchDay(const char* path, const PLUGIN_NAME* plugin, void* user,
+                     STROVA_SEARCH_DAY_CALLBACK callback);
 // Recording groups, by start time.
 int STROVA_SearchFile(const char* path, const PLUGIN_NAME* plugin, void* user,
                       STROVA_SEARCH_FILE_CALLBACK callback);

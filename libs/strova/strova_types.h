@@ -20,26 +20,26 @@ struct PLUGIN_NAME
 };
 
 // Plug-in names the program compares against.
-#define STROVA_PLUGIN_PLAIN "libfilox_vy.dll" // plain video folders and older recorder disks
+#define STROVA_PLUGIN_PLAIN "libfilox_vy.dll"     // plain video folders and older recorder disks
 #define STROVA_PLUGIN_RECORDER "libfilox_orm.dll" // our current recorder disks
 
 // Kinds of folder that STROVA_CheckFolder recognises (FOLDER_INFO::nKind).
 enum
 {
     STROVA_FOLDER_NONE = 0,
-    STROVA_FOLDER_ROOT = 1,   // recorder root: day folders below it
-    STROVA_FOLDER_DAY = 2,    // one day folder
-    STROVA_FOLDER_FILES = 3,  // a folder holding named recordings without day folders
-    STROVA_FOLDER_PLAIN = 4,  // a folder of plain video files
-    STROVA_FOLDER_OLDER = 5,  // a recorder disk of the older generation
+    STROVA_FOLDER_ROOT = 1,  // recorder root: day folders below it
+    STROVA_FOLDER_DAY = 2,   // one day folder
+    STROVA_FOLDER_FILES = 3, // a folder holding named recordings without day folders
+    STROVA_FOLDER_PLAIN = 4, // a folder of plain video files
+    STROVA_FOLDER_OLDER = 5, // a recorder disk of the older generation
 };
 
 // Out-parameter of STROVA_CheckFolder; the program zeroes it and does not read it.
 struct FOLDER_INFO
 {
-    int nKind;         // STROVA_FOLDER_*
-    int nDayCount;     // day folders seen by the check (root only)
-    int nGeneration;   // recorder disk generation: 2 current, 1 older, 0 none
+    int nKind;       // STROVA_FOLDER_*
+    int nDayCount;   // day folders seen by the check (root only)
+    int nGeneration; // recorder disk generation: 2 current, 1 older, 0 none
     BYTE reserved[88];
 };
 
@@ -67,9 +67,9 @@ struct FILE_GROUP
     char szPath[16][260];
     int nChannel[16];
     int nCount;
-    SYSTEMTIME stStart;  // local time
+    SYSTEMTIME stStart; // local time
     int nDurationMs;
-    int nAlarmFlags;     // 0: a normal recording; bit b: alarm type b
+    int nAlarmFlags; // 0: a normal recording; bit b: alarm type b
     // Library data from here on; the program copies it unchanged.
     ULONGLONG ullStartStamp; // microseconds, the clock of the frame stamps
     int nProtectedMask;      // bit i: szPath[i] is password protected
@@ -89,10 +89,10 @@ struct SEARCH_FILE_RECORD
 // An alarm or event found by the search.
 struct EVENT_RECORD
 {
-    SYSTEMTIME stTime;   // local time
-    int nChannel;        // channel that raised it, 0 for the vehicle
+    SYSTEMTIME stTime; // local time
+    int nChannel;      // channel that raised it, 0 for the vehicle
     int nType;
-    DWORD dwParam;       // type-specific value
+    DWORD dwParam; // meaning depends on nType
     DWORD dwReserved;
 };
 
@@ -105,7 +105,7 @@ struct FILE_INFO
     int nFrameRateMilli;     // frames per 1000 seconds of the reference channel
     ULONGLONG ullStartStamp; // microseconds, the clock of the frame stamps
     ULONGLONG ullEndStamp;
-    int nFlags;              // bit 0: protected, bit 1: has audio
+    int nFlags; // bit 0: protected, bit 1: has audio
 };
 
 // The vehicle's record.
@@ -127,13 +127,13 @@ enum
 
 struct GPS_DATA
 {
-    int nValid;          // 0: no fix
+    int nValid; // 0: no fix
     int nSpeedUnit;
-    WORD wAngle;         // heading in degrees
-    WORD wSpeed;         // hundredths of nSpeedUnit
-    double dLongitude;   // degrees
-    double dLatitude;    // degrees
-    int nAltitude;       // metres
+    WORD wAngle;       // heading in degrees
+    WORD wSpeed;       // hundredths of nSpeedUnit
+    double dLongitude; // degrees
+    double dLatitude;  // degrees
+    int nAltitude;     // metres
     int nSatellites;
     BYTE reserved[8];
 };
@@ -150,11 +150,11 @@ struct GSENSOR_DATA
 
 struct STATUS_DATA
 {
-    BYTE byAcc;          // ignition: 1 on, 0 off
-    BYTE byStatusFlag;   // non-zero shows the status text
-    BYTE byStatusBits;   // bits 0 to 3
+    BYTE byAcc;        // ignition: 1 on, 0 off
+    BYTE byStatusFlag; // non-zero shows the status text
+    BYTE byStatusBits; // bits 0 to 3
     BYTE reserved1[4];
-    BYTE byIoInputs;     // bit i: input i+1
+    BYTE byIoInputs; // bit i: input i+1
     BYTE reserved2[20];
 };
 

@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+extern "C" {
+#include <libavutil/crc.h>
+}
+
 using namespace strova;
 
 namespace
@@ -97,7 +101,7 @@ TEST(SeiCodec, HeaderAndFrameTravelTogether)
     ASSERT_TRUE(ParseSeiNal(body.data(), body.size(), out));
     ASSERT_TRUE(out.bHasHeader);
     ASSERT_TRUE(out.bHasFrame);
-    EXPECT_EQ(3, out.header.wChannel);
+    EXPECT_EQ(3, +out.header.wChannel); // + reads the packed field by value
     EXPECT_STREQ("B-VT 1234", out.header.terminal.szPlateNumber);
     EXPECT_STREQ("Door", out.header.io.szName[15]);
     EXPECT_EQ(0, std::memcmp(&in.header, &out.header, sizeof in.header));
@@ -120,7 +124,8 @@ TEST(SeiCodec, EmulationPreventionIsAppliedAndUndone)
 
     const std::vector<std::uint8_t> raw = {0, 0, 0, 0, 0, 1, 0, 0, 2, 0, 0, 3, 0, 0, 4, 0, 0};
     const auto escaped = EscapeRbsp(raw.data(), raw.size());
-    const std::vector<std::uint8_t> expected = {0, 0, 3, 0, 0, 3, 0, 1, 0, 0, 3, 2, 0, 0, 3, 3, 0, 0, 4, 0, 0};
+    const std::vector<std::uint8_t> expected = {0, 0, 3, 0, 0, 3, 0, 1, 0, 0, 3,
+                                                2, 0, 0, 3, 3, 0, 0, 4, 0, 0};
     EXPECT_EQ(expected, escaped);
     EXPECT_EQ(raw, UnescapeRbsp(escaped.data(), escaped.size()));
 }
@@ -135,12 +140,8 @@ TEST(SeiCodec, DamagedMessagesAreRejected)
         std::uint8_t value;
     };
     const Case cases[] = {
-        {"not an SEI NAL", 0, 0x65},
-        {"other payload type", 1, 4},
-        {"foreign UUID", 3, 0x00},
-        {"unknown kind", 19, 9},
-        {"wrong version", 20, 2},
-        {"body bit flipped (CRC)", 40, 0x5A},
+        {"not an SEI NAL", 0, 0x65}, {"other payload type", 1, 4}, {"foreign UUID", 3, 0x00},
+        {"unknown kind", 19, 9},     {"wrong version", 20, 2},     {"body bit flipped (CRC)", 40, 0x5A},
         {"truncated", SIZE_MAX, 0},
     };
     for (const auto& c : cases) {
@@ -181,7 +182,8 @@ TEST(SeiCodec, FindsTelemetryInAccessUnits)
     std::vector<std::uint8_t> avcc;
     for (const auto* nal : {&sps, &sei, &slice}) {
         const std::uint32_t n = static_cast<std::uint32_t>(nal->size() - 4);
-        avcc.insert(avcc.end(), {std::uint8_t(n >> 24), std::uint8_t(n >> 16), std::uint8_t(n >> 8), std::uint8_t(n)});
+        avcc.insert(avcc.end(),
+                    {std::uint8_t(n >> 24), std::uint8_t(n >> 16), std::uint8_t(n >> 8), std::uint8_t(n)});
         avcc.insert(avcc.end(), nal->begin() + 4, nal->end());
     }
     SeiTelemetry fromAvcc;
@@ -191,4 +193,33 @@ TEST(SeiCodec, FindsTelemetryInAccessUnits)
     avcc[3] = 0xFF;
     SeiTelemetry cut;
     EXPECT_FALSE(ScanLengthPrefixed(avcc.data(), avcc.size(), 4, cut));
+}
+
+TEST(SeiCodec, UnknownFlagBitsAndPaddingAreCleared)
+{
+    // A frame message whose flag word has bits beyond the three records, with a valid CRC.
+    const auto good = Body(BuildSeiNal(MakeFrame(5, FRAME_DATA_STATUS)));
+    auto rbsp = UnescapeRbsp(good.data() + 1, good.size() - 1);
+    const std::size_t msg = 2;         // after payload type and size
+    const std::size_t body = msg + 20; // after UUID, kind, version, length
+    rbsp[body + 8] = 0x04;
+    rbsp[body + 9] = 0x80;  // flags 0x8004
+    rbsp[body + 10] = 0x33; // padding
+    const std::size_t bodySize = rbsp[msg + 18] | (rbsp[msg + 19] << 8);
+    const std::uint32_t crc =
+        av_crc(av_crc_get_table(AV_CRC_32_IEEE_LE), 0xFFFFFFFFu, rbsp.data() + msg + 16, 4 + bodySize) ^
+        0xFFFFFFFFu;
+    for (int i = 0; i < 4; ++i)
+        rbsp[body + bodySize + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(crc >> (8 * i));
+    std::vector<std::uint8_t> nal = {6};
+    const auto escaped = EscapeRbsp(rbsp.data(), rbsp.size());
+    nal.insert(nal.end(), escaped.begin(), escaped.end());
+
+    SeiTelemetry out;
+    ASSERT_TRUE(ParseSeiNal(nal.data(), nal.size(), out));
+    EXPECT_EQ(FRAME_DATA_STATUS, out.frame.wFlags);
+    EXPECT_EQ(0, out.frame.wReserved);
+    STATUS_DATA s;
+    std::memcpy(&s, out.frame.byRecords, sizeof s);
+    EXPECT_EQ(0x81, s.byIoInputs);
 }

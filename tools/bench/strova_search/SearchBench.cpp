@@ -1,0 +1,169 @@
+// Search of a large recorder disk against a plain walk of the same tree.
+//
+// Builds a disk of 30 days x 8 channels x 96 spans (23 040 recording names; the
+// search never opens a recording, so the files are empty) with a device file and
+// an events index per day, then times, as the program's search road does it,
+// CheckFolder + SearchDay + SearchFile + SearchEvent on the root, and a plain
+// recursive readdir walk that only collects the names. Reports the median of
+// several runs of each and their ratio. Goal: under 1 s, within 3x the walk.
+//
+// Usage: bench_strova_search [FOLDER]   (default: a fresh folder under /tmp, removed after)
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <dirent.h>
+
+#include "libs/strova/RecordingName.h"
+#include "libs/strova/strova_search.h"
+
+namespace fs = std::filesystem;
+
+namespace
+{
+constexpr int kDays = 30;
+constexpr int kChannels = 8;
+constexpr int kSpans = 96;
+constexpr int kRuns = 7;
+
+void BuildDisk(const fs::path& root)
+{
+    fs::create_directories(root);
+    std::ofstream(root / "DEVICE.INF") << "Format=STROVA-DISK 2\nName=Bench\nIO1=Brake\n";
+    const long long firstDay = strova::DaysFromCivil(2026, 11, 1);
+    for (int d = 0; d < kDays; ++d) {
+        const SYSTEMTIME date = strova::SystemTimeFromLocalEpochMs((firstDay + d) * 86400000ll);
+        const fs::path day = root / strova::FormatDayFolderName(date.wYear, date.wMonth, date.wDay);
+        fs::create_directories(day);
+        std::ofstream events(day / "EVENTS.IDX");
+        events << "STROVA-EVENTS 1\n";
+        for (int s = 0; s < kSpans; ++s) {
+            strova::RecordingName name;
+            name.stStart = strova::SystemTimeFromLocalEpochMs(((firstDay + d) * 86400ll + s * 900) * 1000);
+            name.nDurationMs = 900000;
+            name.uAlarmFlags = s % 10 == 0 ? 2u : 0u;
+            if (name.uAlarmFlags) {
+                char line[64];
+                std::snprintf(line, sizeof line, "%02d:%02d:05.000 1001 0 00000001\n", name.stStart.wHour,
+                              name.stStart.wMinute);
+                events << line;
+            }
+            for (int c = 1; c <= kChannels; ++c) {
+                name.uChannelMask = 1u << (c - 1);
+                std::ofstream(day / strova::FormatRecordingName(name));
+            }
+        }
+    }
+}
+
+long long WalkNames(const std::string& dir)
+{
+    long long count = 0;
+    DIR* d = opendir(dir.c_str());
+    if (!d)
+        return 0;
+    std::vector<std::string> subdirs;
+    while (const dirent* e = readdir(d)) {
+        if (e->d_name[0] == '.')
+            continue;
+        ++count;
+        if (e->d_type == DT_DIR)
+            subdirs.push_back(dir + "/" + e->d_name);
+    }
+    closedir(d);
+    for (const auto& s : subdirs)
+        count += WalkNames(s);
+    return count;
+}
+
+struct Counts
+{
+    long long days = 0, groups = 0, events = 0;
+};
+
+int OnDay(const DAY_RECORD*, void* user)
+{
+    ++static_cast<Counts*>(user)->days;
+    return 0;
+}
+int OnFile(const FILE_GROUP*, void* user)
+{
+    ++static_cast<Counts*>(user)->groups;
+    return 0;
+}
+int OnEvent(const EVENT_RECORD*, void* user)
+{
+    ++static_cast<Counts*>(user)->events;
+    return 0;
+}
+
+Counts Search(const std::string& root)
+{
+    Counts c;
+    PLUGIN_NAME plugin{};
+    FOLDER_INFO folder{};
+    IO_INFO io{};
+    if (STROVA_CheckFolder(root.c_str(), 0, 0, 0, &plugin, &folder, &io) != 0)
+        return c;
+    STROVA_SearchDay(root.c_str(), &plugin, &c, OnDay);
+    STROVA_SearchFile(root.c_str(), &plugin, &c, OnFile);
+    STROVA_SearchEvent(root.c_str(), &plugin, &c, OnEvent);
+    return c;
+}
+
+template <typename Fn> double MedianSeconds(Fn fn)
+{
+    std::vector<double> times;
+    for (int i = 0; i < kRuns; ++i) {
+        const auto t0 = std::chrono::steady_clock::now();
+        fn();
+        times.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+    }
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const bool own = argc < 2;
+    fs::path root;
+    if (own) {
+        char tmpl[] = "/tmp/strova-search-bench-XXXXXX";
+        if (!mkdtemp(tmpl)) {
+            std::perror("mkdtemp");
+            return 1;
+        }
+        root = fs::path(tmpl) / "disk";
+    } else {
+        root = argv[1];
+    }
+    if (!fs::exists(root / "DEVICE.INF")) {
+        std::printf("building %d days x %d channels x %d spans in %s\n", kDays, kChannels, kSpans,
+                    root.c_str());
+        BuildDisk(root);
+    }
+    const std::string r = root.string();
+    // Warm the directory cache once, as a second search of the same disk would find it.
+    const long long names = WalkNames(r);
+    const Counts counts = Search(r);
+    std::printf("tree: %lld names; search found %lld days, %lld groups, %lld events\n", names, counts.days,
+                counts.groups, counts.events);
+
+    long long sink = 0;
+    const double walk = MedianSeconds([&] { sink += WalkNames(r); });
+    const double search = MedianSeconds([&] { sink += Search(r).groups; });
+    std::printf("plain directory walk: %8.2f ms (median of %d)\n", walk * 1000, kRuns);
+    std::printf("strova search:        %8.2f ms (median of %d)\n", search * 1000, kRuns);
+    std::printf("ratio search/walk:    %8.2f   (goal: <= 3.0, and search < 1000 ms)\n", search / walk);
+    std::printf("%s\n", search < 1.0 && search / walk <= 3.0 ? "GOAL MET" : "GOAL MISSED");
+    if (own)
+        fs::remove_all(root.parent_path());
+    return sink > 0 ? 0 : 1;
+}
