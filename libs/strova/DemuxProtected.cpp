@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "libs/strova/CryptoIo.h"
 #include "libs/strova/strova_search.h"
 
 namespace strova
@@ -23,10 +24,24 @@ bool IsProtectedName(const std::string& path)
 int OpenProtectedInput(const std::string& path, const char* passwords, int passwordCount, ProtectedInput& input)
 {
     input = {};
-    if (!IsProtectedName(path))
+    if (!IsProtectedName(path) && !IsProtectedFile(path))
         return 0;
-    (void)passwords;
-    (void)passwordCount;
-    return STROVA_ERR_FAILED;
+    AVIOContext* io = nullptr;
+    switch (CryptoIoOpen(path.c_str(), passwords, passwords ? passwordCount : 0, &io))
+    {
+    case CRYPTO_IO_OK:
+        break;
+    case CRYPTO_IO_PASSWORD:
+        return STROVA_ERR_PASSWORD;
+    default:
+        return STROVA_ERR_FAILED;
+    }
+    // The reader closes its container first; the context goes with the last owner.
+    input.io = io;
+    input.keep = std::shared_ptr<void>(io, [](void* p) {
+        auto* ctx = static_cast<AVIOContext*>(p);
+        CryptoIoClose(&ctx);
+    });
+    return 0;
 }
 } // namespace strova

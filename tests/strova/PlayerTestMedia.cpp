@@ -1,5 +1,8 @@
 #include "PlayerTestMedia.h"
 
+#include "tools/mkrecorder/FrameArt.h"
+
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -44,8 +47,29 @@ int ReadFrameNumber(const std::uint8_t* bgra, int width, int height, int stride)
 
 void RecordingSink::OnPicture(const STROVA_PICTURE& picture)
 {
-    SeenPicture s{picture.nChannel, ReadFrameNumber(picture.pBgra, picture.nWidth, picture.nHeight, picture.nStride),
-                  picture.ullStamp, picture.nWidth, picture.nHeight};
+    SeenPicture s;
+    s.channel = picture.nChannel;
+    s.number = ReadFrameNumber(picture.pBgra, picture.nWidth, picture.nHeight, picture.nStride);
+    s.stamp = picture.ullStamp;
+    s.width = picture.nWidth;
+    s.height = picture.nHeight;
+    // Video-range luma of the block row, as the generator's reader expects it.
+    const int rows = std::min(picture.nHeight, mkrecorder::kMarkRowHeight);
+    std::vector<std::uint8_t> luma(static_cast<std::size_t>(picture.nWidth) * rows);
+    for (int y = 0; y < rows; ++y)
+        for (int x = 0; x < picture.nWidth; ++x)
+        {
+            const std::uint8_t* p = picture.pBgra + static_cast<std::ptrdiff_t>(y) * picture.nStride + x * 4;
+            luma[static_cast<std::size_t>(y) * picture.nWidth + x] =
+                static_cast<std::uint8_t>(16 + (66 * p[2] + 129 * p[1] + 25 * p[0] + 128) / 256);
+        }
+    int frame = -1;
+    int channel = 0;
+    if (mkrecorder::ReadFrameMark(luma.data(), picture.nWidth, picture.nWidth, rows, frame, channel))
+    {
+        s.mark = frame;
+        s.markChannel = channel;
+    }
     std::lock_guard lk(m_lock);
     m_seen.push_back(s);
     m_cv.notify_all();
