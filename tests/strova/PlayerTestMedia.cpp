@@ -162,7 +162,7 @@ DecodedImage DecodeImageFile(const std::string& path)
 {
     DecodedImage out;
     AVFormatContext* fmt = nullptr;
-    if (avformat_open_input(&fmt, path.c_str(), av_find_input_format("image2"), nullptr) < 0)
+    if (avformat_open_input(&fmt, path.c_str(), nullptr, nullptr) < 0)
         return out;
     AVPacket* pkt = av_packet_alloc();
     AVFrame* frame = av_frame_alloc();
