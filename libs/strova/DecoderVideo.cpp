@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <thread>
 
+#include <sched.h>
+
 namespace strova
 {
 DecoderVideo::~DecoderVideo()
@@ -49,7 +51,11 @@ void DecoderVideo::Drain()
 
 int DecoderThreadsFor(int channels)
 {
-    const int cores = std::max(1u, std::thread::hardware_concurrency());
+    // The cores this process may run on, as a pinned player or test sees them.
+    cpu_set_t set;
+    int cores = sched_getaffinity(0, sizeof set, &set) == 0 ? CPU_COUNT(&set)
+                                                           : static_cast<int>(std::thread::hardware_concurrency());
+    cores = std::max(1, cores);
     return std::clamp(cores / std::max(1, channels), 1, 4);
 }
 } // namespace strova

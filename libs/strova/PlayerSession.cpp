@@ -173,6 +173,7 @@ void PlayerSession::Close()
             return;
         m_closed = true;
         m_stop = true;
+        m_fenced = true;
         for (auto& ch : m_channels)
             ch->RequestStop();
         m_sync.presenter.notify_all();
@@ -728,8 +729,11 @@ void PlayerSession::Present(std::vector<Shown>& shown, const std::vector<Data>& 
             m_drawn[s.channel] = true;
         }
     }
+    // A callback may close the group; nothing more is called once it has.
     for (Shown& s : shown)
     {
+        if (m_fenced)
+            return;
         PlayerPicture& pic = m_pictures[s.channel];
         const AVFrame* f = s.frame.get();
         if (dec && f->format == AV_PIX_FMT_YUV420P)
@@ -739,7 +743,7 @@ void PlayerSession::Present(std::vector<Shown>& shown, const std::vector<Data>& 
             continue;
         STROVA_PICTURE p{s.channel, pic.Width(), pic.Height(), pic.Stride(), pic.Data(),
                          static_cast<std::uint64_t>(s.stamp), s.key ? 1 : 0};
-        if (display)
+        if (display && !m_fenced)
         {
             const RECT& rc = views[s.channel].rcPlay;
             HDC dc = LendPictureDC(p);
@@ -747,15 +751,17 @@ void PlayerSession::Present(std::vector<Shown>& shown, const std::vector<Data>& 
                     views[s.channel].bMirror, displayUser);
             ReturnPictureDC(dc);
         }
-        if (m_sinks[s.channel])
+        if (m_sinks[s.channel] && !m_fenced)
             m_sinks[s.channel]->OnPicture(p);
-        if (firstPicture[s.channel] && initMsg != 0)
+        if (firstPicture[s.channel] && initMsg != 0 && !m_fenced)
             PostToWindow(initHwnd, initMsg, static_cast<WPARAM>(s.channel), 0);
     }
     if (frameData)
     {
         for (const Data& d : data)
         {
+            if (m_fenced)
+                return;
             FRAME_DATA block{};
             const std::size_t n = std::min(d.bytes.size(), sizeof block);
             std::memcpy(&block, d.bytes.data(), n);
@@ -764,7 +770,7 @@ void PlayerSession::Present(std::vector<Shown>& shown, const std::vector<Data>& 
                       dataUser);
         }
     }
-    if (ended && end)
+    if (ended && end && !m_fenced)
         end(0, endUser);
 }
 } // namespace strova

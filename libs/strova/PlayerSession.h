@@ -141,6 +141,7 @@ private:
     std::thread m_presenter;
     std::thread::id m_presenterId;
     std::condition_variable m_done; // an awaited seek or step was shown
+    std::atomic<bool> m_fenced{false}; // closed: no callback may start any more
 
     FILE_INFO m_info{};
     TERMINAL_INFO m_terminal{};

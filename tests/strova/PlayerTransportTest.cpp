@@ -1,6 +1,8 @@
 #include <atomic>
 #include <chrono>
+#include <mutex>
 #include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -11,6 +13,37 @@ using namespace strova::test;
 
 namespace
 {
+struct Posted
+{
+    HWND hwnd;
+    UINT msg;
+    WPARAM wParam;
+};
+std::mutex g_postLock;
+std::vector<Posted> g_posted;
+
+BOOL RecordPost(HWND hwnd, UINT msg, WPARAM wParam, LPARAM)
+{
+    std::lock_guard lk(g_postLock);
+    g_posted.push_back({hwnd, msg, wParam});
+    return TRUE;
+}
+
+struct DisplaySeen
+{
+    std::atomic<int> calls{0};
+    std::atomic<int> width{0};
+    std::atomic<int> mirror{-1};
+};
+
+void OnDisplay(int channel, HDC, int width, int, int, int, int, int, int mirror, void* user)
+{
+    auto* d = static_cast<DisplaySeen*>(user);
+    d->width = width;
+    d->mirror = mirror;
+    ++d->calls;
+}
+
 // 4 seconds at 25 frames per second, a key frame every second.
 class PlayerTransportTest : public ::testing::Test
 {
@@ -71,6 +104,45 @@ TEST_F(PlayerTransportTest, NothingShowsBeforePlayAndTheFirstPictureIsReadyOnRet
     EXPECT_EQ(0, PlayTime());
 }
 
+TEST_F(PlayerTransportTest, FirstPictureIsAnnouncedOnceAndTheDisplayHookSeesEveryPicture)
+{
+    {
+        std::lock_guard lk(g_postLock);
+        g_posted.clear();
+    }
+    StrovaSetPostMessage(RecordPost);
+    DisplaySeen display;
+    ASSERT_EQ(0, STROVA_SetMsgInitDraw(m_player, SinkBoard::Window(7), 0x1413));
+    ASSERT_EQ(0, STROVA_SetDisplayCallBack(m_player, &display, OnDisplay));
+    ASSERT_EQ(0, STROVA_SetMirrorMode(m_player, 0, TRUE));
+    ASSERT_EQ(0, STROVA_PlayFirstFrame(m_player));
+    for (int i = 0; i < 3; ++i)
+        ASSERT_EQ(0, STROVA_PlayOneFrame(m_player, FALSE, FALSE));
+    StrovaSetPostMessage(nullptr);
+    EXPECT_EQ(m_sink->Count(), display.calls.load());
+    EXPECT_EQ(192, display.width.load());
+    EXPECT_EQ(TRUE, display.mirror.load());
+    std::lock_guard lk(g_postLock);
+    ASSERT_EQ(1u, g_posted.size());
+    EXPECT_EQ(SinkBoard::Window(7), g_posted[0].hwnd);
+    EXPECT_EQ(0x1413u, g_posted[0].msg);
+    EXPECT_EQ(0u, g_posted[0].wParam);
+}
+
+TEST_F(PlayerTransportTest, StopGoesBackToTheStartAndShowsNothingUntilPlay)
+{
+    ASSERT_EQ(0, STROVA_PlayFirstFrame(m_player));
+    ASSERT_EQ(0, STROVA_SetPlayTime(m_player, 2000));
+    ASSERT_TRUE(WaitShown(50));
+    ASSERT_EQ(0, STROVA_Stop(m_player));
+    const int shown = m_sink->Count();
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(shown, m_sink->Count());
+    EXPECT_EQ(0, PlayTime());
+    ASSERT_EQ(0, STROVA_Play(m_player));
+    EXPECT_TRUE(m_sink->WaitFor([&](const auto& s) { return static_cast<int>(s.size()) > shown && s[shown].number == 0; }));
+}
+
 TEST_F(PlayerTransportTest, PlaysEveryPictureInOrderAndEndsOnce)
 {
     ASSERT_EQ(0, STROVA_SetPlayRate(m_player, 1));
@@ -85,6 +157,10 @@ TEST_F(PlayerTransportTest, PlaysEveryPictureInOrderAndEndsOnce)
     for (std::size_t i = 1; i < seen.size(); ++i)
         ASSERT_LT(seen[i - 1].number, seen[i].number) << "at " << i;
     EXPECT_EQ(4000, PlayTime());
+    // Playing on at the end reports no second end.
+    ASSERT_EQ(0, STROVA_Play(m_player));
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_EQ(1, m_ends.load());
 }
 
 TEST_F(PlayerTransportTest, PausedSeekShowsTheTargetPicture)
