@@ -604,19 +604,22 @@ bool PlayerSession::FinishAwaitLocked(std::unique_lock<std::mutex>& lk)
         return true;
     }
 
-    m_shownGen = a.gen;
+    const std::uint64_t gen = a.gen;
+    m_shownGen = gen;
     m_await.reset();
     RememberShownLocked(shown);
-    const std::int64_t position = a.stepFirst || refMoved ? landed : a.target;
+    const std::int64_t position = refMoved ? landed : a.target;
     m_clock.SetPosition(position);
-    if (m_state == State::Playing)
-    {
-        m_clock.SetSpeed(SpeedLocked());
-        m_clock.SetRunning(true);
-    }
     lk.unlock();
     Present(shown, data, false);
     lk.lock();
+    // The clock starts once the pictures are out, so the time that took makes no picture late.
+    if (m_state == State::Playing && !m_await && m_gen == gen)
+    {
+        m_clock.SetPosition(position);
+        m_clock.SetSpeed(SpeedLocked());
+        m_clock.SetRunning(true);
+    }
     m_done.notify_all();
     return true;
 }

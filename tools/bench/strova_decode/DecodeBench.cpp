@@ -212,6 +212,16 @@ public:
         std::lock_guard lk(m_lock);
         return static_cast<int>(m_frames.size());
     }
+    // The frame numbers below `count` that never showed, for the report.
+    std::string Missing(int count)
+    {
+        std::lock_guard lk(m_lock);
+        std::string out;
+        for (int f = 0; f < count; ++f)
+            if (!m_frames.count(f))
+                out += " " + std::to_string(f);
+        return out;
+    }
 
 private:
     std::mutex m_lock;
@@ -261,8 +271,13 @@ void NineChannelsRealTime(benchmark::State& state)
         state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
         STROVA_CloseFile(h);
         StrovaSetSinkFactory(nullptr, nullptr);
-        for (auto& s : g_sinks)
-            late += kSeconds * kFps - s->Distinct();
+        for (std::size_t i = 0; i < g_sinks.size(); ++i)
+        {
+            const int missing = kSeconds * kFps - g_sinks[i]->Distinct();
+            late += missing;
+            if (missing > 0)
+                std::fprintf(stderr, "channel %zu missed:%s\n", i + 1, g_sinks[i]->Missing(kSeconds * kFps).c_str());
+        }
     }
     state.counters["late_frames"] = static_cast<double>(late) / static_cast<double>(state.iterations());
 }
