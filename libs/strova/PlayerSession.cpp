@@ -217,6 +217,7 @@ std::int64_t PlayerSession::EndStamp() const
 void PlayerSession::StartAwaitLocked(std::vector<int> channels, SeekKind kind, std::int64_t target)
 {
     ++m_gen;
+    m_queuedStep = 0; // a seek replaces a step not taken yet
     for (int i : channels)
         m_channels[i]->PostSeek(SeekCommand{m_gen, kind, target, ModeLocked()});
     const bool stepFirst = kind != SeekKind::Exact;
@@ -353,11 +354,79 @@ int PlayerSession::PlayOneFrame(bool backwards, bool keyOnly)
     if (m_stop)
         return STROVA_ERR_HANDLE;
     m_state = State::Paused;
+    m_clock.SetRunning(false);
+    if (!backwards && !keyOnly && NextPictureQueuedLocked())
+    {
+        // The next pictures are decoded already: no seek needed.
+        m_queuedStep = ++m_gen;
+        m_sync.presenter.notify_all();
+        return WaitAwaitLocked(lk) ? 0 : STROVA_ERR_NOPICTURE;
+    }
     const SeekKind kind = backwards ? (keyOnly ? SeekKind::PrevKey : SeekKind::PrevFrame)
                                     : (keyOnly ? SeekKind::NextKey : SeekKind::NextFrame);
     // The reference channel moves first; the others follow to the picture it lands on.
     StartAwaitLocked({m_ref}, kind, m_position);
     return WaitAwaitLocked(lk) ? 0 : STROVA_ERR_NOPICTURE;
+}
+
+bool PlayerSession::NextPictureQueuedLocked() const
+{
+    for (const auto& ch : m_channels)
+        if (ch->Busy() || ch->Mode() != RunMode::Forward)
+            return false;
+    for (const PlayerEntry& e : m_channels[m_ref]->Queue())
+        if (e.frame && e.stamp > m_position)
+            return true;
+    return false;
+}
+
+void PlayerSession::StepFromQueuesLocked(std::unique_lock<std::mutex>& lk)
+{
+    const std::uint64_t gen = m_queuedStep;
+    m_queuedStep = 0;
+    if (!NextPictureQueuedLocked())
+    {
+        // The queues moved on meanwhile: step the long way.
+        StartAwaitLocked({m_ref}, SeekKind::NextFrame, m_position);
+        return;
+    }
+    std::vector<Shown> shown;
+    std::vector<Data> data;
+    PlayerChannel& ref = *m_channels[m_ref];
+    std::int64_t landed = m_position;
+    while (!ref.Queue().empty())
+    {
+        PlayerEntry e = ref.PopFront();
+        if (!e.data.empty() && e.stamp > m_position)
+            data.push_back({e.stamp, std::move(e.data)});
+        if (e.frame && e.stamp > m_position)
+        {
+            landed = e.stamp;
+            shown.push_back({m_ref, e.stamp, std::move(e.frame), e.bKey});
+            break;
+        }
+    }
+    for (auto& ch : m_channels)
+    {
+        if (ch->Index() == m_ref)
+            continue;
+        std::optional<Shown> last;
+        while (!ch->Queue().empty() && ch->Queue().front().stamp <= landed)
+        {
+            PlayerEntry e = ch->PopFront();
+            if (e.frame)
+                last = Shown{ch->Index(), e.stamp, std::move(e.frame), e.bKey};
+        }
+        if (last)
+            shown.push_back(std::move(*last));
+    }
+    RememberShownLocked(shown);
+    m_clock.SetPosition(landed);
+    lk.unlock();
+    Present(shown, data, false);
+    lk.lock();
+    m_shownGen = std::max(m_shownGen, gen);
+    m_done.notify_all();
 }
 
 int PlayerSession::PlayFirstFrame()
@@ -497,6 +566,11 @@ void PlayerSession::PresenterLoop()
         if (m_state == State::Opened || m_state == State::Stopped)
         {
             m_sync.presenter.wait(lk);
+            continue;
+        }
+        if (m_queuedStep && !m_await)
+        {
+            StepFromQueuesLocked(lk);
             continue;
         }
         if (m_await)

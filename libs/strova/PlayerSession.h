@@ -123,6 +123,8 @@ private:
     std::int64_t PlayTickLocked(std::unique_lock<std::mutex>& lk);
     void WatchLatenessLocked(bool late);
     bool WaitAwaitLocked(std::unique_lock<std::mutex>& lk);
+    bool NextPictureQueuedLocked() const;
+    void StepFromQueuesLocked(std::unique_lock<std::mutex>& lk);
     RunMode ModeLocked() const;
     double SpeedLocked() const;
     std::int64_t EndStamp() const;
@@ -152,6 +154,7 @@ private:
     std::optional<Await> m_await;
     std::uint64_t m_gen = 0;
     std::uint64_t m_shownGen = 0; // gen of the last await shown (or given up)
+    std::uint64_t m_queuedStep = 0; // gen of a step forwards the presenter takes from the queues
     std::int64_t m_position = 0;  // stamp of the reference channel's picture shown last
     int m_step = 0;
     int m_minStep = -6;

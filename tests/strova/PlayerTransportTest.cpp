@@ -213,6 +213,42 @@ TEST_F(PlayerTransportTest, PauseHoldsThePictureAndPlayGoesOn)
     EXPECT_TRUE(m_sink->WaitFor([&](const auto& s) { return static_cast<int>(s.size()) > held + 3; }));
 }
 
+TEST_F(PlayerTransportTest, SeekWhilePlayingGoesOnFromTheTarget)
+{
+    ASSERT_EQ(0, STROVA_Play(m_player));
+    ASSERT_TRUE(m_sink->WaitFor([](const auto& s) { return !s.empty() && s.back().number >= 3; }));
+    ASSERT_EQ(0, STROVA_SetPlayTime(m_player, 3000));
+    const std::size_t from = m_sink->Seen().size();
+    ASSERT_TRUE(m_sink->WaitFor([&](const auto& s) { return s.size() >= from + 5; }));
+    const auto seen = m_sink->Seen();
+    // Possibly one picture from before the seek, then 75 and on, in order.
+    std::size_t i = from;
+    while (i < seen.size() && seen[i].number < 75)
+        ++i;
+    EXPECT_LE(i, from + 1);
+    ASSERT_LT(i, seen.size());
+    EXPECT_EQ(75, seen[i].number);
+    for (++i; i < seen.size(); ++i)
+        EXPECT_LT(seen[i - 1].number, seen[i].number);
+}
+
+TEST_F(PlayerTransportTest, BackToEveryFrameAfterKeyFramesBackwards)
+{
+    ASSERT_EQ(0, STROVA_PlayFirstFrame(m_player));
+    ASSERT_EQ(0, STROVA_SetPlayTime(m_player, 3000));
+    ASSERT_TRUE(WaitShown(75));
+    ASSERT_EQ(0, STROVA_SetFrameMode(m_player, 1));
+    ASSERT_EQ(0, STROVA_PlayOneFrame(m_player, TRUE, TRUE));
+    EXPECT_EQ(50, m_sink->Last().number);
+    ASSERT_EQ(0, STROVA_SetFrameMode(m_player, 0));
+    const std::size_t from = m_sink->Seen().size();
+    ASSERT_EQ(0, STROVA_Play(m_player));
+    ASSERT_TRUE(m_sink->WaitFor([&](const auto& s) { return s.size() >= from + 6; }));
+    const auto seen = m_sink->Seen();
+    for (std::size_t i = from + 1; i < seen.size(); ++i)
+        EXPECT_EQ(seen[i - 1].number + 1, seen[i].number) << "every frame again, forwards";
+}
+
 TEST_F(PlayerTransportTest, KeyFrameModesShowOnlyKeyFrames)
 {
     ASSERT_EQ(0, STROVA_SetFrameMode(m_player, 2));
