@@ -218,17 +218,17 @@ int STROVA_AdjustedWnd(STROVA_HPLAYER player)
 
 int STROVA_SetMirrorMode(STROVA_HPLAYER player, int channel, BOOL on)
 {
-    return WithView(player, channel, [&](strova::ChannelView& v) { v.bMirror = on ? TRUE : FALSE; });
+    return WithView(player, channel, [&](STROVA_VIEW& v) { v.bMirror = on ? TRUE : FALSE; });
 }
 
 int STROVA_SetPlayRect(STROVA_HPLAYER player, int channel, const RECT* rect)
 {
-    return WithView(player, channel, [&](strova::ChannelView& v) { v.rcPlay = rect ? *rect : RECT{}; });
+    return WithView(player, channel, [&](STROVA_VIEW& v) { v.rcPlay = rect ? *rect : RECT{}; });
 }
 
 int STROVA_SetZoom(STROVA_HPLAYER player, int channel, int x, int y, int factor)
 {
-    return WithView(player, channel, [&](strova::ChannelView& v) {
+    return WithView(player, channel, [&](STROVA_VIEW& v) {
         v.nZoomX = x;
         v.nZoomY = y;
         v.nZoomFactor = factor;
@@ -237,7 +237,7 @@ int STROVA_SetZoom(STROVA_HPLAYER player, int channel, int x, int y, int factor)
 
 int STROVA_SetOffsetStart(STROVA_HPLAYER player, int channel, BOOL dragging, int x, int y)
 {
-    return WithView(player, channel, [&](strova::ChannelView& v) {
+    return WithView(player, channel, [&](STROVA_VIEW& v) {
         v.bDragging = dragging;
         v.ptDragStart = POINT{x, y};
         v.ptDragNow = POINT{x, y};
@@ -246,7 +246,7 @@ int STROVA_SetOffsetStart(STROVA_HPLAYER player, int channel, BOOL dragging, int
 
 int STROVA_SetOffsetEnd(STROVA_HPLAYER player, int channel, int x, int y)
 {
-    return WithView(player, channel, [&](strova::ChannelView& v) { v.ptDragNow = POINT{x, y}; });
+    return WithView(player, channel, [&](STROVA_VIEW& v) { v.ptDragNow = POINT{x, y}; });
 }
 
 int STROVA_ShowOSDText(STROVA_HPLAYER player, int channel, int item, const char* text, int left, int top,
@@ -254,10 +254,13 @@ int STROVA_ShowOSDText(STROVA_HPLAYER player, int channel, int item, const char*
 {
     if (!text || item < 0 || item > 3)
         return STROVA_ERR_ARGUMENT;
-    const std::string copy(text, strnlen(text, 260));
-    return WithView(player, channel, [&](strova::ChannelView& v) {
-        v.osd[item] = strova::ChannelView::Osd{copy, left, top, position, colour};
-    });
+    STROVA_OSD_ITEM osd{};
+    std::memcpy(osd.szText, text, strnlen(text, sizeof osd.szText - 1));
+    osd.nLeft = left;
+    osd.nTop = top;
+    osd.nPosition = position;
+    osd.crColour = colour;
+    return WithView(player, channel, [&](STROVA_VIEW& v) { v.osd[item] = osd; });
 }
 
 int STROVA_SetMsgInitDraw(STROVA_HPLAYER player, HWND hwnd, UINT message)

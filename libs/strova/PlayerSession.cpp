@@ -111,7 +111,12 @@ int PlayerSession::Open(const OpenRequest& req, STROVA_HPLAYER handle)
     m_pictures.resize(m_channels.size());
     m_shown.resize(m_channels.size());
     m_drawn.assign(m_channels.size(), false);
-    m_views.resize(m_channels.size());
+    STROVA_VIEW view{};
+    view.nZoomX = 500;
+    view.nZoomY = 500;
+    view.nZoomFactor = 100;
+    view.nVolume = 0xFFFF;
+    m_views.assign(m_channels.size(), view);
 
     // What the recording says about itself, from the first frame, without decoding anything.
     std::int64_t first = m_channels[0]->FirstStamp();
@@ -374,10 +379,31 @@ bool PlayerSession::NextPictureQueuedLocked() const
     for (const auto& ch : m_channels)
         if (ch->Busy() || ch->Mode() != RunMode::Forward)
             return false;
+    std::optional<std::int64_t> next;
     for (const PlayerEntry& e : m_channels[m_ref]->Queue())
         if (e.frame && e.stamp > m_position)
-            return true;
-    return false;
+        {
+            next = e.stamp;
+            break;
+        }
+    if (!next)
+        return false;
+    // Every other channel must hold its picture for that instant, or have none to come.
+    for (const auto& ch : m_channels)
+    {
+        if (ch->Index() == m_ref || ch->AtEnd())
+            continue;
+        bool covered = false;
+        for (const PlayerEntry& e : ch->Queue())
+            if (e.frame && e.stamp >= *next)
+            {
+                covered = true;
+                break;
+            }
+        if (!covered)
+            return false;
+    }
+    return true;
 }
 
 void PlayerSession::StepFromQueuesLocked(std::unique_lock<std::mutex>& lk)
@@ -495,7 +521,7 @@ int PlayerSession::FirstGps(int channel, GPS_DATA* gps) const
     return 0;
 }
 
-int PlayerSession::WithView(int channel, const std::function<void(ChannelView&)>& change)
+int PlayerSession::WithView(int channel, const std::function<void(STROVA_VIEW&)>& change)
 {
     std::lock_guard lk(m_sync.mutex);
     if (channel == -1)
@@ -514,13 +540,18 @@ void PlayerSession::SetSound(int channel, bool on, WORD volume, bool setVolume)
 {
     std::lock_guard lk(m_sync.mutex);
     if (setVolume)
-    {
         m_volume = volume;
-        return;
+    else
+    {
+        m_soundOn = on;
+        if (on)
+            m_soundChannel = channel;
     }
-    m_soundOn = on;
-    if (on)
-        m_soundChannel = channel;
+    for (std::size_t i = 0; i < m_views.size(); ++i)
+    {
+        m_views[i].nVolume = m_volume;
+        m_views[i].bSoundOn = m_soundOn && static_cast<int>(i) == m_soundChannel;
+    }
 }
 
 void PlayerSession::SetInitDraw(HWND hwnd, UINT msg)
@@ -784,7 +815,7 @@ void PlayerSession::Present(std::vector<Shown>& shown, const std::vector<Data>& 
     HWND initHwnd;
     UINT initMsg;
     std::vector<bool> firstPicture(m_channels.size(), false);
-    std::vector<ChannelView> views;
+    std::vector<STROVA_VIEW> views;
     {
         std::lock_guard lk(m_sync.mutex);
         if (m_stop)
@@ -819,7 +850,7 @@ void PlayerSession::Present(std::vector<Shown>& shown, const std::vector<Data>& 
         if (!pic.Convert(f))
             continue;
         STROVA_PICTURE p{s.channel, pic.Width(), pic.Height(), pic.Stride(), pic.Data(),
-                         static_cast<std::uint64_t>(s.stamp), s.key ? 1 : 0};
+                         static_cast<std::uint64_t>(s.stamp), s.key ? 1 : 0, &views[s.channel]};
         if (display && !m_fenced)
         {
             const RECT& rc = views[s.channel].rcPlay;

@@ -28,23 +28,6 @@ struct OpenRequest
     int flag = 0;
 };
 
-// The render options and on-screen texts of one channel: kept for the renderer.
-struct ChannelView
-{
-    BOOL bMirror = FALSE;
-    RECT rcPlay{};
-    int nZoomX = 500, nZoomY = 500, nZoomFactor = 100;
-    BOOL bDragging = FALSE;
-    POINT ptDragStart{}, ptDragNow{};
-    struct Osd
-    {
-        std::string text;
-        int left = 0, top = 0, position = 0;
-        COLORREF colour = 0;
-    };
-    std::array<Osd, 4> osd;
-};
-
 // One opened recording group: its channels, the clock they follow, the presenter thread that
 // hands pictures and callbacks out, and the transport.
 class PlayerSession : public std::enable_shared_from_this<PlayerSession>
@@ -77,7 +60,7 @@ public:
     int FirstGps(int channel, GPS_DATA* gps) const;
 
     // Values kept for the renderer and the audio output.
-    int WithView(int channel, const std::function<void(ChannelView&)>& change);
+    int WithView(int channel, const std::function<void(STROVA_VIEW&)>& change);
     void SetSound(int channel, bool on, WORD volume, bool setVolume);
     void SetMinRate(int step);
     void SetInitDraw(HWND hwnd, UINT msg);
@@ -167,7 +150,7 @@ private:
     std::int64_t m_lateSince = 0;
     std::vector<FramePtr> m_shown;
     std::vector<bool> m_drawn;
-    std::vector<ChannelView> m_views;
+    std::vector<STROVA_VIEW> m_views;
     int m_soundChannel = -1;
     bool m_soundOn = false;
     WORD m_volume = 0xFFFF;

@@ -9,6 +9,33 @@
 
 #include "platform/win/WinTypes.h"
 
+// One on-screen text item of a channel; an empty text shows nothing.
+struct STROVA_OSD_ITEM
+{
+    char szText[260];
+    int nLeft;
+    int nTop;
+    int nPosition;      // the caller's position code, passed through
+    COLORREF crColour;
+};
+
+// How a channel's pictures are to be shown, as the player calls set it. The library only keeps
+// these values; the renderer applies them.
+struct STROVA_VIEW
+{
+    BOOL bMirror;
+    RECT rcPlay;        // video pixels; all 0 for the whole picture
+    int nZoomX;         // zoom centre in per mille of the picture
+    int nZoomY;
+    int nZoomFactor;    // percent; 100 shows the whole picture
+    BOOL bDragging;     // a drag of the zoomed picture is under way
+    POINT ptDragStart;  // per mille of the pane
+    POINT ptDragNow;
+    STROVA_OSD_ITEM osd[4];
+    int nVolume;        // 0 to 65535, for the audio output
+    int bSoundOn;       // this channel's audio is to be heard
+};
+
 // One decoded picture, 32-bit BGRA, top row first. The pixels belong to the library and are valid
 // only during the call that hands them over.
 struct STROVA_PICTURE
@@ -20,6 +47,7 @@ struct STROVA_PICTURE
     const std::uint8_t* pBgra;
     std::uint64_t ullStamp;     // microseconds, the clock of FILE_INFO's start stamp
     int bKeyFrame;
+    const STROVA_VIEW* pView;   // the channel's view settings at this picture
 };
 
 class IStrovaFrameSink

@@ -53,6 +53,8 @@ void RecordingSink::OnPicture(const STROVA_PICTURE& picture)
     s.stamp = picture.ullStamp;
     s.width = picture.nWidth;
     s.height = picture.nHeight;
+    if (picture.pView)
+        s.view = *picture.pView;
     // Video-range luma of the block row, as the generator's reader expects it.
     const int rows = std::min(picture.nHeight, mkrecorder::kMarkRowHeight);
     std::vector<std::uint8_t> luma(static_cast<std::size_t>(picture.nWidth) * rows);

@@ -40,6 +40,7 @@ struct SeenPicture
     std::uint64_t stamp = 0;
     int width = 0;
     int height = 0;
+    STROVA_VIEW view{};
 };
 
 // Collects what each window is shown.

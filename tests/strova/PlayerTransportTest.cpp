@@ -129,6 +129,42 @@ TEST_F(PlayerTransportTest, FirstPictureIsAnnouncedOnceAndTheDisplayHookSeesEver
     EXPECT_EQ(0u, g_posted[0].wParam);
 }
 
+TEST_F(PlayerTransportTest, RenderOptionsReachTheWindowWithEveryPicture)
+{
+    const RECT rect{10, 20, 110, 80};
+    ASSERT_EQ(0, STROVA_SetMirrorMode(m_player, 0, TRUE));
+    ASSERT_EQ(0, STROVA_SetPlayRect(m_player, 0, &rect));
+    ASSERT_EQ(0, STROVA_SetZoom(m_player, 0, 500, 500, 250));
+    ASSERT_EQ(0, STROVA_ShowOSDText(m_player, -1, 2, "Driver A", 10, 30, 1, 0x00FFFFFF));
+    ASSERT_EQ(0, STROVA_ShowOSDText(m_player, 0, 0, "IO 3", 10, 10, 0, 0x000000FF));
+    ASSERT_EQ(0, STROVA_PlaySound(m_player, 0));
+    ASSERT_EQ(0, STROVA_SetVolume(m_player, 1234));
+    ASSERT_EQ(0, STROVA_PlayFirstFrame(m_player));
+    STROVA_VIEW v = m_sink->Last().view;
+    EXPECT_TRUE(v.bMirror);
+    EXPECT_EQ(110, v.rcPlay.right);
+    EXPECT_EQ(250, v.nZoomFactor);
+    EXPECT_STREQ("Driver A", v.osd[2].szText);
+    EXPECT_EQ(30, v.osd[2].nTop);
+    EXPECT_STREQ("IO 3", v.osd[0].szText);
+    EXPECT_EQ(0x000000FFu, v.osd[0].crColour);
+    EXPECT_TRUE(v.bSoundOn);
+    EXPECT_EQ(1234, v.nVolume);
+
+    // An empty text takes the item off; a null rectangle plays the whole picture again.
+    ASSERT_EQ(0, STROVA_ShowOSDText(m_player, 0, 0, "", 0, 0, 0, 0));
+    ASSERT_EQ(0, STROVA_SetPlayRect(m_player, 0, nullptr));
+    ASSERT_EQ(0, STROVA_SetMirrorMode(m_player, 0, FALSE));
+    ASSERT_EQ(0, STROVA_StopSound(m_player));
+    ASSERT_EQ(0, STROVA_PlayOneFrame(m_player, FALSE, FALSE));
+    v = m_sink->Last().view;
+    EXPECT_STREQ("", v.osd[0].szText);
+    EXPECT_STREQ("Driver A", v.osd[2].szText);
+    EXPECT_EQ(0, v.rcPlay.right);
+    EXPECT_FALSE(v.bMirror);
+    EXPECT_FALSE(v.bSoundOn);
+}
+
 TEST_F(PlayerTransportTest, StopGoesBackToTheStartAndShowsNothingUntilPlay)
 {
     ASSERT_EQ(0, STROVA_PlayFirstFrame(m_player));
