@@ -1,6 +1,7 @@
 #include "libs/strova/DiskLayout.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -335,30 +336,44 @@ void VisitGroups(const std::string& dir, std::vector<NamedRecording>& recs,
     });
     auto group = std::make_unique<FILE_GROUP>();
     FILE_GROUP& g = *group;
+    std::memset(&g, 0, sizeof g);
+    // "dir/" once; each file name is appended behind it.
     char path[sizeof g.szPath[0]];
+    const std::size_t dirLen = dir == "/" ? 0 : dir.size();
+    if (dirLen + 1 >= sizeof path)
+        return;
+    std::memcpy(path, dir.data(), dirLen);
+    path[dirLen] = '/';
+    int used = 0; // path slots the previous group filled
     std::size_t i = 0;
     while (i < recs.size()) {
-        g = FILE_GROUP{};
+        // Everything but the paths is cleared here; the paths as they are filled.
+        std::memset(reinterpret_cast<char*>(&g) + offsetof(FILE_GROUP, nChannel), 0,
+                    sizeof g - offsetof(FILE_GROUP, nChannel));
         const RecordingName& first = recs[i].name;
         g.stStart = first.stStart;
         g.ullStartStamp = StampFromLocalTime(first.stStart);
         const long long key = recs[i].startKey;
         for (; i < recs.size() && recs[i].startKey == key; ++i) {
             const NamedRecording& r = recs[i];
-            const int n = std::snprintf(path, sizeof path, "%s/%s", dir == "/" ? "" : dir.c_str(), r.file);
-            if (n < 0 || static_cast<std::size_t>(n) >= sizeof path)
+            const std::size_t fileLen = std::strlen(r.file);
+            const std::size_t n = dirLen + 1 + fileLen;
+            if (n >= sizeof path)
                 continue; // does not fit the record: left out, not cut
+            std::memcpy(path + dirLen + 1, r.file, fileLen + 1);
             bool added = false;
             for (int ch = 1; ch <= 16; ++ch) {
                 if (r.name.uChannelMask & (1u << (ch - 1)))
-                    added |=
-                        AddChannel(g, ch, path, static_cast<std::size_t>(n), r.name.kind == RECORDING_MDVX);
+                    added |= AddChannel(g, ch, path, n, r.name.kind == RECORDING_MDVX);
             }
             if (added) {
                 g.nDurationMs = std::max(g.nDurationMs, r.name.nDurationMs);
                 g.nAlarmFlags |= static_cast<int>(r.name.uAlarmFlags);
             }
         }
+        for (int slot = g.nCount; slot < used; ++slot)
+            std::memset(g.szPath[slot], 0, sizeof g.szPath[slot]);
+        used = g.nCount;
         if (g.nCount > 0)
             fn(g, context);
     }
@@ -435,10 +450,11 @@ std::string FindFileNoCase(const std::string& dir, const char* name)
     return found;
 }
 
-bool ClassifyFolder(const std::string& dir, FolderKind& out)
+bool ClassifyFolder(const std::string& dir, FolderKind& out, std::vector<DirEntry>* listed)
 {
     out = FolderKind{};
-    std::vector<DirEntry> entries;
+    std::vector<DirEntry> own;
+    std::vector<DirEntry>& entries = listed ? *listed : own;
     if (!ListFolder(dir, entries))
         return false;
     if (FindFile(entries, kOlderMarkerName)) {

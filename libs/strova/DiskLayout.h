@@ -40,8 +40,9 @@ struct FolderKind
     int kind = STROVA_FOLDER_NONE; // STROVA_FOLDER_*
     int dayCount = 0;
 };
-// Classifies a readable folder; false when it cannot be read.
-bool ClassifyFolder(const std::string& dir, FolderKind& out);
+// Classifies a readable folder; false when it cannot be read. The folder's
+// entries are left in `entries` when given.
+bool ClassifyFolder(const std::string& dir, FolderKind& out, std::vector<DirEntry>* entries = nullptr);
 
 // Reads DEVICE.INF of `dir` into the records; false when there is none.
 bool ReadDeviceFile(const std::string& dir, TERMINAL_INFO* terminal, IO_INFO* io);

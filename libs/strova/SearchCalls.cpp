@@ -43,7 +43,7 @@ bool OpenTarget(const char* path, SearchTarget& t)
     if (!path || !*path)
         return false;
     t.dir = NormalizePath(path);
-    return ClassifyFolder(t.dir, t.kind) && ListFolder(t.dir, t.entries);
+    return ClassifyFolder(t.dir, t.kind, &t.entries);
 }
 
 std::string WithSeparator(const std::string& dir)

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <set>
@@ -148,7 +149,7 @@ TEST(Mkrecorder, EveryFrameCarriesItsStampAndTelemetry)
         EXPECT_NEAR(13.4, +gps.dLongitude, 0.5);
         EXPECT_EQ(1024, +g.nDivisor);
         EXPECT_NEAR(1024, +g.nZ, 16);
-        EXPECT_EQ(1, st.byAcc);
+        EXPECT_TRUE(st.byAcc == 1 || gps.wSpeed == 0);
     }
     const STROVA_RECORD_HEADER& h = ch2[0].telemetry.header;
     EXPECT_EQ(2, +h.wChannel); // + reads the packed field by value
@@ -282,4 +283,39 @@ TEST(Mkrecorder, RefusesImpossibleDisks)
         for (const auto& e : fs::recursive_directory_iterator(dir.Path()))
             EXPECT_FALSE(e.is_regular_file() && e.path().extension() != ".INF") << e.path();
     }
+}
+
+TEST(Mkrecorder, VehicleDrivesPlausiblyAndParksWithTheIgnitionOff)
+{
+    mkrecorder::CTelemetryModel model(5);
+    const std::uint64_t day = strova::StampFromLocalTime({2026, 12, 0, 1, 0, 0, 0, 0});
+    int parked = 0, moving = 0;
+    double lastLat = 0, lastLon = 0;
+    for (int s = 6 * 3600; s < 8 * 3600; ++s) {
+        const FRAME_DATA fd = model.At(day + static_cast<std::uint64_t>(s) * 1000000);
+        GPS_DATA gps;
+        GSENSOR_DATA g;
+        STATUS_DATA st;
+        std::memcpy(&gps, fd.byRecords, sizeof gps);
+        std::memcpy(&g, fd.byRecords + 44, sizeof g);
+        std::memcpy(&st, fd.byRecords + 68, sizeof st);
+        if (st.byAcc == 0) {
+            ++parked;
+            ASSERT_EQ(0, +gps.wSpeed) << s;
+        } else if (gps.wSpeed > 0) {
+            ++moving;
+        }
+        ASSERT_LE(+gps.wSpeed, 90 * 100) << s;
+        // No jumps: at most 90 km/h for one second, and under 0.5 g along the road.
+        if (s > 6 * 3600) {
+            const double dy = (+gps.dLatitude - lastLat) * 111320.0;
+            const double dx = (+gps.dLongitude - lastLon) * 111320.0 * 0.61;
+            ASSERT_LT(std::sqrt(dx * dx + dy * dy), 26.0) << s;
+        }
+        ASSERT_LT(std::abs(+g.nX), 512) << s;
+        lastLat = +gps.dLatitude;
+        lastLon = +gps.dLongitude;
+    }
+    EXPECT_EQ(2 * 120, parked); // two minutes in each of the two hours
+    EXPECT_GT(moving, 6000);
 }

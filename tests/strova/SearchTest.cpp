@@ -270,6 +270,13 @@ TEST(Search, GroupsCombineChannelsOfOneStart)
     EXPECT_EQ(2, g.nAlarmFlags);
     EXPECT_EQ(1, groups[1].nCount);
     EXPECT_EQ(1, groups[1].stStart.wMinute);
+    // Nothing of the first group's entries is left behind in the second.
+    for (int slot = 1; slot < 16; ++slot) {
+        EXPECT_EQ(0, groups[1].szPath[slot][0]) << slot;
+        EXPECT_EQ(0, groups[1].nChannel[slot]) << slot;
+    }
+    EXPECT_EQ(0, groups[1].nAlarmFlags);
+    EXPECT_EQ(0, groups[1].nProtectedMask);
 
     // A path that does not fit the record is left out, not cut.
     const std::string longDir = "/" + std::string(230, 'x');

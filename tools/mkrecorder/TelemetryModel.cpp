@@ -1,5 +1,6 @@
 #include "tools/mkrecorder/TelemetryModel.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -9,6 +10,8 @@ namespace
 {
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kMetresPerDegree = 111320.0;
+constexpr double kParkedSeconds = 120.0;
+constexpr double kRampSeconds = 20.0;
 } // namespace
 
 std::uint64_t CRandom::Next()
@@ -28,11 +31,21 @@ CTelemetryModel::CTelemetryModel(std::uint32_t seed) : m_uSeed(seed)
     m_dStartLon = 13.30 + r.Below(2000) / 10000.0;
 }
 
+bool CTelemetryModel::IgnitionOn(double t) const
+{
+    return std::fmod(t + m_dPhase, 3600.0) >= kParkedSeconds;
+}
+
 double CTelemetryModel::SpeedKmh(double t) const
 {
+    // Parked with the ignition off for the first minutes of every hour; the speed
+    // ramps down before and up after, so the G-sensor sees no jump.
+    const double inHour = std::fmod(t + m_dPhase, 3600.0);
+    const double ramp =
+        std::clamp(std::min(inHour - kParkedSeconds, 3600.0 - inHour) / kRampSeconds, 0.0, 1.0);
     const double v = 45.0 + 35.0 * std::sin(2 * kPi * (t + m_dPhase) / 600.0) +
                      10.0 * std::sin(2 * kPi * (t + m_dPhase) / 97.0);
-    return v < 0 ? 0 : v;
+    return v < 0 ? 0 : v * ramp;
 }
 
 double CTelemetryModel::Heading(double t) const
@@ -97,7 +110,7 @@ FRAME_DATA CTelemetryModel::At(std::uint64_t stamp)
     g.nZ = static_cast<SHORT>(1024 + ((ms / 40 + m_uSeed) % 17) - 8);
 
     STATUS_DATA st{};
-    st.byAcc = 1;
+    st.byAcc = IgnitionOn(t) ? 1 : 0;
     st.byStatusBits = SpeedKmh(t) > 5 ? 1 : 0;
     for (const auto& span : m_inputs) {
         if (ms >= span.fromMs && ms < span.toMs && span.input >= 1 && span.input <= 8)

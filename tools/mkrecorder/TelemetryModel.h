@@ -30,8 +30,10 @@ public:
     FRAME_DATA At(std::uint64_t stamp);
     void AddInputSpan(const InputSpan& span) { m_inputs.push_back(span); }
 
-    // Speed in km/h and heading in degrees at a second of the day.
+    // Speed in km/h and heading in degrees at a second of the day, and whether
+    // the ignition is on (the vehicle parks for two minutes every hour).
     double SpeedKmh(double secondOfDay) const;
+    bool IgnitionOn(double secondOfDay) const;
     double Heading(double secondOfDay) const;
 
 private:

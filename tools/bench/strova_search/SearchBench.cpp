@@ -5,7 +5,7 @@
 // an events index per day, then times, as the program's search road does it,
 // CheckFolder + SearchDay + SearchFile + SearchEvent on the root, and a plain
 // recursive readdir walk that only collects the names. Reports the median of
-// several runs of each and their ratio. Goal: under 1 s, within 3x the walk.
+// several alternating runs of each and the median of their ratios. Goal: under 1 s, within 3x the walk.
 //
 // Usage: bench_strova_search [FOLDER]   (default: a fresh folder under /tmp, removed after)
 
@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -30,7 +31,7 @@ namespace
 constexpr int kDays = 30;
 constexpr int kChannels = 8;
 constexpr int kSpans = 96;
-constexpr int kRuns = 7;
+constexpr int kRuns = 15;
 
 void BuildDisk(const fs::path& root)
 {
@@ -117,16 +118,17 @@ Counts Search(const std::string& root)
     return c;
 }
 
-template <typename Fn> double MedianSeconds(Fn fn)
+double Seconds(const std::function<void()>& fn)
 {
-    std::vector<double> times;
-    for (int i = 0; i < kRuns; ++i) {
-        const auto t0 = std::chrono::steady_clock::now();
-        fn();
-        times.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
+    const auto t0 = std::chrono::steady_clock::now();
+    fn();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+double Median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
 }
 } // namespace
 
@@ -156,13 +158,21 @@ int main(int argc, char** argv)
     std::printf("tree: %lld names; search found %lld days, %lld groups, %lld events\n", names, counts.days,
                 counts.groups, counts.events);
 
+    // Walk and search alternate, so that both meet the same load of the machine.
     long long sink = 0;
-    const double walk = MedianSeconds([&] { sink += WalkNames(r); });
-    const double search = MedianSeconds([&] { sink += Search(r).groups; });
+    std::vector<double> walks, searches, ratios;
+    for (int i = 0; i < kRuns; ++i) {
+        walks.push_back(Seconds([&] { sink += WalkNames(r); }));
+        searches.push_back(Seconds([&] { sink += Search(r).groups; }));
+        ratios.push_back(searches.back() / walks.back());
+    }
+    const double walk = Median(walks), search = Median(searches), ratio = Median(ratios);
     std::printf("plain directory walk: %8.2f ms (median of %d)\n", walk * 1000, kRuns);
     std::printf("strova search:        %8.2f ms (median of %d)\n", search * 1000, kRuns);
-    std::printf("ratio search/walk:    %8.2f   (goal: <= 3.0, and search < 1000 ms)\n", search / walk);
-    std::printf("%s\n", search < 1.0 && search / walk <= 3.0 ? "GOAL MET" : "GOAL MISSED");
+    std::printf(
+        "ratio search/walk:    %8.2f   (median of the runs' ratios; goal: <= 3.0, search < 1000 ms)\n",
+        ratio);
+    std::printf("%s\n", search < 1.0 && ratio <= 3.0 ? "GOAL MET" : "GOAL MISSED");
     if (own)
         fs::remove_all(root.parent_path());
     return sink > 0 ? 0 : 1;
