@@ -17,9 +17,9 @@ namespace
 // and how long a call that must return with its picture shown waits for the presenter.
 constexpr std::int64_t kAwaitMicros = 8000000;
 constexpr auto kCallWait = std::chrono::seconds(12);
-// Pictures later than this (in wall time) for half a second switch the group to key frames.
+// Pictures later than this (in wall time) for a quarter of a second switch the group to key frames.
 constexpr std::int64_t kLateWallMicros = 150000;
-constexpr std::int64_t kLateForMicros = 500000;
+constexpr std::int64_t kLateForMicros = 250000;
 constexpr std::int64_t kIdleWaitMicros = 50000;
 
 std::int64_t WallMicros()
