@@ -49,13 +49,17 @@ void DecoderVideo::Drain()
     avcodec_send_packet(m_ctx, nullptr);
 }
 
+int UsableCores()
+{
+    // As a pinned player or test sees them.
+    cpu_set_t set;
+    const int cores = sched_getaffinity(0, sizeof set, &set) == 0 ? CPU_COUNT(&set)
+                                                                 : static_cast<int>(std::thread::hardware_concurrency());
+    return std::max(1, cores);
+}
+
 int DecoderThreadsFor(int channels)
 {
-    // The cores this process may run on, as a pinned player or test sees them.
-    cpu_set_t set;
-    int cores = sched_getaffinity(0, sizeof set, &set) == 0 ? CPU_COUNT(&set)
-                                                           : static_cast<int>(std::thread::hardware_concurrency());
-    cores = std::max(1, cores);
-    return std::clamp(cores / std::max(1, channels), 1, 4);
+    return std::clamp(UsableCores() / std::max(1, channels), 1, 4);
 }
 } // namespace strova

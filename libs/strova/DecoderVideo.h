@@ -32,4 +32,6 @@ private:
 
 // Threads per channel decoder: what the cores give when shared by every channel of the group.
 int DecoderThreadsFor(int channels);
+// The cores this process may run on.
+int UsableCores();
 } // namespace strova

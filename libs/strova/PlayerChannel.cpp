@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <time.h>
+
 namespace strova
 {
 namespace
@@ -14,6 +16,13 @@ constexpr std::size_t kMaxEntries = 256;
 void FreePacket(AVPacket* pkt)
 {
     av_packet_free(&pkt);
+}
+
+std::int64_t ThreadCpuMicros()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<std::int64_t>(ts.tv_sec) * 1000000 + ts.tv_nsec / 1000;
 }
 } // namespace
 
@@ -39,6 +48,7 @@ int PlayerChannel::Open(const std::string& path, AVIOContext* io, std::shared_pt
         m_lengthSize = (par->extradata[4] & 3) + 1;
     m_frameDuration = m_reader.FrameDurationMicros();
     m_creationTime = m_reader.CreationTime();
+    m_threads = threads;
     err = m_decoder.Open(par, threads);
     if (err < 0)
         return err;
@@ -517,7 +527,16 @@ void PlayerChannel::StepForward(bool keysOnly)
     {
         m_needKey = false;
         m_inFlight[pkt->pts] = std::move(info);
+        const std::int64_t t0 = ThreadCpuMicros();
         m_decoder.Send(pkt);
+        // A running mean of the processor time a frame takes, for the group's choice of key
+        // frames only. A decoder with threads of its own is not measured here: lateness tells.
+        if (!keysOnly && m_threads == 1)
+        {
+            const std::int64_t us = ThreadCpuMicros() - t0;
+            const std::int64_t old = m_decodeMicros.load();
+            m_decodeMicros = old == 0 ? us : (old * 7 + us) / 8;
+        }
     }
     av_packet_unref(pkt);
     while (m_decoder.Receive(frame) == 0)

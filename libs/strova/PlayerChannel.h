@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <deque>
 #include <map>
 #include <optional>
@@ -50,6 +51,8 @@ public:
     std::int64_t FrameDuration() const { return m_frameDuration; }
     const PacketTelemetry& FirstTelemetry() const { return m_firstTelemetry; }
     std::int64_t CreationTime() const { return m_creationTime; }
+    // Wall microseconds one frame takes to decode, as measured lately; 0 before the first.
+    std::int64_t DecodeMicros() const { return m_decodeMicros.load(); }
 
 private:
     void Run();
@@ -80,12 +83,15 @@ private:
 
     int m_width = 0;
     int m_height = 0;
+    int m_threads = 1;
     int m_lengthSize = 0; // NAL length field size of MP4/Matroska streams; 0 for Annex B
     std::int64_t m_frameDuration = 40000;
     std::int64_t m_firstStamp = 0;
     std::int64_t m_lastStamp = 0;
     std::int64_t m_creationTime = 0;
     PacketTelemetry m_firstTelemetry;
+
+    std::atomic<std::int64_t> m_decodeMicros{0};
 
     // Worker thread only.
     std::int64_t m_offset = 0; // stamp minus stream time, refreshed by every stamped packet

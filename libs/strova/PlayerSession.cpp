@@ -21,6 +21,10 @@ constexpr auto kCallWait = std::chrono::seconds(12);
 constexpr std::int64_t kLateWallMicros = 150000;
 constexpr std::int64_t kLateForMicros = 250000;
 constexpr std::int64_t kIdleWaitMicros = 50000;
+// A group whose decoding would need more than this share of the cores plays key frames only.
+constexpr double kDecodeShare = 0.8;
+// How far the clock may run past the end before the group ends without the last pictures.
+constexpr std::int64_t kEndGraceWallMicros = 100000;
 
 std::int64_t WallMicros()
 {
@@ -729,6 +733,21 @@ bool PlayerSession::FinishAwaitLocked(std::unique_lock<std::mutex>& lk)
     return true;
 }
 
+void PlayerSession::WatchDecodeCostLocked(double speed)
+{
+    if (m_autoKeys || m_frameMode != 0)
+        return;
+    double cost = 0; // decoding microseconds per wall second
+    for (auto& ch : m_channels)
+        cost += static_cast<double>(ch->DecodeMicros()) * 1e6 / static_cast<double>(ch->FrameDuration()) * speed;
+    if (cost > kDecodeShare * 1e6 * UsableCores())
+    {
+        m_autoKeys = true;
+        for (auto& ch : m_channels)
+            ch->SetAutoKeys(true);
+    }
+}
+
 void PlayerSession::WatchLatenessLocked(bool late)
 {
     if (!late)
@@ -787,13 +806,19 @@ std::int64_t PlayerSession::PlayTickLocked(std::unique_lock<std::mutex>& lk)
             allEnd = false;
     }
     WatchLatenessLocked(late);
+    WatchDecodeCostLocked(speed);
+    // The clock is kept: past the end (or the start, backwards) the group ends on time even
+    // when its decoders could not keep up.
+    const auto start = static_cast<std::int64_t>(m_info.ullStartStamp);
+    const std::int64_t beyond = forward ? now - EndStamp() : start - now;
+    if (static_cast<double>(beyond) / speed > kEndGraceWallMicros)
+        allEnd = true;
     RememberShownLocked(shown);
     const bool ended = allEnd && !m_ended;
     if (ended)
     {
         m_ended = true;
         m_clock.SetRunning(false);
-        const auto start = static_cast<std::int64_t>(m_info.ullStartStamp);
         m_clock.SetPosition(forward ? std::max(m_position, EndStamp()) : std::min(m_position, start));
     }
     lk.unlock();

@@ -105,6 +105,7 @@ private:
     bool FinishAwaitLocked(std::unique_lock<std::mutex>& lk);
     std::int64_t PlayTickLocked(std::unique_lock<std::mutex>& lk);
     void WatchLatenessLocked(bool late);
+    void WatchDecodeCostLocked(double speed);
     bool WaitAwaitLocked(std::unique_lock<std::mutex>& lk);
     bool NextPictureQueuedLocked() const;
     void StepFromQueuesLocked(std::unique_lock<std::mutex>& lk);

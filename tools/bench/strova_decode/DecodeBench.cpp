@@ -6,7 +6,10 @@
 //   T decoder threads, a consumer taking every picture off its queue;
 // - FfmpegNull/T: `ffmpeg -threads T -i FILE -f null -` on the same file;
 // - NineChannelsRealTime: the whole 9-channel group played at 1x through the C API, counting
-//   the pictures that never showed (late frames).
+//   the pictures that never showed (late frames);
+// - NineChannelsFast/S: the same group at rate step S, timing how long it takes against the
+//   length of the recording divided by 2^S: the clock is kept (ratio near 1) even where the
+//   decoders cannot decode every frame and the group falls back to key frames.
 // At the end it prints the ratio of the two decode rates per thread count.
 // Goals: ratio >= 0.9; no late frames. Run pinned to two cores as `taskset -c 0,1 bench_strova_decode`.
 
@@ -14,6 +17,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -281,11 +285,62 @@ void NineChannelsRealTime(benchmark::State& state)
     }
     state.counters["late_frames"] = static_cast<double>(late) / static_cast<double>(state.iterations());
 }
+void NineChannelsFast(benchmark::State& state)
+{
+    Disk& disk = TheDisk();
+    if (!disk.ok)
+    {
+        state.SkipWithError("no disk");
+        return;
+    }
+    const int step = static_cast<int>(state.range(0));
+    double wall = 0;
+    double shownPerChannel = 0;
+    for (auto _ : state)
+    {
+        g_sinks.clear();
+        int channels[kChannels];
+        HWND windows[kChannels];
+        for (int i = 0; i < kChannels; ++i)
+        {
+            g_sinks.push_back(std::make_shared<CountingSink>());
+            channels[i] = disk.group.nChannel[i];
+            windows[i] = reinterpret_cast<HWND>(static_cast<std::uintptr_t>(i + 1));
+        }
+        StrovaSetSinkFactory(MakeCountingSink, nullptr);
+        STROVA_HPLAYER h = 0;
+        if (STROVA_OpenFile(nullptr, &disk.group, channels, windows, kChannels, nullptr, 0, 1, &h) != 0)
+        {
+            state.SkipWithError("open");
+            return;
+        }
+        std::atomic<bool> ended{false};
+        STROVA_SetEndCallBack(h, &ended, [](int, void* u) { *static_cast<std::atomic<bool>*>(u) = true; });
+        STROVA_SetPlayRate(h, step);
+        STROVA_PlayFirstFrame(h); // opening and the first pictures are not part of the run
+        const auto t0 = std::chrono::steady_clock::now();
+        STROVA_Play(h);
+        while (!ended && std::chrono::steady_clock::now() - t0 < std::chrono::seconds(4 * kSeconds))
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        state.SetIterationTime(s);
+        wall += s;
+        STROVA_CloseFile(h);
+        StrovaSetSinkFactory(nullptr, nullptr);
+        for (auto& sink : g_sinks)
+            shownPerChannel += sink->Distinct() / static_cast<double>(kChannels);
+    }
+    const double iterations = static_cast<double>(state.iterations());
+    const double ideal = kSeconds / std::ldexp(1.0, step);
+    state.counters["clock_ratio"] = ideal / (wall / iterations);
+    state.counters["pictures_per_channel"] = shownPerChannel / iterations;
+}
 } // namespace
 
 BENCHMARK(LibraryDecode)->Arg(1)->Arg(2)->Arg(4)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(FfmpegNull)->Arg(1)->Arg(2)->Arg(4)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(NineChannelsRealTime)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(NineChannelsFast)->Arg(2)->Arg(4)->Arg(6)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char** argv)
 {
