@@ -43,13 +43,6 @@ void PlayerHandles::Release(STROVA_HPLAYER handle)
     g_table.erase(handle);
 }
 
-STROVA_HPLAYER PlayerHandles::Add(std::shared_ptr<PlayerSession> session)
-{
-    const STROVA_HPLAYER h = Reserve();
-    Fill(h, std::move(session));
-    return h;
-}
-
 std::shared_ptr<PlayerSession> PlayerHandles::Find(STROVA_HPLAYER handle)
 {
     std::lock_guard lk(g_lock);

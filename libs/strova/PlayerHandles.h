@@ -15,7 +15,6 @@ class PlayerHandles
 public:
     static PlayerHandles& Instance();
 
-    STROVA_HPLAYER Add(std::shared_ptr<PlayerSession> session);
     std::shared_ptr<PlayerSession> Find(STROVA_HPLAYER handle);
     std::shared_ptr<PlayerSession> Remove(STROVA_HPLAYER handle);
     STROVA_HPLAYER Reserve();

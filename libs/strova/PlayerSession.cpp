@@ -24,7 +24,7 @@ constexpr std::int64_t kIdleWaitMicros = 50000;
 // A group whose decoding would need more than this share of the cores plays key frames only.
 constexpr double kDecodeShare = 0.8;
 // How far the clock may run past the end before the group ends without the last pictures.
-constexpr std::int64_t kEndGraceWallMicros = 100000;
+constexpr std::int64_t kEndGraceWallMicros = 300000;
 
 std::int64_t WallMicros()
 {
