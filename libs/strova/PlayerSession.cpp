@@ -358,12 +358,14 @@ int PlayerSession::PlayOneFrame(bool backwards, bool keyOnly)
     std::unique_lock lk(m_sync.mutex);
     if (m_closed)
         return STROVA_ERR_HANDLE;
+    // Paused first, so that a seek still under way shows before the step starts from it.
+    m_state = State::Paused;
+    m_clock.SetRunning(false);
+    m_sync.presenter.notify_all();
     if (m_await)
         WaitAwaitLocked(lk);
     if (m_stop)
         return STROVA_ERR_HANDLE;
-    m_state = State::Paused;
-    m_clock.SetRunning(false);
     if (!backwards && !keyOnly && NextPictureQueuedLocked())
     {
         // The next pictures are decoded already: no seek needed.

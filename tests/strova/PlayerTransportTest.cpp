@@ -216,6 +216,15 @@ TEST_F(PlayerTransportTest, PausedSeekShowsTheTargetPicture)
     }
 }
 
+TEST_F(PlayerTransportTest, AStepRightAfterTheOpenStartsFromTheFirstPicture)
+{
+    const auto t0 = std::chrono::steady_clock::now();
+    ASSERT_EQ(0, STROVA_PlayOneFrame(m_player, FALSE, FALSE));
+    EXPECT_EQ(1, m_sink->Last().number);
+    // It did not sit out a time-out waiting for a Play that never came.
+    EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(8));
+}
+
 TEST_F(PlayerTransportTest, StepsByFramesAndKeyFramesBothWays)
 {
     ASSERT_EQ(0, STROVA_PlayFirstFrame(m_player));
