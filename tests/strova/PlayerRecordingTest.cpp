@@ -1,5 +1,6 @@
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <thread>
@@ -235,6 +236,72 @@ TEST_F(PlayerRecordingTest, BareStreamsRunOnTheirStamps)
     EXPECT_EQ(29, sink->Last().mark);
     EXPECT_EQ(mkrecorder::FrameStamp(m_groups[0].ullStartStamp, 29, kFps), sink->Last().stamp);
 }
+
+TEST_F(PlayerRecordingTest, RecordingsWithSoundPlayTheirPictures)
+{
+    auto options = SmallDisk(m_dir.Child("disk"));
+    options.audio = true;
+    Write(options);
+    ASSERT_EQ(0, Open(2));
+    ASSERT_EQ(0, STROVA_PlayFirstFrame(m_player));
+    ASSERT_EQ(0, STROVA_SetPlayTime(m_player, 2000));
+    EXPECT_TRUE(m_board.Sink(2)->WaitFor([](const auto& s) { return s.back().mark == 20; }));
+}
+
+struct CopyCase
+{
+    const char* name;
+    const char* muxer;
+};
+
+class PlayerCopyTest : public PlayerRecordingTest, public ::testing::WithParamInterface<CopyCase>
+{
+};
+
+// A recording copied into another container keeps its telemetry in the H.264 stream.
+TEST_P(PlayerCopyTest, CopiesKeepTheirTelemetry)
+{
+    auto options = SmallDisk(m_dir.Child("disk"));
+    options.channels = 1;
+    Write(options);
+    const std::string copy = m_dir.Child(GetParam().name);
+    const std::string cmd = std::string("ffmpeg -nostdin -v error -i '") + m_groups[0].szPath[0] +
+                            "' -map 0:v -c copy -f " + GetParam().muxer + " '" + copy + "'";
+    ASSERT_EQ(0, std::system(cmd.c_str()));
+    FILE_GROUP group = GroupOf({copy});
+    const int channels[] = {1};
+    const HWND windows[] = {SinkBoard::Window(1)};
+    ASSERT_EQ(0, STROVA_OpenFile(nullptr, &group, channels, windows, 1, nullptr, 0, 1, &m_player));
+
+    FILE_INFO info{};
+    ASSERT_EQ(0, STROVA_GetFileInfo(m_player, &info));
+    EXPECT_EQ(m_groups[0].ullStartStamp, info.ullStartStamp);
+    TERMINAL_INFO term{};
+    ASSERT_EQ(0, STROVA_GetTerminalInfo(m_player, &term));
+    const TERMINAL_INFO want = mkrecorder::SampleTerminal(m_options.seed);
+    EXPECT_STREQ(want.szPlateNumber, term.szPlateNumber);
+
+    FrameDataLog log;
+    log.player = m_player;
+    std::atomic<int> ends{0};
+    ASSERT_EQ(0, STROVA_SetBFrameCallBack(m_player, &log, LogFrameData));
+    ASSERT_EQ(0, STROVA_SetEndCallBack(m_player, &ends, [](int, void* u) { ++*static_cast<std::atomic<int>*>(u); }));
+    ASSERT_EQ(0, STROVA_SetPlayRate(m_player, 2));
+    ASSERT_EQ(0, STROVA_Play(m_player));
+    for (int i = 0; i < 400 && ends == 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_EQ(1, ends.load());
+    std::lock_guard lk(log.lock);
+    ASSERT_EQ(static_cast<std::size_t>(4 * kFps), log.stamps.size());
+    for (std::size_t i = 0; i < log.stamps.size(); ++i)
+        EXPECT_EQ(mkrecorder::FrameStamp(info.ullStartStamp, static_cast<int>(i), kFps), log.stamps[i]);
+    EXPECT_EQ(4 * kFps - 1, m_board.Sink(1)->Last().mark);
+}
+
+INSTANTIATE_TEST_SUITE_P(Containers, PlayerCopyTest,
+                         ::testing::Values(CopyCase{"copy.mp4", "mp4"}, CopyCase{"copy.grec", "matroska"},
+                                           CopyCase{"copy.avi", "avi"}),
+                         [](const auto& info) { return std::string(info.param.muxer); });
 
 struct PasswordCase
 {
