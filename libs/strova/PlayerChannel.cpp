@@ -182,7 +182,15 @@ bool PlayerChannel::Push(PlayerEntry entry)
         return false;
     if (entry.frame)
         ++m_pictures;
-    m_queue.push_back(std::move(entry));
+    // The presenter takes entries by their stamps, so they stay in the order of the way played,
+    // whatever order the decoder gave them in.
+    // The answer of a seek stays first: the presenter waits for it there.
+    const bool backwards = m_mode == RunMode::BackwardKeys;
+    auto at = m_queue.end();
+    while (at != m_queue.begin() && !std::prev(at)->bSeekResult &&
+           (backwards ? std::prev(at)->stamp < entry.stamp : std::prev(at)->stamp > entry.stamp))
+        --at;
+    m_queue.insert(at, std::move(entry));
     m_sync.presenter.notify_all();
     return true;
 }
@@ -522,6 +530,19 @@ void PlayerChannel::StepForward(bool keysOnly)
     else if ((m_needKey || keysOnly) && !(pkt->flags & AV_PKT_FLAG_KEY))
     {
         PushData(info);
+    }
+    else if (keysOnly)
+    {
+        // Decoded alone, the key frame comes out now and not a few key frames later, when the
+        // clock would have passed it.
+        PlayerEntry e;
+        e.stamp = static_cast<std::int64_t>(info.ullStamp);
+        e.frame = DecodeAlone(pkt);
+        e.data = std::move(info.data);
+        e.bKey = true;
+        e.gen = m_workGen;
+        if (e.frame || !e.data.empty())
+            Push(std::move(e));
     }
     else
     {

@@ -14,7 +14,7 @@ TEST(PlayerCaptureTest, WritesThePictureShownAtItsOwnSizeToTheExactPath)
     vantor::test::TempDir dir;
     SinkBoard board;
     const std::string path = dir.Child("clip.mp4");
-    ASSERT_TRUE(MakeCountingVideo(path, VideoSpec{.frames = 50, .width = 320, .height = 176, .format = "mp4"}));
+    ASSERT_TRUE(MakeCountingVideo(path, VideoShape{.frames = 50, .width = 320, .height = 176, .format = "mp4"}));
     FILE_GROUP group = GroupOf({path});
     const int channels[] = {1};
     const HWND windows[] = {SinkBoard::Window(1)};

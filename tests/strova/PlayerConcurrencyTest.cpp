@@ -38,8 +38,8 @@ class PlayerConcurrencyTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        m_path = m_dir.Child("clip.mdv");
-        ASSERT_TRUE(MakeCountingVideo(m_path, VideoSpec{.frames = 150}));
+        m_path = MakeRecording(m_dir.Str(), VideoShape{.frames = 150});
+        ASSERT_FALSE(m_path.empty());
     }
     STROVA_HPLAYER Open(int window, Counter& counter)
     {
@@ -90,7 +90,7 @@ TEST_F(PlayerConcurrencyTest, GroupsPlayAtOnceAndCloseFencesTheirCallbacks)
         // Each group showed its own pictures in order.
         const auto seen = m_board.Sink(i + 1)->Seen();
         for (std::size_t k = 1; k < seen.size(); ++k)
-            EXPECT_LT(seen[k - 1].number, seen[k].number);
+            EXPECT_LT(seen[k - 1].mark, seen[k].mark);
         EXPECT_EQ(STROVA_ERR_HANDLE, STROVA_Play(handles[i]));
     }
 }

@@ -60,7 +60,7 @@ TEST(PlayerQueueTest, AChannelNobodyShowsHoldsOnlyAFewPictures)
 {
     vantor::test::TempDir dir;
     const std::string path = dir.Child("long.mdv");
-    ASSERT_TRUE(test::MakeCountingVideo(path, test::VideoSpec{.frames = 400}));
+    ASSERT_TRUE(test::MakeCountingVideo(path, test::VideoShape{.frames = 400}));
     GroupSync sync;
     PlayerChannel channel(0, sync);
     ASSERT_EQ(0, channel.Open(path, nullptr, nullptr, 0, 1));

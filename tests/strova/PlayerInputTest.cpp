@@ -59,7 +59,7 @@ TEST_P(PlayerContainerTest, OpensSeeksStepsAndPlaysToTheEnd)
     vantor::test::TempDir dir;
     SinkBoard board;
     const std::string path = dir.Child(GetParam().name);
-    ASSERT_TRUE(MakeCountingVideo(path, VideoSpec{.format = GetParam().muxer}));
+    ASSERT_TRUE(MakeCountingVideo(path, VideoShape{.format = GetParam().muxer}));
     Opened o = OpenOne(path, 1);
     ASSERT_EQ(0, o.result);
     auto sink = board.Sink(1);
@@ -119,7 +119,7 @@ TEST(PlayerBadInputTest, ArgumentsAndHandlesAreChecked)
     vantor::test::TempDir dir;
     SinkBoard board;
     const std::string path = dir.Child("clip.mdv");
-    ASSERT_TRUE(MakeCountingVideo(path, VideoSpec{.frames = 25}));
+    ASSERT_TRUE(MakeCountingVideo(path, VideoShape{.frames = 25}));
     FILE_GROUP group = GroupOf({path});
     const int absent[] = {5};
     STROVA_HPLAYER player = 0;
@@ -154,7 +154,7 @@ TEST(PlayerBadInputTest, TruncatedRecordingPlaysUpToItsCut)
     vantor::test::TempDir dir;
     SinkBoard board;
     const std::string path = dir.Child("cut.mdv");
-    ASSERT_TRUE(MakeCountingVideo(path, VideoSpec{}));
+    ASSERT_TRUE(MakeCountingVideo(path, VideoShape{}));
     std::filesystem::resize_file(path, std::filesystem::file_size(path) * 55 / 100);
     Opened o = OpenOne(path, 1);
     ASSERT_EQ(0, o.result);
@@ -179,7 +179,7 @@ TEST(PlayerBadInputTest, CorruptPacketsAreSkippedAndPlayingGoesOn)
     vantor::test::TempDir dir;
     SinkBoard board;
     const std::string path = dir.Child("bad.mdv");
-    ASSERT_TRUE(MakeCountingVideo(path, VideoSpec{}));
+    ASSERT_TRUE(MakeCountingVideo(path, VideoShape{}));
     {
         std::fstream f(path, std::ios::in | std::ios::out | std::ios::binary);
         const auto size = static_cast<std::streamoff>(std::filesystem::file_size(path));

@@ -1,6 +1,7 @@
 #include "PlayerTestMedia.h"
 
 #include "tools/mkrecorder/FrameArt.h"
+#include "tools/mkrecorder/Mkrecorder.h"
 
 #include <algorithm>
 #include <chrono>
@@ -15,17 +16,34 @@ namespace
 constexpr int kBits = 12;
 } // namespace
 
-bool MakeCountingVideo(const std::string& path, const VideoSpec& spec)
+bool MakeCountingVideo(const std::string& path, const VideoShape& shape)
 {
     char filter[512];
     std::snprintf(filter, sizeof filter,
                   "nullsrc=s=%dx%d:r=%d,trim=end_frame=%d,geq=lum='255*mod(floor(N/pow(2\\,floor(X*%d/W)))\\,2)':cb=128:cr=128",
-                  spec.width, spec.height, spec.fps, spec.frames, kBits);
+                  shape.width, shape.height, shape.fps, shape.frames, kBits);
     const std::string cmd = "ffmpeg -nostdin -y -v error -f lavfi -i \"" + std::string(filter) +
-                            "\" -c:v libx264 -preset ultrafast -g " + std::to_string(spec.gop) +
-                            " -keyint_min " + std::to_string(spec.gop) +
-                            " -sc_threshold 0 -bf 0 -pix_fmt yuv420p -f " + spec.format + " '" + path + "'";
+                            "\" -c:v libx264 -preset ultrafast -g " + std::to_string(shape.gop) +
+                            " -keyint_min " + std::to_string(shape.gop) +
+                            " -sc_threshold 0 -bf 0 -pix_fmt yuv420p -f " + shape.format + " '" + path + "'";
     return std::system(cmd.c_str()) == 0;
+}
+
+std::string MakeRecording(const std::string& folder, const VideoShape& shape)
+{
+    mkrecorder::RecordingJob job;
+    const int ms = shape.frames * 1000 / shape.fps;
+    char name[64];
+    std::snprintf(name, sizeof name, "CH01_20261201_080000_%08d_00000000.mdv", ms);
+    job.path = folder + "/" + name;
+    job.start = {2026, 12, 2, 1, 8, 0, 0, 0};
+    job.durationMs = ms;
+    job.width = shape.width;
+    job.height = shape.height;
+    job.fps = shape.fps;
+    job.gop = shape.gop;
+    mkrecorder::CTelemetryModel telemetry(5);
+    return mkrecorder::WriteRecording(job, telemetry, nullptr) ? job.path : std::string();
 }
 
 int ReadFrameNumber(const std::uint8_t* bgra, int width, int height, int stride)

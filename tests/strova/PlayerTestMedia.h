@@ -16,7 +16,7 @@
 
 namespace strova::test
 {
-struct VideoSpec
+struct VideoShape
 {
     int frames = 100;
     int fps = 25;
@@ -26,8 +26,12 @@ struct VideoSpec
     std::string format = "mpegts"; // FFmpeg muxer name
 };
 
-// Writes a video whose frame n shows the number n; false when FFmpeg's tool failed.
-bool MakeCountingVideo(const std::string& path, const VideoSpec& spec);
+// Writes a plain video (no telemetry) whose frame n shows the number n; false when FFmpeg's
+// tool failed.
+bool MakeCountingVideo(const std::string& path, const VideoShape& shape);
+// Writes a one-channel recording of the generator into `folder` (frames read back as `mark`);
+// its path, empty on failure.
+std::string MakeRecording(const std::string& folder, const VideoShape& shape);
 // The frame number a BGRA picture shows; -1 when it shows none.
 int ReadFrameNumber(const std::uint8_t* bgra, int width, int height, int stride);
 

@@ -44,14 +44,14 @@ void OnDisplay(int channel, HDC, int width, int, int, int, int, int, int mirror,
     ++d->calls;
 }
 
-// 4 seconds at 25 frames per second, a key frame every second.
+// A recording of 4 seconds at 25 frames per second, a key frame every second.
 class PlayerTransportTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        m_path = m_dir.Child("clip.mdv");
-        ASSERT_TRUE(MakeCountingVideo(m_path, VideoSpec{}));
+        m_path = MakeRecording(m_dir.Str(), VideoShape{});
+        ASSERT_FALSE(m_path.empty());
         FILE_GROUP group = GroupOf({m_path});
         const int channels[] = {1};
         const HWND windows[] = {SinkBoard::Window(1)};
@@ -69,7 +69,7 @@ protected:
     }
     bool WaitShown(int number)
     {
-        return m_sink->WaitFor([&](const std::vector<SeenPicture>& s) { return !s.empty() && s.back().number == number; });
+        return m_sink->WaitFor([&](const std::vector<SeenPicture>& s) { return !s.empty() && s.back().mark == number; });
     }
     int PlayTime()
     {
@@ -98,7 +98,7 @@ TEST_F(PlayerTransportTest, NothingShowsBeforePlayAndTheFirstPictureIsReadyOnRet
     EXPECT_EQ(0, m_sink->Count());
     ASSERT_EQ(0, STROVA_PlayFirstFrame(m_player));
     ASSERT_GE(m_sink->Count(), 1);
-    EXPECT_EQ(0, m_sink->Last().number);
+    EXPECT_EQ(0, m_sink->Last().mark);
     EXPECT_EQ(192, m_sink->Last().width);
     EXPECT_EQ(96, m_sink->Last().height);
     EXPECT_EQ(0, PlayTime());
@@ -176,7 +176,7 @@ TEST_F(PlayerTransportTest, StopGoesBackToTheStartAndShowsNothingUntilPlay)
     EXPECT_EQ(shown, m_sink->Count());
     EXPECT_EQ(0, PlayTime());
     ASSERT_EQ(0, STROVA_Play(m_player));
-    EXPECT_TRUE(m_sink->WaitFor([&](const auto& s) { return static_cast<int>(s.size()) > shown && s[shown].number == 0; }));
+    EXPECT_TRUE(m_sink->WaitFor([&](const auto& s) { return static_cast<int>(s.size()) > shown && s[shown].mark == 0; }));
 }
 
 TEST_F(PlayerTransportTest, PlaysEveryPictureInOrderAndEndsOnce)
@@ -188,10 +188,10 @@ TEST_F(PlayerTransportTest, PlaysEveryPictureInOrderAndEndsOnce)
     EXPECT_EQ(1, m_ends.load());
     const auto seen = m_sink->Seen();
     ASSERT_FALSE(seen.empty());
-    EXPECT_EQ(0, seen.front().number);
-    EXPECT_EQ(99, seen.back().number);
+    EXPECT_EQ(0, seen.front().mark);
+    EXPECT_EQ(99, seen.back().mark);
     for (std::size_t i = 1; i < seen.size(); ++i)
-        ASSERT_LT(seen[i - 1].number, seen[i].number) << "at " << i;
+        ASSERT_LT(seen[i - 1].mark, seen[i].mark) << "at " << i;
     EXPECT_EQ(4000, PlayTime());
     // Playing on at the end reports no second end.
     ASSERT_EQ(0, STROVA_Play(m_player));
@@ -212,7 +212,7 @@ TEST_F(PlayerTransportTest, PausedSeekShowsTheTargetPicture)
                          Case{0, 0}})
     {
         ASSERT_EQ(0, STROVA_SetPlayTime(m_player, c.ms));
-        EXPECT_TRUE(WaitShown(c.picture)) << c.ms << " ms shows " << m_sink->Last().number;
+        EXPECT_TRUE(WaitShown(c.picture)) << c.ms << " ms shows " << m_sink->Last().mark;
     }
 }
 
@@ -220,7 +220,7 @@ TEST_F(PlayerTransportTest, AStepRightAfterTheOpenStartsFromTheFirstPicture)
 {
     const auto t0 = std::chrono::steady_clock::now();
     ASSERT_EQ(0, STROVA_PlayOneFrame(m_player, FALSE, FALSE));
-    EXPECT_EQ(1, m_sink->Last().number);
+    EXPECT_EQ(1, m_sink->Last().mark);
     // It did not sit out a time-out waiting for a Play that never came.
     EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(8));
 }
@@ -239,7 +239,7 @@ TEST_F(PlayerTransportTest, StepsByFramesAndKeyFramesBothWays)
     for (const Step& s : steps)
     {
         EXPECT_EQ(0, STROVA_PlayOneFrame(m_player, s.backwards, s.key));
-        EXPECT_EQ(s.picture, m_sink->Last().number) << "back " << s.backwards << " key " << s.key;
+        EXPECT_EQ(s.picture, m_sink->Last().mark) << "back " << s.backwards << " key " << s.key;
         EXPECT_EQ(s.picture * 40, PlayTime());
     }
 }
@@ -247,7 +247,7 @@ TEST_F(PlayerTransportTest, StepsByFramesAndKeyFramesBothWays)
 TEST_F(PlayerTransportTest, PauseHoldsThePictureAndPlayGoesOn)
 {
     ASSERT_EQ(0, STROVA_Play(m_player));
-    ASSERT_TRUE(m_sink->WaitFor([](const auto& s) { return !s.empty() && s.back().number >= 5; }));
+    ASSERT_TRUE(m_sink->WaitFor([](const auto& s) { return !s.empty() && s.back().mark >= 5; }));
     ASSERT_EQ(0, STROVA_Pause(m_player, TRUE));
     const int held = m_sink->Count();
     const int at = PlayTime();
@@ -261,20 +261,20 @@ TEST_F(PlayerTransportTest, PauseHoldsThePictureAndPlayGoesOn)
 TEST_F(PlayerTransportTest, SeekWhilePlayingGoesOnFromTheTarget)
 {
     ASSERT_EQ(0, STROVA_Play(m_player));
-    ASSERT_TRUE(m_sink->WaitFor([](const auto& s) { return !s.empty() && s.back().number >= 3; }));
+    ASSERT_TRUE(m_sink->WaitFor([](const auto& s) { return !s.empty() && s.back().mark >= 3; }));
     ASSERT_EQ(0, STROVA_SetPlayTime(m_player, 3000));
     const std::size_t from = m_sink->Seen().size();
     ASSERT_TRUE(m_sink->WaitFor([&](const auto& s) { return s.size() >= from + 5; }));
     const auto seen = m_sink->Seen();
     // Possibly one picture from before the seek, then 75 and on, in order.
     std::size_t i = from;
-    while (i < seen.size() && seen[i].number < 75)
+    while (i < seen.size() && seen[i].mark < 75)
         ++i;
     EXPECT_LE(i, from + 1);
     ASSERT_LT(i, seen.size());
-    EXPECT_EQ(75, seen[i].number);
+    EXPECT_EQ(75, seen[i].mark);
     for (++i; i < seen.size(); ++i)
-        EXPECT_LT(seen[i - 1].number, seen[i].number);
+        EXPECT_LT(seen[i - 1].mark, seen[i].mark);
 }
 
 TEST_F(PlayerTransportTest, BackToEveryFrameAfterKeyFramesBackwards)
@@ -284,14 +284,14 @@ TEST_F(PlayerTransportTest, BackToEveryFrameAfterKeyFramesBackwards)
     ASSERT_TRUE(WaitShown(75));
     ASSERT_EQ(0, STROVA_SetFrameMode(m_player, 1));
     ASSERT_EQ(0, STROVA_PlayOneFrame(m_player, TRUE, TRUE));
-    EXPECT_EQ(50, m_sink->Last().number);
+    EXPECT_EQ(50, m_sink->Last().mark);
     ASSERT_EQ(0, STROVA_SetFrameMode(m_player, 0));
     const std::size_t from = m_sink->Seen().size();
     ASSERT_EQ(0, STROVA_Play(m_player));
     ASSERT_TRUE(m_sink->WaitFor([&](const auto& s) { return s.size() >= from + 6; }));
     const auto seen = m_sink->Seen();
     for (std::size_t i = from + 1; i < seen.size(); ++i)
-        EXPECT_EQ(seen[i - 1].number + 1, seen[i].number) << "every frame again, forwards";
+        EXPECT_EQ(seen[i - 1].mark + 1, seen[i].mark) << "every frame again, forwards";
 }
 
 TEST_F(PlayerTransportTest, KeyFrameModesShowOnlyKeyFrames)
@@ -303,7 +303,7 @@ TEST_F(PlayerTransportTest, KeyFrameModesShowOnlyKeyFrames)
     auto seen = m_sink->Seen();
     ASSERT_GE(seen.size(), 3u);
     for (const auto& s : seen)
-        EXPECT_EQ(0, s.number % 25) << s.number;
+        EXPECT_EQ(0, s.mark % 25) << s.mark;
 
     // Backwards from the last second to the start, on key frames, and one end report.
     m_ends = 0;
@@ -317,8 +317,8 @@ TEST_F(PlayerTransportTest, KeyFrameModesShowOnlyKeyFrames)
     seen = m_sink->Seen();
     std::vector<int> back;
     for (std::size_t i = before; i < seen.size(); ++i)
-        if (seen[i].number % 25 == 0)
-            back.push_back(seen[i].number);
+        if (seen[i].mark % 25 == 0)
+            back.push_back(seen[i].mark);
     EXPECT_EQ((std::vector<int>{75, 50, 25, 0}), back);
     EXPECT_EQ(0, PlayTime());
 }
@@ -334,7 +334,7 @@ TEST_F(PlayerTransportTest, RatesOutsideTheStepsAreRefusedAndFastRatesKeepTheClo
     ASSERT_EQ(0, STROVA_Play(m_player));
     ASSERT_TRUE(WaitEnds());
     EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::milliseconds(3500));
-    EXPECT_EQ(99, m_sink->Last().number);
+    EXPECT_EQ(99, m_sink->Last().mark);
 }
 
 TEST_F(PlayerTransportTest, SlowMotionRunsBehindTheWallClock)
@@ -346,6 +346,6 @@ TEST_F(PlayerTransportTest, SlowMotionRunsBehindTheWallClock)
     const int at = PlayTime();
     EXPECT_GT(at, 0);
     EXPECT_LT(at, 1000);
-    EXPECT_LE(m_sink->Last().number * 40, at + 40);
+    EXPECT_LE(m_sink->Last().mark * 40, at + 40);
 }
 } // namespace
