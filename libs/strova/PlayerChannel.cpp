@@ -552,11 +552,14 @@ void PlayerChannel::StepForward(bool keysOnly)
         m_decoder.Send(pkt);
         // A running mean of the processor time a frame takes, for the group's choice of key
         // frames only. A decoder with threads of its own is not measured here: lateness tells.
-        if (!keysOnly && m_threads == 1)
+        // Key frames are few and dear, and the first ones pay for the decoder's start: only the
+        // frames between them count, and only once a few were seen.
+        if (!keysOnly && m_threads == 1 && !(pkt->flags & AV_PKT_FLAG_KEY))
         {
             const std::int64_t us = ThreadCpuMicros() - t0;
-            const std::int64_t old = m_decodeMicros.load();
-            m_decodeMicros = old == 0 ? us : (old * 7 + us) / 8;
+            m_decodeMean = m_decodeSamples == 0 ? us : (m_decodeMean * 7 + us) / 8;
+            if (++m_decodeSamples >= 12)
+                m_decodeMicros = m_decodeMean;
         }
     }
     av_packet_unref(pkt);

@@ -101,6 +101,8 @@ private:
     bool m_lastKeysOnly = false;
     std::int64_t m_cursor = 0; // backwards play: stamp of the last key frame shown
     std::uint64_t m_workGen = 0;
+    std::int64_t m_decodeMean = 0;
+    int m_decodeSamples = 0;
 
     // Group lock.
     std::deque<PlayerEntry> m_queue;
