@@ -316,8 +316,8 @@ int PlayerSession::SetPlayRate(int step)
     if (step < -6 || step > 6)
         return STROVA_ERR_ARGUMENT;
     std::lock_guard lk(m_sync.mutex);
-    // A slower rate may suit the decoders again.
-    if (step < m_step && m_autoKeys)
+    // Each rate is judged afresh: a slower one may suit the decoders again.
+    if (step != m_step && m_autoKeys)
     {
         m_autoKeys = false;
         for (auto& ch : m_channels)
@@ -807,7 +807,9 @@ std::int64_t PlayerSession::PlayTickLocked(std::unique_lock<std::mutex>& lk)
         if (!(ch.AtEnd() && ch.Queue().empty()))
             allEnd = false;
     }
-    WatchLatenessLocked(late);
+    // At normal speed and slower a passing load only costs a few pictures; key frames only
+    // would last the whole group.
+    WatchLatenessLocked(late && speed > 1.0);
     WatchDecodeCostLocked(speed);
     // The clock is kept: past the end (or the start, backwards) the group ends on time even
     // when its decoders could not keep up.
