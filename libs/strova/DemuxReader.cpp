@@ -1,0 +1,194 @@
+#include "libs/strova/DemuxReader.h"
+
+#include <algorithm>
+#include <cstring>
+
+extern "C" {
+#include <libavutil/dict.h>
+#include <libavutil/parseutils.h>
+}
+
+namespace strova
+{
+namespace
+{
+// The extension decides the container where probing could guess wrong (bare H.264, TS).
+const AVInputFormat* FormatOfPath(const std::string& path)
+{
+    const auto dot = path.find_last_of('.');
+    if (dot == std::string::npos)
+        return nullptr;
+    std::string ext = path.substr(dot + 1);
+    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    if (ext == "mdv" || ext == "mdvx")
+        return av_find_input_format("mpegts");
+    if (ext == "264")
+        return av_find_input_format("h264");
+    return nullptr;
+}
+} // namespace
+
+DemuxReader::~DemuxReader()
+{
+    if (m_fmt)
+        avformat_close_input(&m_fmt);
+}
+
+int DemuxReader::Open(const std::string& path, AVIOContext* io, std::shared_ptr<void> keep, int videoOrdinal)
+{
+    m_keep = std::move(keep);
+    m_fmt = avformat_alloc_context();
+    if (!m_fmt)
+        return AVERROR(ENOMEM);
+    if (io)
+    {
+        m_fmt->pb = io;
+        m_fmt->flags |= AVFMT_FLAG_CUSTOM_IO;
+    }
+    m_fmt->flags |= AVFMT_FLAG_DISCARD_CORRUPT;
+    int err = avformat_open_input(&m_fmt, io ? nullptr : path.c_str(), FormatOfPath(path), nullptr);
+    if (err < 0)
+    {
+        m_fmt = nullptr; // freed by the failed open
+        return err;
+    }
+    err = avformat_find_stream_info(m_fmt, nullptr);
+    if (err < 0)
+        return err;
+    int seen = 0;
+    for (unsigned i = 0; i < m_fmt->nb_streams; ++i)
+    {
+        AVStream* st = m_fmt->streams[i];
+        if (st->codecpar->codec_type != AVMEDIA_TYPE_VIDEO)
+        {
+            st->discard = AVDISCARD_ALL;
+            continue;
+        }
+        if (seen++ == videoOrdinal && m_stream < 0)
+            m_stream = static_cast<int>(i);
+        else
+            st->discard = AVDISCARD_ALL;
+    }
+    if (m_stream < 0)
+        return AVERROR_STREAM_NOT_FOUND;
+    const AVCodecParameters* par = CodecParams();
+    if (par->width <= 0 || par->height <= 0)
+        return AVERROR_INVALIDDATA;
+    return 0;
+}
+
+const AVCodecParameters* DemuxReader::CodecParams() const
+{
+    return m_fmt->streams[m_stream]->codecpar;
+}
+
+int DemuxReader::ReadPacket(AVPacket* pkt)
+{
+    for (;;)
+    {
+        const int err = av_read_frame(m_fmt, pkt);
+        if (err < 0)
+            return err == AVERROR_EOF || avio_feof(m_fmt->pb) ? AVERROR_EOF : err;
+        if (pkt->stream_index == m_stream && pkt->size > 0)
+            return 0;
+        av_packet_unref(pkt);
+    }
+}
+
+std::int64_t DemuxReader::ToMicros(std::int64_t ts) const
+{
+    return av_rescale_q(ts, m_fmt->streams[m_stream]->time_base, AVRational{1, 1000000});
+}
+
+std::int64_t DemuxReader::PacketMicros(const AVPacket* pkt)
+{
+    std::int64_t us;
+    if (!m_sawPacket)
+    {
+        m_sawPacket = true;
+        m_timed = pkt->pts != AV_NOPTS_VALUE || pkt->dts != AV_NOPTS_VALUE;
+    }
+    if (!m_timed)
+        us = m_lastMicros == AV_NOPTS_VALUE ? 0 : m_lastMicros + FrameDurationMicros();
+    else if (pkt->pts != AV_NOPTS_VALUE)
+        us = ToMicros(pkt->pts);
+    else if (pkt->dts != AV_NOPTS_VALUE)
+        us = ToMicros(pkt->dts);
+    else
+        us = m_lastMicros == AV_NOPTS_VALUE ? 0 : m_lastMicros + FrameDurationMicros();
+    m_lastMicros = us;
+    return us;
+}
+
+std::int64_t DemuxReader::FrameMicros(const AVFrame* frame) const
+{
+    const std::int64_t ts = frame->best_effort_timestamp != AV_NOPTS_VALUE ? frame->best_effort_timestamp : frame->pts;
+    return ts == AV_NOPTS_VALUE ? AV_NOPTS_VALUE : ToMicros(ts);
+}
+
+std::int64_t DemuxReader::FromMicros(std::int64_t micros) const
+{
+    return av_rescale_q(micros, AVRational{1, 1000000}, m_fmt->streams[m_stream]->time_base);
+}
+
+bool DemuxReader::SeekBefore(std::int64_t micros)
+{
+    if (!m_timed)
+        return false;
+    m_lastMicros = AV_NOPTS_VALUE;
+    const std::int64_t ts = av_rescale_q(micros, AVRational{1, 1000000}, m_fmt->streams[m_stream]->time_base);
+    return av_seek_frame(m_fmt, m_stream, ts, AVSEEK_FLAG_BACKWARD) >= 0;
+}
+
+bool DemuxReader::Rewind()
+{
+    m_lastMicros = AV_NOPTS_VALUE;
+    if (av_seek_frame(m_fmt, -1, 0, AVSEEK_FLAG_BYTE) >= 0)
+        return true;
+    return avformat_seek_file(m_fmt, -1, INT64_MIN, INT64_MIN, INT64_MIN, 0) >= 0;
+}
+
+bool DemuxReader::SeekToByte(std::int64_t pos, std::int64_t micros)
+{
+    if (pos < 0 || av_seek_frame(m_fmt, -1, pos, AVSEEK_FLAG_BYTE) < 0)
+        return false;
+    m_lastMicros = micros - FrameDurationMicros();
+    return true;
+}
+
+std::int64_t DemuxReader::DurationMicros() const
+{
+    const AVStream* st = m_fmt->streams[m_stream];
+    if (st->duration != AV_NOPTS_VALUE && st->duration > 0)
+        return ToMicros(st->duration);
+    return m_fmt->duration != AV_NOPTS_VALUE && m_fmt->duration > 0 ? m_fmt->duration : 0;
+}
+
+std::int64_t DemuxReader::FrameDurationMicros() const
+{
+    const AVStream* st = m_fmt->streams[m_stream];
+    AVRational rate = st->avg_frame_rate.num > 0 ? st->avg_frame_rate : st->r_frame_rate;
+    if (rate.num <= 0 || rate.den <= 0)
+        return 40000;
+    return std::max<std::int64_t>(1000, av_rescale(1000000, rate.den, rate.num));
+}
+
+std::int64_t DemuxReader::StartMicros() const
+{
+    const AVStream* st = m_fmt->streams[m_stream];
+    if (st->start_time != AV_NOPTS_VALUE)
+        return ToMicros(st->start_time);
+    return 0;
+}
+
+std::int64_t DemuxReader::CreationTime() const
+{
+    const AVDictionaryEntry* e = av_dict_get(m_fmt->metadata, "creation_time", nullptr, 0);
+    if (!e)
+        return 0;
+    std::int64_t us = 0;
+    if (av_parse_time(&us, e->value, 0) < 0)
+        return 0;
+    return us / 1000000;
+}
+} // namespace strova

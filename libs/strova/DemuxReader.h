@@ -1,0 +1,59 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+extern "C" {
+#include <libavformat/avformat.h>
+}
+
+namespace strova
+{
+// The container reader of one channel: opens a recording file through FFmpeg (or through a
+// custom I/O context, as protected recordings are), picks its video stream and hands out that
+// stream's packets with times in microseconds.
+class DemuxReader
+{
+public:
+    DemuxReader() = default;
+    ~DemuxReader();
+    DemuxReader(const DemuxReader&) = delete;
+    DemuxReader& operator=(const DemuxReader&) = delete;
+
+    // `io` (may be null) is kept alive by `keep` for the reader's life. `videoOrdinal` picks the
+    // n-th video stream of a file that carries several channels. Returns 0 or an AVERROR.
+    int Open(const std::string& path, AVIOContext* io, std::shared_ptr<void> keep, int videoOrdinal);
+
+    const AVCodecParameters* CodecParams() const;
+    // Next packet of the video stream; 0, AVERROR_EOF at the end, another AVERROR on a read fault.
+    int ReadPacket(AVPacket* pkt);
+    // Packet time in microseconds of the stream's clock; pts, else dts, else counted frames.
+    std::int64_t PacketMicros(const AVPacket* pkt);
+    std::int64_t FrameMicros(const AVFrame* frame) const;
+    std::int64_t FromMicros(std::int64_t micros) const;
+    std::int64_t ToMicros(std::int64_t ts) const;
+    // Moves to a key frame at or before `micros`; false when the container cannot seek there.
+    bool SeekBefore(std::int64_t micros);
+    // Back to the first byte; works wherever the input can seek at all.
+    bool Rewind();
+    // To a packet start found before (AVPacket::pos) whose time was `micros`: bare streams have no
+    // times of their own, so the count goes on from there.
+    bool SeekToByte(std::int64_t pos, std::int64_t micros);
+    // False for bare streams, whose packets carry no times: they cannot seek by time.
+    bool HasTimes() const { return m_timed; }
+    std::int64_t DurationMicros() const;
+    std::int64_t FrameDurationMicros() const;
+    std::int64_t StartMicros() const;
+    std::int64_t CreationTime() const; // seconds since 1970 from the container's tags, 0 unknown
+
+private:
+
+    AVFormatContext* m_fmt = nullptr;
+    std::shared_ptr<void> m_keep;
+    int m_stream = -1;
+    std::int64_t m_lastMicros = AV_NOPTS_VALUE;
+    bool m_timed = true;
+    bool m_sawPacket = false;
+};
+} // namespace strova

@@ -1,0 +1,117 @@
+#pragma once
+
+#include <atomic>
+#include <deque>
+#include <map>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "libs/strova/DecoderVideo.h"
+#include "libs/strova/DemuxReader.h"
+#include "libs/strova/PlayerEntry.h"
+#include "libs/strova/PacketTelemetry.h"
+
+namespace strova
+{
+// One channel of an opened group: its container reader and decoder on a thread of their own,
+// feeding a bounded queue of time points that the group's presenter takes from by the clock.
+// Fields marked "group lock" are read and written only under GroupSync::mutex.
+class PlayerChannel
+{
+public:
+    PlayerChannel(int index, GroupSync& sync);
+    ~PlayerChannel();
+    PlayerChannel(const PlayerChannel&) = delete;
+    PlayerChannel& operator=(const PlayerChannel&) = delete;
+
+    // Opens the file and reads its first frame's telemetry; 0 or an AVERROR.
+    int Open(const std::string& path, AVIOContext* io, std::shared_ptr<void> keep, int videoOrdinal, int threads);
+    void Join();
+
+    // Group lock held by the caller for the following.
+    // Starts the thread; it lands on the first picture as if asked to seek there with `first`.
+    void Start(const SeekCommand& first);
+    void PostSeek(const SeekCommand& cmd);   // drops the queue and whatever was asked before
+    void SetAutoKeys(bool on);
+    void RequestStop();
+    const std::deque<PlayerEntry>& Queue() const { return m_queue; }
+    PlayerEntry PopFront();
+    bool AtEnd() const { return m_eof && !m_cmd; }      // nothing more for the current seek
+    bool Busy() const { return m_cmd.has_value(); }
+    void Wake() { m_wake.notify_all(); }
+    RunMode Mode() const { return m_mode; }
+
+    // Set by Open, read-only afterwards.
+    int Index() const { return m_index; }
+    int Width() const { return m_width; }
+    int Height() const { return m_height; }
+    std::int64_t FirstStamp() const { return m_firstStamp; }
+    std::int64_t LastStamp() const { return m_lastStamp; }
+    std::int64_t FrameDuration() const { return m_frameDuration; }
+    const PacketTelemetry& FirstTelemetry() const { return m_firstTelemetry; }
+    std::int64_t CreationTime() const { return m_creationTime; }
+    // Wall microseconds one frame takes to decode, as measured lately; 0 before the first.
+    std::int64_t DecodeMicros() const { return m_decodeMicros.load(); }
+
+private:
+    void Run();
+    void Execute(const SeekCommand& cmd);
+    void StepForward(bool keysOnly);
+    void StepBackward();
+    // Leaves the reader so that the next packet is the last key frame at or before `target`.
+    bool SeekKeyAtOrBefore(std::int64_t target);
+    bool WalkToKeyAtOrBefore(std::int64_t target);
+    // Bare streams: the length is known only by walking them once.
+    std::int64_t WalkLength();
+    int NextPacket(AVPacket* pkt, PacketTelemetry& info);
+    // Decodes the key frame alone: for stepping and backwards play.
+    FramePtr DecodeAlone(AVPacket* pkt);
+    bool Push(PlayerEntry entry); // false when a stop or a new seek cut the work short
+    bool PushData(const PacketTelemetry& info);
+    bool Interrupted();
+    void DeliverFrame(AVFrame* frame, PlayerEntry& entry);
+    void MarkEnd();
+    bool Full() const;
+
+    const int m_index;
+    GroupSync& m_sync;
+    DemuxReader m_reader;
+    DecoderVideo m_decoder;
+    std::thread m_thread;
+    std::condition_variable m_wake;
+
+    int m_width = 0;
+    int m_height = 0;
+    int m_threads = 1;
+    int m_lengthSize = 0; // NAL length field size of MP4/Matroska streams; 0 for Annex B
+    std::int64_t m_frameDuration = 40000;
+    std::int64_t m_firstStamp = 0;
+    std::int64_t m_lastStamp = 0;
+    std::int64_t m_creationTime = 0;
+    PacketTelemetry m_firstTelemetry;
+
+    std::atomic<std::int64_t> m_decodeMicros{0};
+
+    // Worker thread only.
+    std::int64_t m_offset = 0; // stamp minus stream time, refreshed by every stamped packet
+    std::deque<std::pair<AVPacket*, PacketTelemetry>> m_pushBack;
+    std::map<std::int64_t, PacketTelemetry> m_inFlight; // by stream time, frames inside the decoder
+    bool m_needKey = true;
+    bool m_lastKeysOnly = false;
+    std::int64_t m_cursor = 0; // backwards play: stamp of the last key frame shown
+    std::uint64_t m_workGen = 0;
+    std::int64_t m_decodeMean = 0;
+    int m_decodeSamples = 0;
+
+    // Group lock.
+    std::deque<PlayerEntry> m_queue;
+    int m_pictures = 0;
+    std::optional<SeekCommand> m_cmd;
+    std::uint64_t m_gen = 0;
+    RunMode m_mode = RunMode::Forward;
+    bool m_autoKeys = false;
+    bool m_eof = false;
+    bool m_stop = false;
+};
+} // namespace strova

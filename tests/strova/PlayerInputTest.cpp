@@ -1,0 +1,211 @@
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "PlayerTestMedia.h"
+#include "tests/support/TestPaths.h"
+
+using namespace strova::test;
+
+namespace
+{
+void CountEnd(int, void* user)
+{
+    ++*static_cast<std::atomic<int>*>(user);
+}
+
+struct Opened
+{
+    STROVA_HPLAYER player = 0;
+    int result = -1;
+};
+
+Opened OpenOne(const std::string& path, int window)
+{
+    FILE_GROUP group = GroupOf({path});
+    const int channels[] = {1};
+    const HWND windows[] = {SinkBoard::Window(window)};
+    Opened o;
+    o.result = STROVA_OpenFile(nullptr, &group, channels, windows, 1, nullptr, 0, 1, &o.player);
+    return o;
+}
+
+bool WaitEnd(const std::atomic<int>& ends)
+{
+    for (int i = 0; i < 600 && ends == 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    return ends > 0;
+}
+
+struct ContainerCase
+{
+    const char* name;
+    const char* muxer;
+};
+
+class PlayerContainerTest : public ::testing::TestWithParam<ContainerCase>
+{
+};
+
+// Every container the recorders and copies produce: open, first picture, a paused seek, a step
+// back to a key frame and play to the end.
+TEST_P(PlayerContainerTest, OpensSeeksStepsAndPlaysToTheEnd)
+{
+    vantor::test::TempDir dir;
+    SinkBoard board;
+    const std::string path = dir.Child(GetParam().name);
+    ASSERT_TRUE(MakeCountingVideo(path, VideoShape{.format = GetParam().muxer}));
+    Opened o = OpenOne(path, 1);
+    ASSERT_EQ(0, o.result);
+    auto sink = board.Sink(1);
+    FILE_INFO info{};
+    ASSERT_EQ(0, STROVA_GetFileInfo(o.player, &info));
+    EXPECT_NEAR(4000, info.nDurationMs, 80);
+    int w = 0, h = 0;
+    ASSERT_EQ(0, STROVA_GetVideoSize(o.player, 0, &w, &h));
+    EXPECT_EQ(192, w);
+    EXPECT_EQ(96, h);
+
+    ASSERT_EQ(0, STROVA_PlayFirstFrame(o.player));
+    EXPECT_EQ(0, sink->Last().number);
+    ASSERT_EQ(0, STROVA_SetPlayTime(o.player, 2000));
+    EXPECT_TRUE(sink->WaitFor([](const auto& s) { return s.back().number == 50; })) << sink->Last().number;
+    ASSERT_EQ(0, STROVA_PlayOneFrame(o.player, TRUE, TRUE));
+    EXPECT_EQ(25, sink->Last().number);
+
+    std::atomic<int> ends{0};
+    STROVA_SetEndCallBack(o.player, &ends, CountEnd);
+    ASSERT_EQ(0, STROVA_SetPlayRate(o.player, 3));
+    ASSERT_EQ(0, STROVA_Play(o.player));
+    EXPECT_TRUE(WaitEnd(ends));
+    EXPECT_EQ(99, sink->Last().number);
+    EXPECT_EQ(0, STROVA_CloseFile(o.player));
+    EXPECT_EQ(1, ends.load());
+}
+
+INSTANTIATE_TEST_SUITE_P(Containers, PlayerContainerTest,
+                         ::testing::Values(ContainerCase{"ts.mdv", "mpegts"}, ContainerCase{"bare.264", "h264"},
+                                           ContainerCase{"copy.mp4", "mp4"}, ContainerCase{"copy.avi", "avi"},
+                                           ContainerCase{"copy.grec", "matroska"}),
+                         [](const auto& info) { return std::string(info.param.muxer); });
+
+TEST(PlayerBadInputTest, FilesThatAreNoRecordingGiveAnErrorAndNoHandle)
+{
+    vantor::test::TempDir dir;
+    vantor::test::WriteFile(dir.Child("text.mdv"), "this is not a transport stream\n");
+    vantor::test::WriteFile(dir.Child("empty.mp4"), "");
+    std::string noise(64 * 1024, '\0');
+    std::mt19937 rng(7);
+    for (char& c : noise)
+        c = static_cast<char>(rng());
+    vantor::test::WriteFile(dir.Child("noise.grec"), noise);
+    for (const char* name : {"text.mdv", "empty.mp4", "noise.grec", "missing.mdv"})
+    {
+        Opened o = OpenOne(dir.Child(name), 1);
+        EXPECT_NE(0, o.result) << name;
+        EXPECT_EQ(0u, o.player) << name;
+    }
+    // A folder is no recording either.
+    EXPECT_NE(0, OpenOne(dir.Str(), 1).result);
+}
+
+TEST(PlayerBadInputTest, ArgumentsAndHandlesAreChecked)
+{
+    vantor::test::TempDir dir;
+    SinkBoard board;
+    const std::string path = dir.Child("clip.mdv");
+    ASSERT_TRUE(MakeCountingVideo(path, VideoShape{.frames = 25}));
+    FILE_GROUP group = GroupOf({path});
+    const int absent[] = {5};
+    STROVA_HPLAYER player = 0;
+    EXPECT_EQ(STROVA_ERR_ARGUMENT, STROVA_OpenFile(nullptr, &group, absent, nullptr, 1, nullptr, 0, 1, &player));
+    EXPECT_EQ(STROVA_ERR_ARGUMENT, STROVA_OpenFile(nullptr, nullptr, absent, nullptr, 1, nullptr, 0, 1, &player));
+    EXPECT_EQ(0u, player);
+
+    const STROVA_HPLAYER stale = 987654;
+    int ms = 0;
+    FILE_INFO info{};
+    EXPECT_EQ(STROVA_ERR_HANDLE, STROVA_Play(stale));
+    EXPECT_EQ(STROVA_ERR_HANDLE, STROVA_GetPlayTime(stale, &ms));
+    EXPECT_EQ(STROVA_ERR_HANDLE, STROVA_GetFileInfo(stale, &info));
+    EXPECT_EQ(STROVA_ERR_HANDLE, STROVA_CloseFile(stale));
+    EXPECT_EQ(STROVA_ERR_HANDLE, STROVA_CloseFile(0));
+
+    Opened o = OpenOne(path, 1);
+    ASSERT_EQ(0, o.result);
+    EXPECT_EQ(STROVA_ERR_ARGUMENT, STROVA_GetVideoSize(o.player, 1, nullptr, nullptr));
+    EXPECT_EQ(STROVA_ERR_ARGUMENT, STROVA_SetPlayMode(o.player, 3, 0));
+    EXPECT_EQ(STROVA_ERR_ARGUMENT, STROVA_ShowOSDText(o.player, 0, 4, "x", 0, 0, 0, 0));
+    EXPECT_EQ(STROVA_ERR_ARGUMENT, STROVA_CaptureBMP(o.player, 0, nullptr));
+    // Nothing has been shown yet, so there is nothing to capture.
+    EXPECT_EQ(STROVA_ERR_NOPICTURE, STROVA_CaptureBMP(o.player, 0, dir.Child("none.bmp").c_str()));
+    EXPECT_FALSE(std::filesystem::exists(dir.Child("none.bmp")));
+    EXPECT_EQ(0, STROVA_CloseFile(o.player));
+    EXPECT_EQ(STROVA_ERR_HANDLE, STROVA_Play(o.player));
+}
+
+TEST(PlayerBadInputTest, TruncatedRecordingPlaysUpToItsCut)
+{
+    vantor::test::TempDir dir;
+    SinkBoard board;
+    const std::string path = dir.Child("cut.mdv");
+    ASSERT_TRUE(MakeCountingVideo(path, VideoShape{}));
+    std::filesystem::resize_file(path, std::filesystem::file_size(path) * 55 / 100);
+    Opened o = OpenOne(path, 1);
+    ASSERT_EQ(0, o.result);
+    auto sink = board.Sink(1);
+    std::atomic<int> ends{0};
+    STROVA_SetEndCallBack(o.player, &ends, CountEnd);
+    FILE_INFO info{};
+    STROVA_GetFileInfo(o.player, &info);
+    ASSERT_EQ(0, STROVA_SetPlayRate(o.player, 3));
+    ASSERT_EQ(0, STROVA_Play(o.player));
+    ASSERT_TRUE(WaitEnd(ends));
+    const int last = sink->Last().number;
+    EXPECT_GT(last, 30);
+    EXPECT_LT(last, 99);
+    // The reported length ends where the pictures end.
+    EXPECT_NEAR(info.nDurationMs, (last + 1) * 40, 200);
+    EXPECT_EQ(0, STROVA_CloseFile(o.player));
+}
+
+TEST(PlayerBadInputTest, CorruptPacketsAreSkippedAndPlayingGoesOn)
+{
+    vantor::test::TempDir dir;
+    SinkBoard board;
+    const std::string path = dir.Child("bad.mdv");
+    ASSERT_TRUE(MakeCountingVideo(path, VideoShape{}));
+    {
+        std::fstream f(path, std::ios::in | std::ios::out | std::ios::binary);
+        const auto size = static_cast<std::streamoff>(std::filesystem::file_size(path));
+        std::mt19937 rng(3);
+        for (std::streamoff at : {size / 4, size / 2, size * 3 / 4})
+        {
+            f.seekp(at);
+            for (int i = 0; i < 1500; ++i)
+                f.put(static_cast<char>(rng()));
+        }
+    }
+    Opened o = OpenOne(path, 1);
+    ASSERT_EQ(0, o.result);
+    auto sink = board.Sink(1);
+    std::atomic<int> ends{0};
+    STROVA_SetEndCallBack(o.player, &ends, CountEnd);
+    ASSERT_EQ(0, STROVA_SetPlayRate(o.player, 3));
+    ASSERT_EQ(0, STROVA_Play(o.player));
+    ASSERT_TRUE(WaitEnd(ends));
+    // Pictures after the damage still come, in order of their stamps.
+    const auto seen = sink->Seen();
+    ASSERT_FALSE(seen.empty());
+    EXPECT_GT(seen.back().number, 75);
+    for (std::size_t i = 1; i < seen.size(); ++i)
+        EXPECT_LE(seen[i - 1].stamp, seen[i].stamp);
+    EXPECT_EQ(0, STROVA_CloseFile(o.player));
+    EXPECT_EQ(1, ends.load());
+}
+} // namespace
