@@ -3,7 +3,6 @@
 #include <atomic>
 #include <cstdarg>
 #include <cstdio>
-#include <dlfcn.h>
 #include <string>
 
 #include <QtCore/QString>
@@ -17,9 +16,6 @@ extern "C" {
 
 namespace
 {
-using AvCallback = void (*)(void*, int, const char*, va_list);
-using AvSetCallback = void (*)(AvCallback);
-
 std::atomic<vantor::win::LibraryLogSink> g_sink{nullptr};
 QtMessageHandler g_previousQtHandler = nullptr;
 
@@ -86,16 +82,6 @@ void OnFfmpegMessage(void*, int level, const char* format, va_list args)
     Deliver(FfmpegLevel(level), "[FFmpeg] ", pending);
     pending.clear();
 }
-
-AvSetCallback FindFfmpeg()
-{
-    return reinterpret_cast<AvSetCallback>(dlsym(RTLD_DEFAULT, "av_log_set_callback"));
-}
-
-AvCallback FfmpegDefault()
-{
-    return reinterpret_cast<AvCallback>(dlsym(RTLD_DEFAULT, "av_log_default_callback"));
-}
 } // namespace
 
 namespace vantor::win
@@ -105,16 +91,10 @@ void SetLibraryLogSink(LibraryLogSink sink)
     const LibraryLogSink previous = g_sink.exchange(sink);
     if (sink && !previous) {
         g_previousQtHandler = qInstallMessageHandler(OnQtMessage);
-        if (const AvSetCallback set = FindFfmpeg()) {
-            set(OnFfmpegMessage);
-        }
+        av_log_set_callback(OnFfmpegMessage);
     } else if (!sink && previous) {
         qInstallMessageHandler(g_previousQtHandler);
-        const AvSetCallback set = FindFfmpeg();
-        const AvCallback original = FfmpegDefault();
-        if (set && original) {
-            set(original);
-        }
+        av_log_set_callback(av_log_default_callback);
     }
 }
 

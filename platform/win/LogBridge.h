@@ -8,7 +8,6 @@ namespace vantor::win
 using LibraryLogSink = void (*)(int level, const wchar_t* text);
 
 // Routes both libraries' messages to sink; null gives them back their own output.
-// FFmpeg is reached only when the process has it loaded.
 void SetLibraryLogSink(LibraryLogSink sink);
 LibraryLogSink GetLibraryLogSink();
 } // namespace vantor::win

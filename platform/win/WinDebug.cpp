@@ -31,7 +31,22 @@ std::atomic<bool> g_pinned{false};
 std::atomic<bool> g_installed{false};
 std::atomic<long> g_handlerThread{0};
 std::atomic<long> g_utcOffset{0};
-thread_local bool t_hasCrashStack = false;
+// The calling thread's alternate signal stack, given back when the thread ends
+// so that short-lived workers do not leak one each.
+struct CrashStack
+{
+    void* memory = nullptr;
+    ~CrashStack()
+    {
+        if (!memory)
+            return;
+        stack_t off{};
+        off.ss_flags = SS_DISABLE;
+        sigaltstack(&off, nullptr);
+        munmap(memory, kCrashStackSize);
+    }
+};
+thread_local CrashStack t_crashStack;
 
 DWORD ExceptionCodeOf(int signal)
 {
@@ -204,7 +219,7 @@ BOOL PinUnhandledExceptionFilter()
 
 void EnsureCrashStack()
 {
-    if (t_hasCrashStack) {
+    if (t_crashStack.memory) {
         return;
     }
     void* stack = mmap(nullptr, kCrashStackSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
@@ -219,7 +234,7 @@ void EnsureCrashStack()
         return;
     }
     // Kept for the thread's life: a handler may need it at any moment.
-    t_hasCrashStack = true;
+    t_crashStack.memory = stack;
 }
 
 void WriteBacktrace(int fd)

@@ -10,6 +10,7 @@
 #include <pthread.h>
 #include <sched.h>
 
+#include "platform/win/WinDebug.h"
 #include "platform/win/WinError.h"
 #include "platform/win/WinHandles.h"
 #include "platform/win/WinThreadIds.h"
@@ -59,6 +60,8 @@ void* Entry(void* arg)
     ThreadObject& self = *start->thread;
     detail::AdoptThreadId(self.id);
     t_madeByCreateThread = true;
+    // A stack overflow on this thread still reaches the crash report.
+    vantor::win::EnsureCrashStack();
     {
         std::unique_lock lock(self.startMutex);
         self.startCondition.wait(lock, [&] { return !self.suspended; });

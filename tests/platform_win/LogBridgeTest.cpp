@@ -1,11 +1,14 @@
 #include "platform/win/LogBridge.h"
 
-#include <dlfcn.h>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include <QtCore/QtGlobal>
+
+extern "C" {
+#include <libavutil/log.h>
+}
 
 #include <gtest/gtest.h>
 
@@ -51,20 +54,12 @@ TEST_F(LogBridgeTest, QtMessagesArriveWithTheirLevels)
 
 TEST_F(LogBridgeTest, FfmpegMessagesArriveAsWholeLines)
 {
-    // The program links FFmpeg; this test binary loads it by hand.
-    void* avutil = dlopen("libavutil.so.57", RTLD_NOW | RTLD_GLOBAL);
-    if (!avutil) {
-        GTEST_SKIP() << "libavutil is not installed";
-    }
     vantor::win::SetLibraryLogSink(nullptr);
     vantor::win::SetLibraryLogSink(&Collect);
-    using AvLog = void (*)(void*, int, const char*, ...);
-    const auto avLog = reinterpret_cast<AvLog>(dlsym(avutil, "av_log"));
-    ASSERT_NE(avLog, nullptr);
-    avLog(nullptr, 24 /* warning */, "broken frame %d, ", 7);
-    avLog(nullptr, 24, "skipped\n");
-    avLog(nullptr, 16 /* error */, "no decoder\n");
-    avLog(nullptr, 48 /* debug */, "chatter\n");
+    av_log(nullptr, AV_LOG_WARNING, "broken frame %d, ", 7);
+    av_log(nullptr, AV_LOG_WARNING, "skipped\n");
+    av_log(nullptr, AV_LOG_ERROR, "no decoder\n");
+    av_log(nullptr, AV_LOG_DEBUG, "chatter\n");
     ASSERT_EQ(g_received.size(), 2u);
     EXPECT_EQ(g_received[0], (std::pair<int, std::wstring>{2, L"[FFmpeg] broken frame 7, skipped"}));
     EXPECT_EQ(g_received[1], (std::pair<int, std::wstring>{3, L"[FFmpeg] no decoder"}));
