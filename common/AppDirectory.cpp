@@ -27,6 +27,11 @@ int ResolveAppPath(const wchar_t* moduleDir, wchar_t* out)
         std::wcscpy(out, moduleDir);
         return TRUE;
     }
+    // The file may come from a Windows installation: its separators are ours.
+    for (wchar_t* c = append; *c; ++c) {
+        if (*c == L'\\')
+            *c = L'/';
+    }
     const std::wstring joined = std::wstring(moduleDir) + append;
     DWORD length = GetFullPathNameW(joined.c_str(), MAX_PATH, out, nullptr);
     if (length == 0 || length >= MAX_PATH) {

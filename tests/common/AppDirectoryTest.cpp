@@ -47,6 +47,7 @@ TEST(AppDirectory, AppPathIniMovesTheDirectory)
         {"[APPPATH]\nSRC_TYPE=1\n", bin},
         {"[APPPATH]\nSRC_TYPE=1\nAPPEND=../Data/\n", app + "Data/"},
         {"[APPPATH]\nSRC_TYPE=1\nAPPEND=../Data\n", app + "Data/"},
+        {"[APPPATH]\nSRC_TYPE=1\nAPPEND=..\\Data\\\n", app + "Data/"},
         {"[apppath]\nsrc_type=2\nappend=./Shared/../Data/\n", bin + "Data/"},
     };
     for (const Case& c : cases) {
