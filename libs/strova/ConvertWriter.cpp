@@ -131,20 +131,32 @@ int CConvertWriter::AddVideo(const AVCodecParameters* par, int nalLengthSize, AV
     // AVI counts frames; MP4 keeps the clock of the recordings.
     st->time_base = !m_bMp4 && rateKnown ? av_inv_q(frameRate) : AVRational{1, 90000};
     m_filters.push_back(bsf);
+    m_encoders.resize(m_filters.size());
     m_lastDts.push_back(INT64_MIN);
     return st->index;
 }
 
 int CConvertWriter::AddAudio(const AVCodecParameters* par)
 {
-    if (!m_pFormat || !ContainerTakes(m_bMp4, par->codec_id))
+    if (!m_pFormat)
         return -1;
+    std::unique_ptr<CConvertAudio> encoder;
+    if (!ContainerTakes(m_bMp4, par->codec_id)) {
+        encoder = std::make_unique<CConvertAudio>();
+        if (!encoder->Open(par, m_bMp4))
+            return -1;
+    }
     AVStream* st = avformat_new_stream(m_pFormat, nullptr);
-    if (!st || avcodec_parameters_copy(st->codecpar, par) < 0)
+    if (!st)
+        return -1;
+    if (encoder ? !encoder->CopyParameters(st->codecpar) : avcodec_parameters_copy(st->codecpar, par) < 0)
         return -1;
     st->codecpar->codec_tag = 0;
+    par = st->codecpar;
     st->time_base = par->sample_rate > 0 ? AVRational{1, par->sample_rate} : AVRational{1, 90000};
     m_filters.push_back(nullptr);
+    m_encoders.resize(m_filters.size());
+    m_encoders.back() = std::move(encoder);
     m_lastDts.push_back(INT64_MIN);
     return st->index;
 }
@@ -167,7 +179,9 @@ int CConvertWriter::Write(int stream, ConvertPacket& p)
     pkt->time_base = kMicros;
     int rc = 0;
     AVBSFContext* bsf = m_filters[static_cast<std::size_t>(stream)];
-    if (!bsf) {
+    if (CConvertAudio* enc = m_encoders[static_cast<std::size_t>(stream)].get()) {
+        rc = enc->Feed(pkt, p.llPtsUs, [&](AVPacket* out) { return WriteOne(stream, out); });
+    } else if (!bsf) {
         rc = WriteOne(stream, pkt);
     } else if ((rc = av_bsf_send_packet(bsf, pkt)) >= 0) {
         while ((rc = av_bsf_receive_packet(bsf, pkt)) >= 0) {
@@ -202,7 +216,14 @@ int CConvertWriter::Finish()
 {
     if (!m_pFormat || !m_bHeader)
         return STROVA_ERR_FAILED;
-    int rc = av_write_trailer(m_pFormat);
+    int rc = 0;
+    for (std::size_t i = 0; i < m_encoders.size() && rc >= 0; ++i)
+        if (m_encoders[i])
+            rc = m_encoders[i]->Flush([&](AVPacket* out) { return WriteOne(static_cast<int>(i), out); });
+    if (rc >= 0)
+        rc = av_write_trailer(m_pFormat);
+    else
+        av_write_trailer(m_pFormat);
     m_bHeader = false;
     if (avio_closep(&m_pFormat->pb) < 0 && rc >= 0)
         rc = -1;
@@ -232,6 +253,7 @@ void CConvertWriter::Abort()
     }
     for (auto*& f : m_filters)
         av_bsf_free(&f);
+    m_encoders.clear();
     m_bHeader = false;
     if (!m_strTemp.empty()) {
         std::remove(m_strTemp.c_str());

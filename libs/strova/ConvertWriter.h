@@ -13,6 +13,9 @@ extern "C" {
 #include <libavutil/rational.h>
 }
 
+#include <memory>
+
+#include "libs/strova/ConvertAudio.h"
 #include "libs/strova/ConvertSource.h"
 
 struct AVBSFContext;
@@ -41,6 +44,7 @@ public:
     // Adds a copied stream; its index, or -1 when the container cannot take the codec.
     // `nalLengthSize` tells length-prefixed H.264 (which AVI keeps as Annex-B).
     int AddVideo(const AVCodecParameters* par, int nalLengthSize, AVRational frameRate);
+    // Sound the container cannot take is encoded again; -1 when that fails too.
     int AddAudio(const AVCodecParameters* par);
     int Begin();
     // Writes and frees p.pkt. 0 or a negative FFmpeg error.
@@ -60,6 +64,7 @@ private:
     bool m_bMp4 = false;
     bool m_bHeader = false;
     std::vector<AVBSFContext*> m_filters; // per stream, or null
+    std::vector<std::unique_ptr<CConvertAudio>> m_encoders; // per stream, or null
     std::vector<std::int64_t> m_lastDts;
 };
 } // namespace strova

@@ -141,6 +141,64 @@ OutputFile ReadOutput(const std::string& path)
     return out;
 }
 
+// A plain video file (no recording name) holding the pictures of `mdv` and a PCM tone, which
+// MP4 cannot take as it is.
+std::string MakePlainWithPcm(const TempDir& dir, const std::string& mdv, int seconds)
+{
+    const std::string path = dir.Child("plain.avi");
+    AVFormatContext* in = nullptr;
+    AVFormatContext* out = nullptr;
+    if (avformat_open_input(&in, mdv.c_str(), nullptr, nullptr) < 0 || avformat_find_stream_info(in, nullptr) < 0 ||
+        avformat_alloc_output_context2(&out, nullptr, "avi", path.c_str()) < 0)
+        return {};
+    AVStream* v = avformat_new_stream(out, nullptr);
+    avcodec_parameters_copy(v->codecpar, in->streams[0]->codecpar);
+    v->codecpar->codec_tag = 0;
+    v->time_base = {1, kFps};
+    AVStream* a = avformat_new_stream(out, nullptr);
+    a->codecpar->codec_type = AVMEDIA_TYPE_AUDIO;
+    a->codecpar->codec_id = AV_CODEC_ID_PCM_S16LE;
+    a->codecpar->sample_rate = 8000;
+    a->codecpar->format = AV_SAMPLE_FMT_S16;
+    av_channel_layout_default(&a->codecpar->ch_layout, 1);
+    a->codecpar->block_align = 2;
+    a->codecpar->bits_per_coded_sample = 16;
+    a->time_base = {1, 8000};
+    if (avio_open(&out->pb, path.c_str(), AVIO_FLAG_WRITE) < 0 || avformat_write_header(out, nullptr) < 0)
+        return {};
+    AVPacket* pkt = av_packet_alloc();
+    int frame = 0;
+    while (av_read_frame(in, pkt) >= 0) {
+        if (pkt->stream_index != 0) {
+            av_packet_unref(pkt);
+            continue;
+        }
+        pkt->stream_index = 0;
+        pkt->pts = pkt->dts = av_rescale_q(frame, AVRational{1, kFps}, v->time_base);
+        pkt->duration = 0;
+        pkt->pos = -1;
+        av_interleaved_write_frame(out, pkt);
+        // 100 ms of tone with every picture.
+        AVPacket* s = av_packet_alloc();
+        av_new_packet(s, 1600);
+        for (int i = 0; i < 800; ++i) {
+            const auto sample = static_cast<std::int16_t>(8000 * ((i / 10) % 2 ? 1 : -1));
+            std::memcpy(s->data + 2 * i, &sample, 2);
+        }
+        s->stream_index = 1;
+        s->pts = s->dts = frame * 800LL;
+        av_interleaved_write_frame(out, s);
+        av_packet_free(&s);
+        ++frame;
+    }
+    av_write_trailer(out);
+    avio_closep(&out->pb);
+    avformat_free_context(out);
+    avformat_close_input(&in);
+    av_packet_free(&pkt);
+    return frame == seconds * kFps ? path : std::string();
+}
+
 // Frame numbers of the pictures of each video stream, decoded.
 std::vector<std::vector<int>> FrameNumbers(const std::string& path, std::vector<int>* channels = nullptr)
 {
@@ -445,6 +503,31 @@ TEST(Convert, MergeLeavesOutUnreadableFilesAndRefusesWhenNoneIsLeft)
     h = 0;
     EXPECT_EQ(STROVA_ERR_FAILED, STROVA_OpenConvertMerge(nullptr, &paths[260], 1, 2, 1, nullptr, 0, &h));
     EXPECT_EQ(0u, h);
+}
+
+TEST(Convert, SoundTheContainerCannotTakeIsEncodedAgain)
+{
+    TempDir dir;
+    const std::string plain = MakePlainWithPcm(dir, MakeRecording(dir, kStart, 3000, {1}), 3);
+    ASSERT_FALSE(plain.empty());
+    const FILE_GROUP g = Group({{plain, 1}}, kStart, 3000);
+    struct
+    {
+        bool mp4;
+        AVCodecID audio;
+    } cases[] = {{true, AV_CODEC_ID_AAC}, {false, AV_CODEC_ID_PCM_S16LE}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mp4);
+        STROVA_HCONVERT h = 0;
+        ASSERT_EQ(0, STROVA_OpenConvert(nullptr, &g, g.nChannel, 1, c.mp4, 0, nullptr, 0, nullptr, nullptr, &h));
+        Reports r;
+        const std::string out = dir.Child(c.mp4 ? "pcm.mp4" : "pcm.avi");
+        ASSERT_EQ(0, Convert(h, 0, 3000, out, 300000, r));
+        const OutputFile f = ReadOutput(out);
+        EXPECT_EQ(std::vector<AVCodecID>{c.audio}, f.audio);
+        EXPECT_NEAR(3.0, f.seconds, 0.5);
+        EXPECT_EQ(Stamps(kStart, 0, 29), f.stamps.at(0));
+    }
 }
 
 TEST(Convert, ProtectedRecordingNeedsItsPassword)
