@@ -306,7 +306,7 @@ void CConvertSource::EmitAudio(AVPacket* pkt, std::int64_t ptsUs, std::int64_t d
     }
     m_llLastAudioDtsUs = dts;
     const std::int64_t duration =
-        pkt->duration > 0 && m_input
+        pkt->duration > 0 && m_input && m_input->Audio()
             ? av_rescale_q(pkt->duration, m_input->Audio()->time_base, AVRational{1, 1000000})
             : 0;
     m_ready.push_back({pkt, false, dts, ptsUs + m_llOutOffsetUs, duration});

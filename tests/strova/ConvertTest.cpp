@@ -530,6 +530,25 @@ TEST(Convert, SoundTheContainerCannotTakeIsEncodedAgain)
     }
 }
 
+TEST(Convert, BareStreamKeepsItsPaceAndTelemetry)
+{
+    TempDir dir;
+    const std::string p = MakeRecording(dir, kStart, 3000, {1}, false, strova::RECORDING_264);
+    const FILE_GROUP g = Group({{p, 1}}, kStart, 3000);
+    for (bool mp4 : {false, true}) {
+        SCOPED_TRACE(mp4);
+        STROVA_HCONVERT h = 0;
+        ASSERT_EQ(0, STROVA_OpenConvert(nullptr, &g, g.nChannel, 1, mp4, 0, nullptr, 0, nullptr, nullptr, &h));
+        Reports r;
+        const std::string out = dir.Child(mp4 ? "bare.mp4" : "bare.avi");
+        ASSERT_EQ(0, Convert(h, 1500, 3000, out, 300000, r));
+        const OutputFile f = ReadOutput(out);
+        EXPECT_NEAR(2.0, f.seconds, 0.3); // from the key frame at 1 s
+        EXPECT_EQ(Stamps(kStart, 10, 29), f.stamps.at(0));
+        EXPECT_TRUE(IsRun(FrameNumbers(out).at(0), 10, 29));
+    }
+}
+
 TEST(Convert, ProtectedRecordingNeedsItsPassword)
 {
     TempDir dir;
