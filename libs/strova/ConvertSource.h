@@ -63,7 +63,11 @@ public:
     const AVCodecParameters* VideoParameters() const;
     const AVCodecParameters* AudioParameters() const;
     std::int64_t FrameUs() const { return m_llFrameUs; }
-    AVRational FrameRate() const { return m_frameRate; }
+    // Frames per second: the stream's, else one frame's time (AVI counts frames, so it needs one).
+    AVRational FrameRate() const
+    {
+        return m_frameRate.num > 0 ? m_frameRate : AVRational{1000000, static_cast<int>(m_llFrameUs)};
+    }
     int NalLengthSize() const { return m_nNalLengthSize; }
     // Recording-clock time of the last picture given, for progress.
     std::int64_t PositionUs() const { return m_llPrevAbsUs; }

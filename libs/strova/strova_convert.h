@@ -57,8 +57,9 @@ int STROVA_SetConvertCallBack(STROVA_HCONVERT handle, void* user, STROVA_CONVERT
 // Converts the range [startMs, endMs] into `path`. The offsets count from the group's start;
 // for a merge, the start from the first file's start and the end from the last file's start.
 // The file begins at the key frame at or before the start, so that nothing of the range is
-// lost. A jump of the frame stamps larger than `gapMs` (and any jump backwards) counts as a
-// break: the output goes on one frame later instead of standing still. The file is written
+// lost. A jump of the frame stamps larger than `gapMs` (at least two frames' time; 0 or less:
+// any hole) and any jump backwards counts as a break: the output goes on one frame later
+// instead of standing still; smaller holes stay as they were recorded. The file is written
 // under a temporary name in the same folder and takes its name only when complete; an
 // existing file is never overwritten (STROVA_ERR_CONVERT_EXISTS).
 int STROVA_StartConvert(STROVA_HCONVERT handle, int startMs, int endMs, const char* path, int gapMs);

@@ -449,7 +449,7 @@ TEST(Convert, MergeJoinsFilesAndClosesHolesLargerThanTheGap)
     {
         int gapMs;
         double seconds; // of the output
-    } cases[] = {{5000, 12.0}, {60000, 32.0}};
+    } cases[] = {{5000, 12.0}, {60000, 32.0}, {0, 12.0}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.gapMs);
         STROVA_HCONVERT h = 0;
