@@ -448,14 +448,15 @@ TEST(Convert, MergeJoinsFilesAndClosesHolesLargerThanTheGap)
     struct
     {
         int gapMs;
+        bool mp4;
         double seconds; // of the output
-    } cases[] = {{5000, 12.0}, {60000, 32.0}, {0, 12.0}};
+    } cases[] = {{5000, true, 12.0}, {60000, true, 32.0}, {0, true, 12.0}, {60000, false, 32.0}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.gapMs);
+        SCOPED_TRACE(std::to_string(c.gapMs) + (c.mp4 ? " mp4" : " avi"));
         STROVA_HCONVERT h = 0;
-        ASSERT_EQ(0, STROVA_OpenConvertMerge(nullptr, paths.data(), 2, 4, 1, nullptr, 0, &h));
+        ASSERT_EQ(0, STROVA_OpenConvertMerge(nullptr, paths.data(), 2, 4, c.mp4, nullptr, 0, &h));
         Reports r;
-        const std::string out = dir.Child("merge" + std::to_string(c.gapMs) + ".mp4");
+        const std::string out = dir.Child("merge" + std::to_string(c.gapMs) + (c.mp4 ? ".mp4" : ".avi"));
         // End offset counts from the last file's start.
         ASSERT_EQ(0, Convert(h, 0, 3000, out, c.gapMs, r));
         ExpectProgressComplete(r);
