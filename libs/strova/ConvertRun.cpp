@@ -103,13 +103,20 @@ int MakeGroupPlan(const FILE_GROUP& group, const int* channels, int count, bool 
         plan.channels.push_back({f});
         probes.push_back(p);
     }
-    // A group the caller gave without its start (a single channel's job) starts with its files.
-    if (origin == 0) {
+    // A group the caller gave without its start (a single channel's job) starts with its files;
+    // so does a group of files without recording names, whose start a search could only guess
+    // from the container or the file time, when the pictures carry their own stamps.
+    const bool named = std::any_of(plan.channels.begin(), plan.channels.end(), [&](const auto& ch) {
+        RecordingName n;
+        return ParseRecordingName(ch.front().path.substr(ch.front().path.find_last_of('/') + 1), n);
+    });
+    if (origin == 0 || !named) {
         std::int64_t earliest = INT64_MAX;
         for (const auto& p : probes)
             if (p.startUs >= 0)
                 earliest = std::min(earliest, p.startUs);
-        origin = earliest == INT64_MAX ? 0 : earliest;
+        if (earliest != INT64_MAX || origin == 0)
+            origin = earliest == INT64_MAX ? 0 : earliest;
     }
     for (auto& ch : plan.channels) {
         ConvertFile& f = ch.front();
@@ -205,6 +212,7 @@ int RunConversion(const ConvertPlan& plan, int startMs, int endMs, int gapMs, CC
     for (std::size_t i = 0; i < sources.size(); ++i)
         if (sources[i]->AudioParameters())
             audioOut[i] = writer.AddAudio(sources[i]->AudioParameters());
+    writer.SetCreationTime(base);
     if (const int rc = writer.Begin(); rc < 0)
         return rc;
 

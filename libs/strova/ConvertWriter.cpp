@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -159,6 +160,25 @@ int CConvertWriter::AddAudio(const AVCodecParameters* par)
     m_encoders.back() = std::move(encoder);
     m_lastDts.push_back(INT64_MIN);
     return st->index;
+}
+
+void CConvertWriter::SetCreationTime(std::int64_t localEpochUs)
+{
+    if (!m_pFormat || localEpochUs <= 0)
+        return;
+    // The local wall-clock fields, then the real instant they name in this time zone.
+    const time_t local = static_cast<time_t>(localEpochUs / 1000000);
+    struct tm t;
+    if (!gmtime_r(&local, &t))
+        return;
+    t.tm_isdst = -1;
+    const time_t utc = mktime(&t);
+    struct tm u;
+    char text[40];
+    if (utc == static_cast<time_t>(-1) || !gmtime_r(&utc, &u) ||
+        !strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S.000000Z", &u))
+        return;
+    av_dict_set(&m_pFormat->metadata, "creation_time", text, 0);
 }
 
 int CConvertWriter::Begin()

@@ -46,6 +46,9 @@ public:
     int AddVideo(const AVCodecParameters* par, int nalLengthSize, AVRational frameRate);
     // Sound the container cannot take is encoded again; -1 when that fails too.
     int AddAudio(const AVCodecParameters* par);
+    // The container says it was made at this time of the recording clock (local), so a folder
+    // search lists the file at the time it shows.
+    void SetCreationTime(std::int64_t localEpochUs);
     int Begin();
     // Writes and frees p.pkt. 0 or a negative FFmpeg error.
     int Write(int stream, ConvertPacket& p);

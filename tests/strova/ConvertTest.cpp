@@ -550,6 +550,39 @@ TEST(Convert, BareStreamKeepsItsPaceAndTelemetry)
     }
 }
 
+TEST(Convert, ConvertedFileIsListedAtItsRecordingTimeAndConvertsAgain)
+{
+    TempDir dir;
+    const std::string p = MakeRecording(dir, kStart, 3000, {1}, true);
+    const FILE_GROUP g = Group({{p, 1}}, kStart, 3000);
+    fs::create_directory(dir.Path() / "out");
+    const std::string out = (dir.Path() / "out" / "first.mp4").string();
+    STROVA_HCONVERT h = 0;
+    ASSERT_EQ(0, STROVA_OpenConvert(nullptr, &g, g.nChannel, 1, 1, 0, nullptr, 0, nullptr, nullptr, &h));
+    Reports r;
+    ASSERT_EQ(0, Convert(h, 0, 3000, out, 300000, r));
+
+    // The folder of converted files is a folder of plain videos to the search.
+    PLUGIN_NAME plugin{};
+    FOLDER_INFO folder{};
+    IO_INFO io{};
+    ASSERT_EQ(0, STROVA_CheckFolder((dir.Path() / "out").c_str(), 0, 0, 0, &plugin, &folder, &io));
+    std::vector<FILE_GROUP> found;
+    STROVA_SearchFile((dir.Path() / "out").c_str(), &plugin, &found, [](const FILE_GROUP* fg, void* user) {
+        static_cast<std::vector<FILE_GROUP>*>(user)->push_back(*fg);
+        return 0;
+    });
+    ASSERT_EQ(1u, found.size());
+    EXPECT_EQ(strova::LocalEpochSeconds(kStart), strova::LocalEpochSeconds(found[0].stStart));
+
+    // Its range offsets count from its first picture.
+    ASSERT_EQ(0, STROVA_OpenConvert(&plugin, &found[0], found[0].nChannel, 1, 0, 0, nullptr, 0, nullptr, nullptr, &h));
+    Reports r2;
+    const std::string again = dir.Child("again.avi");
+    ASSERT_EQ(0, Convert(h, 1500, 2500, again, 300000, r2));
+    EXPECT_EQ(Stamps(kStart, 10, 24), ReadOutput(again).stamps.at(0));
+}
+
 TEST(Convert, ProtectedRecordingNeedsItsPassword)
 {
     TempDir dir;
