@@ -16,6 +16,8 @@ namespace
 constexpr std::int64_t kSecondUs = 1000000;
 // Seeking lands near, not exactly: aim this far before the start and find the key frame by reading.
 constexpr std::int64_t kSeekMarginUs = 3 * kSecondUs;
+// Sound kept before any key frame was seen: a container leads the pictures by less than this.
+constexpr std::int64_t kPrerollUs = 2 * kSecondUs;
 } // namespace
 
 CConvertSource::CConvertSource(std::vector<ConvertFile> files, bool withAudio, const char* passwords,
@@ -28,6 +30,7 @@ CConvertSource::CConvertSource(std::vector<ConvertFile> files, bool withAudio, c
 CConvertSource::~CConvertSource()
 {
     ClearHeld(m_held);
+    ClearHeld(m_preroll);
     ClearHeld(m_fileAudio);
     for (auto& p : m_ready)
         av_packet_free(&p.pkt);
@@ -62,8 +65,10 @@ int CConvertSource::Prime(const ConvertRange& range, std::int64_t* firstUs)
     // The files ended before the start: the last picture counts only when it still covers it.
     if (!m_bStarted && !m_held.empty()) {
         auto last = std::find_if(m_held.rbegin(), m_held.rend(), [](const Held& h) { return h.video; });
-        if (last->absUs + 2 * m_llFrameUs < range.llStartUs)
+        if (last->absUs + 2 * m_llFrameUs < range.llStartUs) {
             ClearHeld(m_held);
+            ClearHeld(m_preroll);
+        }
     }
     if (m_held.empty())
         return STROVA_ERR_NOTHING;
@@ -127,6 +132,8 @@ bool CConvertSource::ReadOne()
         av_packet_free(&pkt);
         m_input.reset();
         ClearHeld(m_fileAudio);
+        if (!m_bStarted)
+            ClearHeld(m_preroll); // the next file's times start afresh
         if (m_bVideoDone)
             m_bDone = true;
         return !m_bDone;
@@ -172,13 +179,16 @@ void CConvertSource::OnVideo(AVPacket* pkt)
         if (key && abs > start && m_held.empty() && m_bSeekedFile) {
             // The seek went past the start: read this file again from its beginning.
             av_packet_free(&pkt);
+            ClearHeld(m_preroll);
             m_input.reset();
             --m_nNextFile;
             m_bNoSeekOnce = true;
             return;
         }
-        if (key && abs <= start)
+        if (key && (abs <= start || m_held.empty())) {
             ClearHeld(m_held);
+            DropPrerollBefore(ptsUs);
+        }
         if (abs > start && abs >= end) {
             // The range ends before this picture: what is held (if anything) is all of it.
             m_bStarted = true;
@@ -204,7 +214,11 @@ void CConvertSource::OnVideo(AVPacket* pkt)
 void CConvertSource::EndVideo()
 {
     m_bVideoDone = true;
-    const std::int64_t lastAbs = m_bHaveOut ? m_llPrevAbsUs : (m_held.empty() ? 0 : m_held.back().absUs);
+    std::int64_t lastAbs = m_llPrevAbsUs;
+    if (!m_bHaveOut) {
+        const auto last = std::find_if(m_held.rbegin(), m_held.rend(), [](const Held& h) { return h.video; });
+        lastAbs = last == m_held.rend() ? 0 : last->absUs;
+    }
     m_llTailUs = lastAbs + m_llFrameUs;
     if (!m_pAudioPar)
         m_bDone = true;
@@ -221,42 +235,57 @@ void CConvertSource::OnAudio(AVPacket* pkt)
     if (dtsUs < 0)
         dtsUs = ptsUs;
     if (!m_bStarted) {
-        // Sound counts from the cut's key frame on.
+        // Sound counts from the cut's key frame on, and may come before it in the file.
+        m_preroll.push_back({pkt, false, 0, ptsUs, dtsUs});
         if (m_held.empty())
-            av_packet_free(&pkt);
-        else
-            m_held.push_back({pkt, false, 0, ptsUs, dtsUs});
+            DropPrerollBefore(ptsUs - kPrerollUs);
         return;
     }
     if (!m_bFileTimed) {
         m_fileAudio.push_back({pkt, false, 0, ptsUs, dtsUs});
         return;
     }
-    if (m_bVideoDone && ptsUs + m_llAbsOffsetUs >= m_llTailUs) {
+    if (ptsUs + m_llAbsOffsetUs >= AudioLimitUs()) {
         av_packet_free(&pkt);
-        m_bDone = true;
+        if (m_bVideoDone)
+            m_bDone = true;
         return;
     }
     EmitAudio(pkt, ptsUs, dtsUs);
 }
 
+std::int64_t CConvertSource::AudioLimitUs() const
+{
+    // Sound ends with the last picture; a file leads its sound, so it may come before that is known.
+    return m_bVideoDone ? m_llTailUs : std::max(m_range.llEndUs, m_llPrevAbsUs + m_llFrameUs);
+}
+
+void CConvertSource::DropPrerollBefore(std::int64_t ptsUs)
+{
+    auto keep = std::find_if(m_preroll.begin(), m_preroll.end(), [&](const Held& h) { return h.ptsUs >= ptsUs; });
+    for (auto it = m_preroll.begin(); it != keep; ++it)
+        av_packet_free(&it->pkt);
+    m_preroll.erase(m_preroll.begin(), keep);
+}
+
 void CConvertSource::FlushHeld()
 {
     m_bFlushed = true;
-    if (m_held.empty())
+    if (m_held.empty()) {
+        ClearHeld(m_preroll);
         return;
-    const Held key = m_held.front();
-    EmitVideo(key);
-    for (std::size_t i = 1; i < m_held.size(); ++i) {
-        Held& h = m_held[i];
-        if (h.video)
-            EmitVideo(h);
-        else if (h.ptsUs >= key.ptsUs)
-            EmitAudio(h.pkt, h.ptsUs, h.dtsUs);
-        else
-            av_packet_free(&h.pkt);
     }
+    const std::int64_t keyPts = m_held.front().ptsUs;
+    for (Held& h : m_held)
+        EmitVideo(h);
     m_held.clear();
+    for (Held& a : m_preroll) {
+        if (a.ptsUs >= keyPts && a.ptsUs + m_llAbsOffsetUs < AudioLimitUs())
+            EmitAudio(a.pkt, a.ptsUs, a.dtsUs);
+        else
+            av_packet_free(&a.pkt);
+    }
+    m_preroll.clear();
 }
 
 void CConvertSource::EmitVideo(const Held& h)

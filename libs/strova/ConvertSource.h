@@ -85,6 +85,8 @@ private:
     void OnVideo(AVPacket* pkt);
     void OnAudio(AVPacket* pkt);
     void FlushHeld();
+    void DropPrerollBefore(std::int64_t ptsUs);
+    std::int64_t AudioLimitUs() const;
     void EndVideo();
     void EmitVideo(const Held& h);
     void EmitAudio(AVPacket* pkt, std::int64_t ptsUs, std::int64_t dtsUs);
@@ -119,7 +121,8 @@ private:
     bool m_bVideoDone = false; // the range's end was reached
     bool m_bDone = false;
     std::int64_t m_llTailUs = 0; // sound is taken up to this clock time after the end
-    std::vector<Held> m_held;   // from the cut's key frame to the range's start
+    std::vector<Held> m_held;    // pictures from the cut's key frame to the range's start
+    std::vector<Held> m_preroll; // sound read before the range's start
     std::deque<ConvertPacket> m_ready;
     std::int64_t m_llBaseUs = 0;
     bool m_bHaveOut = false;

@@ -97,6 +97,7 @@ struct OutputFile
     double seconds = 0;
     std::vector<std::vector<std::uint64_t>> stamps; // per video stream, in file order
     int headers = 0;                                 // recording headers seen
+    double audioSeconds = 0;                         // summed length of the sound packets
 };
 
 OutputFile ReadOutput(const std::string& path)
@@ -133,6 +134,8 @@ OutputFile ReadOutput(const std::string& path)
                     : strova::ScanAnnexB(pkt->data, static_cast<std::size_t>(pkt->size), t);
             out.stamps[static_cast<std::size_t>(rank)].push_back(found && t.bHasFrame ? t.ullStamp : 0);
             out.headers += t.bHasHeader;
+        } else if (rank < 0 && fc->streams[pkt->stream_index]->codecpar->codec_type == AVMEDIA_TYPE_AUDIO) {
+            out.audioSeconds += pkt->duration * av_q2d(fc->streams[pkt->stream_index]->time_base);
         }
         av_packet_unref(pkt);
     }
@@ -402,7 +405,7 @@ TEST_P(ConvertCut, StartsAtTheKeyFrameAtOrBeforeTheStart)
 {
     const CutCase& c = GetParam();
     TempDir dir;
-    const std::string p = MakeRecording(dir, kStart, 8000, {1});
+    const std::string p = MakeRecording(dir, kStart, 8000, {1}, true);
     for (bool mp4 : {false, true}) {
         SCOPED_TRACE(mp4 ? "mp4" : "avi");
         // The job a dialog hands over for one channel carries no start of its own.
@@ -420,7 +423,10 @@ TEST_P(ConvertCut, StartsAtTheKeyFrameAtOrBeforeTheStart)
         ASSERT_EQ(1u, numbers.size());
         EXPECT_TRUE(IsRun(numbers[0], c.firstFrame, c.lastFrame))
             << numbers[0].front() << ".." << numbers[0].back() << " (" << numbers[0].size() << ")";
-        EXPECT_EQ(Stamps(kStart, c.firstFrame, c.lastFrame), ReadOutput(out).stamps.at(0));
+        const OutputFile f = ReadOutput(out);
+        EXPECT_EQ(Stamps(kStart, c.firstFrame, c.lastFrame), f.stamps.at(0));
+        // The sound spans the pictures, to within a packet of sound at either end.
+        EXPECT_NEAR((c.lastFrame - c.firstFrame + 1) / double(kFps), f.audioSeconds, 0.1);
     }
 }
 
