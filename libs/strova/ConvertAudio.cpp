@@ -27,6 +27,42 @@ int NearestRate(const AVCodec* codec, int rate)
 }
 } // namespace
 
+bool MakeSilenceFrame(const AVCodecParameters* par, std::vector<std::uint8_t>& frame, std::int64_t& durationUs)
+{
+    const AVCodec* codec = avcodec_find_encoder(AV_CODEC_ID_MP2);
+    if (par->codec_id != AV_CODEC_ID_MP2 || !codec || par->sample_rate <= 0 || par->ch_layout.nb_channels < 1 ||
+        par->ch_layout.nb_channels > 2)
+        return false;
+    AVCodecContext* ctx = avcodec_alloc_context3(codec);
+    AVFrame* f = av_frame_alloc();
+    AVPacket* pkt = av_packet_alloc();
+    bool ok = false;
+    if (ctx && f && pkt) {
+        ctx->sample_rate = par->sample_rate;
+        av_channel_layout_default(&ctx->ch_layout, par->ch_layout.nb_channels);
+        ctx->sample_fmt = AV_SAMPLE_FMT_S16;
+        ctx->bit_rate = par->bit_rate > 0 ? par->bit_rate : 128000;
+        if (avcodec_open2(ctx, codec, nullptr) >= 0) {
+            f->nb_samples = ctx->frame_size;
+            f->format = ctx->sample_fmt;
+            f->sample_rate = ctx->sample_rate;
+            av_channel_layout_copy(&f->ch_layout, &ctx->ch_layout);
+            if (av_frame_get_buffer(f, 0) >= 0) {
+                av_samples_set_silence(f->data, 0, f->nb_samples, f->ch_layout.nb_channels, ctx->sample_fmt);
+                if (avcodec_send_frame(ctx, f) >= 0 && avcodec_receive_packet(ctx, pkt) >= 0) {
+                    frame.assign(pkt->data, pkt->data + pkt->size);
+                    durationUs = av_rescale(ctx->frame_size, 1000000, ctx->sample_rate);
+                    ok = true;
+                }
+            }
+        }
+    }
+    av_packet_free(&pkt);
+    av_frame_free(&f);
+    avcodec_free_context(&ctx);
+    return ok;
+}
+
 CConvertAudio::~CConvertAudio()
 {
     avcodec_free_context(&m_pDecoder);

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -132,6 +133,7 @@ int CConvertWriter::AddVideo(const AVCodecParameters* par, int nalLengthSize, AV
     // AVI counts frames; MP4 keeps the clock of the recordings.
     st->time_base = !m_bMp4 && rateKnown ? av_inv_q(frameRate) : AVRational{1, 90000};
     m_filters.push_back(bsf);
+    m_silence.resize(m_filters.size());
     m_encoders.resize(m_filters.size());
     m_lastDts.push_back(INT64_MIN);
     return st->index;
@@ -156,6 +158,10 @@ int CConvertWriter::AddAudio(const AVCodecParameters* par)
     par = st->codecpar;
     st->time_base = par->sample_rate > 0 ? AVRational{1, par->sample_rate} : AVRational{1, 90000};
     m_filters.push_back(nullptr);
+    m_silence.resize(m_filters.size());
+    // The output's time line starts at 0, so sound that starts later is preceded by silence.
+    if (!m_bMp4 && !encoder && MakeSilenceFrame(par, m_silence.back().frame, m_silence.back().llFrameUs))
+        m_silence.back().llNextUs = 0;
     m_encoders.resize(m_filters.size());
     m_encoders.back() = std::move(encoder);
     m_lastDts.push_back(INT64_MIN);
@@ -202,7 +208,13 @@ int CConvertWriter::Write(int stream, ConvertPacket& p)
     if (CConvertAudio* enc = m_encoders[static_cast<std::size_t>(stream)].get()) {
         rc = enc->Feed(pkt, p.llPtsUs, [&](AVPacket* out) { return WriteOne(stream, out); });
     } else if (!bsf) {
-        rc = WriteOne(stream, pkt);
+        Silence& gap = m_silence[static_cast<std::size_t>(stream)];
+        if (gap.llFrameUs > 0) {
+            rc = FillSilence(stream, p.llDtsUs);
+            gap.llNextUs = p.llDtsUs + (p.llDurationUs > 0 ? p.llDurationUs : gap.llFrameUs);
+        }
+        if (rc >= 0)
+            rc = WriteOne(stream, pkt);
     } else if ((rc = av_bsf_send_packet(bsf, pkt)) >= 0) {
         while ((rc = av_bsf_receive_packet(bsf, pkt)) >= 0) {
             if ((rc = WriteOne(stream, pkt)) < 0)
@@ -212,6 +224,30 @@ int CConvertWriter::Write(int stream, ConvertPacket& p)
             rc = 0;
     }
     av_packet_free(&pkt);
+    return rc;
+}
+
+int CConvertWriter::FillSilence(int stream, std::int64_t untilUs)
+{
+    // AVI plays its sound back to back: a hole kept in the pictures needs one in the sound.
+    Silence& gap = m_silence[static_cast<std::size_t>(stream)];
+    if (gap.llNextUs == INT64_MIN)
+        return 0;
+    int rc = 0;
+    while (rc >= 0 && untilUs - gap.llNextUs >= gap.llFrameUs) {
+        AVPacket* s = av_packet_alloc();
+        if (!s || av_new_packet(s, static_cast<int>(gap.frame.size())) < 0) {
+            av_packet_free(&s);
+            return AVERROR(ENOMEM);
+        }
+        std::memcpy(s->data, gap.frame.data(), gap.frame.size());
+        s->pts = s->dts = gap.llNextUs;
+        s->duration = gap.llFrameUs;
+        s->flags |= AV_PKT_FLAG_KEY;
+        rc = WriteOne(stream, s);
+        av_packet_free(&s);
+        gap.llNextUs += gap.llFrameUs;
+    }
     return rc;
 }
 

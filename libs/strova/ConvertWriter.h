@@ -60,6 +60,15 @@ public:
 
 private:
     int WriteOne(int stream, AVPacket* pkt);
+    int FillSilence(int stream, std::int64_t untilUs);
+
+    // Sound copied into AVI: its silence frame and where the next packet is due.
+    struct Silence
+    {
+        std::vector<std::uint8_t> frame;
+        std::int64_t llFrameUs = 0;
+        std::int64_t llNextUs = INT64_MIN;
+    };
 
     AVFormatContext* m_pFormat = nullptr;
     std::string m_strPath;
@@ -69,5 +78,6 @@ private:
     std::vector<AVBSFContext*> m_filters; // per stream, or null
     std::vector<std::unique_ptr<CConvertAudio>> m_encoders; // per stream, or null
     std::vector<std::int64_t> m_lastDts;
+    std::vector<Silence> m_silence; // per stream
 };
 } // namespace strova

@@ -366,6 +366,7 @@ TEST_P(ConvertWhole, FileHasItsStreamsLengthPicturesAndTelemetry)
     EXPECT_NE(std::string::npos, std::string(f.format).find(c.format)) << f.format;
     EXPECT_EQ(std::vector<AVCodecID>(static_cast<std::size_t>(c.channels), AV_CODEC_ID_H264), f.video);
     EXPECT_EQ(c.audio ? 1u : 0u, f.audio.size());
+    EXPECT_NEAR(c.audio ? durationMs / 1000.0 : 0.0, f.audioSeconds, 0.1);
     EXPECT_NEAR(durationMs / 1000.0, f.seconds, 1.0); // within one GOP
     ASSERT_EQ(static_cast<std::size_t>(c.channels), f.stamps.size());
     for (const auto& s : f.stamps)
@@ -469,6 +470,7 @@ TEST(Convert, MergeJoinsFilesAndClosesHolesLargerThanTheGap)
         const OutputFile f = ReadOutput(out);
         ASSERT_EQ(1u, f.video.size());
         EXPECT_EQ(1u, f.audio.size());
+        EXPECT_NEAR(c.seconds, f.audioSeconds, 0.3); // sound keeps the pictures' holes too
         EXPECT_NEAR(c.seconds, f.seconds, 1.0);
         std::vector<std::uint64_t> expected;
         for (int s : starts) {
