@@ -9,8 +9,9 @@
 // container the median wall and processor times and their ratios.
 // Goal: ratio (library / ffmpeg) <= 1. Run pinned to two cores as `taskset -c 0,1 bench_strova_convert`.
 // Measured on the shared 8-core build machine (load about 20), pinned to two cores, one hour of
-// 222 MB: AVI 0.91 s against 1.32 s (ratio 0.69, processor time 0.69); MP4 1.29 s against 1.63 s
-// (ratio 0.79, median of pair ratios 0.92, processor time 0.79).
+// 222 MB, two sessions: AVI 0.91 s against 1.32 s and 0.98 s against 1.75 s (ratios 0.69, 0.56);
+// MP4 1.29 s against 1.63 s and 1.36 s against 1.80 s (ratios 0.79, 0.76). Processor time
+// ratios match.
 
 #include <benchmark/benchmark.h>
 
