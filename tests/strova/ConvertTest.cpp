@@ -591,6 +591,32 @@ TEST(Convert, ConvertedFileIsListedAtItsRecordingTimeAndConvertsAgain)
     EXPECT_EQ(Stamps(kStart, 10, 24), ReadOutput(again).stamps.at(0));
 }
 
+TEST(Convert, ConversionsRunSideBySide)
+{
+    TempDir dir;
+    const std::string p1 = MakeRecording(dir, kStart, 3000, {1}, true);
+    const std::string p2 = MakeRecording(dir, kStart, 3000, {2}, true);
+    const FILE_GROUP g = Group({{p1, 1}, {p2, 2}}, kStart, 3000);
+    STROVA_HCONVERT h[2] = {};
+    Reports r[2];
+    const std::string out[2] = {dir.Child("a.avi"), dir.Child("b.mp4")};
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_EQ(0, STROVA_OpenConvert(nullptr, &g, &g.nChannel[i], 1, i, 0, nullptr, 0, nullptr, nullptr, &h[i]));
+        ASSERT_EQ(0, STROVA_SetConvertCallBack(h[i], &r[i], &Reports::Callback));
+    }
+    EXPECT_NE(h[0], h[1]);
+    for (int i = 0; i < 2; ++i)
+        ASSERT_EQ(0, STROVA_StartConvert(h[i], 0, 3000, out[i].c_str(), 300000));
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_TRUE(r[i].WaitFinished());
+        EXPECT_EQ(0, r[i].result);
+        EXPECT_EQ(0, STROVA_CloseConvert(h[i]));
+        std::vector<int> channel;
+        EXPECT_TRUE(IsRun(FrameNumbers(out[i], &channel).at(0), 0, 29));
+        EXPECT_EQ(std::vector<int>{i + 1}, channel);
+    }
+}
+
 TEST(Convert, ProtectedRecordingNeedsItsPassword)
 {
     TempDir dir;
