@@ -25,11 +25,18 @@ CDpiScale& CDpiScale::GetInstance()
 int CDpiScale::ReadScreenDpi()
 {
     HWND desktop = ::GetDesktopWindow();
-    HDC dc = ::GetWindowDC(desktop);
-    if (!dc)
+    if (HDC dc = ::GetWindowDC(desktop))
+    {
+        const int dpi = ::GetDeviceCaps(dc, LOGPIXELSX);
+        ::ReleaseDC(desktop, dc);
+        return dpi;
+    }
+    // Without a desktop window, a memory DC made for the screen reports its resolution.
+    HDC screen = ::CreateCompatibleDC(nullptr);
+    if (!screen)
         return 0;
-    const int dpi = ::GetDeviceCaps(dc, LOGPIXELSX);
-    ::ReleaseDC(desktop, dc);
+    const int dpi = ::GetDeviceCaps(screen, LOGPIXELSX);
+    ::DeleteDC(screen);
     return dpi;
 }
 

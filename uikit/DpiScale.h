@@ -16,7 +16,8 @@ public:
     CDpiScale(int nDpi, CGlobalFont* pFonts);
 
     static CDpiScale& GetInstance();
-    // LOGPIXELSX of the desktop window's DC, 0 when no DC could be had.
+    // LOGPIXELSX of the desktop window's DC (or of a screen-compatible DC), 0 when
+    // no DC could be had.
     static int ReadScreenDpi();
 
     int GetDpi() const { return m_nDpi; }
