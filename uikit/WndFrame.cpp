@@ -73,7 +73,8 @@ void CWndFrame::OnPaint()
     CPen pen(PS_SOLID, 1, kBorderColor);
     CPen* oldPen = memDC.SelectObject(&pen);
     CGdiObject* oldBrush = memDC.SelectStockObject(HOLLOW_BRUSH);
-    memDC.RoundRect(client.left, client.top, client.right - 1, client.bottom - 1, 8, 8);
+    // The outline takes the client's outermost pixels, the ones the child leaves free.
+    memDC.RoundRect(client.left, client.top, client.right, client.bottom, 8, 8);
     memDC.SelectObject(oldPen);
     if (oldBrush)
         memDC.SelectObject(oldBrush->GetSafeHandle());
