@@ -318,6 +318,12 @@ public:
             if (g_hover == hwnd && !GetCapture())
                 NoteHover(nullptr);
             return false;
+        case QEvent::WindowActivate:
+        case QEvent::WindowDeactivate:
+            // Only the top-level window hears of its activation.
+            if (w->isWindow())
+                SendMessage(hwnd, WM_ACTIVATE, event->type() == QEvent::WindowActivate ? WA_ACTIVE : WA_INACTIVE, 0);
+            return false;
         case QEvent::Close:
             event->ignore();
             SendMessage(hwnd, WM_CLOSE, 0, 0);

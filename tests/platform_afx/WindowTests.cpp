@@ -244,3 +244,24 @@ TEST(Messages, WorkerWindowCallsAreCarriedToTheUiThread)
     late.join();
 }
 } // namespace
+
+namespace
+{
+TEST(WindowLife, ActivationIsReportedToTopLevelWindows)
+{
+    CRecordWnd a;
+    CRecordWnd b;
+    ASSERT_TRUE(a.CreatePopup(CRect(0, 0, 50, 50), nullptr, WS_POPUP | WS_VISIBLE));
+    ASSERT_TRUE(b.CreatePopup(CRect(60, 0, 110, 50), nullptr, WS_POPUP | WS_VISIBLE));
+    a.SetForegroundWindow();
+    ASSERT_TRUE(PumpUntil([&] { return CWnd::GetActiveWindow() == &a; }));
+    a.seen.clear();
+    b.SetForegroundWindow();
+    ASSERT_TRUE(PumpUntil([&] { return b.Count(WM_ACTIVATE) > 0 && a.Count(WM_ACTIVATE) > 0; }));
+    EXPECT_EQ(LOWORD(b.Last(WM_ACTIVATE)->wParam), WA_ACTIVE);
+    EXPECT_EQ(LOWORD(a.Last(WM_ACTIVATE)->wParam), WA_INACTIVE);
+    EXPECT_EQ(CWnd::GetActiveWindow(), &b);
+    a.DestroyWindow();
+    b.DestroyWindow();
+}
+} // namespace
