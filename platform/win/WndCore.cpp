@@ -420,8 +420,9 @@ LONG_PTR GetWindowLongPtr(HWND hwnd, int index)
         return 0;
     switch (index)
     {
-    case GWL_STYLE: return static_cast<LONG_PTR>(e->style | (e->widget && e->widget->isVisible() ? WS_VISIBLE : 0) |
-                                                 (e->widget && !e->widget->isEnabled() ? WS_DISABLED : 0));
+    case GWL_STYLE:
+        return static_cast<LONG_PTR>(e->style | (e->widget && !e->widget->isHidden() ? WS_VISIBLE : 0) |
+                                     (e->widget && e->widget->testAttribute(Qt::WA_ForceDisabled) ? WS_DISABLED : 0));
     case GWL_EXSTYLE: return static_cast<LONG_PTR>(e->exStyle);
     case GWLP_ID: return static_cast<LONG_PTR>(e->id);
     case GWLP_WNDPROC: return reinterpret_cast<LONG_PTR>(e->proc);
@@ -784,7 +785,8 @@ BOOL EnableWindow(HWND hwnd, BOOL enable)
         WndEntry* e = Lookup(hwnd);
         if (!e || !e->widget)
             return FALSE;
-        const BOOL wasDisabled = !e->widget->isEnabledTo(e->widget->parentWidget()) ? TRUE : FALSE;
+        // The window's own flag; a disabled parent does not make a child disabled.
+        const BOOL wasDisabled = e->widget->testAttribute(Qt::WA_ForceDisabled) ? TRUE : FALSE;
         if (!enable && !wasDisabled)
         {
             // Whatever mode the window was in (capture, a drag) ends first.
@@ -804,7 +806,7 @@ BOOL EnableWindow(HWND hwnd, BOOL enable)
 BOOL IsWindowEnabled(HWND hwnd)
 {
     WndEntry* e = Lookup(hwnd);
-    return e && e->widget && e->widget->isEnabled();
+    return e && e->widget && !e->widget->testAttribute(Qt::WA_ForceDisabled);
 }
 
 HWND SetFocus(HWND hwnd)

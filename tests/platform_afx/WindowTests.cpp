@@ -10,6 +10,8 @@
 using vantor::test::CRecordWnd;
 using vantor::test::PumpFor;
 using vantor::test::PumpUntil;
+using vantor::test::MousePress;
+using vantor::test::MouseRelease;
 
 namespace
 {
@@ -263,5 +265,31 @@ TEST(WindowLife, ActivationIsReportedToTopLevelWindows)
     EXPECT_EQ(CWnd::GetActiveWindow(), &b);
     a.DestroyWindow();
     b.DestroyWindow();
+}
+} // namespace
+
+namespace
+{
+TEST(WindowLife, AnOwnedPopupTakesInputWhileItsOwnerIsDisabled)
+{
+    CRecordWnd owner;
+    ASSERT_TRUE(owner.CreatePopup(CRect(0, 0, 100, 100), nullptr, WS_POPUP | WS_VISIBLE));
+    CRecordWnd child;
+    ASSERT_TRUE(child.CreateChild(CRect(0, 0, 20, 20), &owner, 1));
+    owner.EnableWindow(FALSE);
+    CRecordWnd popup;
+    ASSERT_TRUE(popup.CreatePopup(CRect(10, 10, 60, 60), &owner, WS_POPUP | WS_VISIBLE));
+    EXPECT_TRUE(popup.IsWindowEnabled());
+    // A child keeps its own enabled state; only its input stops.
+    EXPECT_TRUE(child.IsWindowEnabled());
+    EXPECT_FALSE(owner.IsWindowEnabled());
+    MousePress(popup.m_hWnd, QPoint(5, 5));
+    MouseRelease(popup.m_hWnd, QPoint(5, 5));
+    EXPECT_EQ(popup.Count(WM_LBUTTONDOWN), 1);
+    MousePress(owner.m_hWnd, QPoint(90, 90));
+    EXPECT_EQ(owner.Count(WM_LBUTTONDOWN), 0);
+    owner.EnableWindow(TRUE);
+    owner.DestroyWindow();
+    EXPECT_FALSE(::IsWindow(popup.m_hWnd));
 }
 } // namespace
