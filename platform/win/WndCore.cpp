@@ -219,6 +219,15 @@ HWND CreateWindowEx(DWORD exStyle, LPCTSTR className, LPCTSTR windowName, DWORD 
         Qt::WindowFlags flags = e->widget->windowFlags() | Qt::Window;
         e->widget->setParent(parentWidget, flags);
     }
+    if (!IsChildStyle(style) && (exStyle & (WS_EX_TOPMOST | WS_EX_TOOLWINDOW)))
+    {
+        Qt::WindowFlags flags = e->widget->windowFlags();
+        if (exStyle & WS_EX_TOPMOST)
+            flags |= Qt::WindowStaysOnTopHint;
+        if (exStyle & WS_EX_TOOLWINDOW)
+            flags |= Qt::Tool; // no task-bar entry
+        e->widget->setWindowFlags(flags);
+    }
     TagWidget(e->widget, hwnd);
     QObject::connect(e->widget, &QObject::destroyed, [hwnd] {
         if (WndEntry* gone = Lookup(hwnd))
