@@ -15,6 +15,7 @@
 #include "platform/win/WinThread.h"
 #include "platform/win/WinUser.h"
 #include "platform/win/WndInternal.h"
+#include "platform/win/WndRemote.h"
 #include "platform/win/WndTable.h"
 
 using namespace vantor::win;
@@ -106,12 +107,12 @@ void DestroyTree(HWND hwnd)
     if (WndHook hook = DestroyHook())
         hook(hwnd);
     QWidget* widget = e->widget;
+    const bool topLevel = !(e->style & WS_CHILD);
     RemoveEntry(hwnd);
     if (widget)
-    {
-        widget->removeEventFilter(widget);
         widget->hide();
-    }
+    if (topLevel)
+        PublishTopLevelWindows();
 }
 
 int SizeTypeOf(const WndEntry* e)
@@ -273,6 +274,8 @@ HWND CreateWindowEx(DWORD exStyle, LPCTSTR className, LPCTSTR windowName, DWORD 
     NotifyGeometry(e, SIZE_RESTORED);
     if (IsChildStyle(style) && parent && !(exStyle & WS_EX_NOPARENTNOTIFY))
         SendMessage(parent, WM_PARENTNOTIFY, MAKEWPARAM(WM_CREATE, e->id), reinterpret_cast<LPARAM>(hwnd));
+    if (!IsChildStyle(style))
+        PublishTopLevelWindows();
     if (style & WS_VISIBLE)
     {
         if (style & WS_MAXIMIZE)
@@ -314,7 +317,7 @@ BOOL DestroyWindow(HWND hwnd)
 
 BOOL IsWindow(HWND hwnd)
 {
-    return Lookup(hwnd) != nullptr;
+    return Lookup(hwnd) != nullptr || IsRemoteWindow(hwnd);
 }
 
 BOOL IsChild(HWND parent, HWND hwnd)
@@ -1091,13 +1094,13 @@ HWND FindWindow(LPCTSTR className, LPCTSTR windowName)
         WndEntry* e = h ? Lookup(h) : nullptr;
         if (!e || (e->style & WS_CHILD))
             continue;
-        if (className && (!e->cls || std::wcscmp(className, e->cls->name.c_str()) != 0))
+        if (className && (!e->cls || QString::fromStdWString(e->cls->name).compare(QString::fromWCharArray(className), Qt::CaseInsensitive) != 0))
             continue;
         if (windowName && e->text != windowName)
             continue;
         return h;
     }
-    return nullptr;
+    return FindRemoteWindow(className, windowName);
 }
 
 DWORD GetWindowThreadProcessId(HWND hwnd, LPDWORD processId)
