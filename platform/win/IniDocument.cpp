@@ -55,7 +55,8 @@ std::wstring DecodeUtf16(const std::string& bytes, bool bigEndian)
     std::wstring out;
     const size_t units = bytes.size() / 2;
     auto unitAt = [&](size_t i) {
-        const auto a = static_cast<unsigned char>(bytes[2 * i]), b = static_cast<unsigned char>(bytes[2 * i + 1]);
+        const auto a = static_cast<unsigned char>(bytes[2 * i]),
+                   b = static_cast<unsigned char>(bytes[2 * i + 1]);
         return bigEndian ? (a << 8 | b) : (b << 8 | a);
     };
     for (size_t i = 0; i < units; ++i) {
@@ -128,7 +129,8 @@ bool WriteAll(int fd, const std::string& data, size_t& budget)
 FolderLock::FolderLock(const std::string& filePath)
 {
     const size_t slash = filePath.rfind('/');
-    const std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : filePath.substr(0, slash));
+    const std::string folder =
+        slash == std::string::npos ? "." : (slash == 0 ? "/" : filePath.substr(0, slash));
     m_fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (m_fd < 0)
         return;
@@ -167,7 +169,9 @@ bool IniDocument::Load(const std::string& path)
     m_exists = false;
     m_encoding = IniEncoding::Utf8;
     m_eol = L"\r\n";
-    struct stat st{};
+    struct stat st
+    {
+    };
     if (::stat(path.c_str(), &st) != 0) {
         if (errno == ENOENT || errno == ENOTDIR)
             return true;
@@ -214,8 +218,7 @@ bool IniDocument::Load(const std::string& path)
             end = bytes.size();
         Line line;
         line.raw = bytes.substr(pos, end - pos);
-        const std::wstring decoded =
-            unit == 1 ? Utf8ToWide(line.raw) : DecodeUtf16(line.raw, bigEndian);
+        const std::wstring decoded = unit == 1 ? Utf8ToWide(line.raw) : DecodeUtf16(line.raw, bigEndian);
         if (!eolKnown && found) {
             eolKnown = true;
             m_eol = (decoded.size() >= 2 && decoded[decoded.size() - 2] == L'\r') ? L"\r\n" : L"\n";
@@ -235,7 +238,9 @@ bool IniDocument::Save(const std::string& path, unsigned newFileMode, bool keepM
         target = real;
         std::free(real);
     }
-    struct stat st{};
+    struct stat st
+    {
+    };
     const bool existed = ::stat(target.c_str(), &st) == 0;
     if (existed && S_ISDIR(st.st_mode))
         return Fail(ERROR_ACCESS_DENIED);
@@ -266,8 +271,8 @@ bool IniDocument::Save(const std::string& path, unsigned newFileMode, bool keepM
     for (const Line& line : m_lines)
         data += line.raw;
     size_t budget = g_saveLimit.load();
-    bool ok = WriteAll(fd, data, budget) && ::fchmod(fd, existed && keepMode ? (st.st_mode & 07777) : newFileMode) == 0 &&
-              ::fsync(fd) == 0;
+    bool ok = WriteAll(fd, data, budget) &&
+              ::fchmod(fd, existed && keepMode ? (st.st_mode & 07777) : newFileMode) == 0 && ::fsync(fd) == 0;
     int err = ok ? 0 : errno;
     if (::close(fd) != 0 && ok) {
         ok = false;
@@ -379,6 +384,22 @@ std::vector<std::pair<std::wstring, std::wstring>> IniDocument::Entries(const st
     return out;
 }
 
+std::vector<std::wstring> IniDocument::SectionLines(const std::wstring& section) const
+{
+    std::vector<std::wstring> out;
+    size_t b = 0, e = 0;
+    if (!FindSection(section, b, e))
+        return out;
+    for (size_t i = b + 1; i < e; ++i) {
+        const Parsed p = Parse(m_lines[i].text);
+        if (p.kind == Kind::Entry)
+            out.push_back(p.name + L"=" + p.value);
+        else if (p.kind == Kind::Other)
+            out.push_back(Trim(m_lines[i].text));
+    }
+    return out;
+}
+
 std::string IniDocument::Encode(const std::wstring& text) const
 {
     if (m_encoding == IniEncoding::Utf8 || m_encoding == IniEncoding::Utf8Bom)
@@ -446,7 +467,8 @@ bool IniDocument::SetValue(const std::wstring& section, const std::wstring& key,
             // The last line of a file may have had no line end; keep it that way.
             const std::string lf = Encode(L"\n");
             const std::string& old = m_lines[i].raw;
-            const bool hadEol = old.size() >= lf.size() && old.compare(old.size() - lf.size(), lf.size(), lf) == 0;
+            const bool hadEol =
+                old.size() >= lf.size() && old.compare(old.size() - lf.size(), lf.size(), lf) == 0;
             m_lines[i] = hadEol ? MakeLine(text) : Line{Encode(text), text};
             return true;
         }
@@ -480,7 +502,8 @@ bool IniDocument::DeleteSection(const std::wstring& section)
     size_t b = 0, e = 0;
     if (!FindSection(section, b, e))
         return false;
-    m_lines.erase(m_lines.begin() + static_cast<std::ptrdiff_t>(b), m_lines.begin() + static_cast<std::ptrdiff_t>(e));
+    m_lines.erase(m_lines.begin() + static_cast<std::ptrdiff_t>(b),
+                  m_lines.begin() + static_cast<std::ptrdiff_t>(e));
     return true;
 }
 

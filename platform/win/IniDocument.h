@@ -39,6 +39,9 @@ public:
     // "key=value" pairs (keys and values trimmed, quotes kept) of the first such section.
     std::vector<std::pair<std::wstring, std::wstring>> Entries(const std::wstring& section) const;
     bool HasSection(const std::wstring& section) const;
+    // The section's lines as GetPrivateProfileSection lists them: "key=value" for
+    // entries, the trimmed text of lines without "="; no blanks or comments.
+    std::vector<std::wstring> SectionLines(const std::wstring& section) const;
 
     // Each returns whether the document changed.
     bool SetValue(const std::wstring& section, const std::wstring& key, const std::wstring& value);

@@ -38,7 +38,9 @@ constexpr off_t kDeleteGuardOffset = 0x7FFFFFFFFFFFFFF0LL;
 
 bool TakeDeleteGuard(int fd)
 {
-    struct flock fl{};
+    struct flock fl
+    {
+    };
     fl.l_type = F_RDLCK;
     fl.l_whence = SEEK_SET;
     fl.l_start = kDeleteGuardOffset;
@@ -51,7 +53,9 @@ bool InUseWithoutDeleteSharing(const std::string& path)
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
     if (fd < 0)
         return false;
-    struct flock fl{};
+    struct flock fl
+    {
+    };
     fl.l_type = F_WRLCK;
     fl.l_whence = SEEK_SET;
     fl.l_start = kDeleteGuardOffset;
@@ -120,7 +124,9 @@ public:
         while (m_next < m_names.size()) {
             FindEntry e{m_names[m_next++], {}, false};
             const std::string full = m_prefix + e.name;
-            struct stat lst{};
+            struct stat lst
+            {
+            };
             if (::lstat(full.c_str(), &lst) != 0)
                 continue; // gone since the folder was read
             e.isLink = S_ISLNK(lst.st_mode);
@@ -152,7 +158,9 @@ std::string ParentOf(const std::string& path)
 
 bool IsFolder(const std::string& path)
 {
-    struct stat st{};
+    struct stat st
+    {
+    };
     return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
@@ -280,7 +288,9 @@ bool FindFirst(const std::wstring& pattern, std::string& prefix, std::vector<std
     prefix = slash == std::string::npos ? "" : all.substr(0, slash + 1);
     const std::wstring last = Utf8ToWide(slash == std::string::npos ? all : all.substr(slash + 1));
     if (!HasWildcards(last)) {
-        struct stat st{};
+        struct stat st
+        {
+        };
         if (::lstat(all.c_str(), &st) != 0) {
             SetLastError(PathError(errno, all));
             return false;
@@ -416,7 +426,9 @@ bool CopyRegularFile(const std::string& from, const std::string& to, bool replac
         err = errno;
         return false;
     }
-    struct stat st{};
+    struct stat st
+    {
+    };
     ::fstat(src, &st);
     const std::string folder = ParentOf(to);
     std::string temp = folder + "/." + BaseName(to) + ".XXXXXX";
@@ -468,8 +480,8 @@ std::string CurrentFolder()
 }
 } // namespace
 
-HANDLE CreateFileW(LPCWSTR path, DWORD access, DWORD shareMode, LPSECURITY_ATTRIBUTES security, DWORD disposition,
-                   DWORD flags, HANDLE templateFile)
+HANDLE CreateFileW(LPCWSTR path, DWORD access, DWORD shareMode, LPSECURITY_ATTRIBUTES security,
+                   DWORD disposition, DWORD flags, HANDLE templateFile)
 {
     if (!path || !*path) {
         SetLastError(ERROR_PATH_NOT_FOUND);
@@ -481,7 +493,9 @@ HANDLE CreateFileW(LPCWSTR path, DWORD access, DWORD shareMode, LPSECURITY_ATTRI
     int oflags = O_CLOEXEC;
     oflags |= wantWrite ? (wantRead ? O_RDWR : O_WRONLY) : O_RDONLY;
 
-    struct stat st{};
+    struct stat st
+    {
+    };
     const bool exists = ::stat(p.c_str(), &st) == 0;
     if (exists && S_ISDIR(st.st_mode)) {
         // A folder opens only for its attributes, and only when asked for.
@@ -550,9 +564,10 @@ BOOL ReadFile(HANDLE file, LPVOID buf, DWORD toRead, LPDWORD read, LPOVERLAPPED 
         return FALSE;
     if (!buf && toRead)
         return Fail(ERROR_NOACCESS);
-    off_t offset = overlapped ? static_cast<off_t>((static_cast<ULONGLONG>(overlapped->OffsetHigh) << 32) |
-                                                   overlapped->Offset)
-                              : -1;
+    off_t offset =
+        overlapped
+            ? static_cast<off_t>((static_cast<ULONGLONG>(overlapped->OffsetHigh) << 32) | overlapped->Offset)
+            : -1;
     DWORD done = 0;
     while (done < toRead) {
         char* at = static_cast<char*>(buf) + done;
@@ -585,9 +600,10 @@ BOOL WriteFile(HANDLE file, LPCVOID buf, DWORD toWrite, LPDWORD written, LPOVERL
         return FALSE;
     if (!buf && toWrite)
         return Fail(ERROR_NOACCESS);
-    off_t offset = overlapped ? static_cast<off_t>((static_cast<ULONGLONG>(overlapped->OffsetHigh) << 32) |
-                                                   overlapped->Offset)
-                              : -1;
+    off_t offset =
+        overlapped
+            ? static_cast<off_t>((static_cast<ULONGLONG>(overlapped->OffsetHigh) << 32) | overlapped->Offset)
+            : -1;
     DWORD done = 0;
     while (done < toWrite) {
         const char* at = static_cast<const char*>(buf) + done;
@@ -630,7 +646,7 @@ BOOL SetFilePointerEx(HANDLE file, LARGE_INTEGER distance, LARGE_INTEGER* newPos
     }
     const off_t pos = ::lseek(f->Fd(), static_cast<off_t>(distance.QuadPart), whence);
     if (pos < 0)
-        return Fail(errno == EINVAL ? 131 /* ERROR_NEGATIVE_SEEK */ : ErrorFromErrno(errno));
+        return Fail(errno == EINVAL ? ERROR_NEGATIVE_SEEK : ErrorFromErrno(errno));
     if (newPosition)
         newPosition->QuadPart = pos;
     return TRUE;
@@ -673,7 +689,9 @@ BOOL GetFileSizeEx(HANDLE file, LARGE_INTEGER* size)
     auto f = FileOf(file);
     if (!f)
         return FALSE;
-    struct stat st{};
+    struct stat st
+    {
+    };
     if (!size || ::fstat(f->Fd(), &st) != 0)
         return Fail(ERROR_INVALID_PARAMETER);
     size->QuadPart = S_ISDIR(st.st_mode) ? 0 : st.st_size;
@@ -706,7 +724,9 @@ BOOL GetFileTime(HANDLE file, LPFILETIME creation, LPFILETIME lastAccess, LPFILE
     auto f = FileOf(file);
     if (!f)
         return FALSE;
-    struct stat st{};
+    struct stat st
+    {
+    };
     if (::fstat(f->Fd(), &st) != 0)
         return FailWithErrno(errno);
     WIN32_FILE_ATTRIBUTE_DATA d{};
@@ -767,7 +787,8 @@ BOOL CreateDirectoryW(LPCWSTR path, LPSECURITY_ATTRIBUTES security)
         return Fail(ERROR_PATH_NOT_FOUND);
     if (::mkdir(p.c_str(), 0777) != 0) {
         const int err = errno;
-        return Fail(err == EEXIST ? ERROR_ALREADY_EXISTS : (err == ENOENT ? ERROR_PATH_NOT_FOUND : PathError(err, p)));
+        return Fail(err == EEXIST ? ERROR_ALREADY_EXISTS
+                                  : (err == ENOENT ? ERROR_PATH_NOT_FOUND : PathError(err, p)));
     }
     return TRUE;
 }
@@ -775,7 +796,9 @@ BOOL CreateDirectoryW(LPCWSTR path, LPSECURITY_ATTRIBUTES security)
 BOOL RemoveDirectoryW(LPCWSTR path)
 {
     const std::string p = PathToUtf8(path);
-    struct stat st{};
+    struct stat st
+    {
+    };
     if (::lstat(p.c_str(), &st) != 0)
         return FailPath(errno, p);
     // A link to a folder is removed as the link, as Windows removes a folder link.
@@ -791,7 +814,9 @@ BOOL RemoveDirectoryW(LPCWSTR path)
 BOOL DeleteFileW(LPCWSTR path)
 {
     const std::string p = PathToUtf8(path);
-    struct stat st{};
+    struct stat st
+    {
+    };
     if (p.empty() || ::lstat(p.c_str(), &st) != 0)
         return FailPath(p.empty() ? ENOENT : errno, p);
     if (S_ISDIR(st.st_mode) || (!S_ISLNK(st.st_mode) && IsReadOnly(st)))
@@ -806,7 +831,9 @@ BOOL DeleteFileW(LPCWSTR path)
 BOOL MoveFileExW(LPCWSTR from, LPCWSTR to, DWORD flags)
 {
     const std::string src = PathToUtf8(from), dst = PathToUtf8(to);
-    struct stat sst{};
+    struct stat sst
+    {
+    };
     if (src.empty() || ::lstat(src.c_str(), &sst) != 0)
         return FailPath(src.empty() ? ENOENT : errno, src);
     if (dst.empty())
@@ -814,7 +841,9 @@ BOOL MoveFileExW(LPCWSTR from, LPCWSTR to, DWORD flags)
     const bool replace = flags & MOVEFILE_REPLACE_EXISTING;
     if (S_ISREG(sst.st_mode) && InUseWithoutDeleteSharing(src))
         return Fail(ERROR_SHARING_VIOLATION);
-    struct stat dst_st{};
+    struct stat dst_st
+    {
+    };
     if (::lstat(dst.c_str(), &dst_st) == 0) {
         if (!replace)
             return Fail(ERROR_ALREADY_EXISTS);
@@ -846,7 +875,8 @@ BOOL MoveFileExW(LPCWSTR from, LPCWSTR to, DWORD flags)
         ::unlink(src.c_str());
         return TRUE;
     }
-    return Fail(err == EEXIST ? ERROR_ALREADY_EXISTS : (err == EXDEV ? ERROR_NOT_SAME_DEVICE : PathError(err, dst)));
+    return Fail(err == EEXIST ? ERROR_ALREADY_EXISTS
+                              : (err == EXDEV ? ERROR_NOT_SAME_DEVICE : PathError(err, dst)));
 }
 
 BOOL MoveFileW(LPCWSTR from, LPCWSTR to)
@@ -857,12 +887,16 @@ BOOL MoveFileW(LPCWSTR from, LPCWSTR to)
 BOOL CopyFileW(LPCWSTR from, LPCWSTR to, BOOL failIfExists)
 {
     const std::string src = PathToUtf8(from), dst = PathToUtf8(to);
-    struct stat sst{};
+    struct stat sst
+    {
+    };
     if (src.empty() || ::stat(src.c_str(), &sst) != 0)
         return FailPath(src.empty() ? ENOENT : errno, src);
     if (S_ISDIR(sst.st_mode))
         return Fail(ERROR_ACCESS_DENIED);
-    struct stat dst_st{};
+    struct stat dst_st
+    {
+    };
     if (::stat(dst.c_str(), &dst_st) == 0) {
         if (failIfExists)
             return Fail(ERROR_FILE_EXISTS);
@@ -892,7 +926,9 @@ BOOL GetFileAttributesExW(LPCWSTR path, GET_FILEEX_INFO_LEVELS level, LPVOID inf
     std::string p = PathToUtf8(path);
     if (p.empty())
         return Fail(ERROR_PATH_NOT_FOUND);
-    struct stat lst{};
+    struct stat lst
+    {
+    };
     if (::lstat(p.c_str(), &lst) != 0)
         return FailPath(errno, p);
     const bool isLink = S_ISLNK(lst.st_mode);
@@ -911,7 +947,9 @@ BOOL GetFileAttributesExW(LPCWSTR path, GET_FILEEX_INFO_LEVELS level, LPVOID inf
 BOOL SetFileAttributesW(LPCWSTR path, DWORD attributes)
 {
     const std::string p = PathToUtf8(path);
-    struct stat st{};
+    struct stat st
+    {
+    };
     if (p.empty() || ::stat(p.c_str(), &st) != 0)
         return FailPath(p.empty() ? ENOENT : errno, p);
     mode_t mode = st.st_mode & 07777;
@@ -926,7 +964,9 @@ BOOL SetFileAttributesW(LPCWSTR path, DWORD attributes)
 
 BOOL PathFileExistsW(LPCWSTR path)
 {
-    struct stat st{};
+    struct stat st
+    {
+    };
     const std::string p = PathToUtf8(path);
     return !p.empty() && ::stat(p.c_str(), &st) == 0 ? TRUE : FALSE;
 }
@@ -1039,7 +1079,9 @@ BOOL GetDiskFreeSpaceExW(LPCWSTR folder, ULARGE_INTEGER* freeToCaller, ULARGE_IN
                          ULARGE_INTEGER* totalFree)
 {
     const std::string p = folder && *folder ? PathToUtf8(folder) : CurrentFolder();
-    struct statvfs vfs{};
+    struct statvfs vfs
+    {
+    };
     if (::statvfs(p.c_str(), &vfs) != 0)
         return FailPath(errno, p);
     const ULONGLONG unit = vfs.f_frsize ? vfs.f_frsize : vfs.f_bsize;
@@ -1065,7 +1107,9 @@ FILE* _wfopen(const wchar_t* path, const wchar_t* mode)
             m += static_cast<char>(*p);
     m += 'e'; // close-on-exec, so started processes do not inherit the file
     const std::string p = PathToUtf8(path);
-    struct stat st{};
+    struct stat st
+    {
+    };
     if (::stat(p.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
         errno = EACCES; // a folder is not a file, as on Windows
         return nullptr;

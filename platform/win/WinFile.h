@@ -129,8 +129,8 @@ enum GET_FILEEX_INFO_LEVELS
 // (ERROR_SHARING_VIOLATION), from this process or another. Opening a folder fails with
 // ERROR_ACCESS_DENIED unless FILE_FLAG_BACKUP_SEMANTICS is given (then only its
 // times and attributes can be read).
-HANDLE CreateFileW(LPCWSTR path, DWORD access, DWORD shareMode, LPSECURITY_ATTRIBUTES security, DWORD disposition,
-                   DWORD flags, HANDLE templateFile);
+HANDLE CreateFileW(LPCWSTR path, DWORD access, DWORD shareMode, LPSECURITY_ATTRIBUTES security,
+                   DWORD disposition, DWORD flags, HANDLE templateFile);
 // A short read is not an error; *read is 0 at the end of the file.
 BOOL ReadFile(HANDLE file, LPVOID buf, DWORD toRead, LPDWORD read, LPOVERLAPPED overlapped);
 // Writes everything or fails (a disk-full or I/O error is reported, never hidden).
@@ -142,7 +142,8 @@ DWORD GetFileSize(HANDLE file, LPDWORD sizeHigh);
 BOOL GetFileSizeEx(HANDLE file, LARGE_INTEGER* size);
 BOOL FlushFileBuffers(HANDLE file);
 BOOL GetFileTime(HANDLE file, LPFILETIME creation, LPFILETIME lastAccess, LPFILETIME lastWrite);
-BOOL SetFileTime(HANDLE file, const FILETIME* creation, const FILETIME* lastAccess, const FILETIME* lastWrite);
+BOOL SetFileTime(HANDLE file, const FILETIME* creation, const FILETIME* lastAccess,
+                 const FILETIME* lastWrite);
 
 // Find handles. The pattern's last segment may hold "*" and "?" ("*.*" matches
 // every name) and then matches without regard to case; a pattern without them
@@ -196,22 +197,58 @@ inline HANDLE CreateFile(LPCWSTR path, DWORD access, DWORD shareMode, LPSECURITY
 {
     return CreateFileW(path, access, shareMode, security, disposition, flags, templateFile);
 }
-inline HANDLE FindFirstFile(LPCWSTR pattern, LPWIN32_FIND_DATAW data) { return FindFirstFileW(pattern, data); }
-inline BOOL FindNextFile(HANDLE find, LPWIN32_FIND_DATAW data) { return FindNextFileW(find, data); }
-inline BOOL CreateDirectory(LPCWSTR path, LPSECURITY_ATTRIBUTES security) { return CreateDirectoryW(path, security); }
-inline BOOL RemoveDirectory(LPCWSTR path) { return RemoveDirectoryW(path); }
-inline BOOL DeleteFile(LPCWSTR path) { return DeleteFileW(path); }
-inline BOOL MoveFile(LPCWSTR from, LPCWSTR to) { return MoveFileW(from, to); }
-inline BOOL MoveFileEx(LPCWSTR from, LPCWSTR to, DWORD flags) { return MoveFileExW(from, to, flags); }
-inline BOOL CopyFile(LPCWSTR from, LPCWSTR to, BOOL failIfExists) { return CopyFileW(from, to, failIfExists); }
-inline DWORD GetFileAttributes(LPCWSTR path) { return GetFileAttributesW(path); }
+inline HANDLE FindFirstFile(LPCWSTR pattern, LPWIN32_FIND_DATAW data)
+{
+    return FindFirstFileW(pattern, data);
+}
+inline BOOL FindNextFile(HANDLE find, LPWIN32_FIND_DATAW data)
+{
+    return FindNextFileW(find, data);
+}
+inline BOOL CreateDirectory(LPCWSTR path, LPSECURITY_ATTRIBUTES security)
+{
+    return CreateDirectoryW(path, security);
+}
+inline BOOL RemoveDirectory(LPCWSTR path)
+{
+    return RemoveDirectoryW(path);
+}
+inline BOOL DeleteFile(LPCWSTR path)
+{
+    return DeleteFileW(path);
+}
+inline BOOL MoveFile(LPCWSTR from, LPCWSTR to)
+{
+    return MoveFileW(from, to);
+}
+inline BOOL MoveFileEx(LPCWSTR from, LPCWSTR to, DWORD flags)
+{
+    return MoveFileExW(from, to, flags);
+}
+inline BOOL CopyFile(LPCWSTR from, LPCWSTR to, BOOL failIfExists)
+{
+    return CopyFileW(from, to, failIfExists);
+}
+inline DWORD GetFileAttributes(LPCWSTR path)
+{
+    return GetFileAttributesW(path);
+}
 inline BOOL GetFileAttributesEx(LPCWSTR path, GET_FILEEX_INFO_LEVELS level, LPVOID info)
 {
     return GetFileAttributesExW(path, level, info);
 }
-inline BOOL SetFileAttributes(LPCWSTR path, DWORD attributes) { return SetFileAttributesW(path, attributes); }
-inline BOOL PathFileExists(LPCWSTR path) { return PathFileExistsW(path); }
-inline DWORD GetTempPath(DWORD size, LPWSTR buf) { return GetTempPathW(size, buf); }
+inline BOOL SetFileAttributes(LPCWSTR path, DWORD attributes)
+{
+    return SetFileAttributesW(path, attributes);
+}
+inline BOOL PathFileExists(LPCWSTR path)
+{
+    return PathFileExistsW(path);
+}
+inline DWORD GetTempPath(DWORD size, LPWSTR buf)
+{
+    return GetTempPathW(size, buf);
+}
 inline UINT GetTempFileName(LPCWSTR folder, LPCWSTR prefix, UINT unique, LPWSTR out)
 {
     return GetTempFileNameW(folder, prefix, unique, out);
@@ -224,8 +261,14 @@ inline DWORD GetLongPathName(LPCWSTR shortPath, LPWSTR buf, DWORD size)
 {
     return GetLongPathNameW(shortPath, buf, size);
 }
-inline DWORD GetCurrentDirectory(DWORD size, LPWSTR buf) { return GetCurrentDirectoryW(size, buf); }
-inline BOOL SetCurrentDirectory(LPCWSTR path) { return SetCurrentDirectoryW(path); }
+inline DWORD GetCurrentDirectory(DWORD size, LPWSTR buf)
+{
+    return GetCurrentDirectoryW(size, buf);
+}
+inline BOOL SetCurrentDirectory(LPCWSTR path)
+{
+    return SetCurrentDirectoryW(path);
+}
 inline BOOL GetDiskFreeSpaceEx(LPCWSTR folder, ULARGE_INTEGER* freeToCaller, ULARGE_INTEGER* total,
                                ULARGE_INTEGER* totalFree)
 {
@@ -240,5 +283,11 @@ int _wremove(const wchar_t* path);
 int _wrename(const wchar_t* from, const wchar_t* to);
 int _wmkdir(const wchar_t* path);
 int _waccess(const wchar_t* path, int mode);
-inline int _fseeki64(FILE* f, LONGLONG offset, int origin) { return fseeko(f, static_cast<off_t>(offset), origin); }
-inline LONGLONG _ftelli64(FILE* f) { return static_cast<LONGLONG>(ftello(f)); }
+inline int _fseeki64(FILE* f, LONGLONG offset, int origin)
+{
+    return fseeko(f, static_cast<off_t>(offset), origin);
+}
+inline LONGLONG _ftelli64(FILE* f)
+{
+    return static_cast<LONGLONG>(ftello(f));
+}

@@ -74,7 +74,10 @@ int _vscprintf(const char* format, va_list args);
 // The window-library formatter: output is limited to 1024 characters.
 int wvsprintfW(LPWSTR buf, LPCWSTR format, va_list args);
 int wsprintfW(LPWSTR buf, LPCWSTR format, ...);
-inline int wvsprintf(LPWSTR buf, LPCWSTR format, va_list args) { return wvsprintfW(buf, format, args); }
+inline int wvsprintf(LPWSTR buf, LPCWSTR format, va_list args)
+{
+    return wvsprintfW(buf, format, args);
+}
 inline int wsprintf(LPWSTR buf, LPCWSTR format, ...)
 {
     va_list args;

@@ -67,6 +67,12 @@ void NotifyWaiters();
 std::condition_variable& DispatchCondition();
 
 // Pseudo handles of the calling process and thread.
-inline HANDLE CurrentProcessPseudo() { return reinterpret_cast<HANDLE>(static_cast<LONG_PTR>(-1)); }
-inline HANDLE CurrentThreadPseudo() { return reinterpret_cast<HANDLE>(static_cast<LONG_PTR>(-2)); }
+inline HANDLE CurrentProcessPseudo()
+{
+    return reinterpret_cast<HANDLE>(static_cast<LONG_PTR>(-1));
+}
+inline HANDLE CurrentThreadPseudo()
+{
+    return reinterpret_cast<HANDLE>(static_cast<LONG_PTR>(-2));
+}
 } // namespace vantor::win::detail

@@ -36,8 +36,6 @@ using namespace vantor::win;
 using vantor::win::detail::KernelObject;
 using vantor::win::detail::ObjectKind;
 
-#define ERROR_BAD_EXE_FORMAT 193L
-
 namespace
 {
 // A process: a child we started (reaped by its own waiter thread) or another
@@ -63,7 +61,10 @@ public:
         if (pid == ::getpid())
             return true;
         if (pidfd >= 0) {
-            struct pollfd p{pidfd, POLLIN, 0};
+            struct pollfd p
+            {
+                pidfd, POLLIN, 0
+            };
             return ::poll(&p, 1, 0) == 0;
         }
         return ::kill(pid, 0) == 0 || errno == EPERM;
@@ -144,13 +145,17 @@ std::vector<std::string> StatFields(pid_t pid)
 
 bool OwnedByUs(pid_t pid)
 {
-    struct stat st{};
+    struct stat st
+    {
+    };
     return ::stat(("/proc/" + std::to_string(pid)).c_str(), &st) == 0 && st.st_uid == ::getuid();
 }
 
 bool Exists(pid_t pid)
 {
-    struct stat st{};
+    struct stat st
+    {
+    };
     return ::stat(("/proc/" + std::to_string(pid)).c_str(), &st) == 0;
 }
 
@@ -234,9 +239,15 @@ BOOL Spawn(const std::wstring& program, const std::vector<std::wstring>& args, c
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
+    // Only the standard streams pass to the new program, as when Windows handles
+    // are not inherited: descriptors that libraries opened without close-on-exec
+    // (files, sockets) stay ours.
+    posix_spawn_file_actions_addclosefrom_np(&actions, 3);
     if (!folder.empty()) {
         const std::string dir = WideToUtf8(folder);
-        struct stat st{};
+        struct stat st
+        {
+        };
         if (::stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
             posix_spawn_file_actions_destroy(&actions);
             return Fail(ERROR_DIRECTORY);
@@ -438,15 +449,16 @@ BOOL CreateProcessW(LPCWSTR applicationName, LPWSTR commandLine, LPSECURITY_ATTR
 {
     if ((!applicationName || !*applicationName) && (!commandLine || !*commandLine))
         return Fail(ERROR_INVALID_PARAMETER);
-    std::vector<std::wstring> args =
-        commandLine && *commandLine ? SplitCommandLine(commandLine) : std::vector<std::wstring>{applicationName};
+    std::vector<std::wstring> args = commandLine && *commandLine ? SplitCommandLine(commandLine)
+                                                                 : std::vector<std::wstring>{applicationName};
     if (args.empty())
         return Fail(ERROR_INVALID_PARAMETER);
     const std::wstring program = applicationName && *applicationName ? applicationName : args[0];
     std::vector<std::string> env;
     if (environment)
         env = EnvironmentFrom(environment, (flags & CREATE_UNICODE_ENVIRONMENT) != 0);
-    return Spawn(program, args, currentDirectory ? currentDirectory : L"", environment ? &env : nullptr, info);
+    return Spawn(program, args, currentDirectory ? currentDirectory : L"", environment ? &env : nullptr,
+                 info);
 }
 
 DWORD GetCurrentProcessId()

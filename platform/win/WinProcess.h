@@ -63,17 +63,20 @@ using LPPROCESS_INFORMATION = PROCESS_INFORMATION*;
 // The program is applicationName when given, else the first argument of the
 // command line (searched on PATH when it names no folder). environment is a block
 // of "NAME=value" texts ended by an empty one (wide with CREATE_UNICODE_ENVIRONMENT).
-// hThread is a handle that is signalled with the process. Fails with
-// ERROR_FILE_NOT_FOUND when the program cannot be started.
+// hThread is a handle that is signalled with the process. Only the standard
+// streams are inherited, whatever inheritHandles says; the start-up record is
+// not used. Fails with ERROR_FILE_NOT_FOUND when the program cannot be started.
 BOOL CreateProcessW(LPCWSTR applicationName, LPWSTR commandLine, LPSECURITY_ATTRIBUTES processSecurity,
-                    LPSECURITY_ATTRIBUTES threadSecurity, BOOL inheritHandles, DWORD flags, LPVOID environment,
-                    LPCWSTR currentDirectory, LPSTARTUPINFOW startupInfo, LPPROCESS_INFORMATION info);
+                    LPSECURITY_ATTRIBUTES threadSecurity, BOOL inheritHandles, DWORD flags,
+                    LPVOID environment, LPCWSTR currentDirectory, LPSTARTUPINFOW startupInfo,
+                    LPPROCESS_INFORMATION info);
 inline BOOL CreateProcess(LPCWSTR applicationName, LPWSTR commandLine, LPSECURITY_ATTRIBUTES processSecurity,
-                          LPSECURITY_ATTRIBUTES threadSecurity, BOOL inheritHandles, DWORD flags, LPVOID environment,
-                          LPCWSTR currentDirectory, LPSTARTUPINFOW startupInfo, LPPROCESS_INFORMATION info)
+                          LPSECURITY_ATTRIBUTES threadSecurity, BOOL inheritHandles, DWORD flags,
+                          LPVOID environment, LPCWSTR currentDirectory, LPSTARTUPINFOW startupInfo,
+                          LPPROCESS_INFORMATION info)
 {
-    return CreateProcessW(applicationName, commandLine, processSecurity, threadSecurity, inheritHandles, flags,
-                          environment, currentDirectory, startupInfo, info);
+    return CreateProcessW(applicationName, commandLine, processSecurity, threadSecurity, inheritHandles,
+                          flags, environment, currentDirectory, startupInfo, info);
 }
 
 DWORD GetCurrentProcessId();
@@ -88,16 +91,23 @@ BOOL TerminateProcess(HANDLE process, UINT exitCode);
 // STILL_ACTIVE while it runs. A process that is not our child and has ended has
 // no exit code to read: FALSE with ERROR_ACCESS_DENIED.
 BOOL GetExitCodeProcess(HANDLE process, LPDWORD exitCode);
-BOOL GetProcessTimes(HANDLE process, LPFILETIME creation, LPFILETIME exit, LPFILETIME kernel, LPFILETIME user);
+BOOL GetProcessTimes(HANDLE process, LPFILETIME creation, LPFILETIME exit, LPFILETIME kernel,
+                     LPFILETIME user);
 [[noreturn]] void ExitProcess(UINT exitCode);
 
 // Modules: everything is linked into the executable, so every module handle,
 // NULL included, names the executable (its real path from /proc/self/exe).
 HMODULE GetModuleHandleW(LPCWSTR name);
-inline HMODULE GetModuleHandle(LPCWSTR name) { return GetModuleHandleW(name); }
+inline HMODULE GetModuleHandle(LPCWSTR name)
+{
+    return GetModuleHandleW(name);
+}
 // Cut to size - 1 characters with ERROR_INSUFFICIENT_BUFFER and the result size.
 DWORD GetModuleFileNameW(HMODULE module, LPWSTR buf, DWORD size);
-inline DWORD GetModuleFileName(HMODULE module, LPWSTR buf, DWORD size) { return GetModuleFileNameW(module, buf, size); }
+inline DWORD GetModuleFileName(HMODULE module, LPWSTR buf, DWORD size)
+{
+    return GetModuleFileNameW(module, buf, size);
+}
 // Another process's executable path (/proc/<pid>/exe); module must be NULL.
 DWORD GetModuleFileNameExW(HANDLE process, HMODULE module, LPWSTR buf, DWORD size);
 inline DWORD GetModuleFileNameEx(HANDLE process, HMODULE module, LPWSTR buf, DWORD size)
@@ -106,7 +116,10 @@ inline DWORD GetModuleFileNameEx(HANDLE process, HMODULE module, LPWSTR buf, DWO
 }
 // The process's command line, rebuilt from /proc/self/cmdline with Windows quoting.
 LPWSTR GetCommandLineW();
-inline LPWSTR GetCommandLine() { return GetCommandLineW(); }
+inline LPWSTR GetCommandLine()
+{
+    return GetCommandLineW();
+}
 // Environment variables; the result is the length as on Windows (size needed
 // including the terminator when buf is too small).
 DWORD GetEnvironmentVariableW(LPCWSTR name, LPWSTR buf, DWORD size);
@@ -115,7 +128,10 @@ inline DWORD GetEnvironmentVariable(LPCWSTR name, LPWSTR buf, DWORD size)
 {
     return GetEnvironmentVariableW(name, buf, size);
 }
-inline BOOL SetEnvironmentVariable(LPCWSTR name, LPCWSTR value) { return SetEnvironmentVariableW(name, value); }
+inline BOOL SetEnvironmentVariable(LPCWSTR name, LPCWSTR value)
+{
+    return SetEnvironmentVariableW(name, value);
+}
 
 // Process snapshots, listing the own user's processes from /proc.
 #define TH32CS_SNAPPROCESS 0x00000002u
@@ -137,8 +153,14 @@ using PROCESSENTRY32 = PROCESSENTRY32W;
 HANDLE CreateToolhelp32Snapshot(DWORD flags, DWORD pid);
 BOOL Process32FirstW(HANDLE snapshot, LPPROCESSENTRY32W entry);
 BOOL Process32NextW(HANDLE snapshot, LPPROCESSENTRY32W entry);
-inline BOOL Process32First(HANDLE snapshot, LPPROCESSENTRY32W entry) { return Process32FirstW(snapshot, entry); }
-inline BOOL Process32Next(HANDLE snapshot, LPPROCESSENTRY32W entry) { return Process32NextW(snapshot, entry); }
+inline BOOL Process32First(HANDLE snapshot, LPPROCESSENTRY32W entry)
+{
+    return Process32FirstW(snapshot, entry);
+}
+inline BOOL Process32Next(HANDLE snapshot, LPPROCESSENTRY32W entry)
+{
+    return Process32NextW(snapshot, entry);
+}
 
 namespace vantor::win
 {

@@ -190,8 +190,7 @@ DWORD GetPrivateProfileSectionW(LPCWSTR section, LPWSTR buf, DWORD size, LPCWSTR
     IniDocument doc;
     std::vector<std::wstring> lines;
     if (section && LoadProfile(file, doc))
-        for (auto& [name, value] : doc.Entries(section))
-            lines.push_back(name + L"=" + value);
+        lines = doc.SectionLines(section);
     return CopyList(lines, buf, size);
 }
 

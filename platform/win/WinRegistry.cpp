@@ -61,7 +61,7 @@ std::wstring Escape(const std::wstring& s, const wchar_t* special)
         const wchar_t c = s[i];
         const bool edgeBlank = (c == L' ' || c == L'\t') && (i == 0 || i + 1 == s.size());
         if (c < 0x20 || c == 0x7F || c == L'%' || edgeBlank || std::wcschr(special, c))
-            out += Format(L"%%%02X", static_cast<unsigned>(c) & 0xFF) ;
+            out += Format(L"%%%02X", static_cast<unsigned>(c) & 0xFF);
         else
             out += c;
     }
@@ -286,7 +286,8 @@ std::optional<Value> DecodeValue(const std::wstring& s)
 }
 
 // The section's raw entries (quotes kept); Value() would strip one pair.
-std::vector<std::pair<std::wstring, std::wstring>> RawEntries(const IniDocument& doc, const std::wstring& path)
+std::vector<std::pair<std::wstring, std::wstring>> RawEntries(const IniDocument& doc,
+                                                              const std::wstring& path)
 {
     return doc.Entries(path);
 }
@@ -381,8 +382,8 @@ LSTATUS RegOpenKeyExW(HKEY key, LPCWSTR subKey, DWORD, REGSAM, PHKEY result)
     return ERROR_SUCCESS;
 }
 
-LSTATUS RegCreateKeyExW(HKEY key, LPCWSTR subKey, DWORD, LPWSTR, DWORD, REGSAM, LPSECURITY_ATTRIBUTES, PHKEY result,
-                        LPDWORD disposition)
+LSTATUS RegCreateKeyExW(HKEY key, LPCWSTR subKey, DWORD, LPWSTR, DWORD, REGSAM, LPSECURITY_ATTRIBUTES,
+                        PHKEY result, LPDWORD disposition)
 {
     if (!result)
         return ERROR_INVALID_PARAMETER;
@@ -518,8 +519,8 @@ LSTATUS RegEnumKeyExW(HKEY key, DWORD index, LPWSTR name, LPDWORD nameChars, LPD
     return CopyName(keys[index], name, nameChars);
 }
 
-LSTATUS RegEnumValueW(HKEY key, DWORD index, LPWSTR name, LPDWORD nameChars, LPDWORD, LPDWORD type, LPBYTE data,
-                      LPDWORD dataSize)
+LSTATUS RegEnumValueW(HKEY key, DWORD index, LPWSTR name, LPDWORD nameChars, LPDWORD, LPDWORD type,
+                      LPBYTE data, LPDWORD dataSize)
 {
     std::lock_guard lock(RegistryMutex());
     IniDocument doc;

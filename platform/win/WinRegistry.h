@@ -47,19 +47,20 @@ using PHKEY = HKEY*;
 // Key paths use "\" between names and compare without regard to case. Results are
 // Win32 error codes (ERROR_SUCCESS on success), as in the registry API.
 LSTATUS RegOpenKeyExW(HKEY key, LPCWSTR subKey, DWORD options, REGSAM access, PHKEY result);
-LSTATUS RegCreateKeyExW(HKEY key, LPCWSTR subKey, DWORD reserved, LPWSTR className, DWORD options, REGSAM access,
-                        LPSECURITY_ATTRIBUTES security, PHKEY result, LPDWORD disposition);
+LSTATUS RegCreateKeyExW(HKEY key, LPCWSTR subKey, DWORD reserved, LPWSTR className, DWORD options,
+                        REGSAM access, LPSECURITY_ATTRIBUTES security, PHKEY result, LPDWORD disposition);
 LSTATUS RegCloseKey(HKEY key);
 // data NULL asks for the size; a too-small buffer gives ERROR_MORE_DATA and the size.
 // REG_SZ data is wide text with its terminator.
-LSTATUS RegQueryValueExW(HKEY key, LPCWSTR valueName, LPDWORD reserved, LPDWORD type, LPBYTE data, LPDWORD size);
+LSTATUS RegQueryValueExW(HKEY key, LPCWSTR valueName, LPDWORD reserved, LPDWORD type, LPBYTE data,
+                         LPDWORD size);
 LSTATUS RegSetValueExW(HKEY key, LPCWSTR valueName, DWORD reserved, DWORD type, const BYTE* data, DWORD size);
 LSTATUS RegDeleteValueW(HKEY key, LPCWSTR valueName);
 // Deletes a key without sub-keys (ERROR_ACCESS_DENIED when it has some, as on Windows).
 LSTATUS RegDeleteKeyW(HKEY key, LPCWSTR subKey);
 // Enumeration in the order the keys and values were created; ERROR_NO_MORE_ITEMS ends it.
-LSTATUS RegEnumKeyExW(HKEY key, DWORD index, LPWSTR name, LPDWORD nameChars, LPDWORD reserved, LPWSTR className,
-                      LPDWORD classChars, LPFILETIME lastWrite);
+LSTATUS RegEnumKeyExW(HKEY key, DWORD index, LPWSTR name, LPDWORD nameChars, LPDWORD reserved,
+                      LPWSTR className, LPDWORD classChars, LPFILETIME lastWrite);
 LSTATUS RegEnumValueW(HKEY key, DWORD index, LPWSTR name, LPDWORD nameChars, LPDWORD reserved, LPDWORD type,
                       LPBYTE data, LPDWORD dataSize);
 
@@ -68,7 +69,8 @@ inline LSTATUS RegOpenKeyEx(HKEY key, LPCWSTR subKey, DWORD options, REGSAM acce
     return RegOpenKeyExW(key, subKey, options, access, result);
 }
 inline LSTATUS RegCreateKeyEx(HKEY key, LPCWSTR subKey, DWORD reserved, LPWSTR className, DWORD options,
-                              REGSAM access, LPSECURITY_ATTRIBUTES security, PHKEY result, LPDWORD disposition)
+                              REGSAM access, LPSECURITY_ATTRIBUTES security, PHKEY result,
+                              LPDWORD disposition)
 {
     return RegCreateKeyExW(key, subKey, reserved, className, options, access, security, result, disposition);
 }
@@ -77,19 +79,26 @@ inline LSTATUS RegQueryValueEx(HKEY key, LPCWSTR valueName, LPDWORD reserved, LP
 {
     return RegQueryValueExW(key, valueName, reserved, type, data, size);
 }
-inline LSTATUS RegSetValueEx(HKEY key, LPCWSTR valueName, DWORD reserved, DWORD type, const BYTE* data, DWORD size)
+inline LSTATUS RegSetValueEx(HKEY key, LPCWSTR valueName, DWORD reserved, DWORD type, const BYTE* data,
+                             DWORD size)
 {
     return RegSetValueExW(key, valueName, reserved, type, data, size);
 }
-inline LSTATUS RegDeleteValue(HKEY key, LPCWSTR valueName) { return RegDeleteValueW(key, valueName); }
-inline LSTATUS RegDeleteKey(HKEY key, LPCWSTR subKey) { return RegDeleteKeyW(key, subKey); }
+inline LSTATUS RegDeleteValue(HKEY key, LPCWSTR valueName)
+{
+    return RegDeleteValueW(key, valueName);
+}
+inline LSTATUS RegDeleteKey(HKEY key, LPCWSTR subKey)
+{
+    return RegDeleteKeyW(key, subKey);
+}
 inline LSTATUS RegEnumKeyEx(HKEY key, DWORD index, LPWSTR name, LPDWORD nameChars, LPDWORD reserved,
                             LPWSTR className, LPDWORD classChars, LPFILETIME lastWrite)
 {
     return RegEnumKeyExW(key, index, name, nameChars, reserved, className, classChars, lastWrite);
 }
-inline LSTATUS RegEnumValue(HKEY key, DWORD index, LPWSTR name, LPDWORD nameChars, LPDWORD reserved, LPDWORD type,
-                            LPBYTE data, LPDWORD dataSize)
+inline LSTATUS RegEnumValue(HKEY key, DWORD index, LPWSTR name, LPDWORD nameChars, LPDWORD reserved,
+                            LPDWORD type, LPBYTE data, LPDWORD dataSize)
 {
     return RegEnumValueW(key, index, name, nameChars, reserved, type, data, dataSize);
 }

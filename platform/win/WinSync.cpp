@@ -33,7 +33,8 @@ thread_local DWORD t_threadId = 0;
 class EventObject : public KernelObject
 {
 public:
-    EventObject(bool manual, bool signalled) : KernelObject(ObjectKind::Event), manual(manual), signalled(signalled)
+    EventObject(bool manual, bool signalled)
+        : KernelObject(ObjectKind::Event), manual(manual), signalled(signalled)
     {
     }
     bool IsWaitable() const override { return true; }
@@ -269,7 +270,8 @@ HANDLE CreateEventW(LPSECURITY_ATTRIBUTES security, BOOL manualReset, BOOL initi
 
 HANDLE OpenEventW(DWORD access, BOOL inherit, LPCWSTR name)
 {
-    return OpenOrCreate(name, ObjectKind::Event, [] { return std::shared_ptr<KernelObject>(); }, false);
+    return OpenOrCreate(
+        name, ObjectKind::Event, [] { return std::shared_ptr<KernelObject>(); }, false);
 }
 
 namespace
@@ -310,7 +312,8 @@ BOOL PulseEvent(HANDLE event)
 
 HANDLE CreateMutexW(LPSECURITY_ATTRIBUTES security, BOOL initialOwner, LPCWSTR name)
 {
-    HANDLE h = OpenOrCreate(name, ObjectKind::Mutex, [] { return std::make_shared<MutexObject>(); }, true);
+    HANDLE h = OpenOrCreate(
+        name, ObjectKind::Mutex, [] { return std::make_shared<MutexObject>(); }, true);
     const DWORD error = GetLastError();
     if (h && initialOwner && error != ERROR_ALREADY_EXISTS) {
         auto m = detail::Find<MutexObject>(h, ObjectKind::Mutex);
@@ -323,7 +326,8 @@ HANDLE CreateMutexW(LPSECURITY_ATTRIBUTES security, BOOL initialOwner, LPCWSTR n
 
 HANDLE OpenMutexW(DWORD access, BOOL inherit, LPCWSTR name)
 {
-    return OpenOrCreate(name, ObjectKind::Mutex, [] { return std::shared_ptr<KernelObject>(); }, false);
+    return OpenOrCreate(
+        name, ObjectKind::Mutex, [] { return std::shared_ptr<KernelObject>(); }, false);
 }
 
 BOOL ReleaseMutex(HANDLE mutex)

@@ -54,12 +54,18 @@ inline HANDLE CreateEvent(LPSECURITY_ATTRIBUTES security, BOOL manualReset, BOOL
 {
     return CreateEventW(security, manualReset, initialState, name);
 }
-inline HANDLE OpenEvent(DWORD access, BOOL inherit, LPCWSTR name) { return OpenEventW(access, inherit, name); }
+inline HANDLE OpenEvent(DWORD access, BOOL inherit, LPCWSTR name)
+{
+    return OpenEventW(access, inherit, name);
+}
 inline HANDLE CreateMutex(LPSECURITY_ATTRIBUTES security, BOOL initialOwner, LPCWSTR name)
 {
     return CreateMutexW(security, initialOwner, name);
 }
-inline HANDLE OpenMutex(DWORD access, BOOL inherit, LPCWSTR name) { return OpenMutexW(access, inherit, name); }
+inline HANDLE OpenMutex(DWORD access, BOOL inherit, LPCWSTR name)
+{
+    return OpenMutexW(access, inherit, name);
+}
 
 // A recursive lock. The record only points at the lock that
 // InitializeCriticalSection creates and DeleteCriticalSection frees.

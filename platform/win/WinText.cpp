@@ -213,8 +213,8 @@ bool DecodeIconv(const char* name, const char* s, size_t n, std::wstring& out, b
 
 // Encodes one character at a time so that every character's end is known and an
 // unmappable one becomes the default character.
-bool EncodeIconv(const char* name, const wchar_t* s, size_t n, const std::string& defaultChar, std::string& out,
-                 std::vector<size_t>* ends, bool& usedDefault)
+bool EncodeIconv(const char* name, const wchar_t* s, size_t n, const std::string& defaultChar,
+                 std::string& out, std::vector<size_t>* ends, bool& usedDefault)
 {
     Iconv cd(name, "WCHAR_T");
     if (!cd.Ok())
@@ -394,8 +394,8 @@ int MultiByteToWideChar(UINT cp, DWORD flags, LPCSTR src, int srcLen, LPWSTR dst
     return count;
 }
 
-int WideCharToMultiByte(UINT cp, DWORD flags, LPCWSTR src, int srcLen, LPSTR dst, int dstLen, LPCSTR lpDefaultChar,
-                        LPBOOL lpUsedDefaultChar)
+int WideCharToMultiByte(UINT cp, DWORD flags, LPCWSTR src, int srcLen, LPSTR dst, int dstLen,
+                        LPCSTR lpDefaultChar, LPBOOL lpUsedDefaultChar)
 {
     if (!src || srcLen == 0 || srcLen < -1 || dstLen < 0 || (dstLen > 0 && !dst)) {
         SetLastError(ERROR_INVALID_PARAMETER);

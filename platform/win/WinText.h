@@ -47,12 +47,30 @@ LPWSTR lstrcpynW(LPWSTR dst, LPCWSTR src, int max);
 LPWSTR lstrcatW(LPWSTR dst, LPCWSTR src);
 int lstrcmpW(LPCWSTR a, LPCWSTR b);
 int lstrcmpiW(LPCWSTR a, LPCWSTR b);
-inline int lstrlen(LPCWSTR s) { return lstrlenW(s); }
-inline LPWSTR lstrcpy(LPWSTR dst, LPCWSTR src) { return lstrcpyW(dst, src); }
-inline LPWSTR lstrcpyn(LPWSTR dst, LPCWSTR src, int max) { return lstrcpynW(dst, src, max); }
-inline LPWSTR lstrcat(LPWSTR dst, LPCWSTR src) { return lstrcatW(dst, src); }
-inline int lstrcmp(LPCWSTR a, LPCWSTR b) { return lstrcmpW(a, b); }
-inline int lstrcmpi(LPCWSTR a, LPCWSTR b) { return lstrcmpiW(a, b); }
+inline int lstrlen(LPCWSTR s)
+{
+    return lstrlenW(s);
+}
+inline LPWSTR lstrcpy(LPWSTR dst, LPCWSTR src)
+{
+    return lstrcpyW(dst, src);
+}
+inline LPWSTR lstrcpyn(LPWSTR dst, LPCWSTR src, int max)
+{
+    return lstrcpynW(dst, src, max);
+}
+inline LPWSTR lstrcat(LPWSTR dst, LPCWSTR src)
+{
+    return lstrcatW(dst, src);
+}
+inline int lstrcmp(LPCWSTR a, LPCWSTR b)
+{
+    return lstrcmpW(a, b);
+}
+inline int lstrcmpi(LPCWSTR a, LPCWSTR b)
+{
+    return lstrcmpiW(a, b);
+}
 
 // Case mapping of whole texts and single characters (Unicode simple case rules,
 // independent of the user's locale).
@@ -60,10 +78,22 @@ LPWSTR CharLowerW(LPWSTR s);
 LPWSTR CharUpperW(LPWSTR s);
 DWORD CharLowerBuffW(LPWSTR s, DWORD count);
 DWORD CharUpperBuffW(LPWSTR s, DWORD count);
-inline LPWSTR CharLower(LPWSTR s) { return CharLowerW(s); }
-inline LPWSTR CharUpper(LPWSTR s) { return CharUpperW(s); }
-inline DWORD CharLowerBuff(LPWSTR s, DWORD count) { return CharLowerBuffW(s, count); }
-inline DWORD CharUpperBuff(LPWSTR s, DWORD count) { return CharUpperBuffW(s, count); }
+inline LPWSTR CharLower(LPWSTR s)
+{
+    return CharLowerW(s);
+}
+inline LPWSTR CharUpper(LPWSTR s)
+{
+    return CharUpperW(s);
+}
+inline DWORD CharLowerBuff(LPWSTR s, DWORD count)
+{
+    return CharLowerBuffW(s, count);
+}
+inline DWORD CharUpperBuff(LPWSTR s, DWORD count)
+{
+    return CharUpperBuffW(s, count);
+}
 
 // The C run time's text helpers that the program uses. The case-insensitive
 // compares fold only the ASCII letters, as the run time does in its default locale.
@@ -71,8 +101,14 @@ int _wcsicmp(const wchar_t* a, const wchar_t* b);
 int _wcsnicmp(const wchar_t* a, const wchar_t* b, size_t n);
 int _stricmp(const char* a, const char* b);
 int _strnicmp(const char* a, const char* b, size_t n);
-inline int wcsicmp(const wchar_t* a, const wchar_t* b) { return _wcsicmp(a, b); }
-inline int stricmp(const char* a, const char* b) { return _stricmp(a, b); }
+inline int wcsicmp(const wchar_t* a, const wchar_t* b)
+{
+    return _wcsicmp(a, b);
+}
+inline int stricmp(const char* a, const char* b)
+{
+    return _stricmp(a, b);
+}
 wchar_t* _wcslwr(wchar_t* s);
 wchar_t* _wcsupr(wchar_t* s);
 char* _strlwr(char* s);

@@ -61,8 +61,8 @@ unsigned DaysInMonth(LONGLONG y, unsigned m)
 bool ValidSystemTime(const SYSTEMTIME& st)
 {
     return st.wYear >= 1601 && st.wYear <= 30827 && st.wMonth >= 1 && st.wMonth <= 12 && st.wDay >= 1 &&
-           st.wDay <= DaysInMonth(st.wYear, st.wMonth) && st.wHour < 24 && st.wMinute < 60 && st.wSecond < 60 &&
-           st.wMilliseconds < 1000;
+           st.wDay <= DaysInMonth(st.wYear, st.wMonth) && st.wHour < 24 && st.wMinute < 60 &&
+           st.wSecond < 60 && st.wMilliseconds < 1000;
 }
 
 // 100-ns count since 1601 of a calendar time read as UTC.
@@ -116,7 +116,9 @@ long OffsetAtUtc(LONGLONG unixSeconds)
 {
     tzset();
     const time_t t = static_cast<time_t>(unixSeconds);
-    struct tm tm{};
+    struct tm tm
+    {
+    };
     if (!localtime_r(&t, &tm))
         return 0;
     return tm.tm_gmtoff;
@@ -162,21 +164,25 @@ LONG BiasAtUtc(const TIME_ZONE_INFORMATION& z, LONGLONG utcSeconds)
     CivilFromDays(FloorDiv(utcSeconds, kSecondsPerDay), y, m, d);
     const LONGLONG start = RuleSeconds(z.DaylightDate, y) + (z.Bias + z.StandardBias) * 60LL;
     const LONGLONG end = RuleSeconds(z.StandardDate, y) + (z.Bias + z.DaylightBias) * 60LL;
-    const bool daylight = start < end ? (utcSeconds >= start && utcSeconds < end)
-                                      : !(utcSeconds >= end && utcSeconds < start);
+    const bool daylight =
+        start < end ? (utcSeconds >= start && utcSeconds < end) : !(utcSeconds >= end && utcSeconds < start);
     return z.Bias + (daylight ? z.DaylightBias : z.StandardBias);
 }
 
 LONGLONG NowTicks()
 {
-    struct timespec ts{};
+    struct timespec ts
+    {
+    };
     clock_gettime(CLOCK_REALTIME, &ts);
     return kUnixEpoch + static_cast<LONGLONG>(ts.tv_sec) * kTicksPerSecond + ts.tv_nsec / 100;
 }
 
 ULONGLONG MonotonicNs()
 {
-    struct timespec ts{};
+    struct timespec ts
+    {
+    };
     clock_gettime(CLOCK_MONOTONIC, &ts);
     return static_cast<ULONGLONG>(ts.tv_sec) * 1000000000ull + static_cast<ULONGLONG>(ts.tv_nsec);
 }
@@ -189,7 +195,10 @@ SYSTEMTIME RuleForChange(LONGLONG changeUtc, long offsetBefore)
     SYSTEMTIME rule{};
     rule.wMonth = local.wMonth;
     rule.wDayOfWeek = local.wDayOfWeek;
-    rule.wDay = static_cast<WORD>(static_cast<unsigned>(local.wDay + 7) > DaysInMonth(local.wYear, local.wMonth) ? 5 : (local.wDay + 6) / 7);
+    rule.wDay =
+        static_cast<WORD>(static_cast<unsigned>(local.wDay + 7) > DaysInMonth(local.wYear, local.wMonth)
+                              ? 5
+                              : (local.wDay + 6) / 7);
     rule.wHour = local.wHour;
     rule.wMinute = local.wMinute;
     return rule;
@@ -226,7 +235,8 @@ LONGLONG FileTimeToUnixSeconds(const FILETIME& ft)
 
 FILETIME UnixTimeToFileTime(LONGLONG seconds, LONG nanoseconds)
 {
-    return UInt64ToFileTime(static_cast<ULONGLONG>(kUnixEpoch + seconds * kTicksPerSecond + nanoseconds / 100));
+    return UInt64ToFileTime(
+        static_cast<ULONGLONG>(kUnixEpoch + seconds * kTicksPerSecond + nanoseconds / 100));
 }
 
 void SetTickOffsetForTest(ULONGLONG offsetMs)
@@ -298,7 +308,8 @@ BOOL LocalFileTimeToFileTime(const FILETIME* in, LPFILETIME out)
     return TRUE;
 }
 
-BOOL SystemTimeToTzSpecificLocalTime(const TIME_ZONE_INFORMATION* zone, const SYSTEMTIME* utc, LPSYSTEMTIME local)
+BOOL SystemTimeToTzSpecificLocalTime(const TIME_ZONE_INFORMATION* zone, const SYSTEMTIME* utc,
+                                     LPSYSTEMTIME local)
 {
     if (!utc || !local || !ValidSystemTime(*utc))
         return Fail(ERROR_INVALID_PARAMETER);
@@ -309,7 +320,8 @@ BOOL SystemTimeToTzSpecificLocalTime(const TIME_ZONE_INFORMATION* zone, const SY
     return TRUE;
 }
 
-BOOL TzSpecificLocalTimeToSystemTime(const TIME_ZONE_INFORMATION* zone, const SYSTEMTIME* local, LPSYSTEMTIME utc)
+BOOL TzSpecificLocalTimeToSystemTime(const TIME_ZONE_INFORMATION* zone, const SYSTEMTIME* local,
+                                     LPSYSTEMTIME utc)
 {
     if (!local || !utc || !ValidSystemTime(*local))
         return Fail(ERROR_INVALID_PARAMETER);
@@ -422,11 +434,17 @@ void Sleep(DWORD ms)
     }
     if (ms == INFINITE) {
         for (;;) {
-            struct timespec ts{3600, 0};
+            struct timespec ts
+            {
+                3600, 0
+            };
             nanosleep(&ts, nullptr);
         }
     }
-    struct timespec ts{static_cast<time_t>(ms / 1000), static_cast<long>(ms % 1000) * 1000000L};
+    struct timespec ts
+    {
+        static_cast<time_t>(ms / 1000), static_cast<long>(ms % 1000) * 1000000L
+    };
     while (nanosleep(&ts, &ts) != 0 && errno == EINTR) {
     }
 }

@@ -36,8 +36,10 @@ BOOL FileTimeToLocalFileTime(const FILETIME* in, LPFILETIME out);
 BOOL LocalFileTimeToFileTime(const FILETIME* in, LPFILETIME out);
 // zone NULL: the process's zone. Otherwise the record's bias and its yearly
 // standard/daylight change dates (day-in-month form) are used.
-BOOL SystemTimeToTzSpecificLocalTime(const TIME_ZONE_INFORMATION* zone, const SYSTEMTIME* utc, LPSYSTEMTIME local);
-BOOL TzSpecificLocalTimeToSystemTime(const TIME_ZONE_INFORMATION* zone, const SYSTEMTIME* local, LPSYSTEMTIME utc);
+BOOL SystemTimeToTzSpecificLocalTime(const TIME_ZONE_INFORMATION* zone, const SYSTEMTIME* utc,
+                                     LPSYSTEMTIME local);
+BOOL TzSpecificLocalTimeToSystemTime(const TIME_ZONE_INFORMATION* zone, const SYSTEMTIME* local,
+                                     LPSYSTEMTIME utc);
 DWORD GetTimeZoneInformation(LPTIME_ZONE_INFORMATION out);
 // -1, 0 or 1.
 LONG CompareFileTime(const FILETIME* a, const FILETIME* b);

@@ -234,10 +234,12 @@ TEST(Find, PatternsAttributesAndEnd)
     std::vector<std::string> names;
     for (auto& [name, attr] : all)
         names.push_back(name);
-    EXPECT_EQ(names, (std::vector<std::string>{".", "..", ".hidden", "B.TXT", "a.txt", "link", "noext", "sub"}));
+    EXPECT_EQ(names,
+              (std::vector<std::string>{".", "..", ".hidden", "B.TXT", "a.txt", "link", "noext", "sub"}));
     for (auto& [name, attr] : all) {
         SCOPED_TRACE(name);
-        EXPECT_EQ((attr & FILE_ATTRIBUTE_DIRECTORY) != 0, name == "." || name == ".." || name == "sub" || name == "link");
+        EXPECT_EQ((attr & FILE_ATTRIBUTE_DIRECTORY) != 0,
+                  name == "." || name == ".." || name == "sub" || name == "link");
         EXPECT_EQ((attr & FILE_ATTRIBUTE_REPARSE_POINT) != 0, name == "link");
         EXPECT_EQ((attr & FILE_ATTRIBUTE_HIDDEN) != 0, name == ".hidden");
     }
@@ -341,8 +343,9 @@ TEST(Files, OpenWithoutDeleteSharingBlocksDeleteAndRename)
 {
     TempDir dir;
     const std::string log = dir.Child("app.log"), other = dir.Child("moved.log");
-    HANDLE writer = CreateFileW(W(log).c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE writer =
+        CreateFileW(W(log).c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                    OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     ASSERT_NE(writer, INVALID_HANDLE_VALUE);
     HANDLE writeOnly = CreateFileW(W(log).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -378,5 +381,39 @@ TEST(Files, RunTimeWideOpen)
     std::fclose(f);
     EXPECT_EQ(_wfopen(W(dir.Str()).c_str(), L"rb"), nullptr);
     EXPECT_EQ(_wfopen(W(dir.Child("missing")).c_str(), L"rb"), nullptr);
+}
+} // namespace
+
+namespace
+{
+TEST(Files, TimesAndDiskSpace)
+{
+    TempDir dir;
+    const std::string path = dir.Child("t.bin");
+    HANDLE h = Open(path, GENERIC_READ | GENERIC_WRITE, CREATE_NEW);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    SYSTEMTIME st{};
+    st.wYear = 2020;
+    st.wMonth = 2;
+    st.wDay = 29;
+    st.wHour = 13;
+    st.wMilliseconds = 250;
+    FILETIME wanted{}, got{}, created{};
+    ASSERT_TRUE(SystemTimeToFileTime(&st, &wanted));
+    ASSERT_TRUE(SetFileTime(h, nullptr, nullptr, &wanted));
+    ASSERT_TRUE(GetFileTime(h, &created, nullptr, &got));
+    EXPECT_EQ(CompareFileTime(&got, &wanted), 0);
+    EXPECT_LE(CompareFileTime(&created, &got), 0);
+    CloseHandle(h);
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    ASSERT_TRUE(GetFileAttributesExW(W(path).c_str(), GetFileExInfoStandard, &data));
+    EXPECT_EQ(CompareFileTime(&data.ftLastWriteTime, &wanted), 0);
+
+    ULARGE_INTEGER freeToUs{}, total{}, totalFree{};
+    ASSERT_TRUE(GetDiskFreeSpaceExW(W(dir.Str()).c_str(), &freeToUs, &total, &totalFree));
+    EXPECT_GT(total.QuadPart, 0u);
+    EXPECT_LE(freeToUs.QuadPart, totalFree.QuadPart);
+    EXPECT_LE(totalFree.QuadPart, total.QuadPart);
+    EXPECT_FALSE(GetDiskFreeSpaceExW(W(dir.Child("missing/x")).c_str(), &freeToUs, &total, &totalFree));
 }
 } // namespace

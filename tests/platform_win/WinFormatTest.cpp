@@ -20,7 +20,9 @@ TEST(Format, WideFormatsKeepTheWindowsMeaning)
     } cases[] = {
         {Format(L"%s|%S", L"wide", "narrow"), L"wide|narrow"},
         {Format(L"%hs|%ls|%ws", "h", L"l", L"w"), L"h|l|w"},
-        {Format(L"%S", "Gr\xC3\xBC\xC3\x9F" "e"), L"Grüße"},
+        {Format(L"%S", "Gr\xC3\xBC\xC3\x9F"
+                       "e"),
+         L"Grüße"},
         {Format(L"%c%C%hc%lc", L'ä', 'b', 'c', L'd'), L"äbcd"},
         {Format(L"[%6s][%-6s][%.2s]", L"ab", L"ab", L"abc"), L"[    ab][ab    ][ab]"},
         {Format(L"[%*s][%-*d]", 4, L"x", 3, 7), L"[   x][7  ]"},

@@ -7,6 +7,9 @@
 #include <thread>
 #include <vector>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include "tests/support/TestPaths.h"
@@ -35,9 +38,9 @@ TEST(CommandLines, SplitByWindowsRules)
         {L"prog a  b", {L"prog", L"a", L"b"}},
         {L"\"/opt/My App/run\" \"a b\" c", {L"/opt/My App/run", L"a b", L"c"}},
         {L"p \"a \\\"quoted\\\" b\"", {L"p", L"a \"quoted\" b"}},
-        {L"p a\\\\\\\"b", {L"p", L"a\\\"b"}}, // three backslashes and a quote
+        {L"p a\\\\\\\"b", {L"p", L"a\\\"b"}},     // three backslashes and a quote
         {L"p \"a\\\\\" b", {L"p", L"a\\", L"b"}}, // two backslashes before a closing quote
-        {L"p a\\\\b", {L"p", L"a\\\\b"}},          // backslashes alone stay
+        {L"p a\\\\b", {L"p", L"a\\\\b"}},         // backslashes alone stay
         {L"p \"\"", {L"p", L""}},
         {L"p \"a\"\"b\"", {L"p", L"a\"b"}},
         {L"p\t x   ", {L"p", L"x"}},
@@ -82,8 +85,8 @@ TEST(Processes, CommandLineArgumentsArriveIntact)
     STARTUPINFOW si{};
     si.cb = sizeof(si);
     PROCESS_INFORMATION pi{};
-    ASSERT_TRUE(CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, CREATE_DEFAULT_ERROR_MODE, nullptr,
-                               nullptr, &si, &pi));
+    ASSERT_TRUE(CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, CREATE_DEFAULT_ERROR_MODE,
+                               nullptr, nullptr, &si, &pi));
     EXPECT_NE(pi.dwProcessId, 0u);
     EXPECT_EQ(Finish(pi), 0u);
     EXPECT_EQ(ReadFile(out), "a b|c\"d|e\\f||");
@@ -93,27 +96,43 @@ TEST(Processes, ArgumentVectorFolderAndExitCode)
 {
     TempDir dir;
     PROCESS_INFORMATION pi{};
-    ASSERT_TRUE(vantor::win::StartProcessArgv(L"/bin/sh", {L"sh", L"-c", L"pwd > out.txt; exit 3"}, W(dir.Str()),
-                                              &pi));
+    ASSERT_TRUE(vantor::win::StartProcessArgv(L"/bin/sh", {L"sh", L"-c", L"pwd > out.txt; exit 3"},
+                                              W(dir.Str()), &pi));
     EXPECT_EQ(Finish(pi), 3u);
     EXPECT_EQ(ReadFile(dir.Child("out.txt")), std::filesystem::canonical(dir.Path()).string() + "\n");
 
     // Spaces and quotes in a vector need no quoting at all.
     const std::string out = dir.Child("v.txt");
-    ASSERT_TRUE(vantor::win::StartProcessArgv(L"/bin/sh", {L"sh", L"-c", kPrintArgs, L"sh", W(out), L"x \"y\" z"},
-                                              L"", &pi));
+    ASSERT_TRUE(vantor::win::StartProcessArgv(
+        L"/bin/sh", {L"sh", L"-c", kPrintArgs, L"sh", W(out), L"x \"y\" z"}, L"", &pi));
     EXPECT_EQ(Finish(pi), 0u);
     EXPECT_EQ(ReadFile(out), "x \"y\" z|");
+}
+
+TEST(Processes, OnlyTheStandardStreamsAreInherited)
+{
+    TempDir dir;
+    const int leaky = ::open(dir.Child("open.txt").c_str(), O_CREAT | O_WRONLY, 0600); // no close-on-exec
+    ASSERT_GE(leaky, 3);
+    const std::wstring check = L"if [ -e /proc/$$/fd/" + std::to_wstring(leaky) +
+                               L" ]; then echo leaked; else echo closed; fi > out.txt; [ -e /proc/$$/fd/2 ]";
+    PROCESS_INFORMATION pi{};
+    ASSERT_TRUE(vantor::win::StartProcessArgv(L"/bin/sh", {L"sh", L"-c", check}, W(dir.Str()), &pi));
+    EXPECT_EQ(Finish(pi), 0u); // the standard streams are there
+    ::close(leaky);
+    EXPECT_EQ(ReadFile(dir.Child("out.txt")), "closed\n");
 }
 
 TEST(Processes, MissingProgramFails)
 {
     std::wstring line = L"/no/such/program arg";
     PROCESS_INFORMATION pi{};
-    EXPECT_FALSE(CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, nullptr, &pi));
+    EXPECT_FALSE(
+        CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, nullptr, &pi));
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
     std::wstring bare = L"vantor-no-such-program-on-path";
-    EXPECT_FALSE(CreateProcessW(nullptr, bare.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, nullptr, &pi));
+    EXPECT_FALSE(
+        CreateProcessW(nullptr, bare.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, nullptr, &pi));
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
 }
 
@@ -135,25 +154,30 @@ TEST(Processes, TerminateSetsTheExitCode)
     EXPECT_EQ(Finish(pi), 5u);
 }
 
-TEST(Processes, WaitsOnAProcessThatIsNotOurChild)
+TEST(Processes, WaitsOnAndEndsAProcessThatIsNotOurChild)
 {
     TempDir dir;
     const std::string pidFile = dir.Child("pid");
     PROCESS_INFORMATION pi{};
     // The shell starts a sleeper and reports its id; the sleeper is its child, not ours.
     ASSERT_TRUE(vantor::win::StartProcessArgv(
-        L"/bin/sh", {L"sh", L"-c", L"sleep 1 & echo $! > \"$0.tmp\"; mv \"$0.tmp\" \"$0\"; wait", W(pidFile)}, L"",
-        &pi));
+        L"/bin/sh",
+        {L"sh", L"-c", L"sleep 60 & echo $! > \"$0.tmp\"; mv \"$0.tmp\" \"$0\"; wait; exit 0", W(pidFile)},
+        L"", &pi));
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (!std::filesystem::exists(pidFile) && std::chrono::steady_clock::now() < until)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     const DWORD sleeper = static_cast<DWORD>(std::stoul(ReadFile(pidFile)));
-    HANDLE h = OpenProcess(SYNCHRONIZE | PROCESS_QUERY_INFORMATION, FALSE, sleeper);
+    HANDLE h = OpenProcess(SYNCHRONIZE | PROCESS_TERMINATE, FALSE, sleeper);
     ASSERT_NE(h, nullptr);
     DWORD code = 0;
     EXPECT_TRUE(GetExitCodeProcess(h, &code));
     EXPECT_EQ(code, STILL_ACTIVE);
+    EXPECT_EQ(WaitForSingleObject(h, 30), static_cast<DWORD>(WAIT_TIMEOUT));
+    ASSERT_TRUE(TerminateProcess(h, 0));
     EXPECT_EQ(WaitForSingleObject(h, 30000), WAIT_OBJECT_0);
+    // Another's child leaves no exit code to read.
+    EXPECT_FALSE(GetExitCodeProcess(h, &code));
     CloseHandle(h);
     EXPECT_EQ(Finish(pi), 0u);
 
@@ -185,7 +209,8 @@ TEST(Modules, ExecutablePathAndProcessList)
     FILETIME created{}, exited{}, kernel{}, user{}, now{};
     ASSERT_TRUE(GetProcessTimes(self, &created, &exited, &kernel, &user));
     GetSystemTimeAsFileTime(&now);
-    const auto age = (vantor::win::FileTimeToUInt64(now) - vantor::win::FileTimeToUInt64(created)) / 10000000ull;
+    const auto age =
+        (vantor::win::FileTimeToUInt64(now) - vantor::win::FileTimeToUInt64(created)) / 10000000ull;
     EXPECT_LT(age, 3600u); // started within the hour
     EXPECT_EQ(WaitForSingleObject(self, 0), static_cast<DWORD>(WAIT_TIMEOUT));
     CloseHandle(self);

@@ -62,8 +62,8 @@ const ReadCase kReadCases[] = {
      260, 1, std::wstring(L"d\0", 2)},
     {"first of two keys wins", "[A]\nk=1\nK=2\n", Call::String, L"A", L"k", L"d", 260, 1,
      std::wstring(L"1\0", 2)},
-    {"names and values are trimmed", "[ A ]\n\t k  =   spaced  value \t\n", Call::String, L"A", L"k", L"d", 260,
-     13, std::wstring(L"spaced  value\0", 14)},
+    {"names and values are trimmed", "[ A ]\n\t k  =   spaced  value \t\n", Call::String, L"A", L"k", L"d",
+     260, 13, std::wstring(L"spaced  value\0", 14)},
     {"double quotes stripped once", "[A]\nk=\"\"quoted\"\"\n", Call::String, L"A", L"k", L"d", 260, 8,
      std::wstring(L"\"quoted\"\0", 9)},
     {"single quotes stripped", "[A]\nk=' padded '\n", Call::String, L"A", L"k", L"d", 260, 8,
@@ -76,16 +76,19 @@ const ReadCase kReadCases[] = {
      std::wstring(L"fallback\0", 9)},
     {"missing section gives default", "[B]\nk=1\n", Call::String, L"A", L"k", L"dflt", 260, 4,
      std::wstring(L"dflt\0", 5)},
-    {"missing key gives default without trailing blanks", "[A]\nx=1\n", Call::String, L"A", L"k", L"dflt  ", 260,
-     4, std::wstring(L"dflt\0", 5)},
-    {"NULL default reads as empty", "[A]\n", Call::String, L"A", L"k", nullptr, 260, 0, std::wstring(L"\0", 1)},
-    {"value cut at size - 1", "[A]\nk=abcdef\n", Call::String, L"A", L"k", L"d", 4, 3, std::wstring(L"abc\0", 4)},
+    {"missing key gives default without trailing blanks", "[A]\nx=1\n", Call::String, L"A", L"k", L"dflt  ",
+     260, 4, std::wstring(L"dflt\0", 5)},
+    {"NULL default reads as empty", "[A]\n", Call::String, L"A", L"k", nullptr, 260, 0,
+     std::wstring(L"\0", 1)},
+    {"value cut at size - 1", "[A]\nk=abcdef\n", Call::String, L"A", L"k", L"d", 4, 3,
+     std::wstring(L"abc\0", 4)},
     {"default cut at size - 1", "[A]\n", Call::String, L"A", L"k", L"abcdef", 3, 2, std::wstring(L"ab\0", 3)},
-    {"size 1 gives an empty text", "[A]\nk=abc\n", Call::String, L"A", L"k", L"d", 1, 0, std::wstring(L"\0", 1)},
+    {"size 1 gives an empty text", "[A]\nk=abc\n", Call::String, L"A", L"k", L"d", 1, 0,
+     std::wstring(L"\0", 1)},
     {"comment lines are not keys", "[A]\n;k=1\n", Call::String, L"A", L";k", L"d", 260, 1,
      std::wstring(L"d\0", 2)},
-    {"lines before the first section belong to none", "k=0\n[A]\nk=1\n", Call::String, L"A", L"k", L"d", 260, 1,
-     std::wstring(L"1\0", 2)},
+    {"lines before the first section belong to none", "k=0\n[A]\nk=1\n", Call::String, L"A", L"k", L"d", 260,
+     1, std::wstring(L"1\0", 2)},
     {"text after the closing bracket is ignored", "[A] ; note\nk=1\n", Call::String, L"A", L"k", L"d", 260, 1,
      std::wstring(L"1\0", 2)},
     {"inline semicolon is part of the value", "[A]\nk=a;b\n", Call::String, L"A", L"k", L"d", 260, 3,
@@ -102,8 +105,12 @@ const ReadCase kReadCases[] = {
     {"int plus sign", "[A]\nk=+7\n", Call::Int, L"A", L"k", nullptr, 0, 7, L""},
     {"int hexadecimal", "[A]\nk=0x1A\n", Call::Int, L"A", L"k", nullptr, 0, 26, L""},
     {"int hexadecimal upper-case prefix", "[A]\nk=0X1f\n", Call::Int, L"A", L"k", nullptr, 0, 31, L""},
-    {"int negative hexadecimal", "[A]\nk=-0x10\n", Call::Int, L"A", L"k", nullptr, 0, static_cast<DWORD>(-16), L""},
+    {"int negative hexadecimal", "[A]\nk=-0x10\n", Call::Int, L"A", L"k", nullptr, 0, static_cast<DWORD>(-16),
+     L""},
     {"int leading digits count", "[A]\nk=12abc\n", Call::Int, L"A", L"k", nullptr, 0, 12, L""},
+    {"int hexadecimal stops at a non-digit", "[A]\nk=0x1g\n", Call::Int, L"A", L"k", nullptr, 0, 1, L""},
+    {"int octal and binary prefixes", "[A]\nk=0o17\nb=0b101\n", Call::Int, L"A", L"k", nullptr, 0, 15, L""},
+    {"int wraps at 32 bits", "[A]\nk=4294967297\n", Call::Int, L"A", L"k", nullptr, 0, 1, L""},
     {"int garbage is zero", "[A]\nk=abc\n", Call::Int, L"A", L"k", nullptr, 0, 0, L""},
     {"int bare sign is zero", "[A]\nk=-\n", Call::Int, L"A", L"k", nullptr, 0, 0, L""},
     {"int quoted", "[A]\nk=\"15\"\n", Call::Int, L"A", L"k", nullptr, 0, 15, L""},
@@ -116,13 +123,14 @@ const ReadCase kReadCases[] = {
      std::wstring(L"A\0B\0\0", 5)},
     {"section names of a missing file", nullptr, Call::SectionNames, nullptr, nullptr, nullptr, 260, 0,
      std::wstring(L"\0", 1)},
-    {"keys of a section", "[A]\nx=1\n;c=2\nnoequals\ny = 2\n[B]\nz=3\n", Call::Keys, L"a", nullptr, L"d", 260, 4,
-     std::wstring(L"x\0y\0\0", 5)},
+    {"keys of a section", "[A]\nx=1\n;c=2\nnoequals\ny = 2\n[B]\nz=3\n", Call::Keys, L"a", nullptr, L"d", 260,
+     4, std::wstring(L"x\0y\0\0", 5)},
     {"keys cut", "[A]\nfirst=1\nsecond=2\n", Call::Keys, L"A", nullptr, L"d", 9, 7,
      std::wstring(L"first\0s\0\0", 9)},
-    {"keys of a missing section", "[A]\nx=1\n", Call::Keys, L"B", nullptr, L"d", 260, 0, std::wstring(L"\0", 1)},
-    {"section lines keep quotes", "[A]\nx = \"1\" \ny=2\n", Call::Section, L"A", nullptr, nullptr, 260, 10,
-     std::wstring(L"x=\"1\"\0y=2\0\0", 11)},
+    {"keys of a missing section", "[A]\nx=1\n", Call::Keys, L"B", nullptr, L"d", 260, 0,
+     std::wstring(L"\0", 1)},
+    {"section lines keep quotes", "[A]\nx = \"1\" \n;note\n\n  bare  \ny=2\n", Call::Section, L"A", nullptr,
+     nullptr, 260, 15, std::wstring(L"x=\"1\"\0bare\0y=2\0\0", 16)},
 };
 
 void PrintTo(const ReadCase& c, std::ostream* os)
@@ -196,8 +204,8 @@ struct WriteCase
 };
 
 const WriteCase kWriteCases[] = {
-    {"replacing a value keeps every other line", "; top\r\n[A]\r\nk=1\r\nother = x\r\n\r\n[B]\r\nz=9\r\n", Op::Set,
-     L"a", L"K", L"2", "; top\r\n[A]\r\nk=2\r\nother = x\r\n\r\n[B]\r\nz=9\r\n"},
+    {"replacing a value keeps every other line", "; top\r\n[A]\r\nk=1\r\nother = x\r\n\r\n[B]\r\nz=9\r\n",
+     Op::Set, L"a", L"K", L"2", "; top\r\n[A]\r\nk=2\r\nother = x\r\n\r\n[B]\r\nz=9\r\n"},
     {"a new key goes after the section's last entry", "[A]\r\nk=1\r\n\r\n[B]\r\nz=9\r\n", Op::Set, L"A", L"n",
      L"5", "[A]\r\nk=1\r\nn=5\r\n\r\n[B]\r\nz=9\r\n"},
     {"a new section is appended", "[A]\nk=1\n", Op::Set, L"C", L"c", L"x y", "[A]\nk=1\n[C]\nc=x y\n"},
@@ -326,7 +334,8 @@ TEST(ProfileWrite, KeepsTheFileMode)
     TempDir dir;
     const std::string file = dir.Child("mode.ini");
     WriteFile(file, "[A]\n");
-    std::filesystem::permissions(file, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    std::filesystem::permissions(file,
+                                 std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
     ASSERT_TRUE(WritePrivateProfileStringW(L"A", L"k", L"1", W(file).c_str()));
     EXPECT_EQ(std::filesystem::status(file).permissions() & std::filesystem::perms::all,
               std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
@@ -364,7 +373,8 @@ TEST(ProfileWrite, TwoProcessesWritingOneFileLoseNothing)
     for (int i = 0; i < kKeys; ++i)
         for (const wchar_t* prefix : {L"child", L"parent"}) {
             const std::wstring key = prefix + std::to_wstring(i);
-            EXPECT_EQ(GetPrivateProfileIntW(L"S", key.c_str(), 0, path.c_str()), 1u) << vantor::win::WideToUtf8(key);
+            EXPECT_EQ(GetPrivateProfileIntW(L"S", key.c_str(), 0, path.c_str()), 1u)
+                << vantor::win::WideToUtf8(key);
         }
 }
 } // namespace

@@ -99,7 +99,8 @@ TEST_F(Registry, ValuesRoundTripThroughThePrivateStore)
         EXPECT_EQ(GetText(read, t.name), t.text);
     EXPECT_EQ(GetText(read, L"USER1"), L"pass word");
     DWORD type = 0, got = 0, size = sizeof(got);
-    ASSERT_EQ(RegQueryValueExW(read, L"count", nullptr, &type, reinterpret_cast<BYTE*>(&got), &size), ERROR_SUCCESS);
+    ASSERT_EQ(RegQueryValueExW(read, L"count", nullptr, &type, reinterpret_cast<BYTE*>(&got), &size),
+              ERROR_SUCCESS);
     EXPECT_EQ(type, static_cast<DWORD>(REG_DWORD));
     EXPECT_EQ(got, number);
     BYTE small[2];
@@ -141,10 +142,11 @@ TEST_F(Registry, ValuesRoundTripThroughThePrivateStore)
 TEST_F(Registry, KeysEnumerateAndDeleteLeavesFirst)
 {
     HKEY software = nullptr, leaf = nullptr, tmp = nullptr;
-    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, L"Software", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &software,
-                              nullptr),
+    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, L"Software", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                              &software, nullptr),
               ERROR_SUCCESS);
-    ASSERT_EQ(RegCreateKeyExW(software, L"Q", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &tmp, nullptr), ERROR_SUCCESS);
+    ASSERT_EQ(RegCreateKeyExW(software, L"Q", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &tmp, nullptr),
+              ERROR_SUCCESS);
     RegCloseKey(tmp);
     ASSERT_EQ(RegCreateKeyExW(software, L"A\\B\\C", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &leaf, nullptr),
               ERROR_SUCCESS);
@@ -157,8 +159,8 @@ TEST_F(Registry, KeysEnumerateAndDeleteLeavesFirst)
     std::vector<std::wstring> keys;
     wchar_t name[32];
     DWORD chars = 32;
-    for (DWORD i = 0; (chars = 32, RegEnumKeyExW(software, i, name, &chars, nullptr, nullptr, nullptr, nullptr)) ==
-                      ERROR_SUCCESS;
+    for (DWORD i = 0; (chars = 32, RegEnumKeyExW(software, i, name, &chars, nullptr, nullptr, nullptr,
+                                                 nullptr)) == ERROR_SUCCESS;
          ++i)
         keys.emplace_back(name);
     EXPECT_EQ(keys, (std::vector<std::wstring>{L"Q", L"A"}));

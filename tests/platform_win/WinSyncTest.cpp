@@ -246,7 +246,8 @@ TEST(Threads, ExitCodesIdsAndWaits)
 
 TEST(Threads, SuspendedUntilResumed)
 {
-    HANDLE t = CreateThread(nullptr, 0, ReturnParameter, reinterpret_cast<LPVOID>(3), CREATE_SUSPENDED, nullptr);
+    HANDLE t =
+        CreateThread(nullptr, 0, ReturnParameter, reinterpret_cast<LPVOID>(3), CREATE_SUSPENDED, nullptr);
     ASSERT_NE(t, nullptr);
     EXPECT_EQ(WaitForSingleObject(t, 50), static_cast<DWORD>(WAIT_TIMEOUT));
     EXPECT_EQ(ResumeThread(t), 1u);

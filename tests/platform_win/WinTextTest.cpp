@@ -11,7 +11,8 @@ std::wstring ToWide(UINT cp, const std::string& bytes, DWORD flags = 0)
     const int n = MultiByteToWideChar(cp, flags, bytes.data(), static_cast<int>(bytes.size()), nullptr, 0);
     std::wstring out(static_cast<size_t>(n), L'\0');
     if (n > 0) {
-        EXPECT_EQ(MultiByteToWideChar(cp, flags, bytes.data(), static_cast<int>(bytes.size()), out.data(), n), n);
+        EXPECT_EQ(MultiByteToWideChar(cp, flags, bytes.data(), static_cast<int>(bytes.size()), out.data(), n),
+                  n);
     }
     return out;
 }
@@ -22,8 +23,8 @@ std::string ToBytes(UINT cp, const std::wstring& text, BOOL* usedDefault = nullp
                                       usedDefault);
     std::string out(static_cast<size_t>(n), '\0');
     if (n > 0) {
-        EXPECT_EQ(WideCharToMultiByte(cp, 0, text.data(), static_cast<int>(text.size()), out.data(), n, nullptr,
-                                      usedDefault),
+        EXPECT_EQ(WideCharToMultiByte(cp, 0, text.data(), static_cast<int>(text.size()), out.data(), n,
+                                      nullptr, usedDefault),
                   n);
     }
     return out;
@@ -40,9 +41,13 @@ TEST(CodePages, RoundTripsThroughEachCodePage)
 {
     const RoundTrip cases[] = {
         {CP_UTF8, L"plain", "plain"},
-        {CP_UTF8, L"Grüße 日本 😀", "Gr\xC3\xBC\xC3\x9F" "e \xE6\x97\xA5\xE6\x9C\xAC \xF0\x9F\x98\x80"},
+        {CP_UTF8, L"Grüße 日本 😀",
+         "Gr\xC3\xBC\xC3\x9F"
+         "e \xE6\x97\xA5\xE6\x9C\xAC \xF0\x9F\x98\x80"},
         {CP_ACP, L"ä€", "\xC3\xA4\xE2\x82\xAC"},
-        {936, L"中文abc", "\xD6\xD0\xCE\xC4" "abc"},
+        {936, L"中文abc",
+         "\xD6\xD0\xCE\xC4"
+         "abc"},
         {936, L"简体", "\xBC\xF2\xCC\xE5"},
         {950, L"中文", "\xA4\xA4\xA4\xE5"},
         {950, L"繁體", "\xC1\x63\xC5\xE9"},
@@ -57,11 +62,19 @@ TEST(CodePages, RoundTripsThroughEachCodePage)
 TEST(CodePages, InvalidInputBecomesReplacementCharacters)
 {
     const RoundTrip cases[] = {
-        {CP_UTF8, L"a\xFFFD", "a\xC3"},                        // cut sequence
-        {CP_UTF8, L"\xFFFD" L"b", "\xE2\x82" "b"},             // one mark per broken sequence
-        {CP_UTF8, L"\xFFFD\xFFFD", "\xC0\xAF"},                // overlong form
-        {CP_UTF8, L"\xFFFD\xFFFD\xFFFD", "\xED\xA0\x80"},      // encoded surrogate
-        {CP_UTF8, L"\xFFFD" L"A", "\xF0\x9F\x98" "A"},
+        {CP_UTF8, L"a\xFFFD", "a\xC3"}, // cut sequence
+        {CP_UTF8,
+         L"\xFFFD"
+         L"b",
+         "\xE2\x82"
+         "b"},                                            // one mark per broken sequence
+        {CP_UTF8, L"\xFFFD\xFFFD", "\xC0\xAF"},           // overlong form
+        {CP_UTF8, L"\xFFFD\xFFFD\xFFFD", "\xED\xA0\x80"}, // encoded surrogate
+        {CP_UTF8,
+         L"\xFFFD"
+         L"A",
+         "\xF0\x9F\x98"
+         "A"},
         {CP_UTF8, L"\xFFFD", "\xFF"},
         {936, L"a\xFFFD", "a\x81"},
         {950, L"a\xFFFD", "a\xA4"},

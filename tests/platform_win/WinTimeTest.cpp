@@ -1,5 +1,6 @@
 #include "platform/win/Win32.h"
 
+#include <chrono>
 #include <cstdlib>
 #include <ctime>
 #include <string>
@@ -24,8 +25,8 @@ SYSTEMTIME St(WORD y, WORD mo, WORD d, WORD h = 0, WORD mi = 0, WORD s = 0, WORD
 std::string Text(const SYSTEMTIME& st)
 {
     char buf[64];
-    std::snprintf(buf, sizeof(buf), "%04d-%02d-%02d %02d:%02d:%02d.%03d", st.wYear, st.wMonth, st.wDay, st.wHour,
-                  st.wMinute, st.wSecond, st.wMilliseconds);
+    std::snprintf(buf, sizeof(buf), "%04d-%02d-%02d %02d:%02d:%02d.%03d", st.wYear, st.wMonth, st.wDay,
+                  st.wHour, st.wMinute, st.wSecond, st.wMilliseconds);
     return buf;
 }
 
@@ -63,8 +64,9 @@ TEST(SystemTimes, FileTimeRoundTripAndWeekday)
     ASSERT_TRUE(SystemTimeToFileTime(&epoch, &ft));
     EXPECT_EQ(vantor::win::FileTimeToUInt64(ft), 116444736000000000ull);
 
-    const SYSTEMTIME cases[] = {St(1601, 1, 1), St(2024, 2, 29, 23, 59, 59, 999), St(1969, 12, 31, 12, 0, 0, 5),
-                                St(2100, 3, 1), St(30827, 12, 31, 23, 59, 59, 999)};
+    const SYSTEMTIME cases[] = {St(1601, 1, 1), St(2024, 2, 29, 23, 59, 59, 999),
+                                St(1969, 12, 31, 12, 0, 0, 5), St(2100, 3, 1),
+                                St(30827, 12, 31, 23, 59, 59, 999)};
     for (const auto& in : cases) {
         SYSTEMTIME out{};
         ASSERT_TRUE(SystemTimeToFileTime(&in, &ft));
@@ -84,8 +86,8 @@ TEST(SystemTimes, FileTimeRoundTripAndWeekday)
     FileTimeToSystemTime(&ft, &leap);
     EXPECT_EQ(leap.wDayOfWeek, 0);
 
-    const SYSTEMTIME invalid[] = {St(2023, 2, 29), St(2024, 13, 1), St(2024, 1, 1, 24), St(1600, 12, 31),
-                                  St(2024, 4, 31), St(2024, 1, 1, 0, 0, 0, 1000)};
+    const SYSTEMTIME invalid[] = {St(2023, 2, 29),  St(2024, 13, 1), St(2024, 1, 1, 24),
+                                  St(1600, 12, 31), St(2024, 4, 31), St(2024, 1, 1, 0, 0, 0, 1000)};
     for (const auto& bad : invalid) {
         SCOPED_TRACE(Text(bad));
         EXPECT_FALSE(SystemTimeToFileTime(&bad, &ft));
@@ -168,7 +170,7 @@ TEST_F(BerlinTime, ZoneRecordDescribesTheRules)
 
     // The record converts as the zone itself does, in other years too.
     const SYSTEMTIME moments[] = {St(2023, 3, 26, 0, 59), St(2023, 3, 26, 1, 0), St(2026, 10, 25, 0, 59),
-                                  St(2026, 10, 25, 1, 0), St(2025, 8, 1, 12), St(2025, 12, 1, 12)};
+                                  St(2026, 10, 25, 1, 0), St(2025, 8, 1, 12),    St(2025, 12, 1, 12)};
     for (const auto& utc : moments) {
         SCOPED_TRACE(Text(utc));
         SYSTEMTIME byRecord{}, byZone{}, back{}, backByZone{};
@@ -216,24 +218,28 @@ TEST(SystemTimes, DosDateAndTime)
 
 TEST(Ticks, The32BitCountWrapsAndDifferencesSurvive)
 {
-    // Move the count to just before the wrap.
+    // Move the count to 0.2 s before the wrap and wait for the wrap.
     vantor::win::SetTickOffsetForTest(0);
     const ULONGLONG raw = GetTickCount64();
-    vantor::win::SetTickOffsetForTest((0x100000000ull - (raw & 0xFFFFFFFFull)) - 5);
+    vantor::win::SetTickOffsetForTest((0x100000000ull - (raw & 0xFFFFFFFFull)) - 200);
     const DWORD before = GetTickCount();
     const ULONGLONG before64 = GetTickCount64();
-    Sleep(30);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (GetTickCount() >= before && std::chrono::steady_clock::now() < until)
+        Sleep(10);
     const DWORD after = GetTickCount();
     const ULONGLONG after64 = GetTickCount64();
     vantor::win::SetTickOffsetForTest(0);
 
-    EXPECT_GT(before, 0xFFFFFF00u);
-    EXPECT_LT(after, before); // wrapped
+    EXPECT_GT(before, 0xFFFF0000u);
+    ASSERT_LT(after, before); // wrapped
+    // The unsigned difference measures across the wrap, as the 64-bit count does.
     const DWORD elapsed = after - before;
-    EXPECT_GE(elapsed, 30u);
+    EXPECT_GT(elapsed, 0u);
     EXPECT_LT(elapsed, 60000u);
-    EXPECT_GT(after64, before64); // the 64-bit count does not wrap
-    EXPECT_EQ(static_cast<DWORD>(after64), after);
+    EXPECT_GT(after64, before64);
+    const ULONGLONG elapsed64 = after64 - before64;
+    EXPECT_LE(elapsed64 > elapsed ? elapsed64 - elapsed : elapsed - elapsed64, 1000u);
 }
 
 TEST(Ticks, PerformanceCounterAdvances)

@@ -21,16 +21,15 @@ TEST(WinTypes, MulDivRoundsHalfAwayFromZero)
     {
         int a, b, c, want;
     } cases[] = {
-        {8, 96, 72, 11},   // 10.67
-        {9, 96, 72, 12},   // exactly 12
-        {-8, 96, 72, -11}, // sign kept
-        {5, 1, 2, 3},      // 2.5 rounds up
-        {-5, 1, 2, -3},    // and away from zero
-        {7, 1, 0, -1},     // no denominator
-        {0x40000000, 4, 1, -1}, // does not fit
-        {0x40000000, 4, 2, -1},         // 2^31 is one past the largest
-        {0x40000000, 6, 3, -1},
-        {0x40000000, 2, 4, 0x20000000}, // the product may exceed 32 bits
+        {8, 96, 72, 11},                                        // 10.67
+        {9, 96, 72, 12},                                        // exactly 12
+        {-8, 96, 72, -11},                                      // sign kept
+        {5, 1, 2, 3},                                           // 2.5 rounds up
+        {-5, 1, 2, -3},                                         // and away from zero
+        {7, 1, 0, -1},                                          // no denominator
+        {0x40000000, 4, 1, -1},                                 // does not fit
+        {0x40000000, 4, 2, -1},                                 // 2^31 is one past the largest
+        {0x40000000, 6, 3, -1}, {0x40000000, 2, 4, 0x20000000}, // the product may exceed 32 bits
     };
     for (const auto& c : cases)
         EXPECT_EQ(MulDiv(c.a, c.b, c.c), c.want) << c.a << "*" << c.b << "/" << c.c;
