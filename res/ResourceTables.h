@@ -13,9 +13,22 @@
 
 namespace vantor::res
 {
-// Registers every table of this folder; safe to call more than once.
-void RegisterResourceTables();
+// A cursor resource: a system cursor that fits (IDC_*), or else an image of
+// the program folder with its hot spot.
+struct CURSOR_RESOURCE
+{
+    UINT id;
+    LPCTSTR systemCursor;
+    const wchar_t* imageFile; // relative to the program folder
+    int hotX;
+    int hotY;
+};
+
+// Registers every table of this folder; cursor images are looked up under
+// programFolder (ending with '/'). Safe to call more than once.
+void RegisterResourceTables(const wchar_t* programFolder = L"");
 
 const std::vector<const DIALOG_RESOURCE*>& DialogTables();
 const std::vector<const MENU_RESOURCE*>& MenuTables();
+const std::vector<CURSOR_RESOURCE>& CursorTable();
 } // namespace vantor::res

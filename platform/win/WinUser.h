@@ -1001,6 +1001,14 @@ inline UINT DragQueryFileW(HDROP drop, UINT index, LPTSTR buffer, UINT size)
 BOOL DragQueryPoint(HDROP drop, LPPOINT pt);
 void DragFinish(HDROP drop);
 
+// ---- cursor resources ------------------------------------------------------
+// The program's own cursors by resource id: a system cursor that fits, or an
+// image file (PNG, BMP, CUR) with its hot spot. LoadCursor with the id and any
+// instance returns it; res/ registers the program's table at start-up.
+void RegisterCursorResource(UINT id, LPCTSTR systemCursor);
+BOOL RegisterCursorImage(UINT id, LPCTSTR imageFile, int hotX, int hotY);
+HCURSOR LoadCursorFromFile(LPCTSTR fileName);
+
 // ---- more window functions --------------------------------------------------
 // The top-level window of this process with the class name and/or title.
 HWND FindWindow(LPCTSTR className, LPCTSTR windowName);

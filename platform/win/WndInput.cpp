@@ -3,9 +3,12 @@
 
 #include <array>
 #include <atomic>
+#include <map>
+#include <mutex>
 
 #include <QApplication>
 #include <QCursor>
+#include <QPixmap>
 #include <QWidget>
 
 #include "platform/win/MsgQueue.h"
@@ -38,6 +41,23 @@ struct Track
 };
 Track g_track;
 
+// Cursors made from images; their handles lie above the system cursors' ids.
+std::mutex g_cursorLock;
+std::map<HCURSOR, QCursor> g_imageCursors;
+std::map<UINT, HCURSOR> g_cursorResources;
+UINT_PTR g_nextCursor = 0x20000;
+
+HCURSOR AddImageCursor(const QCursor& cursor)
+{
+    std::lock_guard<std::mutex> guard(g_cursorLock);
+    HCURSOR handle = reinterpret_cast<HCURSOR>(g_nextCursor);
+    g_nextCursor += 4;
+    g_imageCursors.emplace(handle, cursor);
+    return handle;
+}
+
+QCursor CursorOf(HCURSOR cursor);
+
 Qt::CursorShape ShapeOf(HCURSOR cursor)
 {
     switch (reinterpret_cast<ULONG_PTR>(cursor))
@@ -57,6 +77,17 @@ Qt::CursorShape ShapeOf(HCURSOR cursor)
     case 32651: return Qt::WhatsThisCursor;
     default: return Qt::ArrowCursor;
     }
+}
+
+QCursor CursorOf(HCURSOR cursor)
+{
+    {
+        std::lock_guard<std::mutex> guard(g_cursorLock);
+        auto it = g_imageCursors.find(cursor);
+        if (it != g_imageCursors.end())
+            return it->second;
+    }
+    return QCursor(ShapeOf(cursor));
 }
 
 QWidget* CursorWidget()
@@ -295,12 +326,7 @@ HCURSOR SetCursor(HCURSOR cursor)
     HCURSOR old = g_cursor;
     g_cursor = cursor;
     if (QWidget* w = CursorWidget())
-    {
-        if (cursor)
-            w->setCursor(ShapeOf(cursor));
-        else
-            w->setCursor(Qt::BlankCursor);
-    }
+        w->setCursor(cursor ? CursorOf(cursor) : QCursor(Qt::BlankCursor));
     return old;
 }
 
@@ -314,9 +340,47 @@ HCURSOR LoadCursor(HINSTANCE, LPCTSTR name)
     if (!IS_INTRESOURCE(name))
         return nullptr;
     const auto id = reinterpret_cast<ULONG_PTR>(name);
+    {
+        std::lock_guard<std::mutex> guard(g_cursorLock);
+        auto it = g_cursorResources.find(static_cast<UINT>(id));
+        if (it != g_cursorResources.end())
+            return it->second;
+    }
     if (id < 32512 || id > 32651)
         return nullptr;
     return reinterpret_cast<HCURSOR>(id);
+}
+
+void RegisterCursorResource(UINT id, LPCTSTR systemCursor)
+{
+    HCURSOR cursor = LoadCursor(nullptr, systemCursor);
+    std::lock_guard<std::mutex> guard(g_cursorLock);
+    if (cursor)
+        g_cursorResources[id] = cursor;
+}
+
+HCURSOR LoadCursorFromFile(LPCTSTR fileName)
+{
+    if (!fileName || !IsGuiThread())
+        return nullptr;
+    const QPixmap pixmap(QString::fromWCharArray(fileName));
+    if (pixmap.isNull())
+        return nullptr;
+    return AddImageCursor(QCursor(pixmap, 0, 0));
+}
+
+BOOL RegisterCursorImage(UINT id, LPCTSTR imageFile, int hotX, int hotY)
+{
+    if (!imageFile || !IsGuiThread())
+        return FALSE;
+    const QPixmap pixmap(QString::fromWCharArray(imageFile));
+    // A missing or broken image leaves the resource unknown; LoadCursor then gives null.
+    if (pixmap.isNull())
+        return FALSE;
+    HCURSOR cursor = AddImageCursor(QCursor(pixmap, hotX, hotY));
+    std::lock_guard<std::mutex> guard(g_cursorLock);
+    g_cursorResources[id] = cursor;
+    return TRUE;
 }
 
 BOOL ClipCursor(const RECT* rc)

@@ -245,3 +245,42 @@ TEST(Cursor, SetCursorIsAskedOfTheParentFirst)
     parent.DestroyWindow();
 }
 } // namespace
+
+#include <QImage>
+
+#include "tests/support/TestPaths.h"
+
+namespace
+{
+TEST(Cursor, ResourceCursorsAreSystemCursorsOrImages)
+{
+    vantor::test::TempDir dir;
+    QImage arrow(16, 16, QImage::Format_ARGB32);
+    arrow.fill(Qt::black);
+    const std::string png = dir.Child("grab.png");
+    ASSERT_TRUE(arrow.save(QString::fromStdString(png)));
+    vantor::test::WriteFile(dir.Child("broken.png"), "not an image");
+
+    RegisterCursorResource(164, IDC_HAND);
+    EXPECT_EQ(LoadCursor(AfxGetInstanceHandle(), MAKEINTRESOURCE(164)), LoadCursor(nullptr, IDC_HAND));
+    const std::wstring pngPath(png.begin(), png.end());
+    EXPECT_TRUE(RegisterCursorImage(165, pngPath.c_str(), 3, 4));
+    const std::string broken = dir.Child("broken.png");
+    const std::wstring brokenPath(broken.begin(), broken.end());
+    EXPECT_FALSE(RegisterCursorImage(166, brokenPath.c_str(), 0, 0));
+    EXPECT_EQ(LoadCursor(nullptr, MAKEINTRESOURCE(166)), nullptr);
+    HCURSOR image = LoadCursor(nullptr, MAKEINTRESOURCE(165));
+    ASSERT_NE(image, nullptr);
+    EXPECT_NE(image, LoadCursor(nullptr, IDC_HAND));
+
+    CRecordWnd w;
+    ASSERT_TRUE(w.CreatePopup(CRect(0, 0, 40, 40), nullptr, WS_POPUP | WS_VISIBLE));
+    w.SetCapture();
+    ::SetCursor(image);
+    const QCursor shown = vantor::win::Lookup(w.m_hWnd)->widget->cursor();
+    EXPECT_EQ(shown.shape(), Qt::BitmapCursor);
+    EXPECT_EQ(shown.hotSpot(), QPoint(3, 4));
+    ::ReleaseCapture();
+    w.DestroyWindow();
+}
+} // namespace
