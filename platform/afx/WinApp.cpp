@@ -1,6 +1,7 @@
 #include "platform/afx/WinApp.h"
 
 #include <clocale>
+#include <memory>
 
 #include <QApplication>
 #include <QMessageBox>
@@ -119,7 +120,10 @@ int AfxMessageBox(LPCTSTR lpszText, UINT nType, UINT nIDHelp)
 
 int AfxWinMain(int argc, char** argv, void (*buildObjects)(), void (*releaseObjects)())
 {
-    QApplication qapp(argc, argv);
+    // A Qt application made here lives for the run; one that exists already is used.
+    std::unique_ptr<QApplication> ownApp;
+    if (!QApplication::instance())
+        ownApp = std::make_unique<QApplication>(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
     // Number formatting follows the "C" locale whatever Qt set.
     std::setlocale(LC_ALL, "C");
@@ -145,7 +149,8 @@ int AfxWinMain(int argc, char** argv, void (*buildObjects)(), void (*releaseObje
         else
             code = app->Run();
     }
-    vantor::win::SetShuttingDown(true);
+    if (ownApp)
+        vantor::win::SetShuttingDown(true);
     if (releaseObjects)
         releaseObjects();
     return code;

@@ -23,7 +23,9 @@ namespace vantor::gdi
 // event). The painter's transformation and clip at this call are the DC's
 // device space; the painter must outlive the DC. device may be null.
 HDC CreateDcForPainter(QPainter* painter, QPaintDevice* device);
-// A DC that draws into an image the caller owns; 32-bit formats only.
+// A DC that draws into an image the caller owns; 32-bit formats only. The DC
+// keeps a painter open on the image until it is released: read the image
+// freely, but paint on it meanwhile only through PainterOf.
 HDC CreateDcForImage(QImage* image);
 // A printing DC over a printer: IsPrinting, device pixels at the printer's
 // resolution. StartDoc/StartPage/EndPage/EndDoc drive the pages; drawing
@@ -40,7 +42,8 @@ void ReleaseBridgeDc(HDC dc);
 QPainter* PainterOf(HDC dc);
 // The image a DC draws into (image and memory DCs), or null.
 QImage* ImageOfDc(HDC dc);
-// The pixels of a bitmap (shared, not copied), or null.
+// The pixels of a bitmap (shared, not copied), or null. While the bitmap sits
+// in a memory DC, that DC's painter is open on it: copy with QImage::copy.
 QImage* ImageOf(HBITMAP bitmap);
 // A new bitmap holding a 32-bit copy of image; the caller owns it.
 HBITMAP CreateBitmapFromImage(const QImage& image);

@@ -201,6 +201,7 @@ HDC CreateDcForImage(QImage* image)
     dc->image = image;
     dc->device = image;
     dc->bounds = image->rect();
+    dc->dpiX = dc->dpiY = ScreenDpi(); // images stand in for windows: the screen's resolution
     return NewDc(std::move(dc));
 }
 

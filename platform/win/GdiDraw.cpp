@@ -274,8 +274,8 @@ struct BlitSource
 
 // Grabs and scales the source rectangle to the destination's size; negative
 // extents on one side only mirror the picture.
-std::optional<BlitSource> PrepareSource(Dc& dc, int x, int y, int w, int h, Dc& src, int sx, int sy, int sw,
-                                        int sh, bool keepAlpha, bool smooth)
+std::optional<BlitSource> PrepareSource(int x, int y, int w, int h, Dc& src, int sx, int sy, int sw, int sh,
+                                        bool keepAlpha, bool smooth)
 {
     if (w == 0 || h == 0 || sw == 0 || sh == 0)
         return std::nullopt;
@@ -291,7 +291,6 @@ std::optional<BlitSource> PrepareSource(Dc& dc, int x, int y, int w, int h, Dc& 
     bool flipY = (h < 0) != (sh < 0);
     if (flipX || flipY)
         image = image.mirrored(flipX, flipY);
-    (void)dc;
     return BlitSource{image, dest};
 }
 } // namespace
@@ -599,7 +598,7 @@ BOOL StretchBlt(HDC handle, int x, int y, int width, int height, HDC source, int
     if (!src)
         return FALSE;
     bool smooth = dc->state.stretchMode == HALFTONE;
-    auto prepared = PrepareSource(*dc, x, y, width, height, *src, sx, sy, sw, sh, false, smooth);
+    auto prepared = PrepareSource(x, y, width, height, *src, sx, sy, sw, sh, false, smooth);
     if (!prepared)
         return width == 0 || height == 0 ? TRUE : FALSE;
     return PutImage(*dc, prepared->dest, prepared->image, rop);
@@ -617,7 +616,7 @@ BOOL TransparentBlt(HDC handle, int x, int y, int width, int height, HDC source,
     auto src = GetDc(source);
     if (!dc || !src || width < 0 || height < 0 || sw < 0 || sh < 0)
         return FALSE;
-    auto prepared = PrepareSource(*dc, x, y, width, height, *src, sx, sy, sw, sh, false, false);
+    auto prepared = PrepareSource(x, y, width, height, *src, sx, sy, sw, sh, false, false);
     if (!prepared)
         return FALSE;
     QImage image = prepared->image.convertToFormat(QImage::Format_ARGB32);
@@ -644,7 +643,7 @@ BOOL AlphaBlend(HDC handle, int x, int y, int width, int height, HDC source, int
     if (!dc || !src || width < 0 || height < 0 || sw < 0 || sh < 0 || blend.BlendOp != AC_SRC_OVER)
         return FALSE;
     bool perPixel = (blend.AlphaFormat & AC_SRC_ALPHA) != 0;
-    auto prepared = PrepareSource(*dc, x, y, width, height, *src, sx, sy, sw, sh, perPixel,
+    auto prepared = PrepareSource(x, y, width, height, *src, sx, sy, sw, sh, perPixel,
                                   dc->state.stretchMode == HALFTONE);
     if (!prepared)
         return FALSE;

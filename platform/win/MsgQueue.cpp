@@ -180,6 +180,12 @@ void ServeCarriedCalls()
     }
 }
 
+void PostToUiThread(std::function<void()> call)
+{
+    if (Dispatcher* dispatcher = TheDispatcher())
+        QMetaObject::invokeMethod(dispatcher, std::move(call), Qt::QueuedConnection);
+}
+
 void SetShuttingDown(bool down)
 {
     g_shuttingDown = down;

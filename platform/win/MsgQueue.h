@@ -24,6 +24,9 @@ BOOL RouteMessage(MSG& msg);
 // Runs `call` on the UI thread and waits for it; a direct call on the UI thread.
 void RunOnUiThread(const std::function<void()>& call);
 
+// Queues `call` to run on the UI thread later; returns at once.
+void PostToUiThread(std::function<void()> call);
+
 // Runs the calls that worker threads are waiting on. The UI thread calls it
 // while it waits for a worker, so a worker inside SendMessage is never stuck.
 void ServeCarriedCalls();

@@ -476,7 +476,8 @@ inline HFONT CreateFont(int height, int width, int escapement, int orientation, 
 // Bitmaps are 32-bit images whatever their declared depth.
 HBITMAP CreateCompatibleBitmap(HDC dc, int width, int height);
 HBITMAP CreateBitmap(int width, int height, UINT planes, UINT bitsPerPixel, const void* bits);
-// 24- and 32-bit DIB sections; *bits gets the pixels, rows top-down when biHeight < 0.
+// 24- and 32-bit DIB sections held as 32-bit pixels; *bits gets them with
+// rows always top-down (a positive biHeight does not turn them over).
 HBITMAP CreateDIBSection(HDC dc, const BITMAPINFO* info, UINT usage, void** bits, HANDLE section,
                          DWORD offset);
 // Reads BMP files only (IMAGE_BITMAP with LR_LOADFROMFILE); the alpha channel is ignored.

@@ -1,5 +1,9 @@
 #include "platform/win/WinUser.h"
 
+#include <cwchar>
+
+#include "platform/win/WinGdi.h"
+
 #include <algorithm>
 #include <iterator>
 
@@ -234,6 +238,17 @@ int GetSystemMetrics(int index)
 
 BOOL SystemParametersInfo(UINT action, UINT, PVOID data, UINT)
 {
+    if (action == SPI_GETICONTITLELOGFONT && data)
+    {
+        // The classic icon-title font: 9 points at 96 DPI, normal weight.
+        LOGFONTW lf{};
+        lf.lfHeight = -12;
+        lf.lfWeight = FW_NORMAL;
+        lf.lfCharSet = DEFAULT_CHARSET;
+        std::wcsncpy(lf.lfFaceName, L"Segoe UI", LF_FACESIZE - 1);
+        *static_cast<LOGFONTW*>(data) = lf;
+        return TRUE;
+    }
     if (action == SPI_GETWORKAREA && data)
     {
         const QRect a = AvailableArea();

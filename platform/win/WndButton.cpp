@@ -132,6 +132,28 @@ QWidget* MakeButton(HWND hwnd, DWORD style, QWidget* parent)
     return button;
 }
 
+// Check boxes, radio buttons and group boxes take their colours from the
+// parent's WM_CTLCOLORSTATIC, push buttons from WM_CTLCOLORBTN.
+void BeforePaint(HWND hwnd)
+{
+    WndEntry* e = Lookup(hwnd);
+    if (!e || !e->widget)
+        return;
+    const DWORD type = TypeOf(e->style);
+    const bool labelLike = IsCheck(type) || IsRadio(type) || type == BS_GROUPBOX;
+    const ControlColors colors = AskControlColors(hwnd, labelLike ? WM_CTLCOLORSTATIC : WM_CTLCOLORBTN);
+    QPalette pal = e->widget->palette();
+    pal.setColor(QPalette::WindowText, colors.text);
+    pal.setColor(QPalette::ButtonText, colors.text);
+    const bool fill = labelLike && colors.haveBrush && colors.brush.style() != Qt::NoBrush;
+    if (fill)
+        pal.setBrush(QPalette::Window, colors.brush);
+    if (pal != e->widget->palette())
+        e->widget->setPalette(pal);
+    if (e->widget->autoFillBackground() != fill)
+        e->widget->setAutoFillBackground(fill);
+}
+
 LRESULT ButtonProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
     WndEntry* e = Lookup(hwnd);
@@ -220,6 +242,7 @@ void RegisterButtonClass()
     info.style = CS_DBLCLKS | CS_PARENTDC;
     info.proc = &ButtonProc;
     info.makeWidget = &MakeButton;
+    info.beforePaint = &BeforePaint;
     AddClass(info);
 }
 } // namespace vantor::win

@@ -227,6 +227,8 @@ HWND CreateWindowEx(DWORD exStyle, LPCTSTR className, LPCTSTR windowName, DWORD 
         }
     });
     e->widget->setEnabled(!(style & WS_DISABLED));
+    // A Qt child shows with its parent unless hidden on purpose; a window shows only when told.
+    e->widget->hide();
     e->widget->setGeometry(x == static_cast<int>(0x80000000) ? 0 : x, y == static_cast<int>(0x80000000) ? 0 : y,
                            std::max(cx, 0), std::max(cy, 0));
     InstallEventTranslation(e);
@@ -441,6 +443,8 @@ LONG_PTR SetWindowLongPtr(HWND hwnd, int index, LONG_PTR value)
         {
             e->widget->setVisible((style & WS_VISIBLE) != 0);
             e->widget->setEnabled(!(style & WS_DISABLED));
+    // A Qt child shows with its parent unless hidden on purpose; a window shows only when told.
+    e->widget->hide();
             e->widget->update();
         }
         break;
@@ -824,21 +828,27 @@ HWND GetFocus()
     return WindowOfWidget(QApplication::focusWidget());
 }
 
-BOOL InvalidateRect(HWND hwnd, const RECT* rc, BOOL erase)
+BOOL InvalidateRect(HWND hwnd, const RECT* rc, BOOL)
 {
-    WndEntry* e = Lookup(hwnd);
-    if (!e)
+    if (!IsWindow(hwnd))
         return FALSE;
-    // Qt coalesces updates and paints on the UI thread, from any caller.
-    QWidget* w = e->widget;
     const QRect r = rc ? QRect(rc->left, rc->top, rc->right - rc->left, rc->bottom - rc->top) : QRect();
-    QMetaObject::invokeMethod(w, [w, r, rc = rc != nullptr] {
-        if (rc)
-            w->update(r);
-        else
-            w->update();
-    }, IsGuiThread() ? Qt::DirectConnection : Qt::QueuedConnection);
-    (void)erase;
+    const bool whole = rc == nullptr;
+    auto update = [hwnd, r, whole] {
+        // Looked up again on the UI thread: the window may be gone by then.
+        if (WndEntry* e = Lookup(hwnd); e && e->widget)
+        {
+            if (whole)
+                e->widget->update();
+            else
+                e->widget->update(r);
+        }
+    };
+    // Qt coalesces updates and paints on the UI thread; a worker's request is queued there.
+    if (IsGuiThread())
+        update();
+    else
+        PostToUiThread(update);
     return TRUE;
 }
 

@@ -3,11 +3,13 @@
 // Its colours come from the parent's WM_CTLCOLOREDIT (WM_CTLCOLORSTATIC when
 // read-only or disabled), asked before each paint.
 
+#include <algorithm>
 #include <climits>
 
 #include <QLineEdit>
 #include <QPainter>
 #include <QRegularExpressionValidator>
+#include <QVariant>
 
 #include "platform/win/GdiBridge.h"
 #include "platform/win/MsgQueue.h"
@@ -21,6 +23,22 @@ namespace
 {
 // The limit of an edit that was never given one.
 constexpr int kDefaultLimit = 30000;
+const char kLimitProperty[] = "vantor_limit";
+
+int LimitOf(const QLineEdit* edit)
+{
+    const QVariant v = edit->property(kLimitProperty);
+    return v.isValid() ? v.toInt() : kDefaultLimit;
+}
+
+// The limit stops typing only: text set by the program may be longer, so the
+// widget's own limit grows to hold it and shrinks back as the text does.
+void ApplyLimit(QLineEdit* edit, int textLength)
+{
+    const int wanted = std::max(LimitOf(edit), textLength);
+    if (edit->maxLength() != wanted)
+        edit->setMaxLength(wanted);
+}
 
 void Notify(HWND hwnd, WORD code)
 {
@@ -62,9 +80,12 @@ QWidget* MakeEdit(HWND hwnd, DWORD style, QWidget* parent)
     WndEntry* e = Lookup(hwnd);
     auto* edit = new EditWidget(hwnd, parent);
     edit->setFrame((style & WS_BORDER) != 0 || (e && (e->exStyle & WS_EX_CLIENTEDGE)));
-    edit->setMaxLength(kDefaultLimit);
+    edit->setProperty(kLimitProperty, kDefaultLimit);
     if (e)
+    {
+        ApplyLimit(edit, static_cast<int>(e->text.size()));
         edit->setText(QString::fromStdWString(e->text));
+    }
     edit->setReadOnly((style & ES_READONLY) != 0);
     if (style & ES_PASSWORD)
         edit->setEchoMode(QLineEdit::Password);
@@ -75,7 +96,8 @@ QWidget* MakeEdit(HWND hwnd, DWORD style, QWidget* parent)
     else if (style & ES_RIGHT)
         edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     edit->setFocusPolicy(Qt::StrongFocus);
-    QObject::connect(edit, &QLineEdit::textChanged, edit, [hwnd](const QString& text) {
+    QObject::connect(edit, &QLineEdit::textChanged, edit, [hwnd, edit](const QString& text) {
+        ApplyLimit(edit, static_cast<int>(text.size()));
         if (WndEntry* entry = Lookup(hwnd))
         {
             entry->text = text.toStdWString();
@@ -83,7 +105,7 @@ QWidget* MakeEdit(HWND hwnd, DWORD style, QWidget* parent)
         }
     });
     QObject::connect(edit, &QLineEdit::inputRejected, edit, [hwnd, edit] {
-        if (edit->text().size() >= edit->maxLength())
+        if (edit->text().size() >= LimitOf(edit))
             Notify(hwnd, EN_MAXTEXT);
     });
     return edit;
@@ -102,16 +124,18 @@ LRESULT EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         const auto* text = reinterpret_cast<const wchar_t*>(lParam);
         e->text = text ? text : L"";
         const QString value = QString::fromStdWString(e->text);
+        ApplyLimit(edit, static_cast<int>(value.size()));
         if (edit->text() != value)
             edit->setText(value);
         edit->setModified(false);
         return TRUE;
     }
     case EM_LIMITTEXT:
-        edit->setMaxLength(wParam == 0 || wParam > INT_MAX ? INT_MAX : static_cast<int>(wParam));
+        edit->setProperty(kLimitProperty, wParam == 0 || wParam > INT_MAX ? INT_MAX : static_cast<int>(wParam));
+        ApplyLimit(edit, static_cast<int>(edit->text().size()));
         return 0;
     case EM_GETLIMITTEXT:
-        return edit->maxLength();
+        return LimitOf(edit);
     case EM_SETREADONLY:
         edit->setReadOnly(wParam != 0);
         e->style = wParam ? (e->style | ES_READONLY) : (e->style & ~ES_READONLY);

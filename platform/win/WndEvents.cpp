@@ -274,7 +274,11 @@ public:
         {
             const bool owner = IsOwnerDrawn(e);
             if (e->native && !owner)
+            {
+                if (e->cls && e->cls->beforePaint)
+                    e->cls->beforePaint(hwnd);
                 return false;
+            }
             QPainter painter(w);
             if (owner)
                 PaintOwnerDrawn(e, painter);
@@ -298,6 +302,9 @@ public:
             return HandleWheel(e, static_cast<QWheelEvent*>(event));
         case QEvent::KeyPress:
         case QEvent::KeyRelease:
+            // A key a control left to Qt climbs to the parents; it was translated once already.
+            if (QWidget* focus = QApplication::focusWidget(); focus && focus != w && w->isAncestorOf(focus))
+                return false;
             return HandleKey(e, static_cast<QKeyEvent*>(event));
         case QEvent::ShortcutOverride:
             return false;
@@ -334,6 +341,10 @@ namespace vantor::win
 {
 void InstallEventTranslation(WndEntry* e)
 {
+    // Every window hears mouse moves without a button held, as on the desktop.
+    e->widget->setMouseTracking(true);
+    // Mouse input is the window's own; only HTTRANSPARENT hands it to the parent.
+    e->widget->setAttribute(Qt::WA_NoMousePropagation);
     e->widget->installEventFilter(Translator());
 }
 

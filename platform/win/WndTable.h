@@ -28,6 +28,8 @@ struct WndClassInfo
     HBRUSH background = nullptr;
     // Builds the widget of a built-in control class; null for plain windows.
     QWidget* (*makeWidget)(HWND hwnd, DWORD style, QWidget* parent) = nullptr;
+    // Called before Qt paints a built-in control, to take the parent's colours.
+    void (*beforePaint)(HWND hwnd) = nullptr;
 };
 
 struct WndEntry

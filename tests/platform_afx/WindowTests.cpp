@@ -38,7 +38,7 @@ TEST(WindowLife, CreateSizeAndDestroyInOrder)
 
     const Journal created{"parent:NCCREATE", "parent:CREATE", "parent:SIZE", "parent:MOVE",
                           "child:NCCREATE",  "child:CREATE",  "child:SIZE",  "child:MOVE",
-                          "parent:PARENTNOTIFY", "parent:SHOWWINDOW", "parent:SIZE"};
+                          "parent:PARENTNOTIFY", "child:SHOWWINDOW", "parent:SHOWWINDOW", "parent:SIZE"};
     EXPECT_EQ(journal, created);
     const auto* size = parent.Last(WM_SIZE);
     ASSERT_NE(size, nullptr);
@@ -211,5 +211,36 @@ TEST(Timers, TickPerWindowAndIdAndAResetReplaces)
     EXPECT_GT(b.Count(WM_TIMER), bBefore);
     b.DestroyWindow();
     a.DestroyWindow();
+}
+} // namespace
+
+namespace
+{
+TEST(Messages, WorkerWindowCallsAreCarriedToTheUiThread)
+{
+    CRecordWnd w;
+    ASSERT_TRUE(w.CreatePopup(CRect(0, 0, 50, 50), nullptr, WS_POPUP | WS_VISIBLE));
+    HWND hwnd = w.m_hWnd;
+    std::atomic<bool> done{false};
+    std::thread worker([&] {
+        ::MoveWindow(hwnd, 5, 6, 70, 40, TRUE);
+        ::InvalidateRect(hwnd, nullptr, TRUE);
+        ::ShowWindow(hwnd, SW_HIDE);
+        done = true;
+    });
+    // The UI thread keeps its loop running; the worker's calls run inside it.
+    ASSERT_TRUE(PumpUntil([&] { return done.load(); }));
+    worker.join();
+    CRect rc;
+    w.GetWindowRect(&rc);
+    EXPECT_EQ(rc, CRect(5, 6, 75, 46));
+    EXPECT_FALSE(w.IsWindowVisible());
+    const auto* size = w.Last(WM_SIZE);
+    ASSERT_NE(size, nullptr);
+    EXPECT_EQ(LOWORD(size->lParam), 70);
+    w.DestroyWindow();
+    // A worker's request for a window that is gone is refused.
+    std::thread late([&] { EXPECT_FALSE(::InvalidateRect(hwnd, nullptr, TRUE)); });
+    late.join();
 }
 } // namespace

@@ -185,6 +185,9 @@ TEST(GdiBitmap, HandlesAndMemorySurfacesWorkFromManyThreads)
                 SelectObject(dc, oldPen);
                 if (GetPixel(dc, 3, 9) != colour)
                     ++failures;
+                SIZE size{};
+                if (!GetTextExtentPoint32W(dc, L"12:34", 5, &size) || size.cx <= 0 || !TextOutW(dc, 0, 0, L"12:34", 5))
+                    ++failures;
                 DeleteObject(brush);
                 DeleteObject(pen);
                 if (GetObjectType(brush) != 0)

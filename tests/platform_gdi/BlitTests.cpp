@@ -174,3 +174,19 @@ TEST(GdiBlit, WindowOriginOfTheSourceSelectsWhatIsCopied)
     DeleteDC(mem);
 }
 } // namespace
+
+namespace
+{
+TEST(GdiBlit, OverlappingCopyWithinOneSurfaceScrollsCleanly)
+{
+    Surface s(4, 8);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 4; ++x)
+            SetPixel(s.Dc(), x, y, RGB(y * 30, 0, 0));
+    // Scroll down by two rows: each row lands where the row two above was, read before any write.
+    EXPECT_TRUE(BitBlt(s.Dc(), 0, 2, 4, 6, s.Dc(), 0, 0, SRCCOPY));
+    for (int y = 2; y < 8; ++y)
+        EXPECT_EQ(s.At(1, y), RGB((y - 2) * 30, 0, 0)) << y;
+    EXPECT_EQ(s.At(1, 1), RGB(30, 0, 0));
+}
+} // namespace

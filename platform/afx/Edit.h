@@ -1,0 +1,23 @@
+#pragma once
+
+// CEdit: a single-line edit (read-only, password, digits only, length limit).
+
+#include "platform/afx/Wnd.h"
+
+class CEdit : public CWnd
+{
+    DECLARE_DYNAMIC(CEdit)
+public:
+    virtual BOOL Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID);
+
+    void LimitText(int nChars = 0);
+    void SetLimitText(UINT nMax) { LimitText(static_cast<int>(nMax)); }
+    UINT GetLimitText() const;
+    void SetSel(int nStartChar, int nEndChar, BOOL bNoScroll = FALSE);
+    void GetSel(int& nStartChar, int& nEndChar) const;
+    void ReplaceSel(LPCTSTR lpszNewText, BOOL bCanUndo = FALSE);
+    BOOL SetReadOnly(BOOL bReadOnly = TRUE);
+    void SetPasswordChar(TCHAR ch);
+    BOOL GetModify() const;
+    void SetModify(BOOL bModified = TRUE);
+};
