@@ -178,9 +178,9 @@ CString CSetting::DefaultOutputFolder(const wchar_t* name) const
         return m_strAppPath + name + L"/";
     wchar_t base[MAX_PATH] = {};
     int csidl = lstrcmpW(name, L"Output") == 0 ? CSIDL_MYVIDEO : CSIDL_PERSONAL;
-    if (SHGetFolderPathW(nullptr, csidl, nullptr, SHGFP_TYPE_CURRENT, base) != S_OK)
-        return m_strAppPath + name + L"/";
-    return CString(base) + L"/Vantor/" + name + L"/";
+    if (SHGetFolderPathW(nullptr, csidl | CSIDL_FLAG_CREATE, nullptr, SHGFP_TYPE_CURRENT, base) == S_OK)
+        return CString(base) + L"/Vantor/" + name + L"/";
+    return GetUserFolder() + name + L"/";
 }
 
 void CSetting::Load(const wchar_t* commandLine)
