@@ -5,25 +5,12 @@
 
 #include "platform/win/Win32.h"
 
+#include "common/SysUtil.h"
+
 namespace
 {
 wchar_t g_appPath[MAX_PATH];
 wchar_t g_appParentDir[MAX_PATH];
-
-// The executable's folder with its trailing '/'.
-void ExecutableDir(wchar_t* out)
-{
-    out[0] = 0;
-    DWORD length = GetModuleFileNameW(nullptr, out, MAX_PATH);
-    if (length == 0 || length >= MAX_PATH) {
-        out[0] = 0;
-        return;
-    }
-    if (wchar_t* slash = std::wcsrchr(out, L'/'))
-        slash[1] = 0;
-    else
-        out[0] = 0;
-}
 } // namespace
 
 int ResolveAppPath(const wchar_t* moduleDir, wchar_t* out)
@@ -77,11 +64,13 @@ const wchar_t* GetAppPath()
 {
     if (g_appPath[0])
         return g_appPath;
-    wchar_t moduleDir[MAX_PATH];
-    ExecutableDir(moduleDir);
-    if (moduleDir[0] && ResolveAppPath(moduleDir, g_appPath))
-        return g_appPath;
-    std::wcscpy(g_appPath, moduleDir);
+    wchar_t moduleDir[MAX_PATH] = {};
+    if (HMODULE module = GetSelfModule()) {
+        GetModuleDir(module, moduleDir);
+        if (moduleDir[0] && ResolveAppPath(moduleDir, g_appPath))
+            return g_appPath;
+    }
+    GetModuleDir(nullptr, g_appPath);
     return g_appPath;
 }
 

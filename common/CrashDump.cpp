@@ -63,7 +63,8 @@ LONG CCrashDump::TopLevelFilter(EXCEPTION_POINTERS* info)
     int now[6];
     vantor::win::CrashLocalTime(now);
     vantor::win::SafeText base;
-    base.Add(g_name).Add("_").AddDecimal(now[0], 4).Add("_").AddDecimal(now[1], 2).Add("_").AddDecimal(now[2], 2);
+    base.Add(g_name).Add("_").AddDecimal(now[0], 4).Add("_").AddDecimal(now[1], 2).Add("_").AddDecimal(now[2],
+                                                                                                       2);
     base.Add(" ").AddDecimal(now[3], 2).Add("-").AddDecimal(now[4], 2).Add("-").AddDecimal(now[5], 2);
     vantor::win::WriteCrashReport(g_folder, base.Text(), info);
     return EXCEPTION_EXECUTE_HANDLER;

@@ -12,6 +12,7 @@
 
 #include "common/AppDirectory.h"
 #include "common/CharsetConv.h"
+#include "common/SysUtil.h"
 
 namespace fs = std::filesystem;
 
@@ -41,47 +42,11 @@ bool RemoveLink(const std::wstring& path)
     return fs::remove(Unicode2AcsiiStr(path), ec) && !ec;
 }
 
-// The executable's folder (with '/') and its file name: every module of the program
-// is linked into it.
-std::wstring ExecutablePath()
-{
-    wchar_t path[MAX_PATH] = {};
-    DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH);
-    return length > 0 && length < MAX_PATH ? std::wstring(path, length) : std::wstring();
-}
-
-std::wstring ModuleDir()
-{
-    std::wstring path = ExecutablePath();
-    size_t slash = path.rfind(L'/');
-    return slash == std::wstring::npos ? std::wstring() : path.substr(0, slash + 1);
-}
-
-std::wstring ModuleBaseName()
-{
-    std::wstring path = ExecutablePath();
-    size_t slash = path.rfind(L'/');
-    std::wstring name = slash == std::wstring::npos ? path : path.substr(slash + 1);
-    size_t dot = name.rfind(L'.');
-    return dot == std::wstring::npos ? name : name.substr(0, dot);
-}
-
 bool AttributeData(const wchar_t* path, WIN32_FILE_ATTRIBUTE_DATA& data)
 {
     return path && *path && GetFileAttributesExW(path, GetFileExInfoStandard, &data);
 }
 } // namespace
-
-FILE* OpenFileW(const wchar_t* path, const char* mode)
-{
-    if (!path || !*path || !mode)
-        return nullptr;
-    const std::string name = Unicode2AcsiiStr(path);
-    std::error_code ec;
-    if (fs::is_directory(name, ec))
-        return nullptr;
-    return std::fopen(name.c_str(), mode);
-}
 
 BOOL IsSymbolicLinkW(const wchar_t* path)
 {
@@ -176,7 +141,7 @@ BOOL EnsureWritableFolder(wchar_t, const wchar_t* folderName, wchar_t* path)
     if (path[0]) {
         CreateDirTree(path);
         const std::wstring probe = std::wstring(path) + L"~tm_p~";
-        if (FILE* file = OpenFileW(probe.c_str(), "wb")) {
+        if (FILE* file = _wfopen(probe.c_str(), L"wb")) {
             std::fclose(file);
             return DeleteFileW(probe.c_str());
         }
@@ -216,7 +181,7 @@ BOOL IsFileExist(const wchar_t* path)
 
 BOOL CreateEmptyFile(const wchar_t* path)
 {
-    FILE* file = OpenFileW(path, "wb");
+    FILE* file = _wfopen(path, L"wb");
     if (!file)
         return FALSE;
     return std::fclose(file) == 0;
@@ -248,7 +213,7 @@ BOOL GetFileModifiedTime(const wchar_t* path, SYSTEMTIME* out)
 
 long GetFileLength(const wchar_t* path)
 {
-    FILE* file = OpenFileW(path, "rb");
+    FILE* file = _wfopen(path, L"rb");
     if (!file)
         return 0;
     long length = 0;
@@ -267,7 +232,7 @@ BOOL ReadFileData(const char* path, char** out, int* length)
 {
     if (!path || !out || !length)
         return FALSE;
-    FILE* file = OpenFileW(Acsii2UnicodeStr(path).c_str(), "rb");
+    FILE* file = _wfopen(Acsii2UnicodeStr(path).c_str(), L"rb");
     if (!file)
         return FALSE;
     long size = -1;
@@ -297,7 +262,7 @@ BOOL WriteFileData(const char* path, const void* data, int length)
 {
     if (!path || length < 0 || (length > 0 && !data))
         return FALSE;
-    FILE* file = OpenFileW(Acsii2UnicodeStr(path).c_str(), "wb");
+    FILE* file = _wfopen(Acsii2UnicodeStr(path).c_str(), L"wb");
     if (!file)
         return FALSE;
     const size_t written = length > 0 ? std::fwrite(data, 1, static_cast<size_t>(length), file) : 0;
@@ -345,12 +310,17 @@ BOOL GetExtensionA(const char* path, char* out, int outBytes)
     return TRUE;
 }
 
-wchar_t* BuildModuleIniPath(HMODULE, wchar_t* out, BOOL inModuleDir)
+wchar_t* BuildModuleIniPath(HMODULE module, wchar_t* out, BOOL inModuleDir)
 {
     if (!out)
         return nullptr;
-    const std::wstring dir = inModuleDir ? ModuleDir() : std::wstring(GetAppPath());
-    const std::wstring path = dir + ModuleBaseName() + L".ini";
+    std::wstring dir = GetAppPath();
+    if (inModuleDir) {
+        wchar_t moduleDir[MAX_PATH];
+        GetModuleDir(module, moduleDir);
+        dir = moduleDir;
+    }
+    const std::wstring path = dir + GetModuleName(nullptr, TRUE) + L".ini";
     if (path.size() >= MAX_PATH) {
         out[0] = 0;
         return nullptr;

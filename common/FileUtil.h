@@ -7,8 +7,6 @@
 // Folders and files. Paths use '/' as the folder separator; the A forms take text in
 // the ANSI code page (UTF-8). Failures are results, never messages.
 
-// The C run time's fopen for a wide path. A folder never opens as a file.
-FILE* OpenFileW(const wchar_t* path, const char* mode);
 // TRUE when path itself is a symbolic link (whatever it points at).
 BOOL IsSymbolicLinkW(const wchar_t* path);
 

@@ -37,7 +37,7 @@ int CLanguage::SetLanguageFile(const wchar_t* path)
     CAutoLock lock(&m_lock);
     if (m_strFile == path)
         return 0;
-    FILE* file = OpenFileW(path, "rb");
+    FILE* file = _wfopen(path, L"rb");
     if (!file)
         return 0;
     std::fclose(file);

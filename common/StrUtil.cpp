@@ -12,29 +12,41 @@ namespace
 {
 constexpr size_t kHexTextLimit = 0x100000;
 
-template <typename Ch>
-int FixFileNameChar(Ch* c)
+template <typename Ch> int FixFileNameChar(Ch* c)
 {
     switch (*c) {
-    case '"': *c = '\''; return 1;
-    case '*': *c = '+'; return 1;
-    case ':': *c = ';'; return 1;
-    case '<': *c = '('; return 1;
-    case '>': *c = ')'; return 1;
-    case '?': *c = '!'; return 1;
-    case '|': *c = '-'; return 1;
-    default: return 0;
+    case '"':
+        *c = '\'';
+        return 1;
+    case '*':
+        *c = '+';
+        return 1;
+    case ':':
+        *c = ';';
+        return 1;
+    case '<':
+        *c = '(';
+        return 1;
+    case '>':
+        *c = ')';
+        return 1;
+    case '?':
+        *c = '!';
+        return 1;
+    case '|':
+        *c = '-';
+        return 1;
+    default:
+        return 0;
     }
 }
 
-template <typename Ch>
-bool IsSeparator(Ch c)
+template <typename Ch> bool IsSeparator(Ch c)
 {
     return c == '\\' || c == '/';
 }
 
-template <typename Ch>
-BOOL SanitizePath(Ch* path)
+template <typename Ch> BOOL SanitizePath(Ch* path)
 {
     if (!path) {
         return TRUE;
@@ -62,20 +74,17 @@ BOOL SanitizePath(Ch* path)
     return FALSE;
 }
 
-template <typename Ch>
-Ch AsciiUpper(Ch c)
+template <typename Ch> Ch AsciiUpper(Ch c)
 {
     return (c >= 'a' && c <= 'z') ? static_cast<Ch>(c - 'a' + 'A') : c;
 }
 
-template <typename Ch>
-Ch AsciiLower(Ch c)
+template <typename Ch> Ch AsciiLower(Ch c)
 {
     return (c >= 'A' && c <= 'Z') ? static_cast<Ch>(c - 'A' + 'a') : c;
 }
 
-template <typename Ch>
-void ReplaceAll(std::basic_string<Ch>& text, const Ch* from, const Ch* to)
+template <typename Ch> void ReplaceAll(std::basic_string<Ch>& text, const Ch* from, const Ch* to)
 {
     if (!from || !to || !*from) {
         return;
@@ -119,8 +128,7 @@ bool NarrowDelimiterMatches(char delimiter)
     return static_cast<unsigned char>(delimiter) < 128;
 }
 
-template <typename Ch>
-void SplitFixed(const Ch* text, Ch delimiter, Ch rows[][64], int count)
+template <typename Ch> void SplitFixed(const Ch* text, Ch delimiter, Ch rows[][64], int count)
 {
     if (!text || !rows) {
         return;

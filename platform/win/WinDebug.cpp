@@ -37,10 +37,14 @@ DWORD ExceptionCodeOf(int signal)
 {
     switch (signal) {
     case SIGSEGV:
-    case SIGBUS: return EXCEPTION_ACCESS_VIOLATION;
-    case SIGFPE: return EXCEPTION_INT_DIVIDE_BY_ZERO;
-    case SIGILL: return EXCEPTION_ILLEGAL_INSTRUCTION;
-    default: return EXCEPTION_FATAL_APP_EXIT;
+    case SIGBUS:
+        return EXCEPTION_ACCESS_VIOLATION;
+    case SIGFPE:
+        return EXCEPTION_INT_DIVIDE_BY_ZERO;
+    case SIGILL:
+        return EXCEPTION_ILLEGAL_INSTRUCTION;
+    default:
+        return EXCEPTION_FATAL_APP_EXIT;
     }
 }
 
@@ -56,7 +60,9 @@ void NoteUtcOffset()
 // signal is delivered when the handler returns; a fault repeats and kills.
 void EndBySignal(int signal)
 {
-    struct sigaction dfl{};
+    struct sigaction dfl
+    {
+    };
     dfl.sa_handler = SIG_DFL;
     sigemptyset(&dfl.sa_mask);
     sigaction(signal, &dfl, nullptr);
@@ -106,7 +112,9 @@ void InstallHandlers()
     // backtrace() loads its unwinder on first use; do that now, not in a handler.
     void* frames[2];
     backtrace(frames, 2);
-    struct sigaction action{};
+    struct sigaction action
+    {
+    };
     action.sa_sigaction = OnFatalSignal;
     action.sa_flags = SA_SIGINFO | SA_ONSTACK;
     sigemptyset(&action.sa_mask);
@@ -173,12 +181,18 @@ const CrashInfo* CrashInfoOf(const EXCEPTION_POINTERS* info)
 const char* SignalName(int signal)
 {
     switch (signal) {
-    case SIGSEGV: return "SIGSEGV";
-    case SIGBUS: return "SIGBUS";
-    case SIGFPE: return "SIGFPE";
-    case SIGILL: return "SIGILL";
-    case SIGABRT: return "SIGABRT";
-    default: return "signal";
+    case SIGSEGV:
+        return "SIGSEGV";
+    case SIGBUS:
+        return "SIGBUS";
+    case SIGFPE:
+        return "SIGFPE";
+    case SIGILL:
+        return "SIGILL";
+    case SIGABRT:
+        return "SIGABRT";
+    default:
+        return "signal";
     }
 }
 
@@ -371,7 +385,9 @@ BOOL WriteCrashReport(const char* folder, const char* baseName, const EXCEPTION_
     if (crash) {
         text.Add("signal: ").AddDecimal(crash->signal).Add(" (").Add(SignalName(crash->signal)).Add(")\n");
         text.Add("code: ").AddDecimal(crash->code).Add("\n");
-        text.Add("address: 0x").AddHex(reinterpret_cast<ULONG_PTR>(crash->address), 2 * sizeof(void*)).Add("\n");
+        text.Add("address: 0x")
+            .AddHex(reinterpret_cast<ULONG_PTR>(crash->address), 2 * sizeof(void*))
+            .Add("\n");
         text.Add("thread: ").AddDecimal(crash->threadId).Add(" (").Add(crash->threadName).Add(")\n");
     } else if (info && info->ExceptionRecord) {
         text.Add("exception: 0x").AddHex(info->ExceptionRecord->ExceptionCode, 8).Add("\n");
@@ -381,7 +397,8 @@ BOOL WriteCrashReport(const char* folder, const char* baseName, const EXCEPTION_
     int now[6];
     CrashLocalTime(now);
     text.Add("time: ").AddDecimal(now[0], 4).Add("-").AddDecimal(now[1], 2).Add("-").AddDecimal(now[2], 2);
-    text.Add(" ").AddDecimal(now[3], 2).Add(":").AddDecimal(now[4], 2).Add(":").AddDecimal(now[5], 2).Add("\n");
+    text.Add(" ").AddDecimal(now[3], 2).Add(":").AddDecimal(now[4], 2).Add(":").AddDecimal(now[5], 2).Add(
+        "\n");
     text.Add("backtrace:\n");
     SafeWrite(fd, text.Text(), text.Length());
     WriteBacktrace(fd);

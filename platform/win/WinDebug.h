@@ -53,9 +53,9 @@ namespace vantor::win
 struct CrashInfo
 {
     int signal;
-    int code;          // si_code
-    void* address;     // faulting address (si_addr)
-    long threadId;     // kernel thread id
+    int code;      // si_code
+    void* address; // faulting address (si_addr)
+    long threadId; // kernel thread id
     char threadName[17];
 };
 

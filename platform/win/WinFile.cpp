@@ -105,18 +105,38 @@ struct FindEntry
     bool isLink;
 };
 
+// Names are read at once; each entry's details are read when it is handed out,
+// so a walk of a large folder spreads its cost and a caller's time budget holds.
 class FindObject : public KernelObject
 {
 public:
-    explicit FindObject(std::vector<FindEntry> entries)
-        : KernelObject(ObjectKind::Find), m_entries(std::move(entries))
+    FindObject(std::string prefix, std::vector<std::string> names)
+        : KernelObject(ObjectKind::Find), m_prefix(std::move(prefix)), m_names(std::move(names))
     {
     }
-    const FindEntry* Next() { return m_next < m_entries.size() ? &m_entries[m_next++] : nullptr; }
+    // The next entry that still exists, or null at the end.
+    const FindEntry* Next()
+    {
+        while (m_next < m_names.size()) {
+            FindEntry e{m_names[m_next++], {}, false};
+            const std::string full = m_prefix + e.name;
+            struct stat lst{};
+            if (::lstat(full.c_str(), &lst) != 0)
+                continue; // gone since the folder was read
+            e.isLink = S_ISLNK(lst.st_mode);
+            if (!e.isLink || ::stat(full.c_str(), &e.st) != 0)
+                e.st = lst;
+            m_current = std::move(e);
+            return &m_current;
+        }
+        return nullptr;
+    }
 
 private:
-    std::vector<FindEntry> m_entries;
+    std::string m_prefix;
+    std::vector<std::string> m_names;
     size_t m_next = 0;
+    FindEntry m_current{};
 };
 
 std::string ParentOf(const std::string& path)
@@ -247,7 +267,8 @@ bool MatchName(const std::wstring& pattern, const std::wstring& name)
     return false;
 }
 
-bool FindFirst(const std::wstring& pattern, std::vector<FindEntry>& out)
+// The matching names of a pattern, sorted, with the folder prefix to read them by.
+bool FindFirst(const std::wstring& pattern, std::string& prefix, std::vector<std::string>& names)
 {
     const std::string all = WideToUtf8(pattern);
     if (all.empty() || all.back() == '/') {
@@ -256,47 +277,33 @@ bool FindFirst(const std::wstring& pattern, std::vector<FindEntry>& out)
     }
     const size_t slash = all.rfind('/');
     const std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : all.substr(0, slash));
-    const std::string prefix = slash == std::string::npos ? "" : all.substr(0, slash + 1);
+    prefix = slash == std::string::npos ? "" : all.substr(0, slash + 1);
     const std::wstring last = Utf8ToWide(slash == std::string::npos ? all : all.substr(slash + 1));
-    auto addEntry = [&](const std::string& name) {
-        FindEntry e{name, {}, false};
-        const std::string full = prefix + name;
-        struct stat lst{};
-        if (::lstat(full.c_str(), &lst) != 0)
-            return;
-        e.isLink = S_ISLNK(lst.st_mode);
-        if (!e.isLink || ::stat(full.c_str(), &e.st) != 0)
-            e.st = lst;
-        out.push_back(std::move(e));
-    };
     if (!HasWildcards(last)) {
         struct stat st{};
         if (::lstat(all.c_str(), &st) != 0) {
             SetLastError(PathError(errno, all));
             return false;
         }
-        addEntry(WideToUtf8(last));
-    } else {
-        DIR* dir = ::opendir(folder.c_str());
-        if (!dir) {
-            SetLastError(errno == ENOENT || errno == ENOTDIR ? ERROR_PATH_NOT_FOUND : ErrorFromErrno(errno));
-            return false;
-        }
-        std::vector<std::string> names;
-        while (struct dirent* d = ::readdir(dir))
-            if (MatchName(last, Utf8ToWide(d->d_name)))
-                names.emplace_back(d->d_name);
-        ::closedir(dir);
-        std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
-            const bool da = a == "." || a == "..", db = b == "." || b == "..";
-            if (da != db)
-                return da;
-            return a < b;
-        });
-        for (const auto& n : names)
-            addEntry(n);
+        names.push_back(WideToUtf8(last));
+        return true;
     }
-    if (out.empty()) {
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir) {
+        SetLastError(errno == ENOENT || errno == ENOTDIR ? ERROR_PATH_NOT_FOUND : ErrorFromErrno(errno));
+        return false;
+    }
+    while (struct dirent* d = ::readdir(dir))
+        if (MatchName(last, Utf8ToWide(d->d_name)))
+            names.emplace_back(d->d_name);
+    ::closedir(dir);
+    std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
+        const bool da = a == "." || a == "..", db = b == "." || b == "..";
+        if (da != db)
+            return da;
+        return a < b;
+    });
+    if (names.empty()) {
         SetLastError(ERROR_FILE_NOT_FOUND);
         return false;
     }
@@ -342,11 +349,17 @@ template <class Data> HANDLE StartFind(const std::wstring& pattern, Data* data)
         SetLastError(ERROR_INVALID_PARAMETER);
         return INVALID_HANDLE_VALUE;
     }
-    std::vector<FindEntry> entries;
-    if (!FindFirst(pattern, entries))
+    std::string prefix;
+    std::vector<std::string> names;
+    if (!FindFirst(pattern, prefix, names))
         return INVALID_HANDLE_VALUE;
-    auto find = std::make_shared<FindObject>(std::move(entries));
-    FillFindData(*find->Next(), *data);
+    auto find = std::make_shared<FindObject>(std::move(prefix), std::move(names));
+    const FindEntry* first = find->Next();
+    if (!first) {
+        SetLastError(ERROR_FILE_NOT_FOUND);
+        return INVALID_HANDLE_VALUE;
+    }
+    FillFindData(*first, *data);
     return detail::AddObject(find);
 }
 
@@ -617,7 +630,7 @@ BOOL SetFilePointerEx(HANDLE file, LARGE_INTEGER distance, LARGE_INTEGER* newPos
     }
     const off_t pos = ::lseek(f->Fd(), static_cast<off_t>(distance.QuadPart), whence);
     if (pos < 0)
-        return Fail(errno == EINVAL ? 131 /* ERROR_NEGATIVE_SEEK */ : ErrorFromErrno(errno));
+        return Fail(errno == EINVAL ? ERROR_NEGATIVE_SEEK : ErrorFromErrno(errno));
     if (newPosition)
         newPosition->QuadPart = pos;
     return TRUE;

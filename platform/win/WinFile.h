@@ -124,7 +124,9 @@ enum GET_FILEEX_INFO_LEVELS
     GetFileExMaxInfoLevel
 };
 
-// Files. Share modes are accepted and not enforced. Opening a folder fails with
+// Files. Of the share modes only FILE_SHARE_DELETE has an effect: while a handle
+// opened without it is open, the file cannot be deleted or renamed
+// (ERROR_SHARING_VIOLATION), from this process or another. Opening a folder fails with
 // ERROR_ACCESS_DENIED unless FILE_FLAG_BACKUP_SEMANTICS is given (then only its
 // times and attributes can be read).
 HANDLE CreateFileW(LPCWSTR path, DWORD access, DWORD shareMode, LPSECURITY_ATTRIBUTES security, DWORD disposition,

@@ -5,6 +5,8 @@
 // narrow format it is the other way round. %ld/%lu/%lx take 32-bit values as on
 // Windows, %I64d and %lld 64-bit ones, %Id pointer-sized ones. Numbers always use
 // the "C" locale. %n writes nothing. Formats are never handed to glibc whole.
+// glibc's own swprintf, vswprintf and wprintf read %s as narrow: never give them
+// a format written for this layer; use the functions below.
 
 #include <cstdarg>
 #include <cstddef>
@@ -38,6 +40,32 @@ int _vsnprintf(char* buf, size_t count, const char* format, va_list args);
 int _snwprintf_s(wchar_t* buf, size_t size, size_t maxCount, const wchar_t* format, ...);
 int _vsnwprintf_s(wchar_t* buf, size_t size, size_t maxCount, const wchar_t* format, va_list args);
 int _snprintf_s(char* buf, size_t size, size_t maxCount, const char* format, ...);
+// The array forms take the size from the array.
+template <size_t N> int swprintf_s(wchar_t (&buf)[N], const wchar_t* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    const int n = vswprintf_s(buf, N, format, args);
+    va_end(args);
+    return n;
+}
+template <size_t N> int sprintf_s(char (&buf)[N], const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    const int n = vsprintf_s(buf, N, format, args);
+    va_end(args);
+    return n;
+}
+template <size_t N> int _snwprintf_s(wchar_t (&buf)[N], size_t maxCount, const wchar_t* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    const int n = _vsnwprintf_s(buf, N, maxCount, format, args);
+    va_end(args);
+    return n;
+}
+
 // The length the formatted text would have, without its terminator.
 int _scwprintf(const wchar_t* format, ...);
 int _vscwprintf(const wchar_t* format, va_list args);

@@ -36,7 +36,6 @@ using namespace vantor::win;
 using vantor::win::detail::KernelObject;
 using vantor::win::detail::ObjectKind;
 
-#define ERROR_BAD_EXE_FORMAT 193L
 
 namespace
 {

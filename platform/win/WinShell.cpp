@@ -52,24 +52,25 @@ std::wstring Widen(const std::string& text)
     std::wstring out;
     size_t i = 0;
     while (i < text.size()) {
-        auto b = static_cast<unsigned char>(text[i]);
-        int extra = b < 0x80 ? 0 : (b >> 5) == 6 ? 1 : (b >> 4) == 14 ? 2 : (b >> 3) == 30 ? 3 : -1;
+        const auto b = static_cast<unsigned char>(text[i]);
+        const int extra = b < 0x80 ? 0 : (b >> 5) == 6 ? 1 : (b >> 4) == 14 ? 2 : (b >> 3) == 30 ? 3 : -1;
         char32_t c = extra == 0 ? b : extra == 1 ? (b & 0x1F) : extra == 2 ? (b & 0x0F) : (b & 0x07);
-        bool ok = extra >= 0 && i + extra < text.size() + (extra == 0 ? 1 : 0);
+        bool ok = extra >= 0 && i + static_cast<size_t>(extra) < text.size() + (extra == 0 ? 1 : 0);
         for (int k = 1; ok && k <= extra; ++k) {
-            auto n = static_cast<unsigned char>(text[i + k]);
-            if ((n & 0xC0) != 0x80)
-                ok = false;
-            else
-                c = (c << 6) | (n & 0x3F);
+            const auto n = static_cast<unsigned char>(text[i + k]);
+            ok = (n & 0xC0) == 0x80;
+            c = (c << 6) | (n & 0x3F);
         }
+        // Overlong forms, surrogates and values past U+10FFFF are not characters.
+        static const char32_t kMin[] = {0, 0x80, 0x800, 0x10000};
+        ok = ok && c >= kMin[extra] && c <= 0x10FFFF && (c < 0xD800 || c > 0xDFFF);
         if (!ok) {
             out += L'\xFFFD';
             ++i;
             continue;
         }
         out += static_cast<wchar_t>(c);
-        i += extra + 1;
+        i += static_cast<size_t>(extra) + 1;
     }
     return out;
 }

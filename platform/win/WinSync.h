@@ -39,7 +39,8 @@ BOOL ResetEvent(HANDLE event);
 BOOL PulseEvent(HANDLE event);
 
 // Mutexes are owned by a thread and recursive for it; ReleaseMutex by another
-// thread fails with ERROR_NOT_OWNER.
+// thread fails with ERROR_NOT_OWNER. A mutex whose owner thread ended goes to
+// its next waiter with WAIT_ABANDONED_0 (+ index).
 HANDLE CreateMutexW(LPSECURITY_ATTRIBUTES security, BOOL initialOwner, LPCWSTR name);
 HANDLE OpenMutexW(DWORD access, BOOL inherit, LPCWSTR name);
 BOOL ReleaseMutex(HANDLE mutex);

@@ -100,6 +100,31 @@ errno_t wcscat_s(wchar_t* dst, size_t dstSize, const wchar_t* src);
 errno_t strcpy_s(char* dst, size_t dstSize, const char* src);
 errno_t strncpy_s(char* dst, size_t dstSize, const char* src, size_t count);
 errno_t strcat_s(char* dst, size_t dstSize, const char* src);
+// The array forms take the size from the array.
+template <size_t N> errno_t wcscpy_s(wchar_t (&dst)[N], const wchar_t* src)
+{
+    return wcscpy_s(dst, N, src);
+}
+template <size_t N> errno_t wcsncpy_s(wchar_t (&dst)[N], const wchar_t* src, size_t count)
+{
+    return wcsncpy_s(dst, N, src, count);
+}
+template <size_t N> errno_t wcscat_s(wchar_t (&dst)[N], const wchar_t* src)
+{
+    return wcscat_s(dst, N, src);
+}
+template <size_t N> errno_t strcpy_s(char (&dst)[N], const char* src)
+{
+    return strcpy_s(dst, N, src);
+}
+template <size_t N> errno_t strncpy_s(char (&dst)[N], const char* src, size_t count)
+{
+    return strncpy_s(dst, N, src, count);
+}
+template <size_t N> errno_t strcat_s(char (&dst)[N], const char* src)
+{
+    return strcat_s(dst, N, src);
+}
 
 namespace vantor::win
 {

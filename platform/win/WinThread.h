@@ -33,7 +33,8 @@ HANDLE GetCurrentThread();
 DWORD GetThreadId(HANDLE thread);
 // STILL_ACTIVE while the thread runs.
 BOOL GetExitCodeThread(HANDLE thread, LPDWORD exitCode);
-// Ends the calling thread (only threads made by CreateThread) with the given code.
+// Ends the calling thread with the given code. On a thread made by CreateThread
+// it unwinds the stack (a catch-all handler on the way would stop it).
 [[noreturn]] void ExitThread(DWORD exitCode);
 // Always FALSE with ERROR_NOT_SUPPORTED: threads stop cooperatively.
 BOOL TerminateThread(HANDLE thread, DWORD exitCode);

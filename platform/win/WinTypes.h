@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 using BOOL = int;
 using BYTE = std::uint8_t;
@@ -195,6 +196,31 @@ union ULARGE_INTEGER
     } u;
     ULONGLONG QuadPart;
 };
+
+// Memory helpers of the Win32 headers, as functions.
+inline void ZeroMemory(void* dst, size_t n) { std::memset(dst, 0, n); }
+inline void FillMemory(void* dst, size_t n, int value) { std::memset(dst, value, n); }
+inline void CopyMemory(void* dst, const void* src, size_t n) { std::memcpy(dst, src, n); }
+inline void MoveMemory(void* dst, const void* src, size_t n) { std::memmove(dst, src, n); }
+#define UNREFERENCED_PARAMETER(p) ((void)(p))
+template <class T, size_t N> constexpr size_t _countof(T (&)[N]) { return N; }
+#define ARRAYSIZE(a) _countof(a)
+
+// number * numerator / denominator with a 64-bit product, rounded half away from
+// zero; -1 when denominator is 0 or the result does not fit in 32 bits.
+inline int MulDiv(int number, int numerator, int denominator)
+{
+    if (denominator == 0)
+        return -1;
+    const long long product = static_cast<long long>(number) * numerator;
+    long long q = product / denominator;
+    const long long r = product % denominator;
+    if (r != 0 && 2 * (r < 0 ? -r : r) >= (denominator < 0 ? -static_cast<long long>(denominator) : denominator))
+        q += ((product < 0) != (denominator < 0)) ? -1 : 1;
+    if (q > INT32_MAX || q < INT32_MIN)
+        return -1;
+    return static_cast<int>(q);
+}
 
 static_assert(sizeof(SYSTEMTIME) == 16);
 static_assert(sizeof(FILETIME) == 8);

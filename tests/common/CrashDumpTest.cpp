@@ -51,7 +51,7 @@ int RunCrashingChild(const std::string& folder, const std::function<void()>& bod
         setrlimit(RLIMIT_CORE, &noCore);
         CCrashDump first("CrashTest");
         CCrashDump::SetDumpFolder(fs::path(folder).wstring().c_str());
-        CCrashDump second(L"CrashTest"); // registering again must not stack
+        CCrashDump second(L"CrashTest");           // registering again must not stack
         SetUnhandledExceptionFilter(&OtherFilter); // pinned: changes nothing
         body();
         _exit(0);
@@ -80,6 +80,17 @@ std::vector<fs::path> FilesIn(const fs::path& folder)
     return files;
 }
 
+// The local date as the report names write it: "2026_12_12".
+std::string LocalDay()
+{
+    const time_t now = time(nullptr);
+    tm local{};
+    localtime_r(&now, &local);
+    char text[16];
+    strftime(text, sizeof text, "%Y_%m_%d", &local);
+    return text;
+}
+
 struct CrashCase
 {
     const char* what;
@@ -99,7 +110,9 @@ TEST(CrashDump, OneReportPerCrashWithBacktrace)
     for (const auto& c : cases) {
         vantor::test::TempDir dir;
         const std::string folder = dir.Child("reports/Mdump");
+        const std::string dayBefore = LocalDay();
         const int status = RunCrashingChild(folder, c.crash);
+        const std::string dayAfter = LocalDay();
         ASSERT_TRUE(WIFSIGNALED(status)) << c.what << ": the process must end by its signal";
         EXPECT_EQ(WTERMSIG(status), c.signal) << c.what;
 
@@ -110,9 +123,12 @@ TEST(CrashDump, OneReportPerCrashWithBacktrace)
         const std::string name = report.filename().string();
         EXPECT_EQ(name.rfind("CrashTest_", 0), 0u) << name;
         EXPECT_EQ(report.extension(), ".dmp");
+        EXPECT_TRUE(name.find(dayBefore) == 10 || name.find(dayAfter) == 10) << name << " is not local time";
         EXPECT_EQ(name.size(), std::string("CrashTest_2026_01_01 00-00-00.dmp").size()) << name;
 
-        struct stat info{};
+        struct stat info
+        {
+        };
         ASSERT_EQ(stat(report.c_str(), &info), 0);
         EXPECT_EQ(info.st_mode & 0777, 0600u) << c.what;
 
@@ -146,7 +162,8 @@ TEST(CrashDump, FolderFallsBackWhenProgramFolderCannotBeWritten)
     const fs::path program = dir.Path() / "program";
     fs::create_directories(program);
     EXPECT_EQ(vantor::win::GetDiagnosticsFolder(program.wstring(), L"Mdump"), program.wstring() + L"/Mdump/");
-    EXPECT_EQ(vantor::win::GetDiagnosticsFolder(program.wstring() + L"/", L"Log"), program.wstring() + L"/Log/");
+    EXPECT_EQ(vantor::win::GetDiagnosticsFolder(program.wstring() + L"/", L"Log"),
+              program.wstring() + L"/Log/");
 
     const char* old = std::getenv("XDG_STATE_HOME");
     const std::string saved = old ? old : "";

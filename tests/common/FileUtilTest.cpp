@@ -121,7 +121,6 @@ TEST(FileUtil, PathTests)
 TEST(FileUtil, AFolderNeverOpensAsAFile)
 {
     TempDir dir;
-    EXPECT_EQ(OpenFileW(Wide(dir.Str()).c_str(), "rb"), nullptr);
     EXPECT_EQ(GetFileLength(Wide(dir.Str()).c_str()), 0);
     char* data = nullptr;
     int length = -1;

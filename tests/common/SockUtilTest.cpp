@@ -210,3 +210,16 @@ TEST(SockUtilText, IpListSkipsWhatDoesNotFit)
     EXPECT_NE(std::strchr(list, ';'), nullptr) << "at least one address, each followed by ';'";
 }
 } // namespace
+
+namespace
+{
+TEST(SockUtilStartup, CleanupIsCountedAgainstStartups)
+{
+    ASSERT_EQ(SocketStartup(), 0);
+    ASSERT_EQ(SocketStartup(), 0);
+    EXPECT_EQ(WSACleanup(), 0);
+    EXPECT_EQ(WSACleanup(), 0);
+    EXPECT_EQ(WSACleanup(), SOCKET_ERROR) << "one clean-up too many";
+    EXPECT_EQ(WSAGetLastError(), WSANOTINITIALISED);
+}
+} // namespace

@@ -91,11 +91,11 @@ struct ReplaceCase
 TEST(StrUtilReplace, ReplaceAllTable)
 {
     const ReplaceCase cases[] = {
-        {L"aaa", L"a", L"aa", L"aaaaaa"},     // inserted text is not searched again
+        {L"aaa", L"a", L"aa", L"aaaaaa"},       // inserted text is not searched again
         {L"abcabc", L"abc", L"abc", L"abcabc"}, // from equal to to
         {L"a.b.c", L".", L"", L"abc"},
         {L"one two", L"two", L"three", L"one three"},
-        {L"text", L"", L"x", L"text"},        // empty search text changes nothing
+        {L"text", L"", L"x", L"text"}, // empty search text changes nothing
         {L"text", nullptr, L"x", L"text"},
         {L"text", L"t", nullptr, L"text"},
         {L"", L"a", L"b", L""},
@@ -155,7 +155,9 @@ TEST(StrUtilSplit, TokenRules)
     SplitIntListA(" 4,-2,,8x", ',', fromNarrow);
     EXPECT_EQ(fromNarrow, (std::vector<int>{4, -2, 8}));
     fromNarrow.clear();
-    SplitIntListA("1\xa7" "2", '\xa7', fromNarrow); // a delimiter above 127 never matches
+    SplitIntListA("1\xa7"
+                  "2",
+                  '\xa7', fromNarrow); // a delimiter above 127 never matches
     EXPECT_EQ(fromNarrow, (std::vector<int>{1}));
 
     std::map<int, int> set = {{3, 7}};

@@ -71,6 +71,16 @@ TEST(Format, BufferFunctionsReportAndTerminate)
     EXPECT_STREQ(narrow, "abc");
     EXPECT_EQ(_scwprintf(L"%s-%d", L"ab", 123), 6);
 
+    // The array forms know their size.
+    wchar_t arr[4];
+    EXPECT_EQ(swprintf_s(arr, L"%d", 123), 3);
+    EXPECT_EQ(swprintf_s(arr, L"%d", 1234), -1);
+    EXPECT_EQ(_snwprintf_s(arr, _TRUNCATE, L"%s", L"abcdef"), -1);
+    EXPECT_STREQ(arr, L"abc");
+    EXPECT_EQ(wcscpy_s(arr, L"xyz"), 0);
+    EXPECT_EQ(wcscat_s(arr, L"!"), ERANGE);
+    EXPECT_STREQ(arr, L"");
+
     std::wstring big(1100, L'\0');
     EXPECT_EQ(wsprintfW(big.data(), L"%s", std::wstring(1500, L'x').c_str()), 1023);
     EXPECT_EQ(std::wstring(big.c_str()).size(), 1023u);

@@ -108,6 +108,8 @@ TEST_F(BerlinTime, LocalFileTimesFollowDaylightSaving)
         {St(2024, 10, 27, 0, 59, 59), St(2024, 10, 27, 2, 59, 59)},
         {St(2024, 10, 27, 1, 0, 0), St(2024, 10, 27, 2, 0, 0)},
         {St(2024, 12, 31, 23, 30), St(2025, 1, 1, 0, 30)},
+        {St(1960, 7, 1, 10), St(1960, 7, 1, 11)}, // before 1970, and no summer time then
+        {St(2100, 7, 1, 10), St(2100, 7, 1, 12)}, // past the zone file's table: its rule
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(Text(c.utc));
