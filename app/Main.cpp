@@ -5,6 +5,7 @@
 
 #include "common/AppDirectory.h"
 #include "common/Language.h"
+#include "common/LogFile.h"
 
 #include "app/Setting.h"
 
@@ -18,8 +19,12 @@ int main(int argc, char** argv)
             commandLine += L" ";
         commandLine += L"\"" + CString(argv[i]) + L"\"";
     }
+    CLogFile* log = CLogFile::GetInstance();
+    log->SetModuleName(L"vantor");
     CSetting* setting = CSetting::GetInstance();
     setting->Load(commandLine);
+    log->Log(2, L"main---1 settings %s, language %s", setting->GetIniFile().GetString(),
+             setting->GetLanguageFileName().GetString());
 
     CString language = CLanguage::GetInstance()->GetText(10000).c_str();
     if (language.IsEmpty())
@@ -35,5 +40,6 @@ int main(int argc, char** argv)
     }
     CSetting::ReleaseInstance();
     CLanguage::ReleaseInstance();
+    log->CloseAndRename();
     return 0;
 }

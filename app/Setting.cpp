@@ -21,6 +21,7 @@ CSetting* CSetting::s_pInstance = nullptr;
 namespace
 {
 std::wstring g_appFolderOverride;
+void (*g_askAssociations)() = nullptr;
 
 // The fixed scrambling key of the remembered-password file (40 printable characters).
 const char kDefaultScrambleKey[] = "Vq7#Lm2@Xr9!Tb4Hn8%Kd3^Wz6&Jf1*Pc5+Gs0=Y";
@@ -63,7 +64,7 @@ BOOL MayWrite(const wchar_t* path)
 {
     if (!FileExists(path))
         return TRUE;
-    FILE* f = OpenFileW(path, "rb");
+    FILE* f = _wfopen(path, L"rb");
     if (f == nullptr)
         return FALSE;
     std::fclose(f);
@@ -287,11 +288,19 @@ void CSetting::ParseCommandLine(const wchar_t* commandLine)
 
 void CSetting::AskAssociationsIfNeeded()
 {
-    // The question itself belongs to the association dialog; this only finds out
-    // whether one of the recording types is not ours.
-    if (!m_strCmdFolder.IsEmpty() || !m_strCmdFile.IsEmpty() || !m_bAutoCheck)
+    if (!m_strCmdFolder.IsEmpty() || !m_strCmdFile.IsEmpty() || !m_bAutoCheck || g_askAssociations == nullptr)
         return;
+    for (const wchar_t* ext : {L".264", L".avi", L".h264", L".grec", L".mdv", L".mdvx"})
+    {
+        if (!IsAssociated(ext))
+        {
+            g_askAssociations();
+            return;
+        }
+    }
 }
+
+void CSetting::SetAssociationQuestion(void (*ask)()) { g_askAssociations = ask; }
 
 CString CSetting::GetOutputPath(BOOL create)
 {
@@ -619,7 +628,7 @@ std::string CSetting::GetScrambleKey()
 void CSetting::LoadPassword()
 {
     m_strAuthFile = GetUserFolder() + L"authz.dat";
-    FILE* f = OpenFileW(m_strAuthFile, "rb");
+    FILE* f = _wfopen(m_strAuthFile, L"rb");
     if (f == nullptr)
         return;
     unsigned char header[kAuthHeaderBytes];

@@ -157,6 +157,9 @@ public:
     void SetAssociation(const wchar_t* extension, BOOL set);
     CString GetExePath() const { return m_szExePath; }
     void SetExePathForTest(const wchar_t* path);
+    // The association question that the load shows when a recording type is not
+    // ours; the association dialog registers it.
+    static void SetAssociationQuestion(void (*ask)());
 
     // ---- hidden status items
     BOOL IsStatusShielded(int id);

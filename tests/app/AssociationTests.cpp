@@ -84,3 +84,43 @@ TEST_F(Associations, UnknownExtensionIsNeverOurs)
     EXPECT_FALSE(s.IsAssociated(L".txt"));
     EXPECT_FALSE(std::filesystem::exists(MimeApps()));
 }
+
+namespace
+{
+int g_asked = 0;
+void CountQuestion() { ++g_asked; }
+} // namespace
+
+TEST_F(Associations, LoadAsksOnlyWhenATypeIsNotOursAndNothingWasGiven)
+{
+    CSetting::SetAssociationQuestion(CountQuestion);
+    std::filesystem::create_directories(m_tree.Child("disk"));
+    struct Case
+    {
+        const char* name;
+        const wchar_t* autoCheck;
+        bool allOurs;
+        std::string commandLine;
+        int asked;
+    } cases[] = {
+        {"nothing associated", L"1", false, "", 1},
+        {"all associated", L"1", true, "", 0},
+        {"switched off", L"0", false, "", 0},
+        {"a folder was given", L"1", false, "\"/opt/vantor/bin/vantor\" \"" + m_tree.Child("disk") + "\"", 0},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(MimeApps());
+        WritePrivateProfileStringW(L"SYSTEM", L"AUTOCHK", c.autoCheck, W(m_tree.UserIni()).c_str());
+        CSetting s;
+        s.SetExePathForTest(L"/opt/vantor/bin/vantor");
+        if (c.allOurs)
+            for (const wchar_t* ext : {L".264", L".avi", L".h264", L".grec", L".mdv", L".mdvx"})
+                s.SetAssociation(ext, TRUE);
+        g_asked = 0;
+        s.Load(W(c.commandLine).c_str());
+        EXPECT_EQ(g_asked, c.asked);
+    }
+    CSetting::SetAssociationQuestion(nullptr);
+}
