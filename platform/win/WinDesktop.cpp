@@ -69,21 +69,37 @@ void RunTool(const std::vector<std::string>& argv)
     }
 }
 
+BOOL WriteFileAtomically(const std::string& target, const std::string& bytes, mode_t mode)
+{
+    std::string temp = target + ".XXXXXX";
+    int fd = ::mkstemp(temp.data());
+    if (fd < 0)
+        return FALSE;
+    size_t done = 0;
+    while (done < bytes.size())
+    {
+        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        done += size_t(n);
+    }
+    bool ok = done == bytes.size() && ::fchmod(fd, mode) == 0 && ::fsync(fd) == 0;
+    ok = ::close(fd) == 0 && ok;
+    if (!ok || std::rename(temp.c_str(), target.c_str()) != 0)
+    {
+        ::unlink(temp.c_str());
+        return FALSE;
+    }
+    return TRUE;
+}
+
 BOOL WriteWholeFile(const std::string& path, const std::string& bytes)
 {
     std::error_code ec;
     std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
-    std::string temp = path + ".tmp";
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        if (!out)
-            return FALSE;
-        out << bytes;
-        if (!out.flush())
-            return FALSE;
-    }
-    ::chmod(temp.c_str(), 0644);
-    return std::rename(temp.c_str(), path.c_str()) == 0 ? TRUE : FALSE;
+    return WriteFileAtomically(path, bytes, 0644);
 }
 
 std::string XmlEscape(const std::string& text)
@@ -237,28 +253,6 @@ namespace vantor::win
 {
 BOOL WriteFileOwnerOnly(const std::wstring& path, const std::string& bytes)
 {
-    std::string target = Utf8(path);
-    std::string temp = target + ".XXXXXX";
-    int fd = ::mkstemp(temp.data()); // mode 0600
-    if (fd < 0)
-        return FALSE;
-    size_t done = 0;
-    while (done < bytes.size())
-    {
-        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        done += size_t(n);
-    }
-    bool ok = done == bytes.size() && ::fsync(fd) == 0;
-    ok = ::close(fd) == 0 && ok;
-    if (!ok || std::rename(temp.c_str(), target.c_str()) != 0)
-    {
-        ::unlink(temp.c_str());
-        return FALSE;
-    }
-    return TRUE;
+    return WriteFileAtomically(Utf8(path), bytes, 0600);
 }
 } // namespace vantor::win

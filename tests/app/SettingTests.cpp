@@ -17,7 +17,7 @@ namespace
 struct IntKey
 {
     const wchar_t* section;
-    const wchar_t* key;
+    std::wstring key;
     int def;
     int sample;
     std::function<int(CSetting&)> get;
@@ -64,9 +64,6 @@ std::vector<IntKey> IntKeys()
     const wchar_t* shows[4] = {L"IOALARM", L"ACC", L"DRIVER", L"LICENSENUM"};
     const wchar_t* prefixes[4] = {L"", L"ACC", L"DRIVER", L"LICENSENUM"};
     const int defaults[4][4] = {{1, 0, 10, 10}, {0, 0, 50, 10}, {0, 0, 30, 10}, {0, 0, 70, 10}};
-    static std::vector<std::wstring> names;
-    names.clear();
-    names.reserve(12);
     for (int i = 0; i < 4; ++i)
     {
         auto setShow = [i](CSetting& s, int v) {
@@ -81,16 +78,13 @@ std::vector<IntKey> IntKeys()
         };
         rows.push_back({L"VIDEO", shows[i], defaults[i][0], 1 - defaults[i][0],
                         [i](CSetting& s) { return s.m_osd[i].m_bShow; }, setShow});
-        names.push_back(std::wstring(prefixes[i]) + L"OSDPOS");
-        names.push_back(std::wstring(prefixes[i]) + L"OSDTOP");
-        names.push_back(std::wstring(prefixes[i]) + L"OSDLEFT");
-        rows.push_back({L"VIDEO", names[names.size() - 3].c_str(), defaults[i][1], 5,
+        rows.push_back({L"VIDEO", std::wstring(prefixes[i]) + L"OSDPOS", defaults[i][1], 5,
                         [i](CSetting& s) { return s.m_osd[i].m_nPos; },
                         [i, setPos](CSetting& s, int v) { setPos(s, s.m_osd[i].m_nLeft, s.m_osd[i].m_nTop, v); }});
-        rows.push_back({L"VIDEO", names[names.size() - 2].c_str(), defaults[i][2], 99,
+        rows.push_back({L"VIDEO", std::wstring(prefixes[i]) + L"OSDTOP", defaults[i][2], 99,
                         [i](CSetting& s) { return s.m_osd[i].m_nTop; },
                         [i, setPos](CSetting& s, int v) { setPos(s, s.m_osd[i].m_nLeft, v, s.m_osd[i].m_nPos); }});
-        rows.push_back({L"VIDEO", names[names.size() - 1].c_str(), defaults[i][3], 77,
+        rows.push_back({L"VIDEO", std::wstring(prefixes[i]) + L"OSDLEFT", defaults[i][3], 77,
                         [i](CSetting& s) { return s.m_osd[i].m_nLeft; },
                         [i, setPos](CSetting& s, int v) { setPos(s, v, s.m_osd[i].m_nTop, s.m_osd[i].m_nPos); }});
     }
@@ -109,9 +103,8 @@ std::vector<IntKey> IntKeys()
                             s.SetSensorFlags(v[0], v[1], v[2], v[3]);
                         }});
     }
-    static const wchar_t* checks[12] = {L"N1", L"N2", L"N3", L"N4", L"N5", L"N6", L"N7", L"N8", L"N9", L"N10", L"N11", L"N12"};
     for (int i = 0; i < 12; ++i)
-        rows.push_back({L"CHEAKSTAT", checks[i], 1, 0, [i](CSetting& s) { return s.GetCheckState(i + 1); },
+        rows.push_back({L"CHEAKSTAT", L"N" + std::to_wstring(i + 1), 1, 0, [i](CSetting& s) { return s.GetCheckState(i + 1); },
                         [i](CSetting& s, int v) { s.SetCheckState(i + 1, v); }});
     return rows;
 }
@@ -136,7 +129,7 @@ TEST(SettingKeys, DefaultsWithoutAnyFile)
     s.Load(L"");
     for (const auto& row : IntKeys())
     {
-        SCOPED_TRACE(CString(row.section).ToUtf8() + "/" + CString(row.key).ToUtf8());
+        SCOPED_TRACE(CString(row.section).ToUtf8() + "/" + CString(row.key.c_str()).ToUtf8());
         EXPECT_EQ(row.get(s), row.def);
     }
     CString page, lon, lat;
@@ -160,12 +153,12 @@ TEST(SettingKeys, EverySetterWritesThroughAndReloads)
     {
         if (!row.set)
             continue;
-        SCOPED_TRACE(CString(row.section).ToUtf8() + "/" + CString(row.key).ToUtf8());
+        SCOPED_TRACE(CString(row.section).ToUtf8() + "/" + CString(row.key.c_str()).ToUtf8());
         {
             CSetting s;
             s.Load(L"");
             row.set(s, row.sample);
-            EXPECT_EQ(FileInt(tree.UserIni(), row.section, row.key), row.sample);
+            EXPECT_EQ(FileInt(tree.UserIni(), row.section, row.key.c_str()), row.sample);
             EXPECT_EQ(row.get(s), row.sample);
         }
         CSetting again;
@@ -181,10 +174,10 @@ TEST(SettingKeys, ReadOnlyKeysAreReadFromTheFile)
     {
         if (row.set)
             continue;
-        SCOPED_TRACE(CString(row.key).ToUtf8());
+        SCOPED_TRACE(CString(row.key.c_str()).ToUtf8());
         wchar_t text[16];
         swprintf(text, 16, L"%d", row.sample);
-        ASSERT_TRUE(WritePrivateProfileStringW(row.section, row.key, text, W(tree.UserIni()).c_str()));
+        ASSERT_TRUE(WritePrivateProfileStringW(row.section, row.key.c_str(), text, W(tree.UserIni()).c_str()));
         CSetting s;
         s.Load(L"");
         EXPECT_EQ(row.get(s), row.sample);

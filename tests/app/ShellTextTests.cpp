@@ -360,7 +360,9 @@ TEST(ShellUtil, SubfoldersAndTempNames)
     EXPECT_TRUE(ListSubfolders(W(dir.Str()).c_str(), L"", nullptr));
     EXPECT_FALSE(ListSubfolders(L"", L"*", nullptr));
 
+    ScopedEnv tmp("TMPDIR", dir.Str());
     CString temp = MakeTempFileName(L"preview", L".bmp");
+    EXPECT_EQ(temp.ToUtf8().rfind(dir.Str(), 0), 0u) << temp.ToUtf8();
     EXPECT_EQ(temp.Right(8), L".tmp.bmp");
     EXPECT_FALSE(std::filesystem::exists(temp.ToUtf8()));
     CString plain = MakeTempFileName(L"vantor", L"");
