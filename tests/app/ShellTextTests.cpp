@@ -267,6 +267,10 @@ TEST(SensorLevel, Table)
     EXPECT_DOUBLE_EQ(SensorValueToLevel(-32768, 1), 0.0); // -32768 negates to itself
     EXPECT_DOUBLE_EQ(SensorValueToLevel(32767, 1), 0.0);
     EXPECT_DOUBLE_EQ(SensorValueToLevel(-30000, 1), 255.0);
+    // Without a divisor: infinity clamps by sign, and zero stays at the centre instead of no number.
+    EXPECT_DOUBLE_EQ(SensorValueToLevel(-5, 0), 255.0);
+    EXPECT_DOUBLE_EQ(SensorValueToLevel(5, 0), 0.0);
+    EXPECT_DOUBLE_EQ(SensorValueToLevel(0, 0), 127.0);
 }
 
 TEST(FrameData, RecordsFollowTheFlagsInOrder)
