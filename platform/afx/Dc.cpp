@@ -7,8 +7,8 @@ IMPLEMENT_DYNAMIC(CDC, CObject)
 
 CDC::~CDC()
 {
-    if (m_bOwned)
-        DeleteDC();
+    if (m_hDC)
+        ::DeleteDC(Detach());
 }
 
 BOOL CDC::Attach(HDC dc)
@@ -25,7 +25,6 @@ HDC CDC::Detach()
     HDC dc = m_hDC;
     m_hDC = m_hAttribDC = nullptr;
     m_bPrinting = FALSE;
-    m_bOwned = FALSE;
     return dc;
 }
 
@@ -37,7 +36,6 @@ BOOL CDC::CreateCompatibleDC(CDC* dc)
         ::DeleteDC(made);
         return FALSE;
     }
-    m_bOwned = TRUE;
     return TRUE;
 }
 
@@ -48,20 +46,29 @@ BOOL CDC::DeleteDC()
     return ::DeleteDC(Detach());
 }
 
+namespace
+{
+// A temporary wrapper lets go of its DC instead of deleting it.
+struct TemporaryDC : CDC
+{
+    ~TemporaryDC() override { Detach(); }
+};
+} // namespace
+
 CDC* CDC::FromHandle(HDC dc)
 {
     if (!dc)
         return nullptr;
     // Temporary wrappers that own nothing, one per thread and handle; those of
     // dead DCs are dropped as the map grows.
-    thread_local std::unordered_map<HDC, std::unique_ptr<CDC>> map;
+    thread_local std::unordered_map<HDC, std::unique_ptr<TemporaryDC>> map;
     auto it = map.find(dc);
     if (it != map.end())
         return it->second.get();
     if (map.size() >= 64)
         for (auto i = map.begin(); i != map.end();)
             i = ::GetObjectType(reinterpret_cast<HGDIOBJ>(i->first)) == 0 ? map.erase(i) : std::next(i);
-    auto wrapper = std::make_unique<CDC>();
+    auto wrapper = std::make_unique<TemporaryDC>();
     wrapper->Attach(dc);
     CDC* result = wrapper.get();
     map.emplace(dc, std::move(wrapper));

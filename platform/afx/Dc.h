@@ -1,9 +1,9 @@
 #pragma once
 
 // The device-context classes. CDC wraps an HDC (m_hDC, with m_hAttribDC the
-// same handle); it deletes the DC it created, not one it was given by Attach
-// of a window's paint. CPaintDC, CClientDC and CWindowDC borrow a window's DC
-// for their lifetime.
+// same handle) and deletes the DC it still holds when it goes, whether it made
+// it or was given it by Attach: Detach a DC that belongs to someone else.
+// FromHandle wrappers and CPaintDC, CClientDC and CWindowDC never delete theirs.
 
 #include "platform/afx/GdiObject.h"
 #include "platform/afx/Point.h"
@@ -182,9 +182,6 @@ public:
     int AbortDoc() { return ::AbortDoc(m_hDC); }
     int StartPage() { return ::StartPage(m_hDC); }
     int EndPage() { return ::EndPage(m_hDC); }
-
-protected:
-    BOOL m_bOwned = FALSE; // this object made the DC and deletes it
 };
 
 // The DC of a window's paint: BeginPaint on construction, EndPaint on destruction.

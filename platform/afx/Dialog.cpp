@@ -4,7 +4,9 @@
 
 #include "platform/afx/DataExchange.h"
 #include "platform/afx/WinApp.h"
+#include "platform/win/MsgQueue.h"
 #include "platform/win/WinGdi.h"
+#include "platform/win/WndTable.h"
 
 IMPLEMENT_DYNAMIC(CDialog, CWnd)
 
@@ -98,6 +100,13 @@ BOOL CDialog::CreateFromTemplate(HWND owner, bool modal)
 
 INT_PTR CDialog::DoModal()
 {
+    // Modal UI runs on the UI thread; a worker that asks for it waits there.
+    if (!vantor::win::IsGuiThread())
+    {
+        INT_PTR result = -1;
+        vantor::win::RunOnUiThread([&] { result = DoModal(); });
+        return result;
+    }
     HWND owner = m_pParentWnd ? m_pParentWnd->GetSafeHwnd() : nullptr;
     if (!owner && AfxGetMainWnd())
         owner = AfxGetMainWnd()->GetSafeHwnd();

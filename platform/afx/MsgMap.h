@@ -75,6 +75,7 @@
                                              reinterpret_cast<COPYDATASTRUCT*>(lParam)))
 #define ON_WM_ENTERSIZEMOVE() AFX_WM(WM_ENTERSIZEMOVE, _p->OnEnterSizeMove())
 #define ON_WM_EXITSIZEMOVE() AFX_WM(WM_EXITSIZEMOVE, _p->OnExitSizeMove())
+#define ON_WM_DROPFILES() AFX_WM(WM_DROPFILES, _p->OnDropFiles(reinterpret_cast<HDROP>(wParam)))
 #define ON_WM_SETFONT() AFX_WM(WM_SETFONT, _p->OnSetFont(reinterpret_cast<HFONT>(wParam), static_cast<BOOL>(lParam)))
 // lParam carries an AFX_CTLCOLOR for every WM_CTLCOLOR* form.
 #define ON_WM_CTLCOLOR()                                                                                   \

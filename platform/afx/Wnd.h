@@ -84,6 +84,7 @@ public:
     DWORD GetExStyle() const;
     BOOL ModifyStyle(DWORD dwRemove, DWORD dwAdd, UINT nFlags = 0);
     BOOL ModifyStyleEx(DWORD dwRemove, DWORD dwAdd, UINT nFlags = 0);
+    void DragAcceptFiles(BOOL bAccept = TRUE);
 
     // Geometry and state.
     void GetWindowRect(LPRECT lpRect) const;
@@ -223,6 +224,7 @@ protected:
     void OnEnterSizeMove();
     void OnExitSizeMove();
     void OnSetFont(HFONT hFont, BOOL bRedraw);
+    void OnDropFiles(HDROP hDropInfo);
     // These pass the message to the control it concerns first.
     HBRUSH OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor);
     void OnDrawItem(int nIDCtl, LPDRAWITEMSTRUCT lpDrawItemStruct);

@@ -37,4 +37,13 @@ void GdiplusShutdown(ULONG_PTR token);
 // The encoders: BMP, JPEG and PNG.
 Status GetImageEncodersSize(UINT* count, UINT* bytes);
 Status GetImageEncoders(UINT count, UINT bytes, ImageCodecInfo* encoders);
+// The same under the names of the flat interface.
+inline Status GdipGetImageEncodersSize(UINT* count, UINT* bytes)
+{
+    return GetImageEncodersSize(count, bytes);
+}
+inline Status GdipGetImageEncoders(UINT count, UINT bytes, ImageCodecInfo* encoders)
+{
+    return GetImageEncoders(count, bytes, encoders);
+}
 } // namespace Gdiplus

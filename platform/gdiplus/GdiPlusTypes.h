@@ -104,6 +104,13 @@ enum Unit
     UnitMillimeter
 };
 
+enum CoordinateSpace
+{
+    CoordinateSpaceWorld,
+    CoordinateSpacePage,
+    CoordinateSpaceDevice
+};
+
 enum WrapMode
 {
     WrapModeTile,

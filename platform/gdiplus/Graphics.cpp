@@ -77,6 +77,72 @@ Status Graphics::SetCompositingMode(CompositingMode mode)
     return Ok;
 }
 
+bool Graphics::Printing() const
+{
+    auto dc = m_dc ? vantor::gdi::GetDc(m_dc) : nullptr;
+    return dc && dc->Printing();
+}
+
+REAL Graphics::GetDpiX() const
+{
+    auto dc = m_dc ? vantor::gdi::GetDc(m_dc) : nullptr;
+    return dc ? REAL(dc->dpiX) : REAL(96);
+}
+
+REAL Graphics::GetDpiY() const
+{
+    auto dc = m_dc ? vantor::gdi::GetDc(m_dc) : nullptr;
+    return dc ? REAL(dc->dpiY) : REAL(96);
+}
+
+double Graphics::UnitScale(bool vertical) const
+{
+    double dpi = vertical ? GetDpiY() : GetDpiX();
+    double perUnit = 1;
+    switch (m_pageUnit)
+    {
+    case UnitDisplay: perUnit = Printing() ? dpi / 100 : 1; break;
+    case UnitPoint: perUnit = dpi / 72; break;
+    case UnitInch: perUnit = dpi; break;
+    case UnitDocument: perUnit = dpi / 300; break;
+    case UnitMillimeter: perUnit = dpi / 25.4; break;
+    default: break;
+    }
+    return perUnit * m_pageScale;
+}
+
+Status Graphics::SetPageUnit(Unit unit)
+{
+    if (unit == UnitWorld || unit > UnitMillimeter)
+        return SetStatus(InvalidParameter);
+    m_pageUnit = unit;
+    return Ok;
+}
+
+Status Graphics::SetPageScale(REAL scale)
+{
+    if (!(scale > 0))
+        return SetStatus(InvalidParameter);
+    m_pageScale = scale;
+    return Ok;
+}
+
+Status Graphics::TransformPoints(CoordinateSpace destination, CoordinateSpace source, PointF* points, INT count)
+{
+    if (!points || count < 0)
+        return SetStatus(InvalidParameter);
+    auto toDevice = [](CoordinateSpace space) { return space == CoordinateSpaceDevice; };
+    if (toDevice(destination) == toDevice(source))
+        return Ok;
+    double sx = UnitScale(false), sy = UnitScale(true);
+    for (INT i = 0; i < count; ++i)
+    {
+        points[i].X = REAL(toDevice(destination) ? points[i].X * sx : points[i].X / sx);
+        points[i].Y = REAL(toDevice(destination) ? points[i].Y * sy : points[i].Y / sy);
+    }
+    return Ok;
+}
+
 template <class Draw>
 Status Graphics::Paint(Draw draw)
 {
@@ -96,6 +162,7 @@ Status Graphics::Paint(Draw draw)
         if (!p)
             return SetStatus(WrongState);
         setup(*p);
+        p->scale(UnitScale(false), UnitScale(true));
         draw(*p);
         return Ok;
     }
@@ -106,6 +173,7 @@ Status Graphics::Paint(Draw draw)
     if (!p.begin(pixels))
         return SetStatus(ObjectBusy);
     setup(p);
+    p.scale(UnitScale(false), UnitScale(true));
     draw(p);
     p.end();
     return Ok;

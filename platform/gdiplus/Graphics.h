@@ -1,6 +1,8 @@
 #pragma once
 
-// Drawing pictures onto a device context or into a bitmap.
+// Drawing pictures onto a device context or into a bitmap. Coordinates are in
+// the page unit: by default the display unit, which is a pixel on screens and
+// bitmaps and 1/100 inch on a printer.
 
 #include "platform/gdiplus/Bitmap.h"
 #include "platform/gdiplus/Brush.h"
@@ -33,6 +35,15 @@ public:
     Status SetCompositingMode(CompositingMode mode);
     CompositingMode GetCompositingMode() const { return m_compositing; }
 
+    Status SetPageUnit(Unit unit);
+    Unit GetPageUnit() const { return m_pageUnit; }
+    Status SetPageScale(REAL scale);
+    REAL GetPageScale() const { return m_pageScale; }
+    REAL GetDpiX() const;
+    REAL GetDpiY() const;
+    // Page and device coordinates (world and page are the same here).
+    Status TransformPoints(CoordinateSpace destination, CoordinateSpace source, PointF* points, INT count);
+
     Status Clear(const Color& color);
     Status FillRectangle(const Brush* brush, INT x, INT y, INT width, INT height);
     Status FillRectangle(const Brush* brush, const RectF& rect);
@@ -53,6 +64,9 @@ public:
 private:
     template <class Draw>
     Status Paint(Draw draw);
+    bool Printing() const;
+    // Device pixels per page unit, across and down.
+    double UnitScale(bool vertical) const;
     Status SetStatus(Status status);
 
     HDC m_dc = nullptr;
@@ -60,6 +74,8 @@ private:
     InterpolationMode m_interpolation = InterpolationModeBilinear;
     SmoothingMode m_smoothing = SmoothingModeNone;
     CompositingMode m_compositing = CompositingModeSourceOver;
+    Unit m_pageUnit = UnitDisplay;
+    REAL m_pageScale = 1;
     Status m_lastStatus = Ok;
 };
 } // namespace Gdiplus

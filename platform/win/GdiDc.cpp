@@ -262,7 +262,7 @@ HDC CreateCompatibleDC(HDC reference)
     else
         dc->dpiX = dc->dpiY = ScreenDpi();
     HDC handle = NewDc(dc);
-    dc->state.bitmap = std::static_pointer_cast<Bitmap>(Stock(0x100));
+    dc->state.bitmap = std::static_pointer_cast<Bitmap>(Stock(kDefaultBitmap));
     return handle;
 }
 
@@ -276,7 +276,7 @@ HDC CreateScreenDC()
     else
         dc->bounds = QRect(0, 0, 1024, 768);
     HDC handle = NewDc(dc);
-    dc->state.bitmap = std::static_pointer_cast<Bitmap>(Stock(0x100));
+    dc->state.bitmap = std::static_pointer_cast<Bitmap>(Stock(kDefaultBitmap));
     return handle;
 }
 

@@ -138,10 +138,10 @@ int DrawSegment(Dc& dc, QPainter& p, QPoint a, QPoint b, int phase)
 }
 
 // Outline and fill of a closed shape given as a path in pixel-centre space.
-void DrawClosed(Dc& dc, QPainter& p, const QPainterPath& shape)
+void DrawClosed(Dc& dc, QPainter& p, const QPainterPath& path)
 {
-    // Integer coordinates name pixels; their centres are where the outline runs.
-    QPainterPath path = shape.translated(0.5, 0.5);
+    // Fills take the pixels whose centres lie inside, so the right and bottom
+    // edges stay out; the pen runs through the centres of the named pixels.
     auto brush = DcBrush(dc);
     p.setPen(Qt::NoPen);
     if (brush && dc.state.brush->style == BS_HATCHED && dc.state.bkMode == OPAQUE)
@@ -149,9 +149,11 @@ void DrawClosed(Dc& dc, QPainter& p, const QPainterPath& shape)
         p.setBrush(Color(dc.state.bkColor));
         p.drawPath(path);
     }
-    p.setBrush(brush ? *brush : QBrush(Qt::NoBrush));
     if (brush)
+    {
+        p.setBrush(*brush);
         p.drawPath(path);
+    }
     if (HasPen(dc))
     {
         const Pen& pen = *dc.state.pen;
@@ -166,7 +168,7 @@ void DrawClosed(Dc& dc, QPainter& p, const QPainterPath& shape)
         }
         p.setPen(qpen);
         p.setBrush(Qt::NoBrush);
-        p.drawPath(path);
+        p.drawPath(path.translated(0.5, 0.5));
     }
 }
 

@@ -166,7 +166,7 @@ std::shared_ptr<Object> MakeStock(int index)
         p->dcPen = true;
         return p;
     }
-    case 0x100: // the 1 x 1 bitmap every new memory DC starts with
+    case kDefaultBitmap:
     {
         auto b = std::make_shared<Bitmap>();
         b->declaredBits = 1;
@@ -339,7 +339,8 @@ int GetObjectW(HGDIOBJ handle, int bytes, LPVOID buffer)
         ds.dsBm.bmWidthBytes = b.image.isNull() ? 2 : static_cast<LONG>(b.image.bytesPerLine());
         if (b.image.isNull())
             ds.dsBm.bmWidth = ds.dsBm.bmHeight = 1;
-        ds.dsBm.bmBits = b.dibSection ? b.image.bits() : nullptr;
+        // The buffer as it is: bits() could detach it from a painter drawing into it.
+        ds.dsBm.bmBits = b.dibSection ? const_cast<uchar*>(b.image.constBits()) : nullptr;
         if (b.dibSection && buffer && bytes >= static_cast<int>(sizeof(DIBSECTION)))
         {
             ds.dsBmih.biSize = sizeof(BITMAPINFOHEADER);

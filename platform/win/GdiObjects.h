@@ -172,6 +172,8 @@ H HandleOf(const Object& o)
 }
 
 // ---- shared helpers ----
+// Stock objects by GetStockObject index, and the 1 x 1 bitmap every new memory DC starts with.
+constexpr int kDefaultBitmap = 0x100;
 std::shared_ptr<Object> Stock(int index);
 HDC NewDc(std::shared_ptr<Dc> dc);
 QFont QFontFromLog(const LOGFONTW& log);

@@ -113,22 +113,34 @@ QString ExpandTabs(const QString& s, const QFontMetrics& fm)
     return out;
 }
 
-// Greedy word wrap; a word wider than the line stays whole on its own line.
+// Greedy word wrap; a word wider than the whole line is broken between characters.
 QStringList Wrap(const QString& paragraph, int width, const QFontMetrics& fm)
 {
     QStringList lines;
     QString current;
+    auto place = [&](QString word) {
+        while (Width(fm, word) > width && word.size() > 1)
+        {
+            qsizetype fit = 1;
+            while (fit < word.size() && Width(fm, word.left(fit + 1)) <= width)
+                ++fit;
+            lines << word.left(fit);
+            word = word.mid(fit);
+        }
+        current = word;
+    };
     const QStringList words = paragraph.split(u' ');
     for (const QString& word : words)
     {
         QString candidate = current.isEmpty() ? word : current + u' ' + word;
-        if (!current.isEmpty() && Width(fm, candidate) > width)
-        {
-            lines << current;
-            current = word;
-        }
-        else
+        if (Width(fm, candidate) <= width)
             current = candidate;
+        else
+        {
+            if (!current.isEmpty())
+                lines << current;
+            place(word);
+        }
     }
     lines << current;
     return lines;

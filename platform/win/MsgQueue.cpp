@@ -15,6 +15,8 @@
 #include <QTimer>
 #include <QVariant>
 
+#include "platform/win/WinThread.h"
+#include "platform/win/WndRemote.h"
 #include "platform/win/WndTable.h"
 
 #if __has_include("platform/win/WinSync.h")
@@ -123,10 +125,22 @@ void FireTimer(HWND hwnd, UINT_PTR id, TIMERPROC proc)
 }
 } // namespace
 
+namespace
+{
+std::atomic<DWORD> g_uiThreadId{0};
+}
+
+DWORD UiThreadId()
+{
+    return g_uiThreadId.load();
+}
+
 void EnsureMessageMachinery()
 {
     static bool pumpInstalled = false;
     TheDispatcher();
+    if (IsGuiThread() && !g_uiThreadId)
+        g_uiThreadId = GetCurrentThreadId();
 #ifdef VANTOR_HAS_WAIT_PUMP
     // The waits of this thread serve the calls that workers carry to it.
     if (!pumpInstalled && IsGuiThread())
@@ -255,8 +269,10 @@ LRESULT SendMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 
 BOOL PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
+    if (hwnd && !Lookup(hwnd))
+        return PostRemoteMessage(hwnd, message, wParam, lParam);
     Dispatcher* dispatcher = TheDispatcher();
-    if (!dispatcher || (hwnd && !Lookup(hwnd)))
+    if (!dispatcher)
         return FALSE;
     const QPoint p = QCursor::pos();
     MSG msg{hwnd, message, wParam, lParam, Now(), POINT{p.x(), p.y()}};

@@ -34,6 +34,9 @@ void ServeCarriedCalls();
 // Makes the UI thread's dispatcher and installs the wait pump (UI thread, idempotent).
 void EnsureMessageMachinery();
 
+// The thread id (GetCurrentThreadId) of the UI thread, which owns every window.
+DWORD UiThreadId();
+
 // Set when the process is ending: carried calls then return at once.
 void SetShuttingDown(bool down);
 

@@ -231,6 +231,44 @@ template <class C> bool ParseConversion(const C*& p, Conversion& s, va_list& ap)
     return true;
 }
 
+// The integer argument of a conversion, read at the width its size names
+// (Windows' long is 32 bits).
+long long SignedArg(Size size, va_list& ap)
+{
+    switch (size) {
+    case Size::Char:
+        return static_cast<signed char>(va_arg(ap, int));
+    case Size::Short:
+        return static_cast<short>(va_arg(ap, int));
+    case Size::LongLong:
+        return va_arg(ap, long long);
+    case Size::Pointer:
+        return va_arg(ap, std::intptr_t);
+    case Size::Max:
+        return va_arg(ap, std::intmax_t);
+    default:
+        return va_arg(ap, int);
+    }
+}
+
+unsigned long long UnsignedArg(Size size, va_list& ap)
+{
+    switch (size) {
+    case Size::Char:
+        return static_cast<unsigned char>(va_arg(ap, unsigned));
+    case Size::Short:
+        return static_cast<unsigned short>(va_arg(ap, unsigned));
+    case Size::LongLong:
+        return va_arg(ap, unsigned long long);
+    case Size::Pointer:
+        return va_arg(ap, std::uintptr_t);
+    case Size::Max:
+        return va_arg(ap, std::uintmax_t);
+    default:
+        return va_arg(ap, unsigned);
+    }
+}
+
 template <class C> std::basic_string<C> FormatImpl(const C* format, va_list args)
 {
     constexpr bool kWideFormat = sizeof(C) == sizeof(wchar_t);
@@ -259,27 +297,7 @@ template <class C> std::basic_string<C> FormatImpl(const C* format, va_list args
         switch (s.conv) {
         case 'd':
         case 'i': {
-            long long v = 0;
-            switch (s.size) {
-            case Size::Char:
-                v = static_cast<signed char>(va_arg(ap, int));
-                break;
-            case Size::Short:
-                v = static_cast<short>(va_arg(ap, int));
-                break;
-            case Size::LongLong:
-                v = va_arg(ap, long long);
-                break;
-            case Size::Pointer:
-                v = va_arg(ap, std::intptr_t);
-                break;
-            case Size::Max:
-                v = va_arg(ap, std::intmax_t);
-                break;
-            default: // int, and Windows' 32-bit long
-                v = va_arg(ap, int);
-                break;
-            }
+            const long long v = SignedArg(s.size, ap);
             Append(out, FormatNumber(NumberFormat(s, "ll", 'd'), v));
             break;
         }
@@ -287,27 +305,7 @@ template <class C> std::basic_string<C> FormatImpl(const C* format, va_list args
         case 'o':
         case 'x':
         case 'X': {
-            unsigned long long v = 0;
-            switch (s.size) {
-            case Size::Char:
-                v = static_cast<unsigned char>(va_arg(ap, unsigned));
-                break;
-            case Size::Short:
-                v = static_cast<unsigned short>(va_arg(ap, unsigned));
-                break;
-            case Size::LongLong:
-                v = va_arg(ap, unsigned long long);
-                break;
-            case Size::Pointer:
-                v = va_arg(ap, std::uintptr_t);
-                break;
-            case Size::Max:
-                v = va_arg(ap, std::uintmax_t);
-                break;
-            default:
-                v = va_arg(ap, unsigned);
-                break;
-            }
+            const unsigned long long v = UnsignedArg(s.size, ap);
             Append(out, FormatNumber(NumberFormat(s, "ll", s.conv), v));
             break;
         }

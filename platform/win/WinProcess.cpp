@@ -233,6 +233,10 @@ BOOL Spawn(const std::wstring& program, const std::vector<std::wstring>& args, c
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
+    // Only the standard streams pass to the new program, as when Windows handles
+    // are not inherited: descriptors that libraries opened without close-on-exec
+    // (files, sockets) stay ours.
+    posix_spawn_file_actions_addclosefrom_np(&actions, 3);
     if (!folder.empty()) {
         const std::string dir = WideToUtf8(folder);
         struct stat st{};

@@ -63,8 +63,9 @@ using LPPROCESS_INFORMATION = PROCESS_INFORMATION*;
 // The program is applicationName when given, else the first argument of the
 // command line (searched on PATH when it names no folder). environment is a block
 // of "NAME=value" texts ended by an empty one (wide with CREATE_UNICODE_ENVIRONMENT).
-// hThread is a handle that is signalled with the process. Fails with
-// ERROR_FILE_NOT_FOUND when the program cannot be started.
+// hThread is a handle that is signalled with the process. Only the standard
+// streams are inherited, whatever inheritHandles says; the start-up record is
+// not used. Fails with ERROR_FILE_NOT_FOUND when the program cannot be started.
 BOOL CreateProcessW(LPCWSTR applicationName, LPWSTR commandLine, LPSECURITY_ATTRIBUTES processSecurity,
                     LPSECURITY_ATTRIBUTES threadSecurity, BOOL inheritHandles, DWORD flags, LPVOID environment,
                     LPCWSTR currentDirectory, LPSTARTUPINFOW startupInfo, LPPROCESS_INFORMATION info);

@@ -4,7 +4,8 @@
 // the first match wins, values are trimmed and lose one pair of enclosing quotes.
 // Files are read as UTF-8 (with or without BOM) or UTF-16 with BOM; a write keeps
 // every other line byte for byte, keeps the file's encoding and line ends, and
-// goes to a temporary file in the same folder that is renamed over the old one.
+// goes to a temporary file in the same folder that is renamed over the old one,
+// under a lock on the folder so that two processes never lose each other's edit.
 // A file name without a folder is taken relative to the current directory.
 
 #include <cstddef>
@@ -17,8 +18,9 @@
 // cut returns size - 2. A missing file, section or key gives the default.
 DWORD GetPrivateProfileStringW(LPCWSTR section, LPCWSTR key, LPCWSTR defaultValue, LPWSTR buf, DWORD size,
                                LPCWSTR file);
-// Leading blanks and sign, then decimal digits or 0x hexadecimal; the leading
-// digits count, garbage gives 0; a missing or empty value gives the default.
+// Leading blanks and sign, then decimal digits or 0x hexadecimal (0o octal and
+// 0b binary too); the leading digits count, garbage gives 0; a missing or empty
+// value gives the default.
 UINT GetPrivateProfileIntW(LPCWSTR section, LPCWSTR key, INT defaultValue, LPCWSTR file);
 // The section's lines as "key=value" texts in a double-terminated list.
 DWORD GetPrivateProfileSectionW(LPCWSTR section, LPWSTR buf, DWORD size, LPCWSTR file);

@@ -116,6 +116,9 @@
 #define WM_CLEAR 0x0303
 #define WM_PRINT 0x0317
 #define WM_PRINTCLIENT 0x0318
+#define WM_ICONERASEBKGND 0x0027
+#define WM_QUERYDRAGICON 0x0037
+#define WM_HELP 0x0053
 #define WM_APP 0x8000
 #define WM_USER 0x0400
 
@@ -177,6 +180,7 @@
 #define CS_HREDRAW 0x0002
 #define CS_DBLCLKS 0x0008
 #define CS_OWNDC 0x0020
+#define CS_CLASSDC 0x0040
 #define CS_PARENTDC 0x0080
 #define CS_SAVEBITS 0x0800
 #define CS_DROPSHADOW 0x00020000
@@ -772,6 +776,22 @@ struct MINMAXINFO
     POINT ptMaxTrackSize;
 };
 
+// Notification codes every control may send in WM_NOTIFY.
+#define NM_FIRST 0u
+#define NM_CLICK (NM_FIRST - 2)
+#define NM_DBLCLK (NM_FIRST - 3)
+#define NM_RETURN (NM_FIRST - 4)
+#define NM_RCLICK (NM_FIRST - 5)
+#define NM_RDBLCLK (NM_FIRST - 6)
+#define NM_SETFOCUS (NM_FIRST - 7)
+#define NM_KILLFOCUS (NM_FIRST - 8)
+#define NM_CUSTOMDRAW (NM_FIRST - 12)
+
+#define LWA_COLORKEY 0x00000001
+#define LWA_ALPHA 0x00000002
+
+#define IDI_APPLICATION MAKEINTRESOURCE(32512)
+
 struct NMHDR
 {
     HWND hwndFrom;
@@ -963,6 +983,30 @@ BOOL ClipCursor(const RECT* rc);
 BOOL GetClipCursor(LPRECT rc);
 int ShowCursor(BOOL show);
 BOOL DragDetect(HWND hwnd, POINT pt);
+
+// ---- dropped files ---------------------------------------------------------
+// WM_DROPFILES carries an HDROP in wParam; the receiver frees it with DragFinish.
+VANTOR_DECLARE_HANDLE(HDROP);
+void DragAcceptFiles(HWND hwnd, BOOL accept);
+// With index 0xFFFFFFFF: the number of files. Otherwise copies the path of
+// file `index` (cut to size - 1 characters) and returns its full length;
+// with a null buffer only the length.
+UINT DragQueryFile(HDROP drop, UINT index, LPTSTR buffer, UINT size);
+inline UINT DragQueryFileW(HDROP drop, UINT index, LPTSTR buffer, UINT size)
+{
+    return DragQueryFile(drop, index, buffer, size);
+}
+BOOL DragQueryPoint(HDROP drop, LPPOINT pt);
+void DragFinish(HDROP drop);
+
+// ---- more window functions --------------------------------------------------
+// The top-level window of this process with the class name and/or title.
+HWND FindWindow(LPCTSTR className, LPCTSTR windowName);
+inline HWND FindWindowW(LPCTSTR className, LPCTSTR windowName) { return FindWindow(className, windowName); }
+DWORD GetWindowThreadProcessId(HWND hwnd, LPDWORD processId);
+HICON LoadIcon(HINSTANCE instance, LPCTSTR name);
+// Only LWA_ALPHA has an effect: the window's opacity.
+BOOL SetLayeredWindowAttributes(HWND hwnd, COLORREF key, BYTE alpha, DWORD flags);
 
 // ---- painting -------------------------------------------------------------
 HDC BeginPaint(HWND hwnd, LPPAINTSTRUCT ps);

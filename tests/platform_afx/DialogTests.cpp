@@ -366,3 +366,78 @@ TEST(Dialog, ColoursAreAskedOfTheDialogAndOwnerDrawIsReflected)
         DeleteObject(dlg.m_dialogBrush);
 }
 } // namespace
+
+#include <thread>
+
+namespace
+{
+const DIALOG_ITEM kBrokenItems[] = {{L"NoSuchClass", 5, L"", 0, 0, 10, 10, WS_VISIBLE, 0}};
+const DIALOG_RESOURCE kBroken = {9002, 0, 0, 50, 50, WS_POPUP, 0, L"", nullptr, 8, nullptr, kBrokenItems, 1};
+
+TEST(Dialog, BadTemplatesFailWithMinusOneAndLeaveTheOwnerEnabled)
+{
+    AfxRegisterDialogTemplate(&kBroken);
+    CRecordWnd owner;
+    ASSERT_TRUE(owner.CreatePopup(CRect(0, 0, 100, 100), nullptr, WS_POPUP | WS_VISIBLE));
+    struct Case
+    {
+        UINT id;
+    };
+    for (const Case c : {Case{9002}, Case{4242}})
+    {
+        CDialog dlg(c.id, &owner);
+        EXPECT_EQ(dlg.DoModal(), -1) << c.id;
+        EXPECT_EQ(dlg.m_hWnd, nullptr) << c.id;
+        EXPECT_TRUE(owner.IsWindowEnabled()) << c.id;
+    }
+    owner.DestroyWindow();
+}
+
+TEST(Dialog, AWorkersModalDialogRunsOnTheUiThread)
+{
+    CSampleDlg dlg;
+    dlg.endTimer = 20;
+    std::atomic<INT_PTR> result{0};
+    std::atomic<bool> done{false};
+    std::thread worker([&] {
+        result = dlg.DoModal();
+        done = true;
+    });
+    ASSERT_TRUE(PumpUntil([&] { return done.load(); }));
+    worker.join();
+    EXPECT_EQ(result.load(), 42);
+    EXPECT_TRUE(dlg.initCalled);
+}
+} // namespace
+
+namespace
+{
+TEST(Dialog, ArrowsMoveWithinARadioGroupAndCheckAsTheyGo)
+{
+    CSampleDlg dlg;
+    ASSERT_TRUE(dlg.Create(IDD_SAMPLE));
+    dlg.ShowWindow(SW_SHOW);
+    HWND a = dlg.GetDlgItem(IDC_RADIO_A)->m_hWnd;
+    HWND b = dlg.GetDlgItem(IDC_RADIO_B)->m_hWnd;
+    HWND c = dlg.GetDlgItem(IDC_RADIO_C)->m_hWnd;
+    ::SetFocus(a);
+    struct Step
+    {
+        int key;
+        HWND focus;
+        UINT checked;
+    };
+    // The group wraps around at its end; Apply starts the next group and is never reached.
+    const Step steps[] = {{Qt::Key_Down, b, IDC_RADIO_B}, {Qt::Key_Down, c, IDC_RADIO_C},
+                          {Qt::Key_Down, a, IDC_RADIO_A}, {Qt::Key_Up, c, IDC_RADIO_C}};
+    for (const Step& s : steps)
+    {
+        KeyPress(::GetFocus(), s.key);
+        KeyRelease(::GetFocus(), s.key);
+        EXPECT_EQ(::GetFocus(), s.focus);
+        for (UINT id : {IDC_RADIO_A, IDC_RADIO_B, IDC_RADIO_C})
+            EXPECT_EQ(dlg.IsDlgButtonChecked(static_cast<int>(id)), id == s.checked ? 1u : 0u) << id;
+    }
+    dlg.DestroyWindow();
+}
+} // namespace

@@ -324,3 +324,84 @@ TEST(Mouse, LeaveIsReportedOnceAfterTracking)
     b.DestroyWindow();
 }
 } // namespace
+
+#include <QDropEvent>
+#include <QMimeData>
+#include <QUrl>
+
+namespace
+{
+class CDropWnd : public CRecordWnd
+{
+public:
+    std::vector<std::wstring> files;
+    CPoint at;
+
+protected:
+    DECLARE_MESSAGE_MAP()
+    void OnDropFiles(HDROP drop)
+    {
+        const UINT n = ::DragQueryFile(drop, 0xFFFFFFFF, nullptr, 0);
+        for (UINT i = 0; i < n; ++i)
+        {
+            wchar_t path[MAX_PATH];
+            ::DragQueryFile(drop, i, path, MAX_PATH);
+            files.push_back(path);
+        }
+        ::DragQueryPoint(drop, &at);
+        CRecordWnd::OnDropFiles(drop);
+    }
+};
+
+BEGIN_MESSAGE_MAP(CDropWnd, CRecordWnd)
+    ON_WM_DROPFILES()
+END_MESSAGE_MAP()
+
+TEST(DropFiles, OnlyWindowsThatAcceptFilesGetTheirPaths)
+{
+    CDropWnd w;
+    ASSERT_TRUE(w.CreatePopup(CRect(0, 0, 100, 100), nullptr, WS_POPUP | WS_VISIBLE));
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(QStringLiteral("/tmp/a b.mdv")), QUrl::fromLocalFile(QStringLiteral("/tmp/c.mp4"))});
+    // A drop follows the drag's entry, as the windowing system delivers them.
+    auto dropOn = [&] {
+        QWidget* widget = vantor::win::Lookup(w.m_hWnd)->widget;
+        QDragEnterEvent enter(QPoint(12, 34), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(widget, &enter);
+        QDropEvent drop(QPointF(12, 34), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(widget, &drop);
+    };
+    dropOn();
+    PumpFor(30);
+    EXPECT_TRUE(w.files.empty());
+    w.DragAcceptFiles(TRUE);
+    dropOn();
+    ASSERT_TRUE(PumpUntil([&] { return !w.files.empty(); }));
+    EXPECT_EQ(w.files, (std::vector<std::wstring>{L"/tmp/a b.mdv", L"/tmp/c.mp4"}));
+    EXPECT_EQ(w.at, CPoint(12, 34));
+    // The handle was freed after the handler.
+    const auto* msg = w.Last(WM_DROPFILES);
+    ASSERT_NE(msg, nullptr);
+    EXPECT_EQ(::DragQueryFile(reinterpret_cast<HDROP>(msg->wParam), 0xFFFFFFFF, nullptr, 0), 0u);
+    w.DestroyWindow();
+}
+} // namespace
+
+namespace
+{
+TEST(Focus, LosingAndGainingNameEachOther)
+{
+    Family f;
+    f.middle.SetFocus();
+    f.middle.seen.clear();
+    f.leaf.seen.clear();
+    f.leaf.SetFocus();
+    const auto* killed = f.middle.Last(WM_KILLFOCUS);
+    const auto* gained = f.leaf.Last(WM_SETFOCUS);
+    ASSERT_NE(killed, nullptr);
+    ASSERT_NE(gained, nullptr);
+    EXPECT_EQ(reinterpret_cast<HWND>(killed->wParam), f.leaf.m_hWnd);
+    EXPECT_EQ(reinterpret_cast<HWND>(gained->wParam), f.middle.m_hWnd);
+    EXPECT_EQ(CWnd::GetFocus(), &f.leaf);
+}
+} // namespace

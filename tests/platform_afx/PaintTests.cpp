@@ -108,3 +108,63 @@ TEST(Paint, ClientDcDrawingShowsUntilTheNextRepaint)
     w.DestroyWindow();
 }
 } // namespace
+
+#include "platform/win/GdiBridge.h"
+
+namespace
+{
+class CHost : public CFillWnd
+{
+public:
+    CHost() : CFillWnd(RGB(255, 255, 255)) {}
+    HBRUSH back = CreateSolidBrush(RGB(200, 230, 255));
+    ~CHost() override { DeleteObject(back); }
+
+protected:
+    DECLARE_MESSAGE_MAP()
+    HBRUSH OnCtlColor(CDC* pDC, CWnd*, UINT type)
+    {
+        if (type != CTLCOLOR_STATIC)
+            return nullptr;
+        pDC->SetTextColor(RGB(200, 0, 0));
+        return back;
+    }
+};
+
+BEGIN_MESSAGE_MAP(CHost, CFillWnd)
+    ON_WM_CTLCOLOR()
+END_MESSAGE_MAP()
+
+TEST(Paint, StaticsDrawTheirTextAndBitmapsWithTheParentsColours)
+{
+    CHost host;
+    ASSERT_TRUE(host.CreateEx(0, nullptr, L"", WS_POPUP | WS_VISIBLE, 0, 0, 160, 60, nullptr, nullptr));
+    CStatic text;
+    CStatic picture;
+    ASSERT_TRUE(text.Create(L"Wide text", WS_CHILD | WS_VISIBLE | SS_LEFT, CRect(4, 4, 100, 24), &host, 1));
+    ASSERT_TRUE(picture.Create(L"", WS_CHILD | WS_VISIBLE | SS_BITMAP | SS_CENTERIMAGE, CRect(110, 4, 150, 44), &host, 2));
+    QImage checker(20, 20, QImage::Format_RGB32);
+    checker.fill(QColor(0, 160, 0));
+    for (int y = 0; y < 10; ++y)
+        for (int x = 0; x < 10; ++x)
+            checker.setPixelColor(x, y, QColor(0, 0, 0));
+    HBITMAP bitmap = vantor::gdi::CreateBitmapFromImage(checker);
+    EXPECT_EQ(picture.SetBitmap(bitmap), nullptr);
+    EXPECT_EQ(picture.GetBitmap(), bitmap);
+
+    const QImage image = Grab(host.m_hWnd, "statics.png");
+    // The text static fills with the parent's brush and writes in its text colour.
+    EXPECT_EQ(At(image, 98, 22), QColor(200, 230, 255));
+    bool red = false;
+    for (int x = 4; x < 100 && !red; ++x)
+        for (int y = 4; y < 24 && !red; ++y)
+            red = At(image, x, y).red() > 150 && At(image, x, y).green() < 80;
+    EXPECT_TRUE(red);
+    // The picture is centred: 40 x 40 control, 20 x 20 image.
+    EXPECT_EQ(At(image, 110 + 10 + 2, 4 + 10 + 2), QColor(0, 0, 0));
+    EXPECT_EQ(At(image, 110 + 10 + 15, 4 + 10 + 15), QColor(0, 160, 0));
+    EXPECT_EQ(At(image, 111, 5), QColor(200, 230, 255));
+    host.DestroyWindow();
+    DeleteObject(bitmap);
+}
+} // namespace

@@ -180,3 +180,24 @@ TEST(CDCTest, PrinterDcPrintsPagesInDevicePixels)
     EXPECT_NE(pdf.find("/Count 2"), std::string::npos) << "two pages";
 }
 } // namespace
+
+namespace
+{
+TEST(CDCTest, ADcDeletesWhatItHoldsUnlessDetached)
+{
+    HDC kept = CreateCompatibleDC(nullptr);
+    HDC given = CreateCompatibleDC(nullptr);
+    {
+        CDC a, b;
+        a.Attach(kept);
+        b.Attach(given);
+        EXPECT_FALSE(b.Attach(kept)) << "one DC per object";
+        EXPECT_EQ(a.Detach(), kept);
+        CDC* temporary = CDC::FromHandle(kept);
+        EXPECT_EQ(temporary->GetSafeHdc(), kept);
+    }
+    EXPECT_NE(GetObjectType(reinterpret_cast<HGDIOBJ>(kept)), 0u) << "detached: still alive";
+    EXPECT_EQ(GetObjectType(reinterpret_cast<HGDIOBJ>(given)), 0u) << "attached: deleted with the object";
+    DeleteDC(kept);
+}
+} // namespace

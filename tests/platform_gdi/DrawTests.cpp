@@ -67,6 +67,18 @@ TEST(GdiDraw, RightAndBottomEdgesAreExclusive)
          }, {2, 3, 9, 7}, {8, 6}, kRed},
         {"ellipse", [&](HDC dc) { Ellipse(dc, r.left, r.top, r.right, r.bottom); }, r, {6, 5}, kWhite},
         {"roundrect", [&](HDC dc) { RoundRect(dc, r.left, r.top, r.right, r.bottom, 4, 4); }, r, {6, 5}, kWhite},
+        {"polygon_nullpen", [&](HDC dc) {
+             const POINT corners[] = {{r.left, r.top}, {r.right, r.top}, {r.right, r.bottom}, {r.left, r.bottom}};
+             SelectObject(dc, GetStockObject(BLACK_BRUSH));
+             SelectObject(dc, GetStockObject(NULL_PEN));
+             Polygon(dc, corners, 4);
+             SelectObject(dc, GetStockObject(BLACK_PEN));
+             SelectObject(dc, GetStockObject(WHITE_BRUSH));
+         }, r, {9, 7}, kBlack},
+        {"polygon_pen", [&](HDC dc) {
+             const POINT corners[] = {{r.left, r.top}, {r.right, r.top}, {r.right, r.bottom}, {r.left, r.bottom}};
+             Polygon(dc, corners, 4);
+         }, {2, 3, 11, 9}, {6, 5}, kWhite},
         {"patblt", [&](HDC dc) {
              SelectObject(dc, GetStockObject(BLACK_BRUSH));
              PatBlt(dc, r.left, r.top, r.right - r.left, r.bottom - r.top, PATCOPY);

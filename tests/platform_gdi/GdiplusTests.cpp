@@ -3,6 +3,7 @@
 
 #include <QImage>
 #include <QImageWriter>
+#include <QPrinter>
 #include <gtest/gtest.h>
 
 #include <cwchar>
@@ -351,5 +352,46 @@ TEST(Gdiplus, StrongShrinkingAveragesInsteadOfAliasing)
     for (int y = 1; y < 12; ++y)
         for (int x = 1; x < 12; ++x)
             EXPECT_NEAR(GetRValue(s.At(x, y)), 128, 24) << x << "," << y;
+}
+} // namespace
+
+namespace
+{
+TEST(Gdiplus, OnAPrinterThePageUnitIsAHundredthOfAnInch)
+{
+    TempDir dir;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(QString::fromStdString(dir.Child("page.pdf")));
+    printer.setResolution(300);
+    HDC dc = vantor::gdi::CreateDcForPrinter(&printer);
+    ASSERT_NE(dc, nullptr);
+    {
+        Graphics g(dc);
+        EXPECT_EQ(g.GetPageUnit(), UnitDisplay);
+        EXPECT_EQ(g.GetDpiX(), 300.0f);
+        PointF p(100, 50);
+        EXPECT_EQ(g.TransformPoints(CoordinateSpaceDevice, CoordinateSpacePage, &p, 1), Ok);
+        EXPECT_FLOAT_EQ(p.X, 300);
+        EXPECT_FLOAT_EQ(p.Y, 150);
+        Bitmap picture(4, 4, PixelFormat32bppRGB);
+        EXPECT_EQ(g.DrawImage(&picture, 100, 100, 200, 100), Ok);
+        g.SetPageUnit(UnitPixel);
+        p = PointF(100, 50);
+        g.TransformPoints(CoordinateSpaceDevice, CoordinateSpacePage, &p, 1);
+        EXPECT_FLOAT_EQ(p.X, 100);
+        EXPECT_EQ(g.SetPageUnit(UnitWorld), InvalidParameter);
+    }
+    EndDoc(dc);
+    vantor::gdi::ReleaseBridgeDc(dc);
+    EXPECT_GT(std::filesystem::file_size(dir.Child("page.pdf")), 300u);
+
+    // On screens and bitmaps the display unit is the pixel.
+    Surface s(4, 4);
+    Graphics screen(s.Dc());
+    PointF q(7, 9);
+    screen.TransformPoints(CoordinateSpaceDevice, CoordinateSpacePage, &q, 1);
+    EXPECT_FLOAT_EQ(q.X, 7);
+    EXPECT_FLOAT_EQ(q.Y, 9);
 }
 } // namespace

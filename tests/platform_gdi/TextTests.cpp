@@ -206,6 +206,12 @@ TEST(GdiText, DrawTextCalcRectMeasuresWithoutDrawing)
     EXPECT_EQ(narrow.bottom, 3 * ext.cy);
     EXPECT_LE(narrow.right, word.cx + 2);
 
+    // A word longer than the line is broken between characters rather than overflow.
+    RECT tight{0, 0, word.cx / 2, 0};
+    h = DrawTextW(s.Dc(), L"three", -1, &tight, DT_CALCRECT | DT_WORDBREAK);
+    EXPECT_GE(h, 2 * ext.cy);
+    EXPECT_LE(tight.right, word.cx / 2);
+
     // Explicit line breaks count without DT_SINGLELINE.
     RECT lines{0, 0, 200, 0};
     EXPECT_EQ(DrawTextW(s.Dc(), L"a\r\nb\nc", -1, &lines, DT_CALCRECT), 3 * ext.cy);

@@ -380,3 +380,37 @@ TEST(Files, RunTimeWideOpen)
     EXPECT_EQ(_wfopen(W(dir.Child("missing")).c_str(), L"rb"), nullptr);
 }
 } // namespace
+
+namespace
+{
+TEST(Files, TimesAndDiskSpace)
+{
+    TempDir dir;
+    const std::string path = dir.Child("t.bin");
+    HANDLE h = Open(path, GENERIC_READ | GENERIC_WRITE, CREATE_NEW);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    SYSTEMTIME st{};
+    st.wYear = 2020;
+    st.wMonth = 2;
+    st.wDay = 29;
+    st.wHour = 13;
+    st.wMilliseconds = 250;
+    FILETIME wanted{}, got{}, created{};
+    ASSERT_TRUE(SystemTimeToFileTime(&st, &wanted));
+    ASSERT_TRUE(SetFileTime(h, nullptr, nullptr, &wanted));
+    ASSERT_TRUE(GetFileTime(h, &created, nullptr, &got));
+    EXPECT_EQ(CompareFileTime(&got, &wanted), 0);
+    EXPECT_LE(CompareFileTime(&created, &got), 0);
+    CloseHandle(h);
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    ASSERT_TRUE(GetFileAttributesExW(W(path).c_str(), GetFileExInfoStandard, &data));
+    EXPECT_EQ(CompareFileTime(&data.ftLastWriteTime, &wanted), 0);
+
+    ULARGE_INTEGER freeToUs{}, total{}, totalFree{};
+    ASSERT_TRUE(GetDiskFreeSpaceExW(W(dir.Str()).c_str(), &freeToUs, &total, &totalFree));
+    EXPECT_GT(total.QuadPart, 0u);
+    EXPECT_LE(freeToUs.QuadPart, totalFree.QuadPart);
+    EXPECT_LE(totalFree.QuadPart, total.QuadPart);
+    EXPECT_FALSE(GetDiskFreeSpaceExW(W(dir.Child("missing/x")).c_str(), &freeToUs, &total, &totalFree));
+}
+} // namespace

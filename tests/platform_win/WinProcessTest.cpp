@@ -7,6 +7,9 @@
 #include <thread>
 #include <vector>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include "tests/support/TestPaths.h"
@@ -104,6 +107,20 @@ TEST(Processes, ArgumentVectorFolderAndExitCode)
                                               L"", &pi));
     EXPECT_EQ(Finish(pi), 0u);
     EXPECT_EQ(ReadFile(out), "x \"y\" z|");
+}
+
+TEST(Processes, OnlyTheStandardStreamsAreInherited)
+{
+    TempDir dir;
+    const int leaky = ::open(dir.Child("open.txt").c_str(), O_CREAT | O_WRONLY, 0600); // no close-on-exec
+    ASSERT_GE(leaky, 3);
+    const std::wstring check = L"if [ -e /proc/$$/fd/" + std::to_wstring(leaky) +
+                               L" ]; then echo leaked; else echo closed; fi > out.txt; [ -e /proc/$$/fd/2 ]";
+    PROCESS_INFORMATION pi{};
+    ASSERT_TRUE(vantor::win::StartProcessArgv(L"/bin/sh", {L"sh", L"-c", check}, W(dir.Str()), &pi));
+    EXPECT_EQ(Finish(pi), 0u); // the standard streams are there
+    ::close(leaky);
+    EXPECT_EQ(ReadFile(dir.Child("out.txt")), "closed\n");
 }
 
 TEST(Processes, MissingProgramFails)
