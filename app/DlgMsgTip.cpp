@@ -7,8 +7,9 @@
 #include "platform/win/Win32.h"
 
 #include "common/Language.h"
+#include "uikit/GlobalFont.h"
+#include "uikit/PathManager.h"
 
-#include "app/Setting.h"
 
 namespace
 {
@@ -36,7 +37,7 @@ CDlgMsgTip::CDlgMsgTip(UINT nType, CWnd* pParent) : CDialog(IDD_MSG_TIP, pParent
 {
     if (AfxFindDialogTemplate(IDD_MSG_TIP) == nullptr)
         AfxRegisterDialogTemplate(&kMsgTip);
-    CString tip = CSetting::GetInstance()->GetThemeRoot() + L"msg_tip.png";
+    CString tip = CString(GetThemePath()) + L"msg_tip.png";
     if (GetFileAttributesW(tip) != INVALID_FILE_ATTRIBUTES)
     {
         m_pImgTip = Gdiplus::Image::FromFile(tip);
@@ -215,13 +216,11 @@ void CDlgMsgTip::OnPaintEx(CDC* pDC)
     CRect client;
     GetClientRect(&client);
     CRect rc(100, 75, client.right - 20, client.bottom - 60);
-    CFont font;
-    font.CreateFont(-11, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, 0, 0, 0, 0, L"Tahoma");
-    CFont* oldFont = pDC->SelectObject(&font);
+    HGDIOBJ oldFont = ::SelectObject(pDC->GetSafeHdc(), CGlobalFont::GetInstance().GetNormalFont());
     pDC->SetBkMode(TRANSPARENT);
     pDC->SetTextColor(kTextColour);
     pDC->DrawText(m_strText, &rc, DT_VCENTER | DT_WORDBREAK | DT_EXPANDTABS | DT_NOPREFIX | DT_EDITCONTROL);
-    pDC->SelectObject(oldFont);
+    ::SelectObject(pDC->GetSafeHdc(), oldFont);
 }
 
 void CDlgMsgTip::OnDestroy()
