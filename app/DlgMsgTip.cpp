@@ -10,7 +10,6 @@
 #include "uikit/GlobalFont.h"
 #include "uikit/PathManager.h"
 
-
 namespace
 {
 const DIALOG_ITEM kMsgTipItems[] = {
@@ -18,19 +17,22 @@ const DIALOG_ITEM kMsgTipItems[] = {
     {L"BUTTON", IDCANCEL, L"", 64, 75, 50, 14, WS_TABSTOP | BS_PUSHBUTTON, 0},
     {L"BUTTON", IDNO, L"", 130, 75, 50, 14, WS_TABSTOP | BS_PUSHBUTTON, 0},
 };
-const DIALOG_RESOURCE kMsgTip = {IDD_MSG_TIP, 0, 0, 187, 96, WS_POPUP | DS_SETFONT, 0, L"", L"Tahoma", 8,
-                                 nullptr, kMsgTipItems, std::size(kMsgTipItems)};
+const DIALOG_RESOURCE kMsgTip = {IDD_MSG_TIP, 0,         0, 187,     96,           WS_POPUP | DS_SETFONT,  0,
+                                 L"",         L"Tahoma", 8, nullptr, kMsgTipItems, std::size(kMsgTipItems)};
 
 constexpr int kTitleHeight = 30;
 constexpr COLORREF kTextColour = RGB(60, 60, 60);
 
-CString Text(int id) { return CString(CLanguage::GetInstance()->GetText(id)); }
+CString Text(int id)
+{
+    return CString(CLanguage::GetInstance()->GetText(id));
+}
 } // namespace
 
 BEGIN_MESSAGE_MAP(CDlgMsgTip, CDialog)
-    ON_BN_CLICKED(IDNO, OnNo)
-    ON_WM_PAINT()
-    ON_WM_DESTROY()
+ON_BN_CLICKED(IDNO, OnNo)
+ON_WM_PAINT()
+ON_WM_DESTROY()
 END_MESSAGE_MAP()
 
 CDlgMsgTip::CDlgMsgTip(UINT nType, CWnd* pParent) : CDialog(IDD_MSG_TIP, pParent), m_nType(nType)
@@ -38,18 +40,19 @@ CDlgMsgTip::CDlgMsgTip(UINT nType, CWnd* pParent) : CDialog(IDD_MSG_TIP, pParent
     if (AfxFindDialogTemplate(IDD_MSG_TIP) == nullptr)
         AfxRegisterDialogTemplate(&kMsgTip);
     CString tip = CString(GetThemePath()) + L"msg_tip.png";
-    if (GetFileAttributesW(tip) != INVALID_FILE_ATTRIBUTES)
-    {
+    if (GetFileAttributesW(tip) != INVALID_FILE_ATTRIBUTES) {
         m_pImgTip = Gdiplus::Image::FromFile(tip);
-        if (m_pImgTip && m_pImgTip->GetWidth() == 0)
-        {
+        if (m_pImgTip && m_pImgTip->GetWidth() == 0) {
             delete m_pImgTip;
             m_pImgTip = nullptr;
         }
     }
 }
 
-CDlgMsgTip::~CDlgMsgTip() { delete m_pImgTip; }
+CDlgMsgTip::~CDlgMsgTip()
+{
+    delete m_pImgTip;
+}
 
 void CDlgMsgTip::SetText(const wchar_t* text, const wchar_t* caption)
 {
@@ -57,21 +60,17 @@ void CDlgMsgTip::SetText(const wchar_t* text, const wchar_t* caption)
     std::string bytes = CString(text ? text : L"").ToUtf8();
     int rows = 0;
     size_t start = 0;
-    for (;;)
-    {
+    for (;;) {
         size_t end = bytes.find('\n', start);
         size_t stop = end == std::string::npos ? bytes.size() : end;
         int length = int(stop - start);
         if (length > 0 && bytes[stop - 1] == '\r')
             --length;
-        if (length <= 100)
-        {
+        if (length <= 100) {
             ++rows;
             if (length > m_nTextCols)
                 m_nTextCols = length;
-        }
-        else
-        {
+        } else {
             m_nTextCols = 100;
             rows += (length + 99) / 100;
         }
@@ -84,7 +83,10 @@ void CDlgMsgTip::SetText(const wchar_t* text, const wchar_t* caption)
     m_strCaption = caption ? caption : L"";
 }
 
-SIZE CDlgMsgTip::GetBoxSize() const { return SIZE{6 * m_nTextCols + 120, 13 * m_nTextRows + 135}; }
+SIZE CDlgMsgTip::GetBoxSize() const
+{
+    return SIZE{6 * m_nTextCols + 120, 13 * m_nTextRows + 135};
+}
 
 BOOL CDlgMsgTip::OnInitDialog()
 {
@@ -120,19 +122,16 @@ void CDlgMsgTip::LayoutButtons()
     int gap = 30;
     if (m_nType == MB_OKCANCEL)
         row = {{&m_btnOK, 10001}, {&m_btnCancel, 10003}};
-    else if (m_nType == MB_YESNOCANCEL)
-    {
+    else if (m_nType == MB_YESNOCANCEL) {
         row = {{&m_btnOK, 11117}, {&m_btnNo, 11118}, {&m_btnCancel, 10003}};
         gap = 15;
-    }
-    else if (m_nType == MB_YESNO)
+    } else if (m_nType == MB_YESNO)
         row = {{&m_btnOK, 11117}, {&m_btnNo, 11118}};
     else
         row = {{&m_btnOK, 10001}};
     int total = int(row.size()) * w + int(row.size() - 1) * gap;
     int x = client.left + client.Width() / 2 - total / 2;
-    for (const Shown& s : row)
-    {
+    for (const Shown& s : row) {
         s.button->SetWindowText(Text(s.text));
         s.button->MoveWindow(x, y, w, h, FALSE);
         s.button->ShowWindow(SW_SHOW);
@@ -150,20 +149,27 @@ void CDlgMsgTip::OnOK()
 void CDlgMsgTip::OnCancel()
 {
     // Esc or closing a Yes/No box declines; a plain box has only its OK to give.
-    switch (m_nType)
-    {
-    case MB_OK: EndDialog(IDOK); break;
-    case MB_YESNO: EndDialog(IDNO); break;
-    default: EndDialog(IDCANCEL); break;
+    switch (m_nType) {
+    case MB_OK:
+        EndDialog(IDOK);
+        break;
+    case MB_YESNO:
+        EndDialog(IDNO);
+        break;
+    default:
+        EndDialog(IDCANCEL);
+        break;
     }
 }
 
-void CDlgMsgTip::OnNo() { EndDialog(IDNO); }
+void CDlgMsgTip::OnNo()
+{
+    EndDialog(IDNO);
+}
 
 BOOL CDlgMsgTip::PreTranslateMessage(MSG* pMsg)
 {
-    if (pMsg->message == WM_KEYDOWN && (pMsg->wParam == VK_SPACE || pMsg->wParam == VK_RETURN))
-    {
+    if (pMsg->message == WM_KEYDOWN && (pMsg->wParam == VK_SPACE || pMsg->wParam == VK_RETURN)) {
         OnOK();
         return TRUE;
     }
@@ -194,8 +200,7 @@ void CDlgMsgTip::DrawFrame(CDC* pDC, const CRect& client)
     pDC->FillSolidRect(&title, RGB(45, 82, 128));
     CBrush border(RGB(120, 120, 120));
     pDC->FrameRect(&client, &border);
-    if (!m_strCaption.IsEmpty())
-    {
+    if (!m_strCaption.IsEmpty()) {
         pDC->SetBkMode(TRANSPARENT);
         pDC->SetTextColor(RGB(255, 255, 255));
         CRect text = title;
@@ -206,8 +211,7 @@ void CDlgMsgTip::DrawFrame(CDC* pDC, const CRect& client)
 
 void CDlgMsgTip::OnPaintEx(CDC* pDC)
 {
-    if (m_pImgTip)
-    {
+    if (m_pImgTip) {
         Gdiplus::Graphics graphics(pDC->GetSafeHdc());
         graphics.DrawImage(m_pImgTip, 50, 70, int(m_pImgTip->GetWidth()), int(m_pImgTip->GetHeight()));
     }

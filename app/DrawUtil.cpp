@@ -45,7 +45,8 @@ void DrawRectFrame(HDC dc, int left, int top, int right, int bottom, COLORREF co
     DeleteObject(pen);
 }
 
-void FillRoundRect(HDC dc, int left, int top, int right, int bottom, int cornerW, int cornerH, COLORREF colour)
+void FillRoundRect(HDC dc, int left, int top, int right, int bottom, int cornerW, int cornerH,
+                   COLORREF colour)
 {
     HBRUSH brush = CreateSolidBrush(colour);
     HGDIOBJ old = SelectObject(dc, brush);
@@ -54,7 +55,8 @@ void FillRoundRect(HDC dc, int left, int top, int right, int bottom, int cornerW
     DeleteObject(brush);
 }
 
-BOOL DrawRoundRectFrame(HDC dc, int left, int top, int right, int bottom, int cornerW, int cornerH, COLORREF colour)
+BOOL DrawRoundRectFrame(HDC dc, int left, int top, int right, int bottom, int cornerW, int cornerH,
+                        COLORREF colour)
 {
     HPEN pen = CreatePen(PS_SOLID, 1, colour);
     HGDIOBJ oldPen = SelectObject(dc, pen);
@@ -78,8 +80,7 @@ void DrawCornerMarks(HDC dc, int l, int t, int r, int b, COLORREF colour, BOOL t
         {bottomLeft, {l, b - 1, l + 3, b}, {l, b - 3, l + 1, b}},
         {bottomRight, {r - 3, b - 1, r, b}, {r - 1, b - 3, r, b}},
     };
-    for (const Corner& c : corners)
-    {
+    for (const Corner& c : corners) {
         if (!c.on)
             continue;
         FillSolidRect(dc, &c.h, colour);
@@ -93,8 +94,7 @@ void DrawArc(HDC dc, COLORREF colour, int x, int y, int radius, float startAngle
     HGDIOBJ old = SelectObject(dc, pen);
     const double pi = 3.14159265358979323846;
     int steps = std::max(2, int(std::fabs(sweepAngle) / 3.0f) + 1);
-    for (int i = 0; i <= steps; ++i)
-    {
+    for (int i = 0; i <= steps; ++i) {
         double a = (startAngle + sweepAngle * double(i) / steps) * pi / 180.0;
         int px = x + int(std::lround(radius * std::cos(a)));
         int py = y - int(std::lround(radius * std::sin(a)));
@@ -118,8 +118,8 @@ void DrawImageFile(HDC dc, const wchar_t* path, const RECT* rect)
     HDC mem = CreateCompatibleDC(dc);
     HGDIOBJ old = SelectObject(mem, image);
     int oldMode = SetStretchBltMode(dc, HALFTONE);
-    StretchBlt(dc, rect->left, rect->top, rect->right - rect->left, rect->bottom - rect->top, mem, 0, 0, info.bmWidth,
-               info.bmHeight, SRCCOPY);
+    StretchBlt(dc, rect->left, rect->top, rect->right - rect->left, rect->bottom - rect->top, mem, 0, 0,
+               info.bmWidth, info.bmHeight, SRCCOPY);
     SetStretchBltMode(dc, oldMode);
     SelectObject(mem, old);
     DeleteObject(image);
@@ -156,21 +156,17 @@ void FitWindowToAspect(HWND hwnd, int left, int top, int right, int bottom, int 
 {
     if (hwnd == nullptr || left >= right || top >= bottom)
         return;
-    if (mode == 1)
-    {
+    if (mode == 1) {
         MoveWindow(hwnd, left, top, right - left, bottom - top, TRUE);
         return;
     }
     double w = right - left, h = bottom - top, box = h / w;
     double target = mode == 3 ? 0.75 : mode == 2 ? 0.5625 : box;
     double width, height;
-    if (target < box)
-    {
+    if (target < box) {
         width = w;
         height = w * target;
-    }
-    else
-    {
+    } else {
         height = h;
         width = h / target;
     }
@@ -198,7 +194,10 @@ BOOL FitWindowToScreen(HWND hwnd)
     return MoveWindow(hwnd, 0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), TRUE);
 }
 
-BOOL DrawRectangle(HDC dc, int left, int top, int right, int bottom) { return Rectangle(dc, left, top, right, bottom); }
+BOOL DrawRectangle(HDC dc, int left, int top, int right, int bottom)
+{
+    return Rectangle(dc, left, top, right, bottom);
+}
 
 BITMAP GetBitmapInfo(HBITMAP bitmap)
 {
@@ -232,8 +231,7 @@ BOOL GetOwnFileVersion(wchar_t* buffer, int* capacity)
     if (!VerQueryValueW(block.data(), query, reinterpret_cast<LPVOID*>(&value), &chars) || value == nullptr)
         return FALSE;
     BOOL ok = FALSE;
-    if (capacity && buffer && int(chars) < *capacity)
-    {
+    if (capacity && buffer && int(chars) < *capacity) {
         lstrcpynW(buffer, value, int(chars) + 1);
         ok = TRUE;
     }
@@ -252,9 +250,8 @@ void RunCommandLine(const wchar_t* commandLine)
     STARTUPINFOW startup{};
     startup.cb = sizeof(startup);
     PROCESS_INFORMATION info{};
-    if (CreateProcessW(nullptr, line.data(), &process, &thread, FALSE, CREATE_DEFAULT_ERROR_MODE, nullptr, nullptr,
-                       &startup, &info))
-    {
+    if (CreateProcessW(nullptr, line.data(), &process, &thread, FALSE, CREATE_DEFAULT_ERROR_MODE, nullptr,
+                       nullptr, &startup, &info)) {
         CloseHandle(info.hThread);
         CloseHandle(info.hProcess);
     }

@@ -13,10 +13,12 @@ HFONT CreateFontByFace(int height, const wchar_t* face, int weight);
 HFONT CreateUiFont(int pixelHeight, int weight);
 void FillSolidRect(HDC dc, const RECT* rect, COLORREF colour);
 void DrawRectFrame(HDC dc, int left, int top, int right, int bottom, COLORREF colour);
-void FillRoundRect(HDC dc, int left, int top, int right, int bottom, int cornerW, int cornerH, COLORREF colour);
-BOOL DrawRoundRectFrame(HDC dc, int left, int top, int right, int bottom, int cornerW, int cornerH, COLORREF colour);
-void DrawCornerMarks(HDC dc, int left, int top, int right, int bottom, COLORREF colour, BOOL topLeft, BOOL topRight,
-                     BOOL bottomLeft, BOOL bottomRight);
+void FillRoundRect(HDC dc, int left, int top, int right, int bottom, int cornerW, int cornerH,
+                   COLORREF colour);
+BOOL DrawRoundRectFrame(HDC dc, int left, int top, int right, int bottom, int cornerW, int cornerH,
+                        COLORREF colour);
+void DrawCornerMarks(HDC dc, int left, int top, int right, int bottom, COLORREF colour, BOOL topLeft,
+                     BOOL topRight, BOOL bottomLeft, BOOL bottomRight);
 // An arc of the circle around (x, y) from the start angle through the sweep (degrees,
 // counter-clockwise), joined to the current position by a line; the position ends at its end.
 void DrawArc(HDC dc, COLORREF colour, int x, int y, int radius, float startAngle, float sweepAngle);

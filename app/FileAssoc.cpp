@@ -33,12 +33,12 @@ const AssocType kTypes[] = {
 std::vector<DesktopMimeType> OwnTypes()
 {
     std::vector<DesktopMimeType> out;
-    for (const auto& t : kTypes)
-    {
+    for (const auto& t : kTypes) {
         if (!t.own)
             continue;
         std::wstring glob = std::wstring(L"*") + t.extension;
-        auto it = std::find_if(out.begin(), out.end(), [&](const DesktopMimeType& m) { return m.type == t.mimeType; });
+        auto it = std::find_if(out.begin(), out.end(),
+                               [&](const DesktopMimeType& m) { return m.type == t.mimeType; });
         if (it != out.end())
             it->globs.push_back(glob);
         else

@@ -33,6 +33,15 @@ template <class T> static BOOL CopyPart(const BYTE* p, T* out)
     return TRUE;
 }
 
-BOOL GetFrameGps(const FRAME_PARTS& parts, GPS_DATA* out) { return CopyPart(parts.pGps, out); }
-BOOL GetFrameGSensor(const FRAME_PARTS& parts, GSENSOR_DATA* out) { return CopyPart(parts.pGSensor, out); }
-BOOL GetFrameStatus(const FRAME_PARTS& parts, STATUS_DATA* out) { return CopyPart(parts.pStatus, out); }
+BOOL GetFrameGps(const FRAME_PARTS& parts, GPS_DATA* out)
+{
+    return CopyPart(parts.pGps, out);
+}
+BOOL GetFrameGSensor(const FRAME_PARTS& parts, GSENSOR_DATA* out)
+{
+    return CopyPart(parts.pGSensor, out);
+}
+BOOL GetFrameStatus(const FRAME_PARTS& parts, STATUS_DATA* out)
+{
+    return CopyPart(parts.pStatus, out);
+}

@@ -10,7 +10,8 @@
 
 static_assert(sizeof(GPS_DATA) == 44 && offsetof(GPS_DATA, nSpeedUnit) == 4);
 static_assert(offsetof(GPS_DATA, dLongitude) == 12 && offsetof(GPS_DATA, dLatitude) == 20);
-static_assert(sizeof(GSENSOR_DATA) == 24 && offsetof(GSENSOR_DATA, nY) == 2 && offsetof(GSENSOR_DATA, nZ) == 4);
+static_assert(sizeof(GSENSOR_DATA) == 24 && offsetof(GSENSOR_DATA, nY) == 2 &&
+              offsetof(GSENSOR_DATA, nZ) == 4);
 static_assert(sizeof(STATUS_DATA) == 28 && offsetof(STATUS_DATA, byStatusFlag) == 1);
 static_assert(offsetof(STATUS_DATA, byStatusBits) == 2 && offsetof(STATUS_DATA, byIoInputs) == 7);
 

@@ -13,8 +13,7 @@
 int main(int argc, char** argv)
 {
     CString commandLine;
-    for (int i = 0; i < argc && i < 2; ++i)
-    {
+    for (int i = 0; i < argc && i < 2; ++i) {
         if (i > 0)
             commandLine += L" ";
         commandLine += L"\"" + CString(argv[i]) + L"\"";
@@ -29,10 +28,10 @@ int main(int argc, char** argv)
     CString language = CLanguage::GetInstance()->GetText(10000).c_str();
     if (language.IsEmpty())
         language = setting->GetLanguageFileName();
-    std::printf("vantor: program folder %s, language %s, settings %s\n", CString(GetAppPath()).ToUtf8().c_str(),
-                language.ToUtf8().c_str(), setting->GetIniFile().ToUtf8().c_str());
-    if (argc > 1)
-    {
+    std::printf("vantor: program folder %s, language %s, settings %s\n",
+                CString(GetAppPath()).ToUtf8().c_str(), language.ToUtf8().c_str(),
+                setting->GetIniFile().ToUtf8().c_str());
+    if (argc > 1) {
         const char* what = !setting->GetCmdLineFolder().IsEmpty() ? "folder"
                            : !setting->GetCmdLineFile().IsEmpty() ? "file"
                                                                   : "missing";

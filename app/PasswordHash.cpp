@@ -16,8 +16,7 @@ std::string ToHex(const unsigned char* p, size_t n)
 {
     static const char digits[] = "0123456789abcdef";
     std::string out;
-    for (size_t i = 0; i < n; ++i)
-    {
+    for (size_t i = 0; i < n; ++i) {
         out += digits[p[i] >> 4];
         out += digits[p[i] & 15];
     }
@@ -36,8 +35,7 @@ bool FromHex(const std::wstring& text, std::vector<unsigned char>& out)
             return c - L'a' + 10;
         return -1;
     };
-    for (size_t i = 0; i < text.size(); i += 2)
-    {
+    for (size_t i = 0; i < text.size(); i += 2) {
         int hi = nibble(text[i]), lo = nibble(text[i + 1]);
         if (hi < 0 || lo < 0)
             return false;
@@ -76,11 +74,12 @@ bool Parse(const wchar_t* text, ParsedHash& out)
            out.salt.size() >= 8 && out.hash.size() == kHashBytes;
 }
 
-bool Derive(const wchar_t* password, const std::vector<unsigned char>& salt, int iterations, unsigned char* out)
+bool Derive(const wchar_t* password, const std::vector<unsigned char>& salt, int iterations,
+            unsigned char* out)
 {
     std::string utf8 = CString(password ? password : L"").ToUtf8();
-    int ok = PKCS5_PBKDF2_HMAC(utf8.data(), int(utf8.size()), salt.data(), int(salt.size()), iterations, EVP_sha256(),
-                               kHashBytes, out);
+    int ok = PKCS5_PBKDF2_HMAC(utf8.data(), int(utf8.size()), salt.data(), int(salt.size()), iterations,
+                               EVP_sha256(), kHashBytes, out);
     OPENSSL_cleanse(utf8.data(), utf8.size());
     return ok == 1;
 }

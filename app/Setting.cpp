@@ -28,9 +28,8 @@ const char kDefaultScrambleKey[] = "Vq7#Lm2@Xr9!Tb4Hn8%Kd3^Wz6&Jf1*Pc5+Gs0=Y";
 static_assert(sizeof(kDefaultScrambleKey) == PASSWORD_FIELD_BYTES + 1);
 // The built-in master account; its password ("482913") only as a salted hash.
 const wchar_t kDefaultMasterName[] = L"sysop";
-const wchar_t kDefaultMasterHash[] =
-    L"pbkdf2-sha256$100000$5a1c93e07b2d48f6a1e4c7d90b3f6e21$"
-    L"8b055cb451f0f5bbb325059fe005536552af4a695479a0e8e420cea1ef647c13";
+const wchar_t kDefaultMasterHash[] = L"pbkdf2-sha256$100000$5a1c93e07b2d48f6a1e4c7d90b3f6e21$"
+                                     L"8b055cb451f0f5bbb325059fe005536552af4a695479a0e8e420cea1ef647c13";
 
 constexpr unsigned kAuthSignature = 0x99776655u;
 constexpr int kAuthHeaderBytes = 16;
@@ -56,7 +55,10 @@ const OsdKeys kOsdKeys[4] = {
     {L"LICENSENUM", L"LICENSENUMOSDPOS", L"LICENSENUMOSDTOP", L"LICENSENUMOSDLEFT", 0, 0, 70, 10},
 };
 
-BOOL FileExists(const wchar_t* path) { return GetFileAttributesW(path) != INVALID_FILE_ATTRIBUTES; }
+BOOL FileExists(const wchar_t* path)
+{
+    return GetFileAttributesW(path) != INVALID_FILE_ATTRIBUTES;
+}
 
 // A settings file that exists but cannot be read must not be replaced by a write
 // that only knows the one key.
@@ -76,7 +78,8 @@ int ProfileInt(const wchar_t* section, const wchar_t* key, int def, const wchar_
     return static_cast<int>(GetPrivateProfileIntW(section, key, def, file));
 }
 
-CString ProfileText(const wchar_t* section, const wchar_t* key, const wchar_t* def, int size, const wchar_t* file)
+CString ProfileText(const wchar_t* section, const wchar_t* key, const wchar_t* def, int size,
+                    const wchar_t* file)
 {
     std::wstring buf(size_t(size) + 1, L'\0');
     GetPrivateProfileStringW(section, key, def, buf.data(), DWORD(size), file);
@@ -96,8 +99,8 @@ void ProfileWriteInt(const wchar_t* section, const wchar_t* key, int value, cons
 
 CSetting::CSetting()
     : m_nCarTimeout(1000), m_nMapType(0), m_bFixGps(0), m_bTrackGps(0), m_nRgb16(0), m_nWatermark(0),
-      m_bHasPassword(0), m_nFilmMode(1), m_nWndNum(2), m_bRestart(0), m_bHandover(0), m_bAutoCheck(0), m_bDxva2(0),
-      m_bEnableCorvessa(0), m_bShowCorvessaWatermark(0)
+      m_bHasPassword(0), m_nFilmMode(1), m_nWndNum(2), m_bRestart(0), m_bHandover(0), m_bAutoCheck(0),
+      m_bDxva2(0), m_bEnableCorvessa(0), m_bShowCorvessaWatermark(0)
 {
     for (auto& osd : m_osd)
         osd = OSD_ITEM{0, 0, 70, 60};
@@ -146,9 +149,15 @@ CString CSetting::GetUserFolder()
     return folder;
 }
 
-CString CSetting::GetUserIniPath() { return GetUserFolder() + L"Player.ini"; }
+CString CSetting::GetUserIniPath()
+{
+    return GetUserFolder() + L"Player.ini";
+}
 
-CString CSetting::GetMapTypeIniPath() { return AppFolder() + L"MapType.ini"; }
+CString CSetting::GetMapTypeIniPath()
+{
+    return AppFolder() + L"MapType.ini";
+}
 
 int CSetting::ReadInt(const wchar_t* section, const wchar_t* key, int def) const
 {
@@ -186,8 +195,7 @@ CString CSetting::DefaultOutputFolder(const wchar_t* name) const
 
 void CSetting::Load(const wchar_t* commandLine)
 {
-    if (m_szExePath.IsEmpty())
-    {
+    if (m_szExePath.IsEmpty()) {
         wchar_t exe[MAX_PATH] = {};
         GetModuleFileNameW(nullptr, exe, MAX_PATH);
         wchar_t longPath[MAX_PATH] = {};
@@ -200,8 +208,7 @@ void CSetting::Load(const wchar_t* commandLine)
     m_strAppIniFile = m_strAppPath + L"Player.ini";
     m_strIniFile = GetUserIniPath();
 
-    if (!FileExists(m_strIniFile) && FileExists(m_strAppIniFile))
-    {
+    if (!FileExists(m_strIniFile) && FileExists(m_strAppIniFile)) {
         // The user's copy is the user's to edit, whatever the template's mode.
         if (CopyFileW(m_strAppIniFile, m_strIniFile, TRUE))
             vantor::win::SetFileMode(m_strIniFile.Str(), 0644);
@@ -251,8 +258,7 @@ void CSetting::Load(const wchar_t* commandLine)
 
 void CSetting::LoadOsd()
 {
-    for (int i = 0; i < 4; ++i)
-    {
+    for (int i = 0; i < 4; ++i) {
         const OsdKeys& k = kOsdKeys[i];
         m_osd[i].m_bShow = ReadInt(kVideo, k.show, k.defShow);
         m_osd[i].m_nLeft = ReadInt(kVideo, k.left, k.defLeft);
@@ -261,19 +267,20 @@ void CSetting::LoadOsd()
     }
 }
 
-void CSetting::LoadAutoCheck() { m_bAutoCheck = ReadInt(L"SYSTEM", L"AUTOCHK", 1); }
+void CSetting::LoadAutoCheck()
+{
+    m_bAutoCheck = ReadInt(L"SYSTEM", L"AUTOCHK", 1);
+}
 
 void CSetting::ParseCommandLine(const wchar_t* commandLine)
 {
     std::vector<CString> tokens;
     SplitCommandLine(commandLine, tokens);
     CString candidate;
-    if (tokens.size() == 1)
-    {
+    if (tokens.size() == 1) {
         if (tokens[0].CompareNoCase(m_szExePath) != 0)
             candidate = tokens[0];
-    }
-    else if (tokens.size() >= 2)
+    } else if (tokens.size() >= 2)
         candidate = tokens[1];
     if (candidate.IsEmpty())
         return;
@@ -290,25 +297,24 @@ void CSetting::AskAssociationsIfNeeded()
 {
     if (!m_strCmdFolder.IsEmpty() || !m_strCmdFile.IsEmpty() || !m_bAutoCheck || g_askAssociations == nullptr)
         return;
-    for (const wchar_t* ext : {L".264", L".avi", L".h264", L".grec", L".mdv", L".mdvx"})
-    {
-        if (!IsAssociated(ext))
-        {
+    for (const wchar_t* ext : {L".264", L".avi", L".h264", L".grec", L".mdv", L".mdvx"}) {
+        if (!IsAssociated(ext)) {
             g_askAssociations();
             return;
         }
     }
 }
 
-void CSetting::SetAssociationQuestion(void (*ask)()) { g_askAssociations = ask; }
+void CSetting::SetAssociationQuestion(void (*ask)())
+{
+    g_askAssociations = ask;
+}
 
 CString CSetting::GetOutputPath(BOOL create)
 {
-    if (create)
-    {
+    if (create) {
         CreateDirTree(m_strOutputPath);
-        if (!IsDirectory(m_strOutputPath))
-        {
+        if (!IsDirectory(m_strOutputPath)) {
             m_strOutputPath = DefaultOutputFolder(L"Output");
             CreateDirTree(m_strOutputPath);
         }
@@ -318,11 +324,9 @@ CString CSetting::GetOutputPath(BOOL create)
 
 CString CSetting::GetGpsPath(BOOL create)
 {
-    if (create)
-    {
+    if (create) {
         CreateDirTree(m_strGpsPath);
-        if (!IsDirectory(m_strGpsPath))
-        {
+        if (!IsDirectory(m_strGpsPath)) {
             m_strGpsPath = DefaultOutputFolder(L"GPSDATA");
             CreateDirTree(m_strGpsPath);
         }
@@ -364,8 +368,7 @@ void CSetting::GetMapParam(int* type, CString* page, CString* longitude, CString
 {
     if (type)
         *type = m_nMapType;
-    if (page)
-    {
+    if (page) {
         CString addr = ReadText(kMap, L"ADDR", L"", 259);
         if (!addr.IsEmpty() && FileExists(addr))
             *page = addr;
@@ -386,8 +389,14 @@ void CSetting::SetMapCenter(const wchar_t* longitude, const wchar_t* latitude)
     WriteText(kMap, L"LATITUDE", latitude);
 }
 
-int CSetting::GetMapTypeCount() { return ProfileInt(kConfig, L"COUNT", 1, GetMapTypeIniPath()); }
-BOOL CSetting::IsSeekGraphs() { return ProfileInt(kConfig, L"SeekGraphs", 1, GetMapTypeIniPath()); }
+int CSetting::GetMapTypeCount()
+{
+    return ProfileInt(kConfig, L"COUNT", 1, GetMapTypeIniPath());
+}
+BOOL CSetting::IsSeekGraphs()
+{
+    return ProfileInt(kConfig, L"SeekGraphs", 1, GetMapTypeIniPath());
+}
 
 CString CSetting::GetMapTypeCaption(int index, int language)
 {
@@ -420,8 +429,14 @@ void CSetting::SetWatermark(int value)
     STROVA_SetVideoParam(value);
 }
 
-void CSetting::ApplyRgb16() { STROVA_SetDDrawParam(m_nRgb16); }
-void CSetting::ApplyWatermark() { STROVA_SetVideoParam(m_nWatermark); }
+void CSetting::ApplyRgb16()
+{
+    STROVA_SetDDrawParam(m_nRgb16);
+}
+void CSetting::ApplyWatermark()
+{
+    STROVA_SetVideoParam(m_nWatermark);
+}
 
 void CSetting::SetOsdShow(int item, int show)
 {
@@ -439,14 +454,38 @@ void CSetting::SetOsdPos(int item, int left, int top, int pos)
     WriteInt(kVideo, kOsdKeys[item].pos, pos);
 }
 
-void CSetting::SetIoAlarmOsd(int show) { SetOsdShow(0, show); }
-void CSetting::SetAccOsd(int show) { SetOsdShow(1, show); }
-void CSetting::SetDriverOsd(int show) { SetOsdShow(2, show); }
-void CSetting::SetLicenseNumOsd(int show) { SetOsdShow(3, show); }
-void CSetting::SetIoAlarmOsdPos(int left, int top, int pos) { SetOsdPos(0, left, top, pos); }
-void CSetting::SetAccOsdPos(int left, int top, int pos) { SetOsdPos(1, left, top, pos); }
-void CSetting::SetDriverOsdPos(int left, int top, int pos) { SetOsdPos(2, left, top, pos); }
-void CSetting::SetLicenseNumOsdPos(int left, int top, int pos) { SetOsdPos(3, left, top, pos); }
+void CSetting::SetIoAlarmOsd(int show)
+{
+    SetOsdShow(0, show);
+}
+void CSetting::SetAccOsd(int show)
+{
+    SetOsdShow(1, show);
+}
+void CSetting::SetDriverOsd(int show)
+{
+    SetOsdShow(2, show);
+}
+void CSetting::SetLicenseNumOsd(int show)
+{
+    SetOsdShow(3, show);
+}
+void CSetting::SetIoAlarmOsdPos(int left, int top, int pos)
+{
+    SetOsdPos(0, left, top, pos);
+}
+void CSetting::SetAccOsdPos(int left, int top, int pos)
+{
+    SetOsdPos(1, left, top, pos);
+}
+void CSetting::SetDriverOsdPos(int left, int top, int pos)
+{
+    SetOsdPos(2, left, top, pos);
+}
+void CSetting::SetLicenseNumOsdPos(int left, int top, int pos)
+{
+    SetOsdPos(3, left, top, pos);
+}
 
 void CSetting::SetFilmMode(int mode)
 {
@@ -460,20 +499,62 @@ void CSetting::SetWndNum(int num)
     WriteInt(kVideo, L"WNDNUM", num);
 }
 
-BOOL CSetting::IsShowMap() { return ReadInt(kVideo, L"ShowMap", 1); }
-void CSetting::SetShowMap(int value) { WriteInt(kVideo, L"ShowMap", value); }
-BOOL CSetting::IsShowCurve() { return ReadInt(kVideo, L"ShowCurve", 1); }
-void CSetting::SetShowCurve(int value) { WriteInt(kVideo, L"ShowCurve", value); }
-BOOL CSetting::IsShowBar() { return ReadInt(kVideo, L"ShowBar", 1); }
-void CSetting::SetShowBar(int value) { WriteInt(kVideo, L"ShowBar", value); }
-BOOL CSetting::IsShowAlarmType() { return ReadInt(kVideo, L"ShowAlarmType", 1); }
-BOOL CSetting::IsLoop() { return ReadInt(kVideo, L"LOOP", 1); }
-void CSetting::SetLoop(int value) { WriteInt(kVideo, L"LOOP", value); }
-BOOL CSetting::IsFastEx() { return ReadInt(kVideo, L"FASTEX", 0); }
-void CSetting::SetFastEx(int value) { WriteInt(kVideo, L"FASTEX", value); }
-BOOL CSetting::IsShowTimeChannel() { return ReadInt(kVideo, L"ShowTimeChannel", 1); }
-BOOL CSetting::IsShowParamSetting() { return ReadInt(kVideo, L"IsShowParamSetting", 1); }
-BOOL CSetting::IsShowMenuParamSetting() { return ReadInt(kVideo, L"IsShowMenuParamSetting", 1); }
+BOOL CSetting::IsShowMap()
+{
+    return ReadInt(kVideo, L"ShowMap", 1);
+}
+void CSetting::SetShowMap(int value)
+{
+    WriteInt(kVideo, L"ShowMap", value);
+}
+BOOL CSetting::IsShowCurve()
+{
+    return ReadInt(kVideo, L"ShowCurve", 1);
+}
+void CSetting::SetShowCurve(int value)
+{
+    WriteInt(kVideo, L"ShowCurve", value);
+}
+BOOL CSetting::IsShowBar()
+{
+    return ReadInt(kVideo, L"ShowBar", 1);
+}
+void CSetting::SetShowBar(int value)
+{
+    WriteInt(kVideo, L"ShowBar", value);
+}
+BOOL CSetting::IsShowAlarmType()
+{
+    return ReadInt(kVideo, L"ShowAlarmType", 1);
+}
+BOOL CSetting::IsLoop()
+{
+    return ReadInt(kVideo, L"LOOP", 1);
+}
+void CSetting::SetLoop(int value)
+{
+    WriteInt(kVideo, L"LOOP", value);
+}
+BOOL CSetting::IsFastEx()
+{
+    return ReadInt(kVideo, L"FASTEX", 0);
+}
+void CSetting::SetFastEx(int value)
+{
+    WriteInt(kVideo, L"FASTEX", value);
+}
+BOOL CSetting::IsShowTimeChannel()
+{
+    return ReadInt(kVideo, L"ShowTimeChannel", 1);
+}
+BOOL CSetting::IsShowParamSetting()
+{
+    return ReadInt(kVideo, L"IsShowParamSetting", 1);
+}
+BOOL CSetting::IsShowMenuParamSetting()
+{
+    return ReadInt(kVideo, L"IsShowMenuParamSetting", 1);
+}
 
 int CSetting::GetSpeedUnit()
 {
@@ -483,7 +564,10 @@ int CSetting::GetSpeedUnit()
     return GetLanguageIndex() == 1 ? 1 : 2;
 }
 
-void CSetting::SetSpeedUnit(int unit) { WriteInt(kVideo, L"SPEEDUNIT", unit); }
+void CSetting::SetSpeedUnit(int unit)
+{
+    WriteInt(kVideo, L"SPEEDUNIT", unit);
+}
 
 void CSetting::SetDxva2(int value)
 {
@@ -499,9 +583,18 @@ void CSetting::SetShowCorvessaWatermark(int value)
 
 // ---- config and the rest -----------------------------------------------------
 
-BOOL CSetting::IsMultiInstance() { return ProfileInt(kConfig, L"Multi", 0, GetUserIniPath()) != 0; }
-void CSetting::SetMultiInstance(int value) { ProfileWriteInt(kConfig, L"Multi", value, GetUserIniPath()); }
-BOOL CSetting::IsShowDisk() { return ProfileInt(kConfig, L"ShowDisk", 1, GetUserIniPath()) != 0; }
+BOOL CSetting::IsMultiInstance()
+{
+    return ProfileInt(kConfig, L"Multi", 0, GetUserIniPath()) != 0;
+}
+void CSetting::SetMultiInstance(int value)
+{
+    ProfileWriteInt(kConfig, L"Multi", value, GetUserIniPath());
+}
+BOOL CSetting::IsShowDisk()
+{
+    return ProfileInt(kConfig, L"ShowDisk", 1, GetUserIniPath()) != 0;
+}
 
 void CSetting::SetAutoCheck(int value)
 {
@@ -523,14 +616,38 @@ void CSetting::SetCheckState(int index, int value)
     WriteInt(L"CHEAKSTAT", key, value);
 }
 
-int CSetting::GetTwoFrameDiffTime() { return ReadInt(L"CONVERT", L"TOWFRAMEDIFTIME", 300000); }
-BOOL CSetting::IsSavePassword() { return ReadInt(L"PASSWORD", L"SAVE", 1); }
-void CSetting::SetSavePassword(int value) { WriteInt(L"PASSWORD", L"SAVE", value); }
-BOOL CSetting::IsShowPicker() { return ReadInt(L"Picker", L"ShowPicker", 1); }
-void CSetting::SetShowPicker(int value) { WriteInt(L"Picker", L"ShowPicker", value); }
-BOOL CSetting::IsHidePicker() { return ReadInt(L"Picker", L"HidePicker", 0); }
-CString CSetting::GetAppTitle() { return ReadText(L"APP", L"title", L"", 260); }
-void CSetting::SetAppTitle(const wchar_t* title) { WriteText(L"APP", L"title", title); }
+int CSetting::GetTwoFrameDiffTime()
+{
+    return ReadInt(L"CONVERT", L"TOWFRAMEDIFTIME", 300000);
+}
+BOOL CSetting::IsSavePassword()
+{
+    return ReadInt(L"PASSWORD", L"SAVE", 1);
+}
+void CSetting::SetSavePassword(int value)
+{
+    WriteInt(L"PASSWORD", L"SAVE", value);
+}
+BOOL CSetting::IsShowPicker()
+{
+    return ReadInt(L"Picker", L"ShowPicker", 1);
+}
+void CSetting::SetShowPicker(int value)
+{
+    WriteInt(L"Picker", L"ShowPicker", value);
+}
+BOOL CSetting::IsHidePicker()
+{
+    return ReadInt(L"Picker", L"HidePicker", 0);
+}
+CString CSetting::GetAppTitle()
+{
+    return ReadText(L"APP", L"title", L"", 260);
+}
+void CSetting::SetAppTitle(const wchar_t* title)
+{
+    WriteText(L"APP", L"title", title);
+}
 
 int CSetting::GetWndOffset(int side)
 {
@@ -572,7 +689,10 @@ CString CSetting::GetMasterHash()
 
 // ---- languages -----------------------------------------------------------------
 
-int CSetting::GetLanguageIndex() { return ProfileInt(kLanguage, L"LANG", 1, GetUserIniPath()); }
+int CSetting::GetLanguageIndex()
+{
+    return ProfileInt(kLanguage, L"LANG", 1, GetUserIniPath());
+}
 
 int CSetting::SetLanguageIndex(int n)
 {
@@ -582,7 +702,10 @@ int CSetting::SetLanguageIndex(int n)
     return 1;
 }
 
-int CSetting::GetLanguageCount() { return ProfileInt(kLanguage, L"COUNT", 1, GetUserIniPath()); }
+int CSetting::GetLanguageCount()
+{
+    return ProfileInt(kLanguage, L"COUNT", 1, GetUserIniPath());
+}
 
 CString CSetting::GetLanguageName(int inLanguage, int n)
 {
@@ -612,7 +735,10 @@ CString CSetting::GetLanguageFileName()
     return ProfileText(kLanguage, key, L"chinese", 259, GetUserIniPath());
 }
 
-BOOL CSetting::IsEnglish() { return GetLanguageFileName() == L"english"; }
+BOOL CSetting::IsEnglish()
+{
+    return GetLanguageFileName() == L"english";
+}
 
 // ---- recording passwords -------------------------------------------------------
 
@@ -635,8 +761,7 @@ void CSetting::LoadPassword()
     char field[PASSWORD_FIELD_BYTES];
     bool ok = std::fread(header, 1, sizeof(header), f) == sizeof(header);
     unsigned signature = 0, length = 0;
-    if (ok)
-    {
+    if (ok) {
         std::memcpy(&signature, header, 4);
         std::memcpy(&length, header + 8, 4);
         // A length beyond the field is a foreign or damaged file, not a password.
@@ -664,8 +789,7 @@ void CSetting::WritePasswordFile(BOOL withPassword)
         m_strAuthFile = GetUserFolder() + L"authz.dat";
     std::string bytes(kAuthHeaderBytes, '\0');
     std::memcpy(bytes.data(), &kAuthSignature, 4);
-    if (withPassword)
-    {
+    if (withPassword) {
         char field[PASSWORD_FIELD_BYTES];
         {
             std::lock_guard<std::mutex> lock(m_passwordLock);
@@ -682,7 +806,10 @@ void CSetting::WritePasswordFile(BOOL withPassword)
     vantor::win::WriteFileOwnerOnly(m_strAuthFile.Str(), bytes);
 }
 
-void CSetting::SavePassword() { WritePasswordFile(m_bHasPassword); }
+void CSetting::SavePassword()
+{
+    WritePasswordFile(m_bHasPassword);
+}
 
 void CSetting::AddPassword(const char* password40, BOOL save)
 {
@@ -716,8 +843,7 @@ void CSetting::RebuildPasswordList()
 {
     std::lock_guard<std::mutex> lock(m_passwordLock);
     m_passwords.clear();
-    if (m_bHasPassword)
-    {
+    if (m_bHasPassword) {
         PASSWORD_ENTRY entry;
         std::memcpy(entry.szPassword, m_szPassword, PASSWORD_FIELD_BYTES);
         m_passwords.push_back(entry);
@@ -747,17 +873,18 @@ BOOL CSetting::IsAssociated(const wchar_t* extension)
 void CSetting::SetAssociation(const wchar_t* extension, BOOL set)
 {
     CString progId = ProgIdOf(extension);
-    if (set)
-    {
+    if (set) {
         CString icon;
         icon.Format(L"%s,0", m_szExePath.GetString());
         RegisterFileAssociation(extension, m_szExePath, progId, icon, progId);
-    }
-    else if (IsAssociated(extension))
+    } else if (IsAssociated(extension))
         UnregisterFileAssociation(extension);
 }
 
-void CSetting::SetExePathForTest(const wchar_t* path) { m_szExePath = path ? path : L""; }
+void CSetting::SetExePathForTest(const wchar_t* path)
+{
+    m_szExePath = path ? path : L"";
+}
 
 // ---- hidden status items -----------------------------------------------------------
 
@@ -774,14 +901,16 @@ void CSetting::ShieldStatus(int id)
         m_setShield[id] = id;
 }
 
-int CSetting::UnshieldStatus(int id) { return int(m_setShield.erase(id)); }
+int CSetting::UnshieldStatus(int id)
+{
+    return int(m_setShield.erase(id));
+}
 
 void CSetting::LoadShield()
 {
     CString text = ProfileText(L"STATUS", L"SHIELD", L"", 1024, GetUserIniPath());
     int start = 0;
-    while (start <= text.GetLength())
-    {
+    while (start <= text.GetLength()) {
         int end = text.Find(L';', start);
         if (end < 0)
             end = text.GetLength();
@@ -797,8 +926,7 @@ void CSetting::SaveShield()
     CString path = GetUserIniPath();
     if (!MayWrite(path))
         return;
-    if (m_setShield.empty())
-    {
+    if (m_setShield.empty()) {
         WritePrivateProfileStringW(L"STATUS", L"SHIELD", nullptr, path);
         return;
     }
@@ -828,10 +956,8 @@ void SplitCommandLine(const wchar_t* text, std::vector<CString>& tokens)
             tokens.emplace_back(token);
     };
     size_t start = 0;
-    for (size_t i = 1; i < s.size(); ++i)
-    {
-        if (s[i] == L' ' && s[i - 1] == L'"')
-        {
+    for (size_t i = 1; i < s.size(); ++i) {
+        if (s[i] == L' ' && s[i - 1] == L'"') {
             add(s.substr(start, i - start));
             start = i + 1;
         }
@@ -866,8 +992,7 @@ BOOL ReadHandoverFile(int* type, CString* path)
     CString file = GetHandoverFilePath();
     int t = 0;
     CString p;
-    if (!file.IsEmpty())
-    {
+    if (!file.IsEmpty()) {
         t = ProfileInt(L"CONFIG", L"type", 0, file);
         p = ProfileText(L"CONFIG", L"path", L"", 259, file);
         DeleteFileW(file);

@@ -14,7 +14,10 @@ namespace
 GpsFixFn g_fix = nullptr;
 GpsConvertFn g_convert = nullptr;
 
-CString Text(int id) { return CString(CLanguage::GetInstance()->GetText(id)); }
+CString Text(int id)
+{
+    return CString(CLanguage::GetInstance()->GetText(id));
+}
 
 CString Popupline(int label, const CString& value)
 {
@@ -35,14 +38,11 @@ BOOL FormatGpsPosition(const GPS_DATA* gps, CString* longitude, CString* latitud
     double lon = gps->dLongitude, lat = gps->dLatitude;
     CSetting* setting = CSetting::GetInstance();
     double outLon = 0.0, outLat = 0.0;
-    if (setting->m_nMapType == 0 && setting->m_bFixGps && g_fix)
-    {
+    if (setting->m_nMapType == 0 && setting->m_bFixGps && g_fix) {
         g_fix(lon, lat, &outLon, &outLat);
         lon = outLon;
         lat = outLat;
-    }
-    else if (setting->m_nMapType == 3 && g_convert)
-    {
+    } else if (setting->m_nMapType == 3 && g_convert) {
         g_convert(0, lon, lat, 2, &outLon, &outLat);
         lon = outLon;
         lat = outLat;
@@ -97,12 +97,14 @@ CString FormatSpeedText(int speed, int unit)
     return text;
 }
 
-int HeadingToSector(int degrees) { return ((degrees + 22) / 45) & 7; }
+int HeadingToSector(int degrees)
+{
+    return ((degrees + 22) / 45) & 7;
+}
 
 CString GetAlarmInputName(int alarmId, const wchar_t* inputName)
 {
-    if (alarmId >= 1001 && alarmId <= 1008)
-    {
+    if (alarmId >= 1001 && alarmId <= 1008) {
         CString name;
         if (inputName && *inputName)
             name = inputName;
@@ -110,13 +112,17 @@ CString GetAlarmInputName(int alarmId, const wchar_t* inputName)
             name.Format(L"I/O_%d", alarmId - 1000);
         return name + Text(10160);
     }
-    switch (alarmId)
-    {
-    case 1017: return Text(10024);
-    case 1018: return Text(10025);
-    case 1019: return Text(10026);
-    case 1020: return Text(10038);
-    default: return Text(10160);
+    switch (alarmId) {
+    case 1017:
+        return Text(10024);
+    case 1018:
+        return Text(10025);
+    case 1019:
+        return Text(10026);
+    case 1020:
+        return Text(10038);
+    default:
+        return Text(10160);
     }
 }
 
@@ -132,16 +138,25 @@ CString GetAlarmInputNameA(int alarmId, const char* inputName)
 CString HtmlEscape(const wchar_t* text)
 {
     CString out;
-    for (const wchar_t* p = text; p && *p; ++p)
-    {
-        switch (*p)
-        {
-        case L'&': out += L"&amp;"; break;
-        case L'<': out += L"&lt;"; break;
-        case L'>': out += L"&gt;"; break;
-        case L'"': out += L"&quot;"; break;
-        case L'\'': out += L"&#39;"; break;
-        default: out += *p;
+    for (const wchar_t* p = text; p && *p; ++p) {
+        switch (*p) {
+        case L'&':
+            out += L"&amp;";
+            break;
+        case L'<':
+            out += L"&lt;";
+            break;
+        case L'>':
+            out += L"&gt;";
+            break;
+        case L'"':
+            out += L"&quot;";
+            break;
+        case L'\'':
+            out += L"&#39;";
+            break;
+        default:
+            out += *p;
         }
     }
     return out;
@@ -209,8 +224,7 @@ void CopyFileRecord(SEARCH_FILE_RECORD* dst, const SEARCH_FILE_RECORD* src)
 {
     FILE_GROUP& d = dst->group;
     const FILE_GROUP& s = src->group;
-    for (int i = 0; i < 16; ++i)
-    {
+    for (int i = 0; i < 16; ++i) {
         d.nChannel[i] = s.nChannel[i];
         size_t n = strnlen(s.szPath[i], sizeof(s.szPath[i]) - 1);
         std::memcpy(d.szPath[i], s.szPath[i], n);
@@ -234,8 +248,7 @@ CString GetAlarmTypeNames(const SEARCH_FILE_RECORD* record)
     unsigned flags = static_cast<unsigned>(record->group.nAlarmFlags);
     if (flags == 1)
         return Text(40000);
-    for (int b = 1; b < 32; ++b)
-    {
+    for (int b = 1; b < 32; ++b) {
         if (!(flags & (1u << b)))
             continue;
         CString name = Text(40000 + b);
@@ -271,16 +284,31 @@ CString FormatDurationShort(unsigned seconds)
     return text;
 }
 
-bool IsLeapYear(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
+bool IsLeapYear(int year)
+{
+    return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+}
 
 int GetDaysInMonth(int year, int month)
 {
-    switch (month)
-    {
-    case 1: case 3: case 5: case 7: case 8: case 10: case 12: return 31;
-    case 4: case 6: case 9: case 11: return 30;
-    case 2: return IsLeapYear(year) ? 29 : 28;
-    default: return 30;
+    switch (month) {
+    case 1:
+    case 3:
+    case 5:
+    case 7:
+    case 8:
+    case 10:
+    case 12:
+        return 31;
+    case 4:
+    case 6:
+    case 9:
+    case 11:
+        return 30;
+    case 2:
+        return IsLeapYear(year) ? 29 : 28;
+    default:
+        return 30;
     }
 }
 

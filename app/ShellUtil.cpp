@@ -8,7 +8,10 @@ BOOL IsPointInRect(int left, int top, int right, int bottom, int x, int y)
     return left <= x && x <= right && top <= y && y <= bottom ? TRUE : FALSE;
 }
 
-static bool RectEmpty(const RECT* r) { return r == nullptr || r->left >= r->right || r->top >= r->bottom; }
+static bool RectEmpty(const RECT* r)
+{
+    return r == nullptr || r->left >= r->right || r->top >= r->bottom;
+}
 
 int ValueToX(const RECT* rect, double value, double min, double max)
 {
@@ -44,12 +47,10 @@ int LineYAtX(int x1, int y1, int x2, int y2, int x)
 
 static void QuickSort(int* v, int lo, int hi)
 {
-    while (lo < hi)
-    {
+    while (lo < hi) {
         int pivot = v[lo];
         int j = lo + 1, i = hi;
-        for (;;)
-        {
+        for (;;) {
             while (j <= hi && v[j] < pivot)
                 ++j;
             while (v[i] > pivot)
@@ -62,13 +63,10 @@ static void QuickSort(int* v, int lo, int hi)
         }
         std::swap(v[lo], v[i]);
         // The smaller side by recursion, the larger by the loop: the stack stays shallow.
-        if (i - lo < hi - i)
-        {
+        if (i - lo < hi - i) {
             QuickSort(v, lo, i - 1);
             lo = i + 1;
-        }
-        else
-        {
+        } else {
             QuickSort(v, i + 1, hi);
             hi = i - 1;
         }
@@ -84,8 +82,7 @@ void SortIntegers(int* values, int count)
 int FindSortedInteger(const int* values, int count, int key)
 {
     int low = 0, high = count - 1;
-    while (values != nullptr && high >= low)
-    {
+    while (values != nullptr && high >= low) {
         int mid = low + (high - low) / 2;
         if (key < values[mid])
             high = mid - 1;
@@ -109,7 +106,8 @@ LONGLONG LocalDateToTime64(int year, int month, int day)
 
 int DiffSystemTimeOfDay(const SYSTEMTIME* a, const SYSTEMTIME* b)
 {
-    return (a->wHour * 3600 + a->wMinute * 60 + a->wSecond) - (b->wHour * 3600 + b->wMinute * 60 + b->wSecond);
+    return (a->wHour * 3600 + a->wMinute * 60 + a->wSecond) -
+           (b->wHour * 3600 + b->wMinute * 60 + b->wSecond);
 }
 
 BOOL ListSubfolders(const wchar_t* folder, const wchar_t* pattern, std::vector<std::wstring>* names)
@@ -129,13 +127,11 @@ BOOL ListSubfolders(const wchar_t* folder, const wchar_t* pattern, std::vector<s
     if (find == INVALID_HANDLE_VALUE)
         return FALSE;
     BOOL found = FALSE;
-    do
-    {
+    do {
         if (!(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) || lstrcmpW(data.cFileName, L".") == 0 ||
             lstrcmpW(data.cFileName, L"..") == 0)
             continue;
-        if (names == nullptr)
-        {
+        if (names == nullptr) {
             found = TRUE;
             break;
         }
@@ -156,4 +152,7 @@ CString MakeTempFileName(const wchar_t* prefix, const wchar_t* extension)
     return CString(name) + (extension ? extension : L"");
 }
 
-CString GetEmptyString() { return CString(); }
+CString GetEmptyString()
+{
+    return CString();
+}

@@ -19,7 +19,10 @@ CUserMgr::CUserMgr()
     LoadUsers();
 }
 
-CUserMgr::~CUserMgr() { m_mapAccounts.clear(); }
+CUserMgr::~CUserMgr()
+{
+    m_mapAccounts.clear();
+}
 
 CUserMgr* CUserMgr::GetInstance()
 {
@@ -33,8 +36,7 @@ void CUserMgr::LoadUsers()
     HKEY key = nullptr;
     if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kUserKey, 0, KEY_ALL_ACCESS, &key) != ERROR_SUCCESS)
         return;
-    for (DWORD index = 0;; ++index)
-    {
+    for (DWORD index = 0;; ++index) {
         wchar_t name[256] = {};
         DWORD nameChars = 256;
         std::vector<BYTE> data(2048, 0);
@@ -58,8 +60,7 @@ void CUserMgr::LoadUsers()
 BOOL CUserMgr::Login(CString name, CString password)
 {
     auto it = m_mapAccounts.find(name);
-    if (it != m_mapAccounts.end())
-    {
+    if (it != m_mapAccounts.end()) {
         if (IsPasswordHash(it->second))
             return VerifyPasswordHash(it->second, password);
         // A password kept in clear by an older store: accept it once and keep its hash instead.
@@ -74,7 +75,10 @@ BOOL CUserMgr::Login(CString name, CString password)
     return TRUE;
 }
 
-void CUserMgr::SetCurrentUser(CString name, CString password) { m_strCurUser = name; }
+void CUserMgr::SetCurrentUser(CString name, CString password)
+{
+    m_strCurUser = name;
+}
 
 BOOL CUserMgr::IsAdmin(const wchar_t* name) const
 {
@@ -114,8 +118,8 @@ BOOL CUserMgr::WriteUser(CString name, CString password)
 BOOL CUserMgr::WriteStoredValue(const CString& name, const CString& stored)
 {
     HKEY key = nullptr;
-    if (RegCreateKeyExW(HKEY_LOCAL_MACHINE, kUserKey, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_WRITE, nullptr, &key,
-                        nullptr) != ERROR_SUCCESS)
+    if (RegCreateKeyExW(HKEY_LOCAL_MACHINE, kUserKey, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_WRITE, nullptr,
+                        &key, nullptr) != ERROR_SUCCESS)
         return FALSE;
     LSTATUS rc = RegSetValueExW(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(stored.GetString()),
                                 DWORD(stored.GetLength() * sizeof(wchar_t)));

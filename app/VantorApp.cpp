@@ -2,7 +2,9 @@
 
 #include "app/DlgMsgTip.h"
 
-CVantorApp::CVantorApp() : CWinApp(L"vantor") {}
+CVantorApp::CVantorApp() : CWinApp(L"vantor")
+{
+}
 
 int CVantorApp::DoMessageBox(LPCTSTR lpszPrompt, UINT nType, UINT nIDPrompt)
 {

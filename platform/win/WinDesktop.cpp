@@ -64,8 +64,7 @@ void RunTool(const std::vector<std::string>& argv)
     if (posix_spawnp(&pid, args[0], nullptr, nullptr, args.data(), environ) != 0)
         return;
     int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR)
-    {
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
 }
 
@@ -76,8 +75,7 @@ BOOL WriteFileAtomically(const std::string& target, const std::string& bytes, mo
     if (fd < 0)
         return FALSE;
     size_t done = 0;
-    while (done < bytes.size())
-    {
+    while (done < bytes.size()) {
         ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
         if (n < 0 && errno == EINTR)
             continue;
@@ -87,8 +85,7 @@ BOOL WriteFileAtomically(const std::string& target, const std::string& bytes, mo
     }
     bool ok = done == bytes.size() && ::fchmod(fd, mode) == 0 && ::fsync(fd) == 0;
     ok = ::close(fd) == 0 && ok;
-    if (!ok || std::rename(temp.c_str(), target.c_str()) != 0)
-    {
+    if (!ok || std::rename(temp.c_str(), target.c_str()) != 0) {
         ::unlink(temp.c_str());
         return FALSE;
     }
@@ -105,21 +102,31 @@ BOOL WriteWholeFile(const std::string& path, const std::string& bytes)
 std::string XmlEscape(const std::string& text)
 {
     std::string out;
-    for (char c : text)
-    {
-        switch (c)
-        {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        default: out += c;
+    for (char c : text) {
+        switch (c) {
+        case '&':
+            out += "&amp;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        case '"':
+            out += "&quot;";
+            break;
+        default:
+            out += c;
         }
     }
     return out;
 }
 
-std::wstring MimeAppsPath() { return GetConfigHome() + L"/mimeapps.list"; }
+std::wstring MimeAppsPath()
+{
+    return GetConfigHome() + L"/mimeapps.list";
+}
 const wchar_t* const kDefaults = L"Default Applications";
 } // namespace
 
@@ -130,7 +137,9 @@ BOOL SetFileMode(const std::wstring& path, unsigned mode)
 
 int GetFileMode(const std::wstring& path)
 {
-    struct stat st{};
+    struct stat st
+    {
+    };
     if (::stat(Utf8(path).c_str(), &st) != 0)
         return -1;
     return int(st.st_mode & 07777);
@@ -139,7 +148,9 @@ int GetFileMode(const std::wstring& path)
 BOOL IsFolderWritable(const std::wstring& folder)
 {
     std::string p = Utf8(folder);
-    struct stat st{};
+    struct stat st
+    {
+    };
     if (::stat(p.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
         return FALSE;
     return ::access(p.c_str(), W_OK | X_OK) == 0 ? TRUE : FALSE;
@@ -151,7 +162,9 @@ std::wstring GetRuntimeFolder()
     std::string folder = runtime && *runtime == '/' ? std::string(runtime) + "/vantor"
                                                     : "/tmp/vantor-" + std::to_string(::getuid());
     ::mkdir(folder.c_str(), 0700);
-    struct stat st{};
+    struct stat st
+    {
+    };
     // A folder someone else made (or a link to one) is no place for our hand-over.
     if (::lstat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid())
         return {};
@@ -160,15 +173,20 @@ std::wstring GetRuntimeFolder()
     return Wide(folder) + L"/";
 }
 
-std::wstring GetDataHome() { return Wide(XdgBase("XDG_DATA_HOME", ".local/share")); }
-std::wstring GetConfigHome() { return Wide(XdgBase("XDG_CONFIG_HOME", ".config")); }
+std::wstring GetDataHome()
+{
+    return Wide(XdgBase("XDG_DATA_HOME", ".local/share"));
+}
+std::wstring GetConfigHome()
+{
+    return Wide(XdgBase("XDG_CONFIG_HOME", ".config"));
+}
 
 BOOL DesktopWriteMimeTypes(const std::wstring& package, const std::vector<DesktopMimeType>& types)
 {
     std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                       "<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n";
-    for (const auto& t : types)
-    {
+    for (const auto& t : types) {
         xml += "  <mime-type type=\"" + XmlEscape(Utf8(t.type)) + "\">\n";
         xml += "    <comment>" + XmlEscape(Utf8(t.comment)) + "</comment>\n";
         for (const auto& g : t.globs)
@@ -187,8 +205,7 @@ std::wstring DesktopExecLine(const std::wstring& program)
 {
     // Desktop-entry quoting: the path in double quotes, with ", `, $ and \ escaped.
     std::wstring quoted = L"\"";
-    for (wchar_t c : program)
-    {
+    for (wchar_t c : program) {
         if (c == L'"' || c == L'`' || c == L'$' || c == L'\\')
             quoted += L'\\';
         quoted += c;
@@ -199,8 +216,8 @@ std::wstring DesktopExecLine(const std::wstring& program)
 BOOL DesktopWriteEntry(const std::wstring& desktopId, const std::wstring& name, const std::wstring& program,
                        const std::wstring& icon, const std::vector<std::wstring>& mimeTypes)
 {
-    std::string entry = "[Desktop Entry]\nType=Application\nName=" + Utf8(name) + "\nExec=" +
-                        Utf8(DesktopExecLine(program)) + "\nTerminal=false\nNoDisplay=true\n";
+    std::string entry = "[Desktop Entry]\nType=Application\nName=" + Utf8(name) +
+                        "\nExec=" + Utf8(DesktopExecLine(program)) + "\nTerminal=false\nNoDisplay=true\n";
     if (!icon.empty())
         entry += "Icon=" + Utf8(icon) + "\n";
     entry += "MimeType=";
@@ -246,7 +263,10 @@ BOOL DesktopRemoveDefault(const std::wstring& mimeType, const std::wstring& desk
     return WritePrivateProfileStringW(kDefaults, mimeType.c_str(), nullptr, MimeAppsPath().c_str());
 }
 
-void SetDesktopToolsEnabled(BOOL enabled) { g_toolsEnabled = enabled != FALSE; }
+void SetDesktopToolsEnabled(BOOL enabled)
+{
+    g_toolsEnabled = enabled != FALSE;
+}
 } // namespace vantor::win
 
 namespace vantor::win

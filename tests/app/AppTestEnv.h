@@ -16,8 +16,7 @@ class ScopedEnv
 public:
     ScopedEnv(const char* name, const std::string& value) : m_name(name)
     {
-        if (const char* old = std::getenv(name))
-        {
+        if (const char* old = std::getenv(name)) {
             m_had = true;
             m_old = old;
         }
@@ -36,7 +35,10 @@ private:
     bool m_had = false;
 };
 
-inline std::wstring W(const std::string& s) { return CString(s.c_str()).Str(); }
+inline std::wstring W(const std::string& s)
+{
+    return CString(s.c_str()).Str();
+}
 
 // A private settings tree and program folder: $XDG_* in a TempDir, and the program
 // folder holding the assets' templates when asked.
@@ -51,8 +53,7 @@ public:
         std::filesystem::create_directories(m_dir.Child("config") + "/vantor");
         std::filesystem::create_directories(m_dir.Child("runtime"));
         std::filesystem::permissions(m_dir.Child("runtime"), std::filesystem::perms::owner_all);
-        if (withTemplates)
-        {
+        if (withTemplates) {
             std::filesystem::copy(std::string(VANTOR_SOURCE_DIR) + "/assets", m_dir.Child("app"),
                                   std::filesystem::copy_options::recursive);
         }
@@ -75,6 +76,7 @@ private:
 
 inline void UseEnglishTexts()
 {
-    CLanguage::GetInstance()->SetLanguageFile(W(std::string(VANTOR_SOURCE_DIR) + "/assets/language/english").c_str());
+    CLanguage::GetInstance()->SetLanguageFile(
+        W(std::string(VANTOR_SOURCE_DIR) + "/assets/language/english").c_str());
 }
 } // namespace apptest

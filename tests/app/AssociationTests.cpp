@@ -25,8 +25,7 @@ TEST_F(Associations, SetTestAndUnsetEachRecordingType)
     const wchar_t* exts[] = {L".264", L".avi", L".h264", L".grec", L".mdv", L".mdvx", L".mp4"};
     for (const wchar_t* ext : exts)
         EXPECT_FALSE(s.IsAssociated(ext)) << CString(ext).ToUtf8();
-    for (const wchar_t* ext : exts)
-    {
+    for (const wchar_t* ext : exts) {
         SCOPED_TRACE(CString(ext).ToUtf8());
         s.SetAssociation(ext, TRUE);
         EXPECT_TRUE(s.IsAssociated(ext));
@@ -69,7 +68,8 @@ TEST_F(Associations, AnotherProgramsDefaultIsLeftAlone)
     EXPECT_NE(after.find("text/plain=gedit.desktop"), std::string::npos);
     EXPECT_EQ(after.find("vantor.desktop"), std::string::npos);
 
-    // Taking .mp4 over and giving it back leaves no default of ours, and no one else's is restored by guesswork.
+    // Taking .mp4 over and giving it back leaves no default of ours, and no one else's is restored by
+    // guesswork.
     s.SetAssociation(L".mp4", TRUE);
     EXPECT_TRUE(s.IsAssociated(L".mp4"));
     s.SetAssociation(L".mp4", FALSE);
@@ -88,7 +88,10 @@ TEST_F(Associations, UnknownExtensionIsNeverOurs)
 namespace
 {
 int g_asked = 0;
-void CountQuestion() { ++g_asked; }
+void CountQuestion()
+{
+    ++g_asked;
+}
 } // namespace
 
 TEST_F(Associations, LoadAsksOnlyWhenATypeIsNotOursAndNothingWasGiven)
@@ -108,8 +111,7 @@ TEST_F(Associations, LoadAsksOnlyWhenATypeIsNotOursAndNothingWasGiven)
         {"switched off", L"0", false, "", 0},
         {"a folder was given", L"1", false, "\"/opt/vantor/bin/vantor\" \"" + m_tree.Child("disk") + "\"", 0},
     };
-    for (const auto& c : cases)
-    {
+    for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         std::filesystem::remove(MimeApps());
         WritePrivateProfileStringW(L"SYSTEM", L"AUTOCHK", c.autoCheck, W(m_tree.UserIni()).c_str());

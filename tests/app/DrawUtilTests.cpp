@@ -107,14 +107,11 @@ TEST(DrawUtil, WindowFitsTheBoxByMode)
         int mode;
         RECT expected;
     } cases[] = {
-        {{0, 0, 1600, 600}, 3, {400, 0, 1200, 600}},
-        {{0, 0, 400, 600}, 2, {0, 187, 400, 412}},
-        {{10, 20, 410, 320}, 0, {10, 20, 410, 320}},
-        {{10, 20, 410, 320}, 1, {10, 20, 410, 320}},
+        {{0, 0, 1600, 600}, 3, {400, 0, 1200, 600}},   {{0, 0, 400, 600}, 2, {0, 187, 400, 412}},
+        {{10, 20, 410, 320}, 0, {10, 20, 410, 320}},   {{10, 20, 410, 320}, 1, {10, 20, 410, 320}},
         {{0, 0, 1920, 1080}, 3, {240, 0, 1680, 1080}},
     };
-    for (const auto& c : cases)
-    {
+    for (const auto& c : cases) {
         FitWindowToAspect(wnd.m_hWnd, c.box.left, c.box.top, c.box.right, c.box.bottom, c.mode);
         CRect rc;
         wnd.GetWindowRect(&rc);

@@ -97,8 +97,7 @@ TEST_F(MsgTip, SizeFollowsTheText)
         {std::string(101, 'w') + "\n" + std::string(300, 'v') + "\nend", 100, 6, 720, 213},
         {"\u8f66\u8f86\u9a7e\u9a76\u5458\u8f66\u8f86\u9a7e\u9a76\u5458\u8f66\u8f86", 36, 3, 336, 174},
     };
-    for (const auto& c : cases)
-    {
+    for (const auto& c : cases) {
         SCOPED_TRACE(c.text.substr(0, 20));
         CDlgMsgTip box(MB_OK);
         box.SetText(W(c.text).c_str(), nullptr);
@@ -120,7 +119,12 @@ TEST_F(MsgTip, ResultsByTypeAndKey)
     } cases[] = {
         {MB_OK, "Esc", [](HWND b) { Key(b, Qt::Key_Escape); }, IDOK},
         {MB_OK, "Enter", [](HWND b) { Key(b, Qt::Key_Return); }, IDOK},
-        {MB_OKCANCEL, "Enter on Cancel", [](HWND b) { ::SetFocus(::GetDlgItem(b, IDCANCEL)); Key(b, Qt::Key_Return); }, IDOK},
+        {MB_OKCANCEL, "Enter on Cancel",
+         [](HWND b) {
+             ::SetFocus(::GetDlgItem(b, IDCANCEL));
+             Key(b, Qt::Key_Return);
+         },
+         IDOK},
         {MB_OKCANCEL, "Esc", [](HWND b) { Key(b, Qt::Key_Escape); }, IDCANCEL},
         {MB_OKCANCEL, "Cancel button", [](HWND b) { Click(b, IDCANCEL); }, IDCANCEL},
         {MB_YESNOCANCEL, "Yes", [](HWND b) { Click(b, IDOK); }, IDYES},
@@ -131,8 +135,7 @@ TEST_F(MsgTip, ResultsByTypeAndKey)
         {MB_YESNO, "No", [](HWND b) { Click(b, IDNO); }, IDNO},
         {MB_YESNO, "close", [](HWND b) { ::PostMessage(b, WM_CLOSE, 0, 0); }, IDNO},
     };
-    for (const auto& c : cases)
-    {
+    for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.type) + " " + c.how);
         CDlgMsgTip box(c.type);
         box.SetText(L"Delete the recording?", L"");
@@ -152,17 +155,14 @@ TEST_F(MsgTip, ButtonsAndCaptionsByType)
         {MB_YESNOCANCEL, {{IDOK, 11117}, {IDNO, 11118}, {IDCANCEL, 10003}}},
         {MB_YESNO, {{IDOK, 11117}, {IDNO, 11118}}},
     };
-    for (const auto& c : cases)
-    {
+    for (const auto& c : cases) {
         CDlgMsgTip box(c.type);
         box.SetText(L"x", L"");
         std::vector<std::pair<int, std::wstring>> seen;
         RunBox(box, [&](HWND b) {
-            for (int id : {IDOK, IDNO, IDCANCEL})
-            {
+            for (int id : {IDOK, IDNO, IDCANCEL}) {
                 HWND button = ::GetDlgItem(b, id);
-                if (::IsWindowVisible(button))
-                {
+                if (::IsWindowVisible(button)) {
                     wchar_t text[64] = {};
                     ::GetWindowText(button, text, 64);
                     seen.push_back({id, text});
@@ -171,8 +171,7 @@ TEST_F(MsgTip, ButtonsAndCaptionsByType)
             ::PostMessage(b, WM_CLOSE, 0, 0);
         });
         ASSERT_EQ(seen.size(), c.shown.size()) << c.type;
-        for (const auto& [id, textId] : c.shown)
-        {
+        for (const auto& [id, textId] : c.shown) {
             auto it = std::find_if(seen.begin(), seen.end(), [&](const auto& s) { return s.first == id; });
             ASSERT_NE(it, seen.end()) << id;
             EXPECT_EQ(it->second, CLanguage::GetInstance()->GetText(textId));
@@ -191,8 +190,7 @@ TEST_F(MsgTip, PicturesOfAShortAndALongText)
         const char* file;
         std::string text;
     } cases[] = {{"msgtip_short.png", "The search has finished."}, {"msgtip_long.png", longText}};
-    for (const auto& c : cases)
-    {
+    for (const auto& c : cases) {
         CDlgMsgTip box(MB_OKCANCEL);
         box.SetText(W(c.text).c_str(), L"");
         SIZE expected = box.GetBoxSize();

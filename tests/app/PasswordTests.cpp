@@ -20,7 +20,10 @@ PASSWORD_ENTRY Field(const char* text)
     return e;
 }
 
-std::string AuthPath(const PrivateTree& tree) { return tree.Child("config") + "/vantor/authz.dat"; }
+std::string AuthPath(const PrivateTree& tree)
+{
+    return tree.Child("config") + "/vantor/authz.dat";
+}
 
 unsigned LengthField(const std::string& bytes)
 {
@@ -110,8 +113,7 @@ TEST(RecordingPassword, CraftedFilesReadAsNoPassword)
         {"header only", header(3)},
         {"short field", header(3) + std::string(20, 'x')},
     };
-    for (const auto& c : cases)
-    {
+    for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         PrivateTree tree(false);
         WriteFile(AuthPath(tree), c.bytes);
@@ -140,7 +142,8 @@ TEST(RecordingPassword, ScrambleKeyComesFromTheSettings)
         s.AddPassword(Field("same").szPassword, TRUE);
         first = ReadFile(AuthPath(tree));
     }
-    WritePrivateProfileStringW(L"PASSWORD", L"KEY", L"0123456789abcdefghijABCDEFGHIJ0123456789", W(tree.UserIni()).c_str());
+    WritePrivateProfileStringW(L"PASSWORD", L"KEY", L"0123456789abcdefghijABCDEFGHIJ0123456789",
+                               W(tree.UserIni()).c_str());
     CSetting s;
     s.Load(L""); // the old file no longer unscrambles to the same text
     EXPECT_STRNE(s.GetPasswordList().at(0).szPassword, "same");
@@ -160,8 +163,7 @@ TEST(RecordingPassword, ReadersGetWholeCopiesWhileTheListIsRebuilt)
     std::atomic<bool> stop{false};
     std::atomic<int> bad{0};
     auto reader = [&] {
-        while (!stop)
-        {
+        while (!stop) {
             for (const auto& e : s.GetPasswordList())
                 if (std::strcmp(e.szPassword, "alpha-alpha") != 0 && std::strcmp(e.szPassword, "beta") != 0)
                     ++bad;

@@ -34,68 +34,108 @@ std::vector<IntKey> IntKeys()
         {L"MAP", L"TRACKGPS", 0, 1, [](CSetting& s) { return s.m_bTrackGps; },
          [](CSetting& s, int v) { s.SetMapOptions(s.m_nMapType, v, s.m_bFixGps); }},
         {L"MAP", L"CARTIMEOUT", 2000, 500, [](CSetting& s) { return s.m_nCarTimeout; }, {}},
-        {L"MAP", L"ZOOM", 16, 9, [](CSetting& s) { int z = 0; s.GetMapParam(nullptr, nullptr, nullptr, nullptr, &z); return z; }, {}},
-        {L"VIDEO", L"RGB16", 0, 1, [](CSetting& s) { return s.m_nRgb16; }, [](CSetting& s, int v) { s.SetRgb16(v); }},
-        {L"VIDEO", L"WATERMARK", 0, 1, [](CSetting& s) { return s.m_nWatermark; }, [](CSetting& s, int v) { s.SetWatermark(v); }},
-        {L"VIDEO", L"FILMMODE", 1, 3, [](CSetting& s) { return s.m_nFilmMode; }, [](CSetting& s, int v) { s.SetFilmMode(v); }},
-        {L"VIDEO", L"WNDNUM", 2, 3, [](CSetting& s) { return s.m_nWndNum; }, [](CSetting& s, int v) { s.SetWndNum(v); }},
-        {L"VIDEO", L"ShowMap", 1, 0, [](CSetting& s) { return s.IsShowMap(); }, [](CSetting& s, int v) { s.SetShowMap(v); }},
-        {L"VIDEO", L"ShowCurve", 1, 0, [](CSetting& s) { return s.IsShowCurve(); }, [](CSetting& s, int v) { s.SetShowCurve(v); }},
-        {L"VIDEO", L"ShowBar", 1, 0, [](CSetting& s) { return s.IsShowBar(); }, [](CSetting& s, int v) { s.SetShowBar(v); }},
+        {L"MAP",
+         L"ZOOM",
+         16,
+         9,
+         [](CSetting& s) {
+             int z = 0;
+             s.GetMapParam(nullptr, nullptr, nullptr, nullptr, &z);
+             return z;
+         },
+         {}},
+        {L"VIDEO", L"RGB16", 0, 1, [](CSetting& s) { return s.m_nRgb16; },
+         [](CSetting& s, int v) { s.SetRgb16(v); }},
+        {L"VIDEO", L"WATERMARK", 0, 1, [](CSetting& s) { return s.m_nWatermark; },
+         [](CSetting& s, int v) { s.SetWatermark(v); }},
+        {L"VIDEO", L"FILMMODE", 1, 3, [](CSetting& s) { return s.m_nFilmMode; },
+         [](CSetting& s, int v) { s.SetFilmMode(v); }},
+        {L"VIDEO", L"WNDNUM", 2, 3, [](CSetting& s) { return s.m_nWndNum; },
+         [](CSetting& s, int v) { s.SetWndNum(v); }},
+        {L"VIDEO", L"ShowMap", 1, 0, [](CSetting& s) { return s.IsShowMap(); },
+         [](CSetting& s, int v) { s.SetShowMap(v); }},
+        {L"VIDEO", L"ShowCurve", 1, 0, [](CSetting& s) { return s.IsShowCurve(); },
+         [](CSetting& s, int v) { s.SetShowCurve(v); }},
+        {L"VIDEO", L"ShowBar", 1, 0, [](CSetting& s) { return s.IsShowBar(); },
+         [](CSetting& s, int v) { s.SetShowBar(v); }},
         {L"VIDEO", L"ShowAlarmType", 1, 0, [](CSetting& s) { return s.IsShowAlarmType(); }, {}},
-        {L"VIDEO", L"LOOP", 1, 0, [](CSetting& s) { return s.IsLoop(); }, [](CSetting& s, int v) { s.SetLoop(v); }},
-        {L"VIDEO", L"FASTEX", 0, 1, [](CSetting& s) { return s.IsFastEx(); }, [](CSetting& s, int v) { s.SetFastEx(v); }},
+        {L"VIDEO", L"LOOP", 1, 0, [](CSetting& s) { return s.IsLoop(); },
+         [](CSetting& s, int v) { s.SetLoop(v); }},
+        {L"VIDEO", L"FASTEX", 0, 1, [](CSetting& s) { return s.IsFastEx(); },
+         [](CSetting& s, int v) { s.SetFastEx(v); }},
         {L"VIDEO", L"ShowTimeChannel", 1, 0, [](CSetting& s) { return s.IsShowTimeChannel(); }, {}},
         {L"VIDEO", L"IsShowParamSetting", 1, 0, [](CSetting& s) { return s.IsShowParamSetting(); }, {}},
-        {L"VIDEO", L"IsShowMenuParamSetting", 1, 0, [](CSetting& s) { return s.IsShowMenuParamSetting(); }, {}},
-        {L"VIDEO", L"SPEEDUNIT", 1, 3, [](CSetting& s) { return s.GetSpeedUnit(); }, [](CSetting& s, int v) { s.SetSpeedUnit(v); }},
+        {L"VIDEO",
+         L"IsShowMenuParamSetting",
+         1,
+         0,
+         [](CSetting& s) { return s.IsShowMenuParamSetting(); },
+         {}},
+        {L"VIDEO", L"SPEEDUNIT", 1, 3, [](CSetting& s) { return s.GetSpeedUnit(); },
+         [](CSetting& s, int v) { s.SetSpeedUnit(v); }},
         {L"VIDEO", L"ShowCorvessaWatermark", 0, 1, [](CSetting& s) { return s.IsShowCorvessaWatermark(); },
          [](CSetting& s, int v) { s.SetShowCorvessaWatermark(v); }},
-        {L"CONFIG", L"Multi", 0, 1, [](CSetting& s) { return s.IsMultiInstance(); }, [](CSetting& s, int v) { s.SetMultiInstance(v); }},
+        {L"CONFIG", L"Multi", 0, 1, [](CSetting& s) { return s.IsMultiInstance(); },
+         [](CSetting& s, int v) { s.SetMultiInstance(v); }},
         {L"CONFIG", L"ShowDisk", 1, 0, [](CSetting& s) { return s.IsShowDisk(); }, {}},
-        {L"SYSTEM", L"AUTOCHK", 1, 0, [](CSetting& s) { return s.GetAutoCheck(); }, [](CSetting& s, int v) { s.SetAutoCheck(v); }},
-        {L"CONVERT", L"TOWFRAMEDIFTIME", 300000, 1000, [](CSetting& s) { return s.GetTwoFrameDiffTime(); }, {}},
-        {L"PASSWORD", L"SAVE", 1, 0, [](CSetting& s) { return s.IsSavePassword(); }, [](CSetting& s, int v) { s.SetSavePassword(v); }},
-        {L"Picker", L"ShowPicker", 1, 0, [](CSetting& s) { return s.IsShowPicker(); }, [](CSetting& s, int v) { s.SetShowPicker(v); }},
+        {L"SYSTEM", L"AUTOCHK", 1, 0, [](CSetting& s) { return s.GetAutoCheck(); },
+         [](CSetting& s, int v) { s.SetAutoCheck(v); }},
+        {L"CONVERT",
+         L"TOWFRAMEDIFTIME",
+         300000,
+         1000,
+         [](CSetting& s) { return s.GetTwoFrameDiffTime(); },
+         {}},
+        {L"PASSWORD", L"SAVE", 1, 0, [](CSetting& s) { return s.IsSavePassword(); },
+         [](CSetting& s, int v) { s.SetSavePassword(v); }},
+        {L"Picker", L"ShowPicker", 1, 0, [](CSetting& s) { return s.IsShowPicker(); },
+         [](CSetting& s, int v) { s.SetShowPicker(v); }},
         {L"Picker", L"HidePicker", 0, 1, [](CSetting& s) { return s.IsHidePicker(); }, {}},
-        {L"LANGUAGE", L"LANG", 1, 2, [](CSetting& s) { return s.GetLanguageIndex(); }, [](CSetting& s, int v) { s.SetLanguageIndex(v); }},
+        {L"LANGUAGE", L"LANG", 1, 2, [](CSetting& s) { return s.GetLanguageIndex(); },
+         [](CSetting& s, int v) { s.SetLanguageIndex(v); }},
     };
     // The four texts over the video, each with show, position, top and left keys.
     const wchar_t* shows[4] = {L"IOALARM", L"ACC", L"DRIVER", L"LICENSENUM"};
     const wchar_t* prefixes[4] = {L"", L"ACC", L"DRIVER", L"LICENSENUM"};
     const int defaults[4][4] = {{1, 0, 10, 10}, {0, 0, 50, 10}, {0, 0, 30, 10}, {0, 0, 70, 10}};
-    for (int i = 0; i < 4; ++i)
-    {
+    for (int i = 0; i < 4; ++i) {
         auto setShow = [i](CSetting& s, int v) {
-            void (CSetting::*setters[4])(int) = {&CSetting::SetIoAlarmOsd, &CSetting::SetAccOsd, &CSetting::SetDriverOsd,
-                                                 &CSetting::SetLicenseNumOsd};
+            void (CSetting::*setters[4])(int) = {&CSetting::SetIoAlarmOsd, &CSetting::SetAccOsd,
+                                                 &CSetting::SetDriverOsd, &CSetting::SetLicenseNumOsd};
             (s.*setters[i])(v);
         };
         auto setPos = [i](CSetting& s, int left, int top, int pos) {
-            void (CSetting::*setters[4])(int, int, int) = {&CSetting::SetIoAlarmOsdPos, &CSetting::SetAccOsdPos,
-                                                           &CSetting::SetDriverOsdPos, &CSetting::SetLicenseNumOsdPos};
+            void (CSetting::*setters[4])(int, int,
+                                         int) = {&CSetting::SetIoAlarmOsdPos, &CSetting::SetAccOsdPos,
+                                                 &CSetting::SetDriverOsdPos, &CSetting::SetLicenseNumOsdPos};
             (s.*setters[i])(left, top, pos);
         };
         rows.push_back({L"VIDEO", shows[i], defaults[i][0], 1 - defaults[i][0],
                         [i](CSetting& s) { return s.m_osd[i].m_bShow; }, setShow});
-        rows.push_back({L"VIDEO", std::wstring(prefixes[i]) + L"OSDPOS", defaults[i][1], 5,
-                        [i](CSetting& s) { return s.m_osd[i].m_nPos; },
-                        [i, setPos](CSetting& s, int v) { setPos(s, s.m_osd[i].m_nLeft, s.m_osd[i].m_nTop, v); }});
-        rows.push_back({L"VIDEO", std::wstring(prefixes[i]) + L"OSDTOP", defaults[i][2], 99,
-                        [i](CSetting& s) { return s.m_osd[i].m_nTop; },
-                        [i, setPos](CSetting& s, int v) { setPos(s, s.m_osd[i].m_nLeft, v, s.m_osd[i].m_nPos); }});
-        rows.push_back({L"VIDEO", std::wstring(prefixes[i]) + L"OSDLEFT", defaults[i][3], 77,
-                        [i](CSetting& s) { return s.m_osd[i].m_nLeft; },
-                        [i, setPos](CSetting& s, int v) { setPos(s, v, s.m_osd[i].m_nTop, s.m_osd[i].m_nPos); }});
+        rows.push_back(
+            {L"VIDEO", std::wstring(prefixes[i]) + L"OSDPOS", defaults[i][1], 5,
+             [i](CSetting& s) { return s.m_osd[i].m_nPos; },
+             [i, setPos](CSetting& s, int v) { setPos(s, s.m_osd[i].m_nLeft, s.m_osd[i].m_nTop, v); }});
+        rows.push_back(
+            {L"VIDEO", std::wstring(prefixes[i]) + L"OSDTOP", defaults[i][2], 99,
+             [i](CSetting& s) { return s.m_osd[i].m_nTop; },
+             [i, setPos](CSetting& s, int v) { setPos(s, s.m_osd[i].m_nLeft, v, s.m_osd[i].m_nPos); }});
+        rows.push_back(
+            {L"VIDEO", std::wstring(prefixes[i]) + L"OSDLEFT", defaults[i][3], 77,
+             [i](CSetting& s) { return s.m_osd[i].m_nLeft; },
+             [i, setPos](CSetting& s, int v) { setPos(s, v, s.m_osd[i].m_nTop, s.m_osd[i].m_nPos); }});
     }
     const wchar_t* sides[4] = {L"LEFT", L"RIGHT", L"TOP", L"BOTTOM"};
     for (int i = 0; i < 4; ++i)
         rows.push_back({L"WNDOFFEST", sides[i], 0, -5, [i](CSetting& s) { return s.GetWndOffset(i); }, {}});
     const wchar_t* axes[4] = {L"X", L"Y", L"Z", L"GY"};
-    for (int i = 0; i < 4; ++i)
-    {
+    for (int i = 0; i < 4; ++i) {
         rows.push_back({L"SENSOR", axes[i], 1, 0,
-                        [i](CSetting& s) { int v[4]; s.GetSensorFlags(&v[0], &v[1], &v[2], &v[3]); return v[i]; },
+                        [i](CSetting& s) {
+                            int v[4];
+                            s.GetSensorFlags(&v[0], &v[1], &v[2], &v[3]);
+                            return v[i];
+                        },
                         [i](CSetting& s, int x) {
                             int v[4];
                             s.GetSensorFlags(&v[0], &v[1], &v[2], &v[3]);
@@ -104,7 +144,8 @@ std::vector<IntKey> IntKeys()
                         }});
     }
     for (int i = 0; i < 12; ++i)
-        rows.push_back({L"CHEAKSTAT", L"N" + std::to_wstring(i + 1), 1, 0, [i](CSetting& s) { return s.GetCheckState(i + 1); },
+        rows.push_back({L"CHEAKSTAT", L"N" + std::to_wstring(i + 1), 1, 0,
+                        [i](CSetting& s) { return s.GetCheckState(i + 1); },
                         [i](CSetting& s, int v) { s.SetCheckState(i + 1, v); }});
     return rows;
 }
@@ -127,8 +168,7 @@ TEST(SettingKeys, DefaultsWithoutAnyFile)
     PrivateTree tree(false);
     CSetting s;
     s.Load(L"");
-    for (const auto& row : IntKeys())
-    {
+    for (const auto& row : IntKeys()) {
         SCOPED_TRACE(CString(row.section).ToUtf8() + "/" + CString(row.key.c_str()).ToUtf8());
         EXPECT_EQ(row.get(s), row.def);
     }
@@ -149,8 +189,7 @@ TEST(SettingKeys, DefaultsWithoutAnyFile)
 TEST(SettingKeys, EverySetterWritesThroughAndReloads)
 {
     PrivateTree tree(false);
-    for (const auto& row : IntKeys())
-    {
+    for (const auto& row : IntKeys()) {
         if (!row.set)
             continue;
         SCOPED_TRACE(CString(row.section).ToUtf8() + "/" + CString(row.key.c_str()).ToUtf8());
@@ -170,14 +209,14 @@ TEST(SettingKeys, EverySetterWritesThroughAndReloads)
 TEST(SettingKeys, ReadOnlyKeysAreReadFromTheFile)
 {
     PrivateTree tree(false);
-    for (const auto& row : IntKeys())
-    {
+    for (const auto& row : IntKeys()) {
         if (row.set)
             continue;
         SCOPED_TRACE(CString(row.key.c_str()).ToUtf8());
         wchar_t text[16];
         swprintf(text, 16, L"%d", row.sample);
-        ASSERT_TRUE(WritePrivateProfileStringW(row.section, row.key.c_str(), text, W(tree.UserIni()).c_str()));
+        ASSERT_TRUE(
+            WritePrivateProfileStringW(row.section, row.key.c_str(), text, W(tree.UserIni()).c_str()));
         CSetting s;
         s.Load(L"");
         EXPECT_EQ(row.get(s), row.sample);
@@ -230,8 +269,7 @@ TEST(SettingKeys, RangesAndDerivedValues)
         {L"WNDOFFEST", L"TOP", L"-5", [](CSetting& s) { return s.GetWndOffset(2); }, -5},
         {L"WNDOFFEST", L"TOP", L"-5", [](CSetting& s) { return s.GetWndOffset(4); }, 0},
     };
-    for (const auto& c : cases)
-    {
+    for (const auto& c : cases) {
         SCOPED_TRACE(CString(c.key).ToUtf8() + "=" + CString(c.value).ToUtf8());
         ASSERT_TRUE(WritePrivateProfileStringW(c.section, c.key, c.value, ini.c_str()));
         CSetting s;
@@ -246,8 +284,7 @@ TEST(SettingKeys, RangesAndDerivedValues)
         const wchar_t* lang;
         int expected;
     } units[] = {{nullptr, L"1", 1}, {nullptr, L"3", 2}, {L"0", L"2", 2}, {L"3", L"1", 3}, {L"2", L"1", 2}};
-    for (const auto& u : units)
-    {
+    for (const auto& u : units) {
         WritePrivateProfileStringW(L"VIDEO", L"SPEEDUNIT", u.unit, ini.c_str());
         WritePrivateProfileStringW(L"LANGUAGE", L"LANG", u.lang, ini.c_str());
         CSetting s;
@@ -377,8 +414,7 @@ TEST(SettingCommandLine, SplitTable)
         {L"/opt/v/vantor /media/a.mdv", {L"/opt/v/vantor /media/a.mdv"}},
         {L"\"/opt/v/vantor\"  \"/media/x\"", {L"/opt/v/vantor", L"\"/media/x"}},
     };
-    for (const auto& c : cases)
-    {
+    for (const auto& c : cases) {
         std::vector<CString> tokens;
         SplitCommandLine(c.line, tokens);
         ASSERT_EQ(tokens.size(), c.tokens.size()) << (c.line ? CString(c.line).ToUtf8() : "null");
@@ -404,8 +440,7 @@ TEST(SettingCommandLine, PathIsFolderFileOrNothing)
         {"\"/opt/v/vantor\"", false, false},
         {"\"/opt/v/vantor\"  \"" + folder + "\"", false, false},
     };
-    for (const auto& c : cases)
-    {
+    for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
         CSetting s;
         s.SetExePathForTest(L"/opt/v/vantor");

@@ -12,7 +12,10 @@ using namespace apptest;
 
 namespace
 {
-CString Txt(int id) { return CString(CLanguage::GetInstance()->GetText(id)); }
+CString Txt(int id)
+{
+    return CString(CLanguage::GetInstance()->GetText(id));
+}
 
 SYSTEMTIME Time(int y, int mo, int d, int h, int mi, int s)
 {
@@ -53,7 +56,7 @@ TEST_F(ShellText, HeadingSectors)
     struct
     {
         int from, to, sector;
-    } ranges[] = {{0, 22, 0}, {23, 67, 1}, {68, 112, 2}, {113, 157, 3}, {158, 202, 4},
+    } ranges[] = {{0, 22, 0},    {23, 67, 1},   {68, 112, 2},  {113, 157, 3}, {158, 202, 4},
                   {203, 247, 5}, {248, 292, 6}, {293, 337, 7}, {338, 359, 0}};
     for (const auto& r : ranges)
         for (int d = r.from; d <= r.to; ++d)
@@ -68,13 +71,12 @@ TEST_F(ShellText, SpeedInEveryUnit)
         int speed, unit;
         const wchar_t* text;
     } cases[] = {
-        {1, 10000, 1, L"100.0 km/h"}, {2, 10000, 1, L"62.2 mp/h"}, {3, 10000, 1, L"54.0 kn"},
+        {1, 10000, 1, L"100.0 km/h"}, {2, 10000, 1, L"62.2 mp/h"},  {3, 10000, 1, L"54.0 kn"},
         {1, 10000, 2, L"160.9 km/h"}, {1, 10000, 3, L"185.2 km/h"}, {2, 10000, 2, L"100.0 mp/h"},
         {3, 10000, 3, L"100.0 kn"},   {1, 5000, 4, L"50.0 km/h"},   {1, 5000, 0, L"50.0 km/h"},
         {7, 10000, 1, L"100.0 km/h"},
     };
-    for (const auto& c : cases)
-    {
+    for (const auto& c : cases) {
         SetSpeedUnit(c.configured);
         EXPECT_EQ(FormatSpeedText(c.speed, c.unit), c.text) << c.configured << " " << c.unit;
     }
@@ -93,8 +95,7 @@ TEST_F(ShellText, CoordinatesIncludingNegative)
     } cases[] = {{113.9342805, 22.5533388, L"113.9342805", L"22.5533388"},
                  {-122.4194155, -33.8688197, L"-122.4194155", L"-33.8688197"},
                  {-0.0000001, 0.0, L"-0.0000001", L"0.0000000"}};
-    for (const auto& c : cases)
-    {
+    for (const auto& c : cases) {
         GPS_DATA g = Gps(1, c.lon, c.lat);
         CString lon, lat;
         ASSERT_TRUE(FormatGpsPosition(&g, &lon, &lat));
@@ -114,7 +115,9 @@ TEST_F(ShellText, AlarmNames)
     EXPECT_EQ(GetAlarmInputName(1009, L"Door"), Txt(10160));
     EXPECT_EQ(GetAlarmInputName(1017, nullptr), Txt(10024));
     EXPECT_EQ(GetAlarmInputName(1020, nullptr), Txt(10038));
-    EXPECT_EQ(GetAlarmInputNameA(1002, "R\xc3\xbc" "ck"), L"R\u00fcck" + Txt(10160));
+    EXPECT_EQ(GetAlarmInputNameA(1002, "R\xc3\xbc"
+                                       "ck"),
+              L"R\u00fcck" + Txt(10160));
 
     SEARCH_FILE_RECORD r{};
     struct
@@ -126,8 +129,7 @@ TEST_F(ShellText, AlarmNames)
                  {3, Txt(40001)},
                  {0x80000000u, Txt(40031)},
                  {0x80000006u, Txt(40001) + L"," + Txt(40002) + L"," + Txt(40031)}};
-    for (const auto& c : cases)
-    {
+    for (const auto& c : cases) {
         r.group.nAlarmFlags = int(c.flags);
         EXPECT_EQ(GetAlarmTypeNames(&r), c.expected) << c.flags;
         EXPECT_FALSE(c.flags != 0 && c.expected.IsEmpty());
@@ -145,9 +147,9 @@ TEST_F(ShellText, VehiclePopupEscapesRecordedText)
     CString html = BuildVehiclePopupHtml(&g, &st, &t, L"<b>D&1</b>", L"42.0 km/h");
     CString expected = L"<span class ='b'>" + Txt(10153) + L":</span>2024-03-31 02:30:00<br/>" +
                        L"<span class ='b'>" + Txt(11112) + L":</span>42.0 km/h<br/>" + L"<span class ='b'>" +
-                       Txt(11111) + L":</span>&lt;b&gt;D&amp;1&lt;/b&gt;<br/>" + L"<span class ='b'>" + Txt(10037) +
-                       L":</span>-8.6109900, 41.1496100<br/>" + L"<span class ='b'>" + Txt(10157) + L":</span>" +
-                       Txt(62006) + L"," + Txt(63002) + L"<br/>&nbsp;";
+                       Txt(11111) + L":</span>&lt;b&gt;D&amp;1&lt;/b&gt;<br/>" + L"<span class ='b'>" +
+                       Txt(10037) + L":</span>-8.6109900, 41.1496100<br/>" + L"<span class ='b'>" +
+                       Txt(10157) + L":</span>" + Txt(62006) + L"," + Txt(63002) + L"<br/>&nbsp;";
     EXPECT_EQ(html, expected);
 
     GPS_DATA none = Gps(0, 0, 0);
@@ -177,8 +179,7 @@ TEST_F(ShellText, RecordDaysAroundMidnight)
         {Time(2024, 2, 28, 23, 0, 0), 7200000, true, 2024, 2, 29, true},
         {Time(2024, 5, 10, 0, 0, 0), 1000, false, 2024, 5, 9, false},
     };
-    for (const auto& c : cases)
-    {
+    for (const auto& c : cases) {
         SEARCH_FILE_RECORD r{};
         r.group.stStart = c.start;
         r.group.nDurationMs = c.durationMs;
@@ -216,10 +217,13 @@ TEST_F(ShellText, DurationsAndCalendar)
         unsigned s;
         const wchar_t* full;
         const wchar_t* shortText;
-    } cases[] = {{0, L"00:00", L"0s"},        {59, L"00:59", L"59s"},           {60, L"01:00", L"01:00"},
-                 {3600, L"01:00:00", L"01:00:00"}, {86399, L"23:59:59", L"23:59:59"}, {360000, L"100:00:00", L"100:00:00"}};
-    for (const auto& c : cases)
-    {
+    } cases[] = {{0, L"00:00", L"0s"},
+                 {59, L"00:59", L"59s"},
+                 {60, L"01:00", L"01:00"},
+                 {3600, L"01:00:00", L"01:00:00"},
+                 {86399, L"23:59:59", L"23:59:59"},
+                 {360000, L"100:00:00", L"100:00:00"}};
+    for (const auto& c : cases) {
         EXPECT_EQ(FormatDuration(c.s), c.full);
         EXPECT_EQ(FormatDurationShort(c.s), c.shortText);
     }
@@ -279,10 +283,9 @@ TEST(FrameData, RecordsFollowTheFlagsInOrder)
     {
         WORD flags;
         int gps, gsensor, status; // offsets, -1 absent
-    } cases[] = {{0x4, -1, -1, 4},  {0x6, -1, 4, 28},  {0x7, 4, 48, 72}, {0x1, 4, -1, -1},
-                 {0x5, 4, -1, 48},  {0x0, -1, -1, -1}, {0xFFF8, -1, -1, -1}};
-    for (const auto& c : cases)
-    {
+    } cases[] = {{0x4, -1, -1, 4}, {0x6, -1, 4, 28},  {0x7, 4, 48, 72},    {0x1, 4, -1, -1},
+                 {0x5, 4, -1, 48}, {0x0, -1, -1, -1}, {0xFFF8, -1, -1, -1}};
+    for (const auto& c : cases) {
         BYTE block[sizeof(FRAME_DATA)] = {};
         std::memcpy(block, &c.flags, 2);
         FRAME_PARTS parts{};
@@ -335,9 +338,9 @@ TEST(ShellUtil, GeometryAndArrays)
     EXPECT_EQ(LineYAtX(0, 0, 10, 20, 5), 10);
     EXPECT_EQ(LineYAtX(3, 0, 3, 9, 5), -1);
 
-    std::vector<std::vector<int>> arrays = {{}, {4}, {3, 3, 3, 3}, {5, -1, 9, 0, 5, 2, -7, 9}, {9, 8, 7, 6, 5, 4, 3, 2, 1}};
-    for (auto a : arrays)
-    {
+    std::vector<std::vector<int>> arrays = {
+        {}, {4}, {3, 3, 3, 3}, {5, -1, 9, 0, 5, 2, -7, 9}, {9, 8, 7, 6, 5, 4, 3, 2, 1}};
+    for (auto a : arrays) {
         auto sorted = a;
         std::sort(sorted.begin(), sorted.end());
         SortIntegers(a.data(), int(a.size()));
@@ -377,14 +380,14 @@ TEST(ShellUtil, SubfoldersAndTempNames)
 TEST(LanguageFiles, EveryTextTheShellFetchesExists)
 {
     // The ids the built windows and helpers fetch.
-    std::vector<int> ids = {10000, 10001, 10003, 10005, 10024, 10025, 10026, 10037, 10038, 10153, 10157, 10160,
-                            10606, 11111, 11112, 11117, 11118, 62006, 62007, 63000, 63001, 63002};
+    std::vector<int> ids = {10000, 10001, 10003, 10005, 10024, 10025, 10026, 10037, 10038, 10153, 10157,
+                            10160, 10606, 11111, 11112, 11117, 11118, 62006, 62007, 63000, 63001, 63002};
     for (int b = 0; b < 32; ++b)
         ids.push_back(40000 + b);
-    for (const char* file : {"english", "chinese"})
-    {
+    for (const char* file : {"english", "chinese"}) {
         CLanguage texts;
-        ASSERT_EQ(texts.SetLanguageFile(W(std::string(VANTOR_SOURCE_DIR) + "/assets/language/" + file).c_str()), 1);
+        ASSERT_EQ(
+            texts.SetLanguageFile(W(std::string(VANTOR_SOURCE_DIR) + "/assets/language/" + file).c_str()), 1);
         for (int id : ids)
             EXPECT_FALSE(texts.GetText(id).empty()) << file << " " << id;
     }

@@ -20,8 +20,7 @@ std::vector<std::string> FilesHolding(const std::string& root, const std::string
     std::string utf16;
     for (wchar_t c : wide)
         utf16 += std::string{char(c), '\0'};
-    for (const auto& e : std::filesystem::recursive_directory_iterator(root))
-    {
+    for (const auto& e : std::filesystem::recursive_directory_iterator(root)) {
         if (!e.is_regular_file())
             continue;
         std::string bytes = vantor::test::ReadFile(e.path());
@@ -90,8 +89,8 @@ TEST(UserStore, OlderClearValueLogsInOnceAndIsHashed)
 {
     PrivateTree tree(true);
     HKEY key = nullptr;
-    ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, L"Software\\QUORLAN\\", 0, nullptr, 0, KEY_WRITE, nullptr, &key,
-                              nullptr),
+    ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, L"Software\\QUORLAN\\", 0, nullptr, 0, KEY_WRITE, nullptr,
+                              &key, nullptr),
               ERROR_SUCCESS);
     // Written by another tool with its terminator.
     const wchar_t value[] = L"legacy-pw";
