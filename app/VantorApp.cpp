@@ -1,9 +1,16 @@
 #include "app/VantorApp.h"
 
 #include "app/DlgMsgTip.h"
+#include "app/Setting.h"
 
 CVantorApp::CVantorApp() : CWinApp(L"vantor")
 {
+}
+
+// The settings store lives as long as the application object.
+CVantorApp::~CVantorApp()
+{
+    CSetting::ReleaseInstance();
 }
 
 int CVantorApp::DoMessageBox(LPCTSTR lpszPrompt, UINT nType, UINT nIDPrompt)

@@ -9,5 +9,6 @@ class CVantorApp : public CWinApp
 {
 public:
     CVantorApp();
+    ~CVantorApp() override;
     int DoMessageBox(LPCTSTR lpszPrompt, UINT nType, UINT nIDPrompt) override;
 };
