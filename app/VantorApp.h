@@ -1,0 +1,14 @@
+#pragma once
+
+#include "platform/afx/Afx.h"
+#include "platform/afx/WinApp.h"
+
+// The application object. Start-up and the main window come later; for now it
+// carries every message box of the program to the themed box.
+class CVantorApp : public CWinApp
+{
+public:
+    CVantorApp();
+    ~CVantorApp() override;
+    int DoMessageBox(LPCTSTR lpszPrompt, UINT nType, UINT nIDPrompt) override;
+};

@@ -1,0 +1,82 @@
+#pragma once
+
+#include <cstdlib>
+#include <string>
+
+#include "tests/support/TestPaths.h"
+
+#include "app/Setting.h"
+#include "common/Language.h"
+
+namespace apptest
+{
+// Sets an environment variable for one test and puts the old value back.
+class ScopedEnv
+{
+public:
+    ScopedEnv(const char* name, const std::string& value) : m_name(name)
+    {
+        if (const char* old = std::getenv(name)) {
+            m_had = true;
+            m_old = old;
+        }
+        setenv(name, value.c_str(), 1);
+    }
+    ~ScopedEnv()
+    {
+        if (m_had)
+            setenv(m_name.c_str(), m_old.c_str(), 1);
+        else
+            unsetenv(m_name.c_str());
+    }
+
+private:
+    std::string m_name, m_old;
+    bool m_had = false;
+};
+
+inline std::wstring W(const std::string& s)
+{
+    return CString(s.c_str()).Str();
+}
+
+// A private settings tree and program folder: $XDG_* in a TempDir, and the program
+// folder holding the assets' templates when asked.
+class PrivateTree
+{
+public:
+    explicit PrivateTree(bool withTemplates = true)
+        : m_config("XDG_CONFIG_HOME", m_dir.Child("config")), m_data("XDG_DATA_HOME", m_dir.Child("data")),
+          m_runtime("XDG_RUNTIME_DIR", m_dir.Child("runtime"))
+    {
+        std::filesystem::create_directories(m_dir.Child("app"));
+        std::filesystem::create_directories(m_dir.Child("config") + "/vantor");
+        std::filesystem::create_directories(m_dir.Child("runtime"));
+        std::filesystem::permissions(m_dir.Child("runtime"), std::filesystem::perms::owner_all);
+        if (withTemplates) {
+            std::filesystem::copy(std::string(VANTOR_SOURCE_DIR) + "/assets", m_dir.Child("app"),
+                                  std::filesystem::copy_options::recursive);
+        }
+        CSetting::SetAppFolderForTest(W(m_dir.Child("app")).c_str());
+        CSetting::ReleaseInstance();
+    }
+    ~PrivateTree()
+    {
+        CSetting::ReleaseInstance();
+        CSetting::SetAppFolderForTest(L"");
+    }
+    std::string Child(const std::string& name) const { return m_dir.Child(name); }
+    std::string AppDir() const { return m_dir.Child("app") + "/"; }
+    std::string UserIni() const { return m_dir.Child("config") + "/vantor/Player.ini"; }
+
+private:
+    vantor::test::TempDir m_dir;
+    ScopedEnv m_config, m_data, m_runtime;
+};
+
+inline void UseEnglishTexts()
+{
+    CLanguage::GetInstance()->SetLanguageFile(
+        W(std::string(VANTOR_SOURCE_DIR) + "/assets/language/english").c_str());
+}
+} // namespace apptest

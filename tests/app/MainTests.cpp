@@ -1,0 +1,70 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <sys/wait.h>
+
+#include "AppTestEnv.h"
+
+using namespace apptest;
+namespace fs = std::filesystem;
+
+namespace
+{
+// Runs the built program from a copy of its folder, with a private settings tree.
+std::string RunVantor(const vantor::test::TempDir& dir, const std::string& args, int* status)
+{
+    std::string command = "env XDG_CONFIG_HOME='" + dir.Child("config") + "' XDG_STATE_HOME='" +
+                          dir.Child("state") + "' HOME='" + dir.Child("home") + "' '" + dir.Child("prog") +
+                          "/vantor' " + args;
+    std::string out;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr)
+        return out;
+    std::array<char, 256> buf{};
+    while (fgets(buf.data(), int(buf.size()), pipe))
+        out += buf.data();
+    *status = pclose(pipe);
+    return out;
+}
+} // namespace
+
+TEST(VantorProgram, SaysWhatItSetUpAndWhatThePathIs)
+{
+    fs::path built = fs::path(VANTOR_ARTIFACT_DIR).parent_path() / "bin";
+    if (!fs::exists(built / "vantor"))
+        GTEST_SKIP() << "the program is not built";
+    vantor::test::TempDir dir;
+    fs::create_directories(dir.Child("prog"));
+    fs::copy_file(built / "vantor", dir.Child("prog") + "/vantor");
+    fs::copy(std::string(VANTOR_SOURCE_DIR) + "/assets", dir.Child("prog"), fs::copy_options::recursive);
+    fs::create_directories(dir.Child("disk"));
+    vantor::test::WriteFile(dir.Child("a.mdv"), "x");
+
+    struct Case
+    {
+        std::string args;
+        std::string said;
+    } cases[] = {
+        {"", ""},
+        {"'" + dir.Child("disk") + "'", " is folder"},
+        {"'" + dir.Child("a.mdv") + "'", " is file"},
+        {"'" + dir.Child("gone") + "'", " is missing"},
+    };
+    for (const auto& c : cases) {
+        int status = -1;
+        std::string out = RunVantor(dir, c.args, &status);
+        SCOPED_TRACE(out);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        EXPECT_NE(out.find("vantor: program folder " + dir.Child("prog") + "/, language English, settings " +
+                           dir.Child("config") + "/vantor/Player.ini\n"),
+                  std::string::npos);
+        if (!c.said.empty())
+            EXPECT_NE(out.find(c.said + "\n"), std::string::npos);
+        else
+            EXPECT_EQ(out.find(" is "), std::string::npos);
+    }
+    EXPECT_TRUE(fs::exists(dir.Child("config") + "/vantor/Player.ini"));
+    EXPECT_TRUE(fs::exists(dir.Child("prog") + "/Log"));
+}
