@@ -226,3 +226,29 @@ TEST_F(VideoPlaybackTest, ZoomAndPlayRectangleShowInThePane)
     }));
 }
 } // namespace
+
+namespace
+{
+TEST_F(VideoPlaybackTest, PaneDestroyedWhilePlayingLeavesTheOtherPlaying)
+{
+    ASSERT_EQ(0, Open());
+    DisplayLog log;
+    ASSERT_EQ(0, STROVA_SetDisplayCallBack(m_player, &log, &OnDisplay));
+    ASSERT_EQ(0, STROVA_Play(m_player));
+    ASSERT_TRUE(PumpUntil([&] { return IsRed(Grab(m_panes[0].m_hWnd).pixel(10, 10)); }));
+
+    m_panes[0].DestroyWindow();
+    int before = 0;
+    {
+        std::lock_guard lk(log.lock);
+        before = log.calls[1];
+    }
+    // Pictures keep coming for both channels; the remaining pane goes on showing them.
+    EXPECT_TRUE(PumpUntil([&] {
+        std::lock_guard lk(log.lock);
+        return log.calls[1] > before + 10;
+    }));
+    log.paint = false;
+    EXPECT_TRUE(PumpUntil([&] { return !IsRed(Grab(m_panes[1].m_hWnd).pixel(10, 10)); }));
+}
+} // namespace
