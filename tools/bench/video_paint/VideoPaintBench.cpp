@@ -3,7 +3,8 @@
 // the UI thread paints them scaled, with an on-screen text, for a few seconds at a time.
 //
 // Reported per run: cores = processor time of the whole process / wall time (goal: under one
-// core at 1x on two cores) and the pictures handed over.
+// core at 1x on two cores), the pictures handed over and the surfaces' paints (a newer picture
+// replaces one not yet painted, so a few less is no fault; far fewer means painting falls behind).
 // Run offscreen, pinned to two cores: `QT_QPA_PLATFORM=offscreen taskset -c 0,1 bench_video_paint`.
 
 #include <benchmark/benchmark.h>
@@ -17,9 +18,13 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
+#include <QWidget>
 
 #include "platform/afx/Afx.h"
 #include "platform/afx/VideoSurface.h"
+#include "platform/win/WndTable.h"
 
 namespace
 {
@@ -51,6 +56,20 @@ private:
     std::shared_ptr<IStrovaFrameSink> m_inner;
 };
 
+// Counts paint events of widgets without a window handle: the surfaces laid over the panes.
+class PaintCounter : public QObject
+{
+public:
+    long paints = 0;
+    bool eventFilter(QObject* object, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint && object->isWidgetType() &&
+            !vantor::win::HandleOf(static_cast<QWidget*>(object)))
+            ++paints;
+        return false;
+    }
+};
+
 void BM_NinePanesAtNormalSpeed(benchmark::State& state)
 {
     const int seconds = static_cast<int>(state.range(0));
@@ -77,6 +96,8 @@ void BM_NinePanesAtNormalSpeed(benchmark::State& state)
 
     double cores = 0;
     long handed = 0;
+    PaintCounter counter;
+    qApp->installEventFilter(&counter);
     for (auto _ : state)
     {
         std::atomic<bool> stop{false};
@@ -98,8 +119,10 @@ void BM_NinePanesAtNormalSpeed(benchmark::State& state)
         const double cpu0 = ProcessSeconds();
         QElapsedTimer wall;
         wall.start();
-        while (wall.elapsed() < seconds * 1000)
-            QApplication::processEvents(QEventLoop::AllEvents, 5);
+        // The UI thread idles in its event loop as the program's does.
+        QEventLoop loop;
+        QTimer::singleShot(seconds * 1000, Qt::PreciseTimer, &loop, &QEventLoop::quit);
+        loop.exec();
         const double cpu = ProcessSeconds() - cpu0;
         cores = cpu / (wall.elapsed() / 1000.0);
         stop = true;
@@ -110,6 +133,8 @@ void BM_NinePanesAtNormalSpeed(benchmark::State& state)
         handed += s->handed;
     state.counters["cores"] = cores;
     state.counters["pictures_handed"] = static_cast<double>(handed);
+    state.counters["surface_paints"] = static_cast<double>(counter.paints);
+    qApp->removeEventFilter(&counter);
     for (auto& w : panes)
         w->DestroyWindow();
 }
