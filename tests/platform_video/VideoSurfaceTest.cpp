@@ -276,6 +276,32 @@ TEST_F(VideoSurfaceTest, PictureFollowsTheWindowSize)
     EXPECT_TRUE(Near(shot.pixel(20, 300), kBlue)) << Name(shot.pixel(20, 300));
 }
 
+TEST(VideoSinkFactory, SinkMadeOnAWorkerShowsPicturesOnceTheUiRuns)
+{
+    // The preview worker opens its groups on its own thread.
+    CPaneWnd pane;
+    ASSERT_TRUE(pane.CreatePopup(kWinW, kWinH));
+    std::shared_ptr<IStrovaFrameSink> sink;
+    const std::vector<std::uint32_t> px(kPicW * kPicH, kGreen);
+    std::thread worker([&] {
+        sink = vantor::afx::MakeVideoSink(pane.m_hWnd, nullptr);
+        if (!sink)
+            return;
+        STROVA_VIEW v{};
+        STROVA_PICTURE p{0, kPicW, kPicH, kPicW * 4, reinterpret_cast<const std::uint8_t*>(px.data()), 1, 1, &v};
+        sink->OnPicture(p);
+    });
+    worker.join();
+    ASSERT_TRUE(sink);
+    QImage shot;
+    EXPECT_TRUE(PumpUntil([&] {
+        shot = Grab(pane.m_hWnd);
+        return Near(shot.pixel(160, 80), kGreen);
+    }, 5000)) << Name(shot.pixel(160, 80));
+    sink.reset();
+    pane.DestroyWindow();
+}
+
 TEST(VideoSinkFactory, StaleWindowGetsNoSink)
 {
     CPaneWnd pane;
