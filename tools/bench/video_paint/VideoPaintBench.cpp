@@ -1,0 +1,155 @@
+// What painting the panes costs: nine windows of 320x240 each get a 704x576 picture at 25 fps
+// from library-like threads (one per channel, as the presenting threads hand them over), and
+// the UI thread paints them scaled, with an on-screen text, for a few seconds at a time.
+//
+// Reported per run: cores = processor time of the whole process / wall time (goal: under one
+// core at 1x on two cores), the pictures handed over and the surfaces' paints (a newer picture
+// replaces one not yet painted, so a few less is no fault; far fewer means painting falls behind).
+// Run offscreen, pinned to two cores: `QT_QPA_PLATFORM=offscreen taskset -c 0,1 bench_video_paint`.
+
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <ctime>
+#include <thread>
+#include <vector>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
+#include <QWidget>
+
+#include "platform/afx/Afx.h"
+#include "platform/afx/VideoSurface.h"
+#include "platform/win/WndTable.h"
+
+namespace
+{
+constexpr int kPanes = 9;
+constexpr int kVideoW = 704;
+constexpr int kVideoH = 576;
+constexpr int kFps = 25;
+
+double ProcessSeconds()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) + ts.tv_nsec / 1e9;
+}
+
+// Counts the pictures handed over to a window's sink.
+class CountingSink : public IStrovaFrameSink
+{
+public:
+    explicit CountingSink(std::shared_ptr<IStrovaFrameSink> inner) : m_inner(std::move(inner)) {}
+    void OnPicture(const STROVA_PICTURE& p) override
+    {
+        m_inner->OnPicture(p);
+        ++handed;
+    }
+    std::atomic<long> handed{0};
+
+private:
+    std::shared_ptr<IStrovaFrameSink> m_inner;
+};
+
+// Counts paint events of widgets without a window handle: the surfaces laid over the panes.
+class PaintCounter : public QObject
+{
+public:
+    long paints = 0;
+    bool eventFilter(QObject* object, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint && object->isWidgetType() &&
+            !vantor::win::HandleOf(static_cast<QWidget*>(object)))
+            ++paints;
+        return false;
+    }
+};
+
+void BM_NinePanesAtNormalSpeed(benchmark::State& state)
+{
+    const int seconds = static_cast<int>(state.range(0));
+    std::vector<std::unique_ptr<CWnd>> panes;
+    std::vector<std::shared_ptr<CountingSink>> sinks;
+    for (int i = 0; i < kPanes; ++i)
+    {
+        auto w = std::make_unique<CWnd>();
+        w->CreateEx(0, nullptr, L"pane", WS_POPUP | WS_VISIBLE, (i % 3) * 320, (i / 3) * 240, 320, 240, nullptr,
+                    nullptr);
+        sinks.push_back(std::make_shared<CountingSink>(vantor::afx::MakeVideoSink(w->m_hWnd, nullptr)));
+        panes.push_back(std::move(w));
+    }
+    std::vector<std::uint32_t> pixels(kVideoW * kVideoH);
+    for (int y = 0; y < kVideoH; ++y)
+        for (int x = 0; x < kVideoW; ++x)
+            pixels[y * kVideoW + x] = 0xFF000000u | ((x & 255) << 16) | ((y & 255) << 8) | ((x + y) & 255);
+    STROVA_VIEW view{};
+    view.nZoomFactor = 100;
+    std::strcpy(view.osd[3].szText, "B-VT 1234");
+    view.osd[3].nLeft = 10;
+    view.osd[3].nTop = 70;
+    view.osd[3].crColour = 0xFFFFFF;
+
+    double cores = 0;
+    long handed = 0;
+    PaintCounter counter;
+    qApp->installEventFilter(&counter);
+    for (auto _ : state)
+    {
+        std::atomic<bool> stop{false};
+        std::vector<std::thread> feeders;
+        for (int i = 0; i < kPanes; ++i)
+            feeders.emplace_back([&, i] {
+                auto next = std::chrono::steady_clock::now();
+                std::uint64_t stamp = 0;
+                while (!stop)
+                {
+                    STROVA_PICTURE p{i, kVideoW, kVideoH, kVideoW * 4,
+                                     reinterpret_cast<const std::uint8_t*>(pixels.data()), stamp, 0, &view};
+                    stamp += 1000000 / kFps;
+                    sinks[i]->OnPicture(p);
+                    next += std::chrono::microseconds(1000000 / kFps);
+                    std::this_thread::sleep_until(next);
+                }
+            });
+        const double cpu0 = ProcessSeconds();
+        QElapsedTimer wall;
+        wall.start();
+        // The UI thread idles in its event loop as the program's does.
+        QEventLoop loop;
+        QTimer::singleShot(seconds * 1000, Qt::PreciseTimer, &loop, &QEventLoop::quit);
+        loop.exec();
+        const double cpu = ProcessSeconds() - cpu0;
+        cores = cpu / (wall.elapsed() / 1000.0);
+        stop = true;
+        for (auto& t : feeders)
+            t.join();
+    }
+    for (auto& s : sinks)
+        handed += s->handed;
+    state.counters["cores"] = cores;
+    state.counters["pictures_handed"] = static_cast<double>(handed);
+    state.counters["surface_paints"] = static_cast<double>(counter.paints);
+    qApp->removeEventFilter(&counter);
+    for (auto& w : panes)
+        w->DestroyWindow();
+}
+BENCHMARK(BM_NinePanesAtNormalSpeed)->Arg(5)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
