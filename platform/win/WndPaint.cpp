@@ -166,6 +166,14 @@ BOOL EndPaint(HWND hwnd, const PAINTSTRUCT* ps)
 
 HDC GetDC(HWND hwnd)
 {
+    // No window: the screen, as the start-up asks for its resolution.
+    if (!hwnd)
+    {
+        HDC screen = CreateScreenDC();
+        if (screen)
+            WindowDcs()[screen] = nullptr;
+        return screen;
+    }
     WndEntry* e = Lookup(hwnd);
     if (!e || !e->widget || !IsGuiThread())
         return nullptr;
@@ -193,6 +201,8 @@ int ReleaseDC(HWND, HDC dc)
         return 0;
     HWND hwnd = it->second;
     WindowDcs().erase(it);
+    if (!hwnd)
+        return DeleteDC(dc) ? 1 : 0;
     ReleaseBridge(dc);
     if (WndEntry* e = Lookup(hwnd); e && e->widget)
         e->widget->update();
