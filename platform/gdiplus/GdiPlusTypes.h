@@ -3,31 +3,8 @@
 // Value types of the GDI+ subset: GUIDs, a byte stream, status codes, points,
 // sizes, rectangles and colours.
 
-#include <cstring>
-
 #include "platform/win/WinGdi.h"
 #include "platform/win/WinTypes.h"
-
-#ifndef VANTOR_GUID_DEFINED
-#define VANTOR_GUID_DEFINED
-struct GUID
-{
-    DWORD Data1;
-    WORD Data2;
-    WORD Data3;
-    BYTE Data4[8];
-};
-using CLSID = GUID;
-using IID = GUID;
-inline bool operator==(const GUID& a, const GUID& b)
-{
-    return std::memcmp(&a, &b, sizeof(GUID)) == 0;
-}
-inline bool operator!=(const GUID& a, const GUID& b)
-{
-    return !(a == b);
-}
-#endif
 
 #ifndef STREAM_SEEK_SET
 #define STREAM_SEEK_SET 0

@@ -123,16 +123,6 @@ inline BOOL GetVersionEx(LPOSVERSIONINFOW info)
 
 // ---- GUIDs -----------------------------------------------------------------
 
-#ifndef VANTOR_GUID_DEFINED
-#define VANTOR_GUID_DEFINED
-struct GUID
-{
-    DWORD Data1;
-    WORD Data2;
-    WORD Data3;
-    BYTE Data4[8];
-};
-#endif
 // A random (version 4) GUID.
 HRESULT CoCreateGuid(GUID* guid);
 

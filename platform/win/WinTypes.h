@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <cstring>
 
 using BOOL = int;
 using BYTE = std::uint8_t;
@@ -220,6 +221,24 @@ inline int MulDiv(int number, int numerator, int denominator)
     if (q > INT32_MAX || q < INT32_MIN)
         return -1;
     return static_cast<int>(q);
+}
+
+struct GUID
+{
+    DWORD Data1;
+    WORD Data2;
+    WORD Data3;
+    BYTE Data4[8];
+};
+using CLSID = GUID;
+using IID = GUID;
+inline bool operator==(const GUID& a, const GUID& b)
+{
+    return std::memcmp(&a, &b, sizeof(GUID)) == 0;
+}
+inline bool operator!=(const GUID& a, const GUID& b)
+{
+    return !(a == b);
 }
 
 static_assert(sizeof(SYSTEMTIME) == 16);
