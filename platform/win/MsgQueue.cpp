@@ -16,6 +16,7 @@
 #include <QVariant>
 
 #include "platform/win/WinThread.h"
+#include "platform/win/WndRemote.h"
 #include "platform/win/WndTable.h"
 
 #if __has_include("platform/win/WinSync.h")
@@ -268,8 +269,10 @@ LRESULT SendMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 
 BOOL PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
+    if (hwnd && !Lookup(hwnd))
+        return PostRemoteMessage(hwnd, message, wParam, lParam);
     Dispatcher* dispatcher = TheDispatcher();
-    if (!dispatcher || (hwnd && !Lookup(hwnd)))
+    if (!dispatcher)
         return FALSE;
     const QPoint p = QCursor::pos();
     MSG msg{hwnd, message, wParam, lParam, Now(), POINT{p.x(), p.y()}};

@@ -15,6 +15,7 @@
 #include "platform/win/WinThread.h"
 #include "platform/win/WinUser.h"
 #include "platform/win/WndInternal.h"
+#include "platform/win/WndRemote.h"
 #include "platform/win/WndTable.h"
 
 using namespace vantor::win;
@@ -106,12 +107,12 @@ void DestroyTree(HWND hwnd)
     if (WndHook hook = DestroyHook())
         hook(hwnd);
     QWidget* widget = e->widget;
+    const bool topLevel = !(e->style & WS_CHILD);
     RemoveEntry(hwnd);
     if (widget)
-    {
-        widget->removeEventFilter(widget);
         widget->hide();
-    }
+    if (topLevel)
+        PublishTopLevelWindows();
 }
 
 int SizeTypeOf(const WndEntry* e)
@@ -219,6 +220,15 @@ HWND CreateWindowEx(DWORD exStyle, LPCTSTR className, LPCTSTR windowName, DWORD 
         Qt::WindowFlags flags = e->widget->windowFlags() | Qt::Window;
         e->widget->setParent(parentWidget, flags);
     }
+    if (!IsChildStyle(style) && (exStyle & (WS_EX_TOPMOST | WS_EX_TOOLWINDOW)))
+    {
+        Qt::WindowFlags flags = e->widget->windowFlags();
+        if (exStyle & WS_EX_TOPMOST)
+            flags |= Qt::WindowStaysOnTopHint;
+        if (exStyle & WS_EX_TOOLWINDOW)
+            flags |= Qt::Tool; // no task-bar entry
+        e->widget->setWindowFlags(flags);
+    }
     TagWidget(e->widget, hwnd);
     QObject::connect(e->widget, &QObject::destroyed, [hwnd] {
         if (WndEntry* gone = Lookup(hwnd))
@@ -264,6 +274,8 @@ HWND CreateWindowEx(DWORD exStyle, LPCTSTR className, LPCTSTR windowName, DWORD 
     NotifyGeometry(e, SIZE_RESTORED);
     if (IsChildStyle(style) && parent && !(exStyle & WS_EX_NOPARENTNOTIFY))
         SendMessage(parent, WM_PARENTNOTIFY, MAKEWPARAM(WM_CREATE, e->id), reinterpret_cast<LPARAM>(hwnd));
+    if (!IsChildStyle(style))
+        PublishTopLevelWindows();
     if (style & WS_VISIBLE)
     {
         if (style & WS_MAXIMIZE)
@@ -305,7 +317,7 @@ BOOL DestroyWindow(HWND hwnd)
 
 BOOL IsWindow(HWND hwnd)
 {
-    return Lookup(hwnd) != nullptr;
+    return Lookup(hwnd) != nullptr || IsRemoteWindow(hwnd);
 }
 
 BOOL IsChild(HWND parent, HWND hwnd)
@@ -420,8 +432,9 @@ LONG_PTR GetWindowLongPtr(HWND hwnd, int index)
         return 0;
     switch (index)
     {
-    case GWL_STYLE: return static_cast<LONG_PTR>(e->style | (e->widget && e->widget->isVisible() ? WS_VISIBLE : 0) |
-                                                 (e->widget && !e->widget->isEnabled() ? WS_DISABLED : 0));
+    case GWL_STYLE:
+        return static_cast<LONG_PTR>(e->style | (e->widget && !e->widget->isHidden() ? WS_VISIBLE : 0) |
+                                     (e->widget && e->widget->testAttribute(Qt::WA_ForceDisabled) ? WS_DISABLED : 0));
     case GWL_EXSTYLE: return static_cast<LONG_PTR>(e->exStyle);
     case GWLP_ID: return static_cast<LONG_PTR>(e->id);
     case GWLP_WNDPROC: return reinterpret_cast<LONG_PTR>(e->proc);
@@ -784,7 +797,8 @@ BOOL EnableWindow(HWND hwnd, BOOL enable)
         WndEntry* e = Lookup(hwnd);
         if (!e || !e->widget)
             return FALSE;
-        const BOOL wasDisabled = !e->widget->isEnabledTo(e->widget->parentWidget()) ? TRUE : FALSE;
+        // The window's own flag; a disabled parent does not make a child disabled.
+        const BOOL wasDisabled = e->widget->testAttribute(Qt::WA_ForceDisabled) ? TRUE : FALSE;
         if (!enable && !wasDisabled)
         {
             // Whatever mode the window was in (capture, a drag) ends first.
@@ -804,7 +818,7 @@ BOOL EnableWindow(HWND hwnd, BOOL enable)
 BOOL IsWindowEnabled(HWND hwnd)
 {
     WndEntry* e = Lookup(hwnd);
-    return e && e->widget && e->widget->isEnabled();
+    return e && e->widget && !e->widget->testAttribute(Qt::WA_ForceDisabled);
 }
 
 HWND SetFocus(HWND hwnd)
@@ -1080,13 +1094,13 @@ HWND FindWindow(LPCTSTR className, LPCTSTR windowName)
         WndEntry* e = h ? Lookup(h) : nullptr;
         if (!e || (e->style & WS_CHILD))
             continue;
-        if (className && (!e->cls || std::wcscmp(className, e->cls->name.c_str()) != 0))
+        if (className && (!e->cls || QString::fromStdWString(e->cls->name).compare(QString::fromWCharArray(className), Qt::CaseInsensitive) != 0))
             continue;
         if (windowName && e->text != windowName)
             continue;
         return h;
     }
-    return nullptr;
+    return FindRemoteWindow(className, windowName);
 }
 
 DWORD GetWindowThreadProcessId(HWND hwnd, LPDWORD processId)

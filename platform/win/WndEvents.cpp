@@ -23,6 +23,8 @@ namespace
 {
 std::vector<NativeEventContext*> g_native;
 HWND g_hover = nullptr;
+// The window that lost the focus last, named to the one that gains it.
+HWND g_lostFocus = nullptr;
 
 int VkOf(const QKeyEvent* k)
 {
@@ -309,14 +311,28 @@ public:
         case QEvent::ShortcutOverride:
             return false;
         case QEvent::FocusIn:
-            SendMessage(hwnd, WM_SETFOCUS, 0, 0);
+        {
+            HWND previous = Lookup(g_lostFocus) ? g_lostFocus : nullptr;
+            g_lostFocus = nullptr;
+            SendMessage(hwnd, WM_SETFOCUS, reinterpret_cast<WPARAM>(previous), 0);
             return false;
+        }
         case QEvent::FocusOut:
-            SendMessage(hwnd, WM_KILLFOCUS, reinterpret_cast<WPARAM>(GetFocus()), 0);
+        {
+            HWND next = GetFocus();
+            g_lostFocus = hwnd;
+            SendMessage(hwnd, WM_KILLFOCUS, reinterpret_cast<WPARAM>(next == hwnd ? nullptr : next), 0);
             return false;
+        }
         case QEvent::Leave:
             if (g_hover == hwnd && !GetCapture())
                 NoteHover(nullptr);
+            return false;
+        case QEvent::WindowActivate:
+        case QEvent::WindowDeactivate:
+            // Only the top-level window hears of its activation.
+            if (w->isWindow())
+                SendMessage(hwnd, WM_ACTIVATE, event->type() == QEvent::WindowActivate ? WA_ACTIVE : WA_INACTIVE, 0);
             return false;
         case QEvent::Close:
             event->ignore();
