@@ -111,6 +111,20 @@ void MouseRelease(HWND hwnd, int x, int y)
     MouseAt(hwnd, x, y, QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton);
 }
 
+void ScreenMouse(HWND hwnd, MouseKind kind, POINT screen, bool leftDown, bool shift)
+{
+    POINT origin{0, 0};
+    ::ClientToScreen(hwnd, &origin);
+    const int x = screen.x - origin.x;
+    const int y = screen.y - origin.y;
+    if (kind == kMove)
+        MouseMove(hwnd, x, y, leftDown, shift);
+    else if (kind == kPress)
+        MousePress(hwnd, x, y);
+    else
+        MouseRelease(hwnd, x, y);
+}
+
 bool HasRegion(HWND hwnd)
 {
     win::WndEntry* e = win::Lookup(hwnd);

@@ -52,6 +52,14 @@ void MouseAt(HWND hwnd, int x, int y, int type, int button, int buttons, int mod
 void MouseMove(HWND hwnd, int x, int y, bool leftDown, bool shift = false);
 void MousePress(HWND hwnd, int x, int y);
 void MouseRelease(HWND hwnd, int x, int y);
+// Input at a screen point, wherever the window is when it arrives.
+enum MouseKind
+{
+    kMove,
+    kPress,
+    kRelease
+};
+void ScreenMouse(HWND hwnd, MouseKind kind, POINT screen, bool leftDown = false, bool shift = false);
 // The window's region mask in its own coordinates; empty when it has none.
 bool HasRegion(HWND hwnd);
 bool RegionContains(HWND hwnd, int x, int y);

@@ -66,18 +66,9 @@ protected:
         return rc.TopLeft();
     }
     // Mouse input at a screen point, as the bar sees it.
-    void At(int type, POINT screen, bool left, bool shift = false)
+    void At(MouseKind kind, POINT screen, bool left, bool shift = false)
     {
-        POINT origin{0, 0};
-        ::ClientToScreen(m_bar.m_hWnd, &origin);
-        const int x = screen.x - origin.x;
-        const int y = screen.y - origin.y;
-        if (type == 0)
-            MouseMove(m_bar.m_hWnd, x, y, left, shift);
-        else if (type == 1)
-            MousePress(m_bar.m_hWnd, x, y);
-        else
-            MouseRelease(m_bar.m_hWnd, x, y);
+        ScreenMouse(m_bar.m_hWnd, kind, screen, left, shift);
     }
     POINT Screen(int x, int y) const
     {
@@ -130,22 +121,22 @@ TEST_F(WndPopoTitleTest, PaintsTheGradientAndTheDialogsCaption)
 TEST_F(WndPopoTitleTest, DraggingMovesTheDialogUntilReleaseOrLostCapture)
 {
     m_start = HostPos();
-    At(1, Screen(50, 10), true);
+    At(kPress, Screen(50, 10), true);
     EXPECT_TRUE(m_bar.IsDragging());
     EXPECT_EQ(::GetCapture(), m_bar.m_hWnd);
-    At(0, Screen(70, 25), true);
+    At(kMove, Screen(70, 25), true);
     EXPECT_EQ(HostPos(), m_start + CPoint(20, 15));
     // Shift held, or no button held: nothing moves.
-    At(0, Screen(90, 45), true, true);
+    At(kMove, Screen(90, 45), true, true);
     EXPECT_EQ(HostPos(), m_start + CPoint(20, 15));
-    At(0, Screen(95, 45), false);
+    At(kMove, Screen(95, 45), false);
     EXPECT_EQ(HostPos(), m_start + CPoint(20, 15));
     // The release makes one last move.
-    At(2, Screen(100, 50), false);
+    At(kRelease, Screen(100, 50), false);
     EXPECT_EQ(HostPos(), m_start + CPoint(50, 40));
     EXPECT_FALSE(m_bar.IsDragging());
     EXPECT_NE(::GetCapture(), m_bar.m_hWnd);
-    At(0, Screen(140, 60), true);
+    At(kMove, Screen(140, 60), true);
     EXPECT_EQ(HostPos(), m_start + CPoint(50, 40)) << "no drag after the release";
 
     struct Loss
@@ -162,12 +153,12 @@ TEST_F(WndPopoTitleTest, DraggingMovesTheDialogUntilReleaseOrLostCapture)
     for (const Loss& loss : losses)
     {
         m_start = HostPos();
-        At(1, Screen(10, 10), true);
-        At(0, Screen(15, 10), true);
+        At(kPress, Screen(10, 10), true);
+        At(kMove, Screen(15, 10), true);
         EXPECT_EQ(HostPos(), m_start + CPoint(5, 0)) << loss.name;
         loss.take();
         EXPECT_FALSE(m_bar.IsDragging()) << loss.name;
-        At(0, Screen(60, 60), true);
+        At(kMove, Screen(60, 60), true);
         EXPECT_EQ(HostPos(), m_start + CPoint(5, 0)) << loss.name << ": a lost drag moves nothing";
         ::ReleaseCapture();
     }
