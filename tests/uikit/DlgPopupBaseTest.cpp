@@ -181,6 +181,74 @@ TEST_F(DlgPopupBaseTest, FlatThemeKeepsSquareCorners)
     EXPECT_FALSE(HasRegion(m_dlg.m_hWnd));
 }
 
+// A popup with the resize border on, which no dialog of the program turns on.
+class CResizablePopup : public CTestPopup
+{
+public:
+    CResizablePopup() { m_bResizable = TRUE; }
+    using CDlgPopupBase::MoveChild;
+};
+
+TEST_F(DlgPopupBaseTest, ResizeBorderInsetsTheTitleAndSizesFromTheEdges)
+{
+    CResizablePopup dlg;
+    ASSERT_TRUE(dlg.Create(kTemplateId, nullptr));
+    dlg.ShowWindow(SW_SHOW);
+    EXPECT_TRUE(dlg.IsResizable());
+    CRect client;
+    dlg.GetClientRect(&client);
+    CRect bar;
+    dlg.GetTitleBar()->GetWindowRect(&bar);
+    dlg.ScreenToClient(&bar);
+    EXPECT_EQ(bar, CRect(3, 3, client.right - 3, 31)) << "the bar's bottom edge stays at 1 + its height";
+
+    CRect window;
+    dlg.GetWindowRect(&window);
+    struct Case
+    {
+        POINT at;
+        LRESULT hit;
+    };
+    const Case cases[] = {
+        {{window.left + 2, window.top + 60}, HTLEFT},
+        {{window.right - 2, window.top + 60}, HTRIGHT},
+        {{window.left + 60, window.bottom - 2}, HTBOTTOM},
+        {{window.right - 2, window.bottom - 2}, HTBOTTOMRIGHT},
+        {{window.left + 2, window.top + 2}, HTTOPLEFT},
+        {{window.left + 60, window.top + 60}, HTCAPTION},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(dlg.SendMessage(WM_NCHITTEST, 0, MAKELPARAM(c.at.x, c.at.y)), c.hit)
+            << c.at.x - window.left << "," << c.at.y - window.top;
+
+    // The strip around the inset bar shows the title gradient too.
+    const QImage image = Grab(dlg.m_hWnd, "popup_frame_resizable.png");
+    EXPECT_EQ(PixelOf(image, 1, 1), SkinFixture::kTitleTop);
+    EXPECT_EQ(PixelOf(image, 2, 20), SkinFixture::kTitleTop);
+    EXPECT_EQ(PixelOf(image, 0, 20), SkinFixture::kFrame);
+
+    CWnd* edit = dlg.GetDlgItem(kEditId);
+    CRect before;
+    edit->GetWindowRect(&before);
+    dlg.MoveChild(7, 140, edit);
+    CRect after;
+    edit->GetWindowRect(&after);
+    dlg.ScreenToClient(&after);
+    EXPECT_EQ(after, CRect(7, 140, 7 + before.Width(), 140 + before.Height()));
+    dlg.DestroyWindow();
+}
+
+TEST_F(DlgPopupBaseTest, BottomBandIsAGradientOverTheLast41Pixels)
+{
+    m_dlg.SetBottomColors(RGB(255, 0, 0), RGB(0, 0, 255));
+    Surface surface(50, 100, kWhite);
+    m_dlg.DrawBottomBand(0, 0, 50, 100, surface.Dc());
+    EXPECT_EQ(surface.At(25, 58), kWhite);
+    EXPECT_TRUE(Near(surface.At(25, 59), RGB(255, 0, 0), 10));
+    EXPECT_TRUE(Near(surface.At(25, 99), RGB(0, 0, 255), 10));
+    EXPECT_EQ(CRect(surface.Ink()), CRect(0, 59, 50, 100));
+}
+
 class DlgPopupBaseRoundTest : public DlgPopupBaseTest
 {
 protected:
