@@ -9,10 +9,9 @@
 #include "platform/win/MsgQueue.h"
 #include "platform/win/WndTable.h"
 
-#if __has_include("platform/afx/Dc.h")
 #include "platform/afx/Dc.h"
+#include "platform/afx/GdiObject.h"
 #define VANTOR_HAVE_CDC 1
-#endif
 
 IMPLEMENT_DYNAMIC(CWnd, CCmdTarget)
 
@@ -522,6 +521,17 @@ void CWnd::CheckRadioButton(int nIDFirstButton, int nIDLastButton, int nIDCheckB
 }
 
 void CWnd::SetFont(HFONT hFont, BOOL bRedraw) { ::SendMessage(m_hWnd, WM_SETFONT, reinterpret_cast<WPARAM>(hFont), bRedraw); }
+void CWnd::SetFont(CFont* pFont, BOOL bRedraw)
+{
+    SetFont(pFont ? static_cast<HFONT>(*pFont) : nullptr, bRedraw);
+}
+
+CFont* CWnd::GetFont() const
+{
+    HFONT font = GetFontHandle();
+    return font ? CFont::FromHandle(font) : nullptr;
+}
+
 HFONT CWnd::GetFontHandle() const { return reinterpret_cast<HFONT>(::SendMessage(m_hWnd, WM_GETFONT, 0, 0)); }
 
 BOOL CWnd::EnableWindow(BOOL bEnable) { return ::EnableWindow(m_hWnd, bEnable); }

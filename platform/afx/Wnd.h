@@ -12,6 +12,8 @@
 #include "platform/win/WinUser.h"
 
 class CDC;
+class CFont;
+class CRgn;
 
 // The parent's WM_CTLCOLOR* as the control sees it when it is reflected.
 struct AFX_CTLCOLOR
@@ -122,7 +124,10 @@ public:
     UINT IsDlgButtonChecked(int nIDButton) const;
     void CheckRadioButton(int nIDFirstButton, int nIDLastButton, int nIDCheckButton);
     void SetFont(HFONT hFont, BOOL bRedraw = TRUE);
+    void SetFont(CFont* pFont, BOOL bRedraw = TRUE);
     HFONT GetFontHandle() const;
+    // A temporary wrapper of the window's font; null when it has none.
+    CFont* GetFont() const;
 
     // Input.
     BOOL EnableWindow(BOOL bEnable = TRUE);

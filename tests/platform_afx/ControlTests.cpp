@@ -95,6 +95,11 @@ TEST(Edit, ProgramTextPassesTheLimitAndPasswordsHideTheirText)
     edit.GetSel(start, end);
     EXPECT_EQ(start, 2);
     EXPECT_EQ(end, 5);
+    CFont font;
+    font.CreatePointFont(120, L"Tahoma");
+    edit.SetFont(&font);
+    ASSERT_NE(edit.GetFont(), nullptr);
+    EXPECT_EQ(static_cast<HFONT>(*edit.GetFont()), static_cast<HFONT>(font));
     edit.ReplaceSel(L"X");
     edit.GetWindowText(text);
     EXPECT_EQ(text, L"seXt words");
