@@ -9,6 +9,9 @@
 #include "common/StrUtil.h"
 #include "platform/afx/Wnd.h"
 #include "platform/win/WinGdi.h"
+#include "platform/win/WinTime.h"
+#include "uikit/DateTimeFormats.h"
+#include "uikit/PickerMessages.h"
 
 // The edit layer keeps the caret in view itself; the message is sent for the
 // desktops that do not.
@@ -376,6 +379,181 @@ BOOL IsValidHost(const wchar_t* host)
         return FALSE;
     DWORD address = 0;
     return ResolveHostName(Unicode2AcsiiStr(host).c_str(), &address) == 0;
+}
+
+LRESULT ComboInsertItemData(CWnd* combo, int index, const wchar_t* text, DWORD data)
+{
+    combo->SendMessage(CB_INSERTSTRING, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(text ? text : L""));
+    return combo->SendMessage(CB_SETITEMDATA, static_cast<WPARAM>(index), static_cast<LPARAM>(data));
+}
+
+LRESULT ComboAddItemData(CWnd* combo, const wchar_t* text, DWORD data)
+{
+    const int count = static_cast<int>(combo->SendMessage(CB_GETCOUNT));
+    return ComboInsertItemData(combo, count, text, data);
+}
+
+int ComboSelectItemData(CWnd* combo, DWORD data, BOOL select)
+{
+    const int count = static_cast<int>(combo->SendMessage(CB_GETCOUNT));
+    for (int i = 0; i < count; ++i)
+    {
+        if (static_cast<DWORD>(combo->SendMessage(CB_GETITEMDATA, static_cast<WPARAM>(i))) != data)
+            continue;
+        if (select)
+            combo->SendMessage(CB_SETCURSEL, static_cast<WPARAM>(i));
+        return i;
+    }
+    return -1;
+}
+
+BOOL ComboSelectItemDataOr(CWnd* combo, DWORD data, int fallbackIndex)
+{
+    if (ComboSelectItemData(combo, data, TRUE) >= 0)
+        return TRUE;
+    const int count = static_cast<int>(combo->SendMessage(CB_GETCOUNT));
+    if (fallbackIndex >= -1 && fallbackIndex < count)
+        combo->SendMessage(CB_SETCURSEL, static_cast<WPARAM>(fallbackIndex));
+    return FALSE;
+}
+
+DWORD ComboGetSelItemData(CWnd* combo)
+{
+    const int sel = static_cast<int>(combo->SendMessage(CB_GETCURSEL));
+    if (sel < 0)
+        return 0;
+    return static_cast<DWORD>(combo->SendMessage(CB_GETITEMDATA, static_cast<WPARAM>(sel)));
+}
+
+namespace
+{
+LRESULT SetToday(CWnd* picker, WORD hour, WORD minute, WORD second)
+{
+    if (!HasWindow(picker))
+        return 0;
+    SYSTEMTIME now{};
+    ::GetLocalTime(&now);
+    now.wHour = hour;
+    now.wMinute = minute;
+    now.wSecond = second;
+    return DateTimeSet(picker, &now);
+}
+} // namespace
+
+LRESULT DateTimeSetTodayStart(CWnd* picker)
+{
+    return SetToday(picker, 0, 0, 0);
+}
+
+LRESULT DateTimeSetTodayEnd(CWnd* picker)
+{
+    return SetToday(picker, 23, 59, 59);
+}
+
+LRESULT DateTimeSet(CWnd* picker, const SYSTEMTIME* time)
+{
+    if (!HasWindow(picker) || !time)
+        return 0;
+    return picker->SendMessage(DTM_SETSYSTEMTIME, GDT_VALID, reinterpret_cast<LPARAM>(time));
+}
+
+BOOL DateTimeCombine(CWnd* datePicker, CWnd* timePicker, SYSTEMTIME* out)
+{
+    if (!HasWindow(datePicker) || !HasWindow(timePicker) || !out)
+        return FALSE;
+    SYSTEMTIME date{};
+    SYSTEMTIME time{};
+    datePicker->SendMessage(DTM_GETSYSTEMTIME, 0, reinterpret_cast<LPARAM>(&date));
+    timePicker->SendMessage(DTM_GETSYSTEMTIME, 0, reinterpret_cast<LPARAM>(&time));
+    *out = date;
+    out->wHour = time.wHour;
+    out->wMinute = time.wMinute;
+    out->wSecond = time.wSecond;
+    return TRUE;
+}
+
+LRESULT DateTimeSetDateFormat(CWnd* picker)
+{
+    return GetDateTimeFormats().ApplyDateFormat(picker);
+}
+
+LRESULT DateTimeSetTimeFormat(CWnd* picker)
+{
+    return GetDateTimeFormats().ApplyTimeFormat(picker);
+}
+
+BOOL DateTimeSetFormats(CWnd* datePicker, CWnd* timePicker)
+{
+    return GetDateTimeFormats().ApplyFormats(datePicker, timePicker);
+}
+
+void SetDateFormatText(const wchar_t* format)
+{
+    GetDateTimeFormats().SetDateFormat(format);
+}
+
+void SetTimeFormatText(const wchar_t* format)
+{
+    GetDateTimeFormats().SetTimeFormat(format);
+}
+
+void SpinSetBuddy(CWnd* spin, CWnd* buddy)
+{
+    if (HasWindow(spin))
+        spin->SendMessage(UDM_SETBUDDY, reinterpret_cast<WPARAM>(buddy ? buddy->GetSafeHwnd() : nullptr));
+}
+
+void SpinSetRange32(CWnd* spin, int low, int high)
+{
+    if (HasWindow(spin))
+        spin->SendMessage(UDM_SETRANGE32, static_cast<WPARAM>(low), static_cast<LPARAM>(high));
+}
+
+LRESULT SetDlgItemTodayStart(CWnd* dialog, int id)
+{
+    return DateTimeSetTodayStart(Item(dialog, id));
+}
+
+LRESULT SetDlgItemTodayEnd(CWnd* dialog, int id)
+{
+    return DateTimeSetTodayEnd(Item(dialog, id));
+}
+
+LRESULT SetDlgItemDateTime(CWnd* dialog, int id, const SYSTEMTIME* time)
+{
+    return DateTimeSet(Item(dialog, id), time);
+}
+
+BOOL DlgItemDateTimeCombine(CWnd* dialog, int dateId, int timeId, SYSTEMTIME* out)
+{
+    return DateTimeCombine(Item(dialog, dateId), Item(dialog, timeId), out);
+}
+
+LRESULT SetDlgItemDateFormat(CWnd* dialog, int id)
+{
+    return DateTimeSetDateFormat(Item(dialog, id));
+}
+
+LRESULT SetDlgItemTimeFormat(CWnd* dialog, int id)
+{
+    return DateTimeSetTimeFormat(Item(dialog, id));
+}
+
+BOOL SetDlgItemDateTimeFormats(CWnd* dialog, int dateId, int timeId)
+{
+    if (!HasWindow(dialog))
+        return FALSE;
+    return DateTimeSetFormats(Item(dialog, dateId), Item(dialog, timeId));
+}
+
+void DlgItemSpinSetBuddy(CWnd* dialog, int spinId, int buddyId)
+{
+    SpinSetBuddy(Item(dialog, spinId), Item(dialog, buddyId));
+}
+
+void DlgItemSpinSetRange32(CWnd* dialog, int id, int low, int high)
+{
+    SpinSetRange32(Item(dialog, id), low, high);
 }
 
 void SetDlgItemSelectAll(CWnd* dialog, int id)

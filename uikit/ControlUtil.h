@@ -54,6 +54,31 @@ BOOL IsValidHost(const wchar_t* host);
 // digits), saturated at the type's limits instead of wrapping; 0 without digits.
 LONGLONG ParseInt64Saturated(const wchar_t* text);
 
+// Combo-box helpers (item data are 32-bit values); the combo box must have a window.
+LRESULT ComboInsertItemData(CWnd* combo, int index, const wchar_t* text, DWORD data);
+// Appends at the end, also in a sorted combo box.
+LRESULT ComboAddItemData(CWnd* combo, const wchar_t* text, DWORD data);
+// Index of the first item holding data, selected when select is TRUE; -1 when none.
+int ComboSelectItemData(CWnd* combo, DWORD data, BOOL select);
+// FALSE when no item holds data; then fallbackIndex (-1 clears) is selected when it is valid.
+BOOL ComboSelectItemDataOr(CWnd* combo, DWORD data, int fallbackIndex);
+// 0 when nothing is selected.
+DWORD ComboGetSelItemData(CWnd* combo);
+
+// Date-time picker and up-down helpers.
+LRESULT DateTimeSetTodayStart(CWnd* picker);
+LRESULT DateTimeSetTodayEnd(CWnd* picker);
+LRESULT DateTimeSet(CWnd* picker, const SYSTEMTIME* time);
+// The date picker's day with the time picker's hour, minute and second.
+BOOL DateTimeCombine(CWnd* datePicker, CWnd* timePicker, SYSTEMTIME* out);
+LRESULT DateTimeSetDateFormat(CWnd* picker);
+LRESULT DateTimeSetTimeFormat(CWnd* picker);
+BOOL DateTimeSetFormats(CWnd* datePicker, CWnd* timePicker);
+void SetDateFormatText(const wchar_t* format);
+void SetTimeFormatText(const wchar_t* format);
+void SpinSetBuddy(CWnd* spin, CWnd* buddy);
+void SpinSetRange32(CWnd* spin, int low, int high);
+
 // Dialog-item forms of the helpers above.
 void SetDlgItemSelectAll(CWnd* dialog, int id);
 void SetDlgItemCaretToStart(CWnd* dialog, int id);
@@ -69,3 +94,12 @@ BOOL CheckDlgItemPort(CWnd* dialog, int id);
 BOOL CheckDlgItemEmail(CWnd* dialog, int id);
 void StepDlgItemInt(CWnd* dialog, int id, int delta, int min, int max);
 void StepDlgItemInt64(CWnd* dialog, int id, LONGLONG delta, LONGLONG min, LONGLONG max);
+LRESULT SetDlgItemTodayStart(CWnd* dialog, int id);
+LRESULT SetDlgItemTodayEnd(CWnd* dialog, int id);
+LRESULT SetDlgItemDateTime(CWnd* dialog, int id, const SYSTEMTIME* time);
+BOOL DlgItemDateTimeCombine(CWnd* dialog, int dateId, int timeId, SYSTEMTIME* out);
+LRESULT SetDlgItemDateFormat(CWnd* dialog, int id);
+LRESULT SetDlgItemTimeFormat(CWnd* dialog, int id);
+BOOL SetDlgItemDateTimeFormats(CWnd* dialog, int dateId, int timeId);
+void DlgItemSpinSetBuddy(CWnd* dialog, int spinId, int buddyId);
+void DlgItemSpinSetRange32(CWnd* dialog, int id, int low, int high);
