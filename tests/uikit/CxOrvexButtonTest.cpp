@@ -2,12 +2,14 @@
 
 #include <QImage>
 
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "SkinFixture.h"
 #include "UikitTestSupport.h"
+#include "tests/support/TestPaths.h"
 #include "uikit/CxOrvexButton.h"
 
 using namespace vantor::test;
@@ -110,6 +112,32 @@ TEST_F(CxOrvexButtonTest, CaptionColourFollowsTheState)
 
     m_button.SetText(nullptr);
     EXPECT_EQ(Count(Grab(m_button.m_hWnd, "orvex_caption_none.png"), kTextNormal), 0);
+}
+
+TEST_F(CxOrvexButtonTest, SkinnedPicturesOfTheShippedStyle)
+{
+    const std::filesystem::path theme = ArtifactDir().parent_path() / "bin" / "Theme";
+    const std::wstring normal = (theme / "btn_common.jpg").wstring();
+    const std::wstring active = (theme / "btn_common_sel.jpg").wstring();
+    if (!std::filesystem::exists(normal) || !std::filesystem::exists(active))
+        GTEST_SKIP() << "the skin generator's pictures are not built";
+    m_button.MoveWindow(10, 10, 96, 28);
+    m_button.SetImages(normal.c_str(), active.c_str());
+    // The program's windows give their buttons the theme's text colours.
+    m_button.SetTextColors(RGB(33, 37, 43), RGB(0, 94, 184));
+    m_button.SetText(L"Search");
+    const QImage plain = Grab(m_button.m_hWnd, "skin_orvex_normal.png");
+    MouseMove(m_button.m_hWnd, 4, 4, false);
+    const QImage hover = Grab(m_button.m_hWnd, "skin_orvex_hover.png");
+    ::ReleaseCapture();
+    m_button.SetChecked(TRUE);
+    const QImage checked = Grab(m_button.m_hWnd, "skin_orvex_checked.png");
+    m_button.SetChecked(FALSE);
+    m_button.EnableWindow(FALSE);
+    const QImage disabled = Grab(m_button.m_hWnd, "skin_orvex_disabled.png");
+    EXPECT_NE(plain, hover);
+    EXPECT_EQ(hover, checked);
+    EXPECT_EQ(plain, disabled) << "the disabled state shows the normal picture";
 }
 
 TEST_F(CxOrvexButtonTest, WithoutImagesTheControlBackgroundShows)
