@@ -9,13 +9,13 @@
 
 #include <QCoreApplication>
 #include <QCursor>
-#include <QElapsedTimer>
 #include <QEvent>
 #include <QObject>
 #include <QTimer>
 #include <QVariant>
 
 #include "platform/win/WinThread.h"
+#include "platform/win/WndRemote.h"
 #include "platform/win/WndTable.h"
 
 #if __has_include("platform/win/WinSync.h")
@@ -51,10 +51,10 @@ std::vector<const MSG*> g_current;
 
 DWORD Now()
 {
-    static QElapsedTimer clock;
-    if (!clock.isValid())
-        clock.start();
-    return static_cast<DWORD>(clock.elapsed());
+    // Milliseconds of this process; any thread stamps the messages it posts.
+    static const auto start = std::chrono::steady_clock::now();
+    return static_cast<DWORD>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count());
 }
 
 // Receives posted messages and wake-ups for carried calls on the UI thread.
@@ -118,8 +118,8 @@ void FireTimer(HWND hwnd, UINT_PTR id, TIMERPROC proc)
         KillTimer(hwnd, id);
         return;
     }
-    const QPoint p = QCursor::pos();
-    MSG msg{hwnd, WM_TIMER, id, reinterpret_cast<LPARAM>(proc), Now(), POINT{p.x(), p.y()}};
+    MSG msg{hwnd, WM_TIMER, id, reinterpret_cast<LPARAM>(proc), Now(), POINT{0, 0}};
+    GetCursorPos(&msg.pt);
     RouteMessage(msg);
 }
 } // namespace
@@ -268,11 +268,13 @@ LRESULT SendMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 
 BOOL PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
+    if (hwnd && !Lookup(hwnd))
+        return PostRemoteMessage(hwnd, message, wParam, lParam);
     Dispatcher* dispatcher = TheDispatcher();
-    if (!dispatcher || (hwnd && !Lookup(hwnd)))
+    if (!dispatcher)
         return FALSE;
-    const QPoint p = QCursor::pos();
-    MSG msg{hwnd, message, wParam, lParam, Now(), POINT{p.x(), p.y()}};
+    MSG msg{hwnd, message, wParam, lParam, Now(), POINT{0, 0}};
+    GetCursorPos(&msg.pt);
     QCoreApplication::postEvent(dispatcher, new PostedEvent(msg));
     return TRUE;
 }
@@ -312,8 +314,9 @@ DWORD GetMessagePos()
 {
     if (const MSG* m = CurrentMessage())
         return static_cast<DWORD>(MAKELONG(m->pt.x, m->pt.y));
-    const QPoint p = QCursor::pos();
-    return static_cast<DWORD>(MAKELONG(p.x(), p.y()));
+    POINT p;
+    GetCursorPos(&p);
+    return static_cast<DWORD>(MAKELONG(p.x, p.y));
 }
 
 LONG GetMessageTime()

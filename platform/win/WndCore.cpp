@@ -15,6 +15,7 @@
 #include "platform/win/WinThread.h"
 #include "platform/win/WinUser.h"
 #include "platform/win/WndInternal.h"
+#include "platform/win/WndRemote.h"
 #include "platform/win/WndTable.h"
 
 using namespace vantor::win;
@@ -106,12 +107,12 @@ void DestroyTree(HWND hwnd)
     if (WndHook hook = DestroyHook())
         hook(hwnd);
     QWidget* widget = e->widget;
+    const bool topLevel = !(e->style & WS_CHILD);
     RemoveEntry(hwnd);
     if (widget)
-    {
-        widget->removeEventFilter(widget);
         widget->hide();
-    }
+    if (topLevel)
+        PublishTopLevelWindows();
 }
 
 int SizeTypeOf(const WndEntry* e)
@@ -177,46 +178,29 @@ void NotifyGeometry(WndEntry* e, int sizeType)
 }
 } // namespace vantor::win
 
-HWND CreateWindowEx(DWORD exStyle, LPCTSTR className, LPCTSTR windowName, DWORD style, int x, int y, int cx,
-                    int cy, HWND parent, HMENU menuOrId, HINSTANCE, LPVOID param)
+namespace
 {
-    if (!IsGuiThread())
-        return OnUi<HWND>([&] {
-            return CreateWindowEx(exStyle, className, windowName, style, x, y, cx, cy, parent, menuOrId, nullptr,
-                                  param);
-        });
-    RegisterBuiltinClasses();
-    EnsureMessageMachinery();
-    const WndClassInfo* cls = FindClass(className);
-    if (!cls)
-        return nullptr;
-    WndEntry* parentEntry = Lookup(parent);
-    if (IsChildStyle(style) && !parentEntry)
-        return nullptr;
-    if (parent && !parentEntry)
-        return nullptr;
-
-    WndEntry* e = NewEntry();
+// The widget of a new window: a Qt control for a built-in class, else a plain
+// widget; a popup with an owner is a Qt window parented to the owner's widget
+// so it stays above it.
+void BuildWindowWidget(WndEntry* e, const WndEntry* parentEntry, DWORD style, DWORD exStyle, QRect rect)
+{
     HWND hwnd = e->hwnd;
-    e->cls = cls;
-    e->proc = cls->proc;
-    e->style = style & ~WS_VISIBLE;
-    e->exStyle = exStyle;
-    e->parent = parent;
-    e->id = IsChildStyle(style) ? reinterpret_cast<UINT_PTR>(menuOrId) : 0;
-    e->text = windowName ? windowName : L"";
     QWidget* parentWidget = parentEntry ? parentEntry->widget : nullptr;
-    if (cls->makeWidget)
+    if (e->cls->makeWidget)
     {
-        e->widget = cls->makeWidget(hwnd, style, IsChildStyle(style) ? parentWidget : nullptr);
+        e->widget = e->cls->makeWidget(hwnd, style, IsChildStyle(style) ? parentWidget : nullptr);
         e->native = true;
     }
     else
         e->widget = MakePlainWidget(parentWidget, style);
-    if (!IsChildStyle(style) && parentWidget)
+    if (!IsChildStyle(style))
     {
-        // An owned popup stays above its owner; Qt keeps that through the parent.
         Qt::WindowFlags flags = e->widget->windowFlags() | Qt::Window;
+        if (exStyle & WS_EX_TOPMOST)
+            flags |= Qt::WindowStaysOnTopHint;
+        if (exStyle & WS_EX_TOOLWINDOW)
+            flags |= Qt::Tool; // no task-bar entry
         e->widget->setParent(parentWidget, flags);
     }
     TagWidget(e->widget, hwnd);
@@ -230,17 +214,17 @@ HWND CreateWindowEx(DWORD exStyle, LPCTSTR className, LPCTSTR windowName, DWORD 
     e->widget->setEnabled(!(style & WS_DISABLED));
     // A Qt child shows with its parent unless hidden on purpose; a window shows only when told.
     e->widget->hide();
-    e->widget->setGeometry(x == static_cast<int>(0x80000000) ? 0 : x, y == static_cast<int>(0x80000000) ? 0 : y,
-                           std::max(cx, 0), std::max(cy, 0));
+    e->widget->setGeometry(rect);
     InstallEventTranslation(e);
     if (exStyle & WS_EX_ACCEPTFILES)
         DragAcceptFiles(hwnd, TRUE);
-    if (WndHook hook = CreateHook())
-        hook(hwnd);
+}
 
-    CREATESTRUCT cs{param, nullptr, menuOrId, parent, cy, cx, y, x, static_cast<LONG>(style),
-                    windowName, className, exStyle};
-    if (!IsChildStyle(style))
+// WM_GETMINMAXINFO (top-level windows), WM_NCCREATE and WM_CREATE; false
+// when the window refused to be created or is gone.
+bool SendCreationMessages(HWND hwnd, CREATESTRUCT& cs)
+{
+    if (!IsChildStyle(static_cast<DWORD>(cs.style)))
     {
         MINMAXINFO mmi{};
         const QRect area = MaximizedRect();
@@ -250,29 +234,56 @@ HWND CreateWindowEx(DWORD exStyle, LPCTSTR className, LPCTSTR windowName, DWORD 
         SendMessage(hwnd, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&mmi));
     }
     if (!Lookup(hwnd) || !SendMessage(hwnd, WM_NCCREATE, 0, reinterpret_cast<LPARAM>(&cs)))
+        return false;
+    return Lookup(hwnd) && SendMessage(hwnd, WM_CREATE, 0, reinterpret_cast<LPARAM>(&cs)) != -1 && Lookup(hwnd);
+}
+} // namespace
+
+HWND CreateWindowEx(DWORD exStyle, LPCTSTR className, LPCTSTR windowName, DWORD style, int x, int y, int cx,
+                    int cy, HWND parent, HMENU menuOrId, HINSTANCE, LPVOID param)
+{
+    if (!IsGuiThread())
+        return OnUi<HWND>([&] {
+            return CreateWindowEx(exStyle, className, windowName, style, x, y, cx, cy, parent, menuOrId, nullptr,
+                                  param);
+        });
+    RegisterBuiltinClasses();
+    EnsureMessageMachinery();
+    const WndClassInfo* cls = FindClass(className);
+    const WndEntry* parentEntry = Lookup(parent);
+    // A child needs a parent; a popup's owner, when named, must exist.
+    if (!cls || (IsChildStyle(style) && !parentEntry) || (parent && !parentEntry))
+        return nullptr;
+
+    WndEntry* e = NewEntry();
+    HWND hwnd = e->hwnd;
+    e->cls = cls;
+    e->proc = cls->proc;
+    e->style = style & ~WS_VISIBLE;
+    e->exStyle = exStyle;
+    e->parent = parent;
+    e->id = IsChildStyle(style) ? reinterpret_cast<UINT_PTR>(menuOrId) : 0;
+    e->text = windowName ? windowName : L"";
+    const int left = x == CW_USEDEFAULT ? 0 : x;
+    const int top = y == CW_USEDEFAULT ? 0 : y;
+    BuildWindowWidget(e, parentEntry, style, exStyle, QRect(left, top, std::max(cx, 0), std::max(cy, 0)));
+    if (WndHook hook = CreateHook())
+        hook(hwnd);
+
+    CREATESTRUCT cs{param, nullptr, menuOrId, parent, cy, cx, y, x, static_cast<LONG>(style),
+                    windowName, className, exStyle};
+    if (!SendCreationMessages(hwnd, cs))
     {
         DestroyWindow(hwnd);
         return nullptr;
     }
-    if (!Lookup(hwnd) || SendMessage(hwnd, WM_CREATE, 0, reinterpret_cast<LPARAM>(&cs)) == -1)
-    {
-        DestroyWindow(hwnd);
-        return nullptr;
-    }
-    if (!Lookup(hwnd))
-        return nullptr;
     NotifyGeometry(e, SIZE_RESTORED);
-    if (IsChildStyle(style) && parent && !(exStyle & WS_EX_NOPARENTNOTIFY))
+    if (IsChildStyle(style) && !(exStyle & WS_EX_NOPARENTNOTIFY))
         SendMessage(parent, WM_PARENTNOTIFY, MAKEWPARAM(WM_CREATE, e->id), reinterpret_cast<LPARAM>(hwnd));
-    if (style & WS_VISIBLE)
-    {
-        if (style & WS_MAXIMIZE)
-            ShowWindow(hwnd, SW_SHOWMAXIMIZED);
-        else if (style & WS_MINIMIZE)
-            ShowWindow(hwnd, SW_SHOWMINIMIZED);
-        else
-            ShowWindow(hwnd, SW_SHOW);
-    }
+    if (!IsChildStyle(style))
+        PublishTopLevelWindows();
+    if ((style & WS_VISIBLE) && Lookup(hwnd))
+        ShowWindow(hwnd, (style & WS_MAXIMIZE) ? SW_SHOWMAXIMIZED : (style & WS_MINIMIZE) ? SW_SHOWMINIMIZED : SW_SHOW);
     return Lookup(hwnd) ? hwnd : nullptr;
 }
 
@@ -305,7 +316,7 @@ BOOL DestroyWindow(HWND hwnd)
 
 BOOL IsWindow(HWND hwnd)
 {
-    return Lookup(hwnd) != nullptr;
+    return Lookup(hwnd) != nullptr || IsRemoteWindow(hwnd);
 }
 
 BOOL IsChild(HWND parent, HWND hwnd)
@@ -420,8 +431,9 @@ LONG_PTR GetWindowLongPtr(HWND hwnd, int index)
         return 0;
     switch (index)
     {
-    case GWL_STYLE: return static_cast<LONG_PTR>(e->style | (e->widget && e->widget->isVisible() ? WS_VISIBLE : 0) |
-                                                 (e->widget && !e->widget->isEnabled() ? WS_DISABLED : 0));
+    case GWL_STYLE:
+        return static_cast<LONG_PTR>(e->style | (e->widget && !e->widget->isHidden() ? WS_VISIBLE : 0) |
+                                     (e->widget && e->widget->testAttribute(Qt::WA_ForceDisabled) ? WS_DISABLED : 0));
     case GWL_EXSTYLE: return static_cast<LONG_PTR>(e->exStyle);
     case GWLP_ID: return static_cast<LONG_PTR>(e->id);
     case GWLP_WNDPROC: return reinterpret_cast<LONG_PTR>(e->proc);
@@ -784,7 +796,8 @@ BOOL EnableWindow(HWND hwnd, BOOL enable)
         WndEntry* e = Lookup(hwnd);
         if (!e || !e->widget)
             return FALSE;
-        const BOOL wasDisabled = !e->widget->isEnabledTo(e->widget->parentWidget()) ? TRUE : FALSE;
+        // The window's own flag; a disabled parent does not make a child disabled.
+        const BOOL wasDisabled = e->widget->testAttribute(Qt::WA_ForceDisabled) ? TRUE : FALSE;
         if (!enable && !wasDisabled)
         {
             // Whatever mode the window was in (capture, a drag) ends first.
@@ -804,7 +817,7 @@ BOOL EnableWindow(HWND hwnd, BOOL enable)
 BOOL IsWindowEnabled(HWND hwnd)
 {
     WndEntry* e = Lookup(hwnd);
-    return e && e->widget && e->widget->isEnabled();
+    return e && e->widget && !e->widget->testAttribute(Qt::WA_ForceDisabled);
 }
 
 HWND SetFocus(HWND hwnd)
@@ -1080,13 +1093,13 @@ HWND FindWindow(LPCTSTR className, LPCTSTR windowName)
         WndEntry* e = h ? Lookup(h) : nullptr;
         if (!e || (e->style & WS_CHILD))
             continue;
-        if (className && (!e->cls || std::wcscmp(className, e->cls->name.c_str()) != 0))
+        if (className && (!e->cls || QString::fromStdWString(e->cls->name).compare(QString::fromWCharArray(className), Qt::CaseInsensitive) != 0))
             continue;
         if (windowName && e->text != windowName)
             continue;
         return h;
     }
-    return nullptr;
+    return FindRemoteWindow(className, windowName);
 }
 
 DWORD GetWindowThreadProcessId(HWND hwnd, LPDWORD processId)

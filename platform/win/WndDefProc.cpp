@@ -12,6 +12,7 @@
 #include "platform/win/WinGdi.h"
 #include "platform/win/WinUser.h"
 #include "platform/win/WndInternal.h"
+#include "platform/win/WndRemote.h"
 #include "platform/win/WndTable.h"
 
 using namespace vantor::win;
@@ -44,6 +45,8 @@ LRESULT TextMessage(WndEntry* e, UINT message, WPARAM wParam, LPARAM lParam)
                 e->widget->setWindowTitle(QString::fromStdWString(e->text));
             e->widget->update();
         }
+        if (!(e->style & WS_CHILD))
+            PublishTopLevelWindows();
         return TRUE;
     }
     case WM_GETTEXT:

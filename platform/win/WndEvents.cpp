@@ -23,6 +23,8 @@ namespace
 {
 std::vector<NativeEventContext*> g_native;
 HWND g_hover = nullptr;
+// The window that lost the focus last, named to the one that gains it.
+HWND g_lostFocus = nullptr;
 
 int VkOf(const QKeyEvent* k)
 {
@@ -130,6 +132,46 @@ UINT ButtonMessage(Qt::MouseButton button, QEvent::Type type, bool dblclks)
     return static_cast<UINT>(base);
 }
 
+// The window a mouse event is for and its hit-test code: the capture window,
+// else the window under the cursor, passing over those that answer
+// HTTRANSPARENT to their parents. False when no window takes the event.
+bool FindMouseTarget(WndEntry* e, QWidget* w, QMouseEvent* me, QPoint global, HWND* target, int* hit)
+{
+    *target = e->hwnd;
+    *hit = HTCLIENT;
+    if (HWND cap = GetCapture())
+    {
+        *target = cap;
+        return true;
+    }
+    // Without a capture a held button does not keep the mouse: it goes to the window below.
+    if (me->buttons() && !w->rect().contains(me->position().toPoint()))
+        *target = WindowFromPoint(POINT{global.x(), global.y()});
+    for (;;)
+    {
+        if (!*target)
+            return false;
+        *hit = static_cast<int>(SendMessage(*target, WM_NCHITTEST, 0, MAKELPARAM(global.x(), global.y())));
+        WndEntry* t = Lookup(*target);
+        if (*hit != HTTRANSPARENT || !t || !(t->style & WS_CHILD))
+            break;
+        *target = t->parent;
+    }
+    return *hit != HTTRANSPARENT && *hit != HTNOWHERE;
+}
+
+UINT NonClientMessage(const QMouseEvent* me)
+{
+    const bool release = me->type() == QEvent::MouseButtonRelease;
+    if (me->type() == QEvent::MouseMove)
+        return WM_NCMOUSEMOVE;
+    if (me->button() == Qt::LeftButton)
+        return release ? WM_NCLBUTTONUP : me->type() == QEvent::MouseButtonDblClick ? WM_NCLBUTTONDBLCLK : WM_NCLBUTTONDOWN;
+    if (me->button() == Qt::RightButton)
+        return release ? WM_NCRBUTTONUP : WM_NCRBUTTONDOWN;
+    return 0;
+}
+
 bool HandleMouse(WndEntry* e, QWidget* w, QMouseEvent* me)
 {
     const QPoint global = me->globalPosition().toPoint();
@@ -138,67 +180,41 @@ bool HandleMouse(WndEntry* e, QWidget* w, QMouseEvent* me)
     const bool release = me->type() == QEvent::MouseButtonRelease;
     if (SystemTracking())
     {
+        // A caption or border drag owns the mouse until the button is let go.
         if (me->type() == QEvent::MouseMove || release)
-            return !FeedSystemTrack(release && !me->buttons(), global) ? false : true;
+            return FeedSystemTrack(release && !me->buttons(), global);
         return true;
     }
-    HWND target = e->hwnd;
+    HWND target = nullptr;
     int hit = HTCLIENT;
-    if (HWND cap = GetCapture())
-        target = cap;
-    else
-    {
-        if (me->buttons() && !w->rect().contains(me->position().toPoint()))
-            target = WindowFromPoint(POINT{global.x(), global.y()});
-        for (;;)
-        {
-            if (!target)
-                return true;
-            hit = static_cast<int>(SendMessage(target, WM_NCHITTEST, 0, MAKELPARAM(global.x(), global.y())));
-            WndEntry* t = Lookup(target);
-            if (hit != HTTRANSPARENT || !t || !(t->style & WS_CHILD))
-                break;
-            target = t->parent;
-        }
-        if (hit == HTTRANSPARENT || hit == HTNOWHERE)
-            return true;
-    }
+    if (!FindMouseTarget(e, w, me, global, &target, &hit))
+        return true;
     WndEntry* t = Lookup(target);
     if (!t)
         return true;
     NoteHover(target);
-    if (me->type() == QEvent::MouseMove || me->type() == QEvent::MouseButtonPress)
+    if ((me->type() == QEvent::MouseMove || me->type() == QEvent::MouseButtonPress) && !GetCapture())
     {
         const UINT trigger = me->type() == QEvent::MouseMove ? WM_MOUSEMOVE : ButtonMessage(me->button(), QEvent::MouseButtonPress, false);
-        if (!GetCapture())
-            SendMessage(target, WM_SETCURSOR, reinterpret_cast<WPARAM>(target), MAKELPARAM(hit, trigger));
-        if (!Lookup(target))
+        SendMessage(target, WM_SETCURSOR, reinterpret_cast<WPARAM>(target), MAKELPARAM(hit, trigger));
+        if (!(t = Lookup(target)))
             return true;
     }
-    const WPARAM keys = static_cast<WPARAM>(CurrentKeyFlags());
     bool pass = false;
     if (hit != HTCLIENT)
     {
-        const LPARAM screen = MAKELPARAM(global.x(), global.y());
-        UINT message = 0;
-        if (me->type() == QEvent::MouseMove)
-            message = WM_NCMOUSEMOVE;
-        else if (me->button() == Qt::LeftButton)
-            message = release ? WM_NCLBUTTONUP : me->type() == QEvent::MouseButtonDblClick ? WM_NCLBUTTONDBLCLK : WM_NCLBUTTONDOWN;
-        else if (me->button() == Qt::RightButton)
-            message = release ? WM_NCRBUTTONUP : WM_NCRBUTTONDOWN;
-        if (message)
-            pass = Route(target, message, static_cast<WPARAM>(hit), screen, global);
+        if (const UINT message = NonClientMessage(me))
+            pass = Route(target, message, static_cast<WPARAM>(hit), MAKELPARAM(global.x(), global.y()), global);
     }
     else
     {
         const QPoint origin = ClientOriginOnScreen(t);
         const LPARAM client = MAKELPARAM(global.x() - origin.x(), global.y() - origin.y());
-        UINT message = WM_MOUSEMOVE;
-        if (me->type() != QEvent::MouseMove)
-            message = ButtonMessage(me->button(), me->type(), t->cls && (t->cls->style & CS_DBLCLKS));
+        const UINT message = me->type() == QEvent::MouseMove
+                                 ? WM_MOUSEMOVE
+                                 : ButtonMessage(me->button(), me->type(), t->cls && (t->cls->style & CS_DBLCLKS));
         if (message)
-            pass = Route(target, message, keys, client, global);
+            pass = Route(target, message, static_cast<WPARAM>(CurrentKeyFlags()), client, global);
     }
     return !(pass && target == e->hwnd);
 }
@@ -309,14 +325,28 @@ public:
         case QEvent::ShortcutOverride:
             return false;
         case QEvent::FocusIn:
-            SendMessage(hwnd, WM_SETFOCUS, 0, 0);
+        {
+            HWND previous = Lookup(g_lostFocus) ? g_lostFocus : nullptr;
+            g_lostFocus = nullptr;
+            SendMessage(hwnd, WM_SETFOCUS, reinterpret_cast<WPARAM>(previous), 0);
             return false;
+        }
         case QEvent::FocusOut:
-            SendMessage(hwnd, WM_KILLFOCUS, reinterpret_cast<WPARAM>(GetFocus()), 0);
+        {
+            HWND next = GetFocus();
+            g_lostFocus = hwnd;
+            SendMessage(hwnd, WM_KILLFOCUS, reinterpret_cast<WPARAM>(next == hwnd ? nullptr : next), 0);
             return false;
+        }
         case QEvent::Leave:
             if (g_hover == hwnd && !GetCapture())
                 NoteHover(nullptr);
+            return false;
+        case QEvent::WindowActivate:
+        case QEvent::WindowDeactivate:
+            // Only the top-level window hears of its activation.
+            if (w->isWindow())
+                SendMessage(hwnd, WM_ACTIVATE, event->type() == QEvent::WindowActivate ? WA_ACTIVE : WA_INACTIVE, 0);
             return false;
         case QEvent::Close:
             event->ignore();

@@ -23,9 +23,11 @@ std::array<std::atomic<bool>, 256> g_keyToggled{};
 HCURSOR g_cursor = nullptr;
 RECT g_clip{};
 bool g_clipped = false;
-// The cursor as the last mouse event saw it; synthetic input moves no real cursor.
-bool g_haveCursor = false;
-QPoint g_cursorPos;
+// The cursor as the last mouse event saw it; synthetic input moves no real
+// cursor. Atomic: workers read it for the messages they post.
+std::atomic<bool> g_haveCursor{false};
+std::atomic<int> g_cursorX{0};
+std::atomic<int> g_cursorY{0};
 
 struct Track
 {
@@ -97,8 +99,9 @@ void NoteButtons(Qt::MouseButtons buttons, Qt::KeyboardModifiers mods)
 
 void NoteCursor(QPoint global)
 {
+    g_cursorX = global.x();
+    g_cursorY = global.y();
     g_haveCursor = true;
-    g_cursorPos = global;
 }
 
 int CurrentKeyFlags()
@@ -271,16 +274,19 @@ BOOL GetCursorPos(LPPOINT pt)
 {
     if (!pt)
         return FALSE;
-    const QPoint p = Confined(g_haveCursor ? g_cursorPos : QCursor::pos());
+    QPoint p(g_cursorX.load(), g_cursorY.load());
+    if (!g_haveCursor && IsGuiThread())
+        p = QCursor::pos();
+    p = Confined(p);
     *pt = POINT{p.x(), p.y()};
     return TRUE;
 }
 
 BOOL SetCursorPos(int x, int y)
 {
-    g_haveCursor = true;
-    g_cursorPos = Confined(QPoint(x, y));
-    QCursor::setPos(g_cursorPos);
+    const QPoint p = Confined(QPoint(x, y));
+    NoteCursor(p);
+    QCursor::setPos(p);
     return TRUE;
 }
 

@@ -409,3 +409,35 @@ TEST(Dialog, AWorkersModalDialogRunsOnTheUiThread)
     EXPECT_TRUE(dlg.initCalled);
 }
 } // namespace
+
+namespace
+{
+TEST(Dialog, ArrowsMoveWithinARadioGroupAndCheckAsTheyGo)
+{
+    CSampleDlg dlg;
+    ASSERT_TRUE(dlg.Create(IDD_SAMPLE));
+    dlg.ShowWindow(SW_SHOW);
+    HWND a = dlg.GetDlgItem(IDC_RADIO_A)->m_hWnd;
+    HWND b = dlg.GetDlgItem(IDC_RADIO_B)->m_hWnd;
+    HWND c = dlg.GetDlgItem(IDC_RADIO_C)->m_hWnd;
+    ::SetFocus(a);
+    struct Step
+    {
+        int key;
+        HWND focus;
+        UINT checked;
+    };
+    // The group wraps around at its end; Apply starts the next group and is never reached.
+    const Step steps[] = {{Qt::Key_Down, b, IDC_RADIO_B}, {Qt::Key_Down, c, IDC_RADIO_C},
+                          {Qt::Key_Down, a, IDC_RADIO_A}, {Qt::Key_Up, c, IDC_RADIO_C}};
+    for (const Step& s : steps)
+    {
+        KeyPress(::GetFocus(), s.key);
+        KeyRelease(::GetFocus(), s.key);
+        EXPECT_EQ(::GetFocus(), s.focus);
+        for (UINT id : {IDC_RADIO_A, IDC_RADIO_B, IDC_RADIO_C})
+            EXPECT_EQ(dlg.IsDlgButtonChecked(static_cast<int>(id)), id == s.checked ? 1u : 0u) << id;
+    }
+    dlg.DestroyWindow();
+}
+} // namespace

@@ -386,3 +386,22 @@ TEST(DropFiles, OnlyWindowsThatAcceptFilesGetTheirPaths)
     w.DestroyWindow();
 }
 } // namespace
+
+namespace
+{
+TEST(Focus, LosingAndGainingNameEachOther)
+{
+    Family f;
+    f.middle.SetFocus();
+    f.middle.seen.clear();
+    f.leaf.seen.clear();
+    f.leaf.SetFocus();
+    const auto* killed = f.middle.Last(WM_KILLFOCUS);
+    const auto* gained = f.leaf.Last(WM_SETFOCUS);
+    ASSERT_NE(killed, nullptr);
+    ASSERT_NE(gained, nullptr);
+    EXPECT_EQ(reinterpret_cast<HWND>(killed->wParam), f.leaf.m_hWnd);
+    EXPECT_EQ(reinterpret_cast<HWND>(gained->wParam), f.middle.m_hWnd);
+    EXPECT_EQ(CWnd::GetFocus(), &f.leaf);
+}
+} // namespace

@@ -8,9 +8,22 @@
 #include <QWidget>
 
 #include "platform/win/WndTable.h"
+#include "tests/support/TestPaths.h"
 
 namespace vantor::test
 {
+namespace
+{
+// Windows list themselves in the per-user runtime folder; tests keep that in a
+// private folder of their own.
+struct PrivateRuntimeFolder
+{
+    TempDir dir;
+    PrivateRuntimeFolder() { qputenv("XDG_RUNTIME_DIR", QByteArray::fromStdString(dir.Str())); }
+};
+PrivateRuntimeFolder g_runtime;
+} // namespace
+
 bool PumpUntil(const std::function<bool()>& pred, int timeoutMs)
 {
     QElapsedTimer clock;

@@ -10,6 +10,8 @@
 using vantor::test::CRecordWnd;
 using vantor::test::PumpFor;
 using vantor::test::PumpUntil;
+using vantor::test::MousePress;
+using vantor::test::MouseRelease;
 
 namespace
 {
@@ -242,5 +244,52 @@ TEST(Messages, WorkerWindowCallsAreCarriedToTheUiThread)
     // A worker's request for a window that is gone is refused.
     std::thread late([&] { EXPECT_FALSE(::InvalidateRect(hwnd, nullptr, TRUE)); });
     late.join();
+}
+} // namespace
+
+namespace
+{
+TEST(WindowLife, ActivationIsReportedToTopLevelWindows)
+{
+    CRecordWnd a;
+    CRecordWnd b;
+    ASSERT_TRUE(a.CreatePopup(CRect(0, 0, 50, 50), nullptr, WS_POPUP | WS_VISIBLE));
+    ASSERT_TRUE(b.CreatePopup(CRect(60, 0, 110, 50), nullptr, WS_POPUP | WS_VISIBLE));
+    a.SetForegroundWindow();
+    ASSERT_TRUE(PumpUntil([&] { return CWnd::GetActiveWindow() == &a; }));
+    a.seen.clear();
+    b.SetForegroundWindow();
+    ASSERT_TRUE(PumpUntil([&] { return b.Count(WM_ACTIVATE) > 0 && a.Count(WM_ACTIVATE) > 0; }));
+    EXPECT_EQ(LOWORD(b.Last(WM_ACTIVATE)->wParam), WA_ACTIVE);
+    EXPECT_EQ(LOWORD(a.Last(WM_ACTIVATE)->wParam), WA_INACTIVE);
+    EXPECT_EQ(CWnd::GetActiveWindow(), &b);
+    a.DestroyWindow();
+    b.DestroyWindow();
+}
+} // namespace
+
+namespace
+{
+TEST(WindowLife, AnOwnedPopupTakesInputWhileItsOwnerIsDisabled)
+{
+    CRecordWnd owner;
+    ASSERT_TRUE(owner.CreatePopup(CRect(0, 0, 100, 100), nullptr, WS_POPUP | WS_VISIBLE));
+    CRecordWnd child;
+    ASSERT_TRUE(child.CreateChild(CRect(0, 0, 20, 20), &owner, 1));
+    owner.EnableWindow(FALSE);
+    CRecordWnd popup;
+    ASSERT_TRUE(popup.CreatePopup(CRect(10, 10, 60, 60), &owner, WS_POPUP | WS_VISIBLE));
+    EXPECT_TRUE(popup.IsWindowEnabled());
+    // A child keeps its own enabled state; only its input stops.
+    EXPECT_TRUE(child.IsWindowEnabled());
+    EXPECT_FALSE(owner.IsWindowEnabled());
+    MousePress(popup.m_hWnd, QPoint(5, 5));
+    MouseRelease(popup.m_hWnd, QPoint(5, 5));
+    EXPECT_EQ(popup.Count(WM_LBUTTONDOWN), 1);
+    MousePress(owner.m_hWnd, QPoint(90, 90));
+    EXPECT_EQ(owner.Count(WM_LBUTTONDOWN), 0);
+    owner.EnableWindow(TRUE);
+    owner.DestroyWindow();
+    EXPECT_FALSE(::IsWindow(popup.m_hWnd));
 }
 } // namespace

@@ -1,0 +1,177 @@
+#include "UikitTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QMouseEvent>
+#include <QThread>
+#include <QWidget>
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "common/ImgBase.h"
+#include "platform/win/GdiBridge.h"
+#include "platform/win/WndTable.h"
+#include "tests/support/TestPaths.h"
+
+namespace vantor::test
+{
+Surface::Surface(int width, int height, COLORREF background)
+    : m_width(width), m_height(height), m_background(background)
+{
+    m_dc = ::CreateCompatibleDC(nullptr);
+    m_bitmap = ::CreateCompatibleBitmap(m_dc, width, height);
+    m_old = ::SelectObject(m_dc, m_bitmap);
+    HBRUSH brush = ::CreateSolidBrush(background);
+    RECT all{0, 0, width, height};
+    ::FillRect(m_dc, &all, brush);
+    ::DeleteObject(brush);
+}
+
+Surface::~Surface()
+{
+    ::SelectObject(m_dc, m_old);
+    ::DeleteObject(m_bitmap);
+    ::DeleteDC(m_dc);
+}
+
+int Surface::Count(COLORREF c, int x0, int y0, int x1, int y1) const
+{
+    int n = 0;
+    for (int y = std::max(0, y0); y < std::min(y1, m_height); ++y)
+        for (int x = std::max(0, x0); x < std::min(x1, m_width); ++x)
+            n += At(x, y) == c;
+    return n;
+}
+
+RECT Surface::Ink() const
+{
+    RECT r{m_width, m_height, 0, 0};
+    for (int y = 0; y < m_height; ++y)
+        for (int x = 0; x < m_width; ++x)
+            if (At(x, y) != m_background)
+            {
+                r.left = std::min<LONG>(r.left, x);
+                r.top = std::min<LONG>(r.top, y);
+                r.right = std::max<LONG>(r.right, x + 1);
+                r.bottom = std::max<LONG>(r.bottom, y + 1);
+            }
+    return r.right > r.left ? r : RECT{0, 0, 0, 0};
+}
+
+void Surface::Save(const std::string& name) const
+{
+    if (QImage* image = gdi::ImageOf(m_bitmap))
+        image->copy().save(QString::fromStdString((ArtifactDir() / name).string()));
+}
+
+QImage Grab(HWND hwnd, const std::string& artifact)
+{
+    win::WndEntry* e = win::Lookup(hwnd);
+    if (!e)
+        return {};
+    QImage image = e->widget->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    image.save(QString::fromStdString((ArtifactDir() / artifact).string()));
+    return image;
+}
+
+COLORREF PixelOf(const QImage& image, int x, int y)
+{
+    const QRgb c = image.pixel(x, y);
+    return RGB(qRed(c), qGreen(c), qBlue(c));
+}
+
+RECT InkOf(const QImage& image, COLORREF background)
+{
+    RECT r{image.width(), image.height(), 0, 0};
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (PixelOf(image, x, y) != background)
+            {
+                r.left = std::min<LONG>(r.left, x);
+                r.top = std::min<LONG>(r.top, y);
+                r.right = std::max<LONG>(r.right, x + 1);
+                r.bottom = std::max<LONG>(r.bottom, y + 1);
+            }
+    return r.right > r.left ? r : RECT{0, 0, 0, 0};
+}
+
+bool PumpUntil(const std::function<bool()>& pred, int timeoutMs)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!pred())
+    {
+        if (clock.elapsed() > timeoutMs)
+            return pred();
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(1);
+    }
+    return true;
+}
+
+void PumpFor(int ms)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < ms)
+    {
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(1);
+    }
+}
+
+namespace
+{
+void Mouse(HWND hwnd, int x, int y, QEvent::Type type, Qt::MouseButton button, Qt::MouseButtons buttons)
+{
+    win::WndEntry* e = win::Lookup(hwnd);
+    if (!e)
+        return;
+    POINT origin{0, 0};
+    ::ClientToScreen(hwnd, &origin);
+    const QPointF local(x, y);
+    const QPointF global(origin.x + x, origin.y + y);
+    QMouseEvent event(type, local, local, global, button, buttons, Qt::NoModifier);
+    QApplication::sendEvent(e->widget, &event);
+}
+} // namespace
+
+void MouseClick(HWND hwnd, int x, int y, bool right)
+{
+    const Qt::MouseButton button = right ? Qt::RightButton : Qt::LeftButton;
+    Mouse(hwnd, x, y, QEvent::MouseButtonPress, button, button);
+    Mouse(hwnd, x, y, QEvent::MouseButtonRelease, button, Qt::NoButton);
+}
+
+void MouseDoubleClick(HWND hwnd, int x, int y)
+{
+    MouseClick(hwnd, x, y);
+    Mouse(hwnd, x, y, QEvent::MouseButtonDblClick, Qt::LeftButton, Qt::LeftButton);
+    Mouse(hwnd, x, y, QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton);
+}
+
+void WriteQuadrants(const std::filesystem::path& path, const wchar_t* mime, int width, int height)
+{
+    Gdiplus::Bitmap bitmap(width, height, Gdiplus::PixelFormat32bppRGB);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+        {
+            const bool right = x >= width / 2;
+            const bool lower = y >= height / 2;
+            const COLORREF c = lower ? (right ? kYellow : kBlue) : (right ? kGreen : kRed);
+            bitmap.SetPixel(x, y, Gdiplus::Color(GetRValue(c), GetGValue(c), GetBValue(c)));
+        }
+    CLSID encoder{};
+    ASSERT_GE(GetEncoderClsid(mime, &encoder), 0);
+    ASSERT_EQ(bitmap.Save(path.wstring().c_str(), &encoder), Gdiplus::Ok);
+}
+
+bool Near(COLORREF a, COLORREF b, int tolerance)
+{
+    return std::abs(GetRValue(a) - GetRValue(b)) <= tolerance && std::abs(GetGValue(a) - GetGValue(b)) <= tolerance &&
+           std::abs(GetBValue(a) - GetBValue(b)) <= tolerance;
+}
+} // namespace vantor::test

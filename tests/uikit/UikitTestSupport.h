@@ -1,0 +1,63 @@
+#pragma once
+
+// Helpers of the toolkit's tests: a white memory surface with pixel reads, the
+// picture of a window, synthetic mouse input and waiting on the UI loop.
+
+#include <QImage>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "platform/afx/Afx.h"
+
+namespace vantor::test
+{
+class Surface
+{
+public:
+    Surface(int width, int height, COLORREF background = RGB(255, 255, 255));
+    ~Surface();
+    Surface(const Surface&) = delete;
+    Surface& operator=(const Surface&) = delete;
+
+    HDC Dc() const { return m_dc; }
+    COLORREF At(int x, int y) const { return ::GetPixel(m_dc, x, y); }
+    // Pixels of colour c inside [x0,x1) x [y0,y1).
+    int Count(COLORREF c, int x0, int y0, int x1, int y1) const;
+    // Bounding box of the pixels that differ from the background; empty when none.
+    RECT Ink() const;
+    void Save(const std::string& name) const;
+
+private:
+    int m_width;
+    int m_height;
+    HDC m_dc = nullptr;
+    HBITMAP m_bitmap = nullptr;
+    HGDIOBJ m_old = nullptr;
+    COLORREF m_background;
+};
+
+// The window's picture as it is on screen, saved under the artifact folder.
+QImage Grab(HWND hwnd, const std::string& artifact);
+COLORREF PixelOf(const QImage& image, int x, int y);
+// Bounding box of the pixels of image that are not colour c.
+RECT InkOf(const QImage& image, COLORREF background);
+
+bool PumpUntil(const std::function<bool()>& pred, int timeoutMs = 10000);
+void PumpFor(int ms);
+
+void MouseClick(HWND hwnd, int x, int y, bool right = false);
+void MouseDoubleClick(HWND hwnd, int x, int y);
+
+// A picture with red, green, blue and yellow quadrants, written as the MIME type says.
+void WriteQuadrants(const std::filesystem::path& path, const wchar_t* mime, int width, int height);
+bool Near(COLORREF a, COLORREF b, int tolerance);
+
+constexpr COLORREF kWhite = RGB(255, 255, 255);
+constexpr COLORREF kBlack = RGB(0, 0, 0);
+constexpr COLORREF kRed = RGB(255, 0, 0);
+constexpr COLORREF kGreen = RGB(0, 255, 0);
+constexpr COLORREF kBlue = RGB(0, 0, 255);
+constexpr COLORREF kYellow = RGB(255, 255, 0);
+} // namespace vantor::test

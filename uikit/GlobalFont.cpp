@@ -1,0 +1,44 @@
+#include "uikit/GlobalFont.h"
+
+#include <cwchar>
+
+#include "platform/win/WinUser.h"
+
+LOGFONTW CGlobalFont::BaseLogFont()
+{
+    LOGFONTW lf{};
+    ::SystemParametersInfo(SPI_GETICONTITLELOGFONT, sizeof(lf), &lf, 0);
+    lf.lfCharSet = ANSI_CHARSET;
+    lf.lfHeight = kNormalHeight;
+    std::wcsncpy(lf.lfFaceName, L"Tahoma", LF_FACESIZE - 1);
+    lf.lfFaceName[LF_FACESIZE - 1] = 0;
+    return lf;
+}
+
+CGlobalFont::CGlobalFont()
+{
+    LOGFONTW lf = BaseLogFont();
+    m_fontNormal.CreateFontIndirect(&lf);
+    lf.lfWeight = FW_BOLD;
+    m_fontBold.CreateFontIndirect(&lf);
+    lf.lfHeight = kLargeHeight;
+    m_fontLarge.CreateFontIndirect(&lf);
+}
+
+CGlobalFont::~CGlobalFont() = default;
+
+void CGlobalFont::RecreateNormalFont(BYTE charSet, int height, int weight, const wchar_t* face)
+{
+    LOGFONTW lf{};
+    ::SystemParametersInfo(SPI_GETICONTITLELOGFONT, sizeof(lf), &lf, 0);
+    lf.lfCharSet = charSet;
+    lf.lfHeight = height;
+    lf.lfWeight = weight;
+    if (face)
+    {
+        std::wcsncpy(lf.lfFaceName, face, LF_FACESIZE - 1);
+        lf.lfFaceName[LF_FACESIZE - 1] = 0;
+    }
+    m_fontNormal.DeleteObject();
+    m_fontNormal.CreateFontIndirect(&lf);
+}
