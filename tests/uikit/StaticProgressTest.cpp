@@ -129,6 +129,24 @@ TEST_F(SeekBar, PressTrackingAndReleaseReachTheOwnerInOrder)
     EXPECT_EQ(got[0].lParam, 600);
 }
 
+TEST_F(SeekBar, DesktopClickReachesTheBarAndItHasItsTip)
+{
+    // Mouse input from the desktop, not sent messages: the bar takes it (SS_NOTIFY).
+    MouseClick(m_bar.m_hWnd, 150, 10);
+    const std::vector<Report> got = m_owner.Take();
+    std::vector<UINT> order;
+    for (const Report& r : got)
+        if (r.message != WM_PROGRESS_MOUSEMOVE)
+            order.push_back(r.message);
+    EXPECT_EQ(order, (std::vector<UINT>{WM_PROGRESS_PRESSED, WM_PROGRESS_RELEASED}));
+    EXPECT_EQ(m_bar.GetPos(), 750);
+    EXPECT_FALSE(m_bar.IsDragging());
+
+    EXPECT_TRUE(m_bar.GetToolTip().IsCreated());
+    EXPECT_EQ(m_bar.GetToolTip().GetDefaultTipPlacement(), 0u);
+    EXPECT_EQ(m_bar.GetToolTip().GetDefaultBehaviour(), 1u);
+}
+
 TEST_F(SeekBar, DraggingPastTheEndsGivesTheBounds)
 {
     Press(100);

@@ -121,6 +121,19 @@ TEST_F(PickerSlider, ClicksAndDragsPostThePosition)
     EXPECT_EQ(slider.GetPos(), 100);
 }
 
+TEST_F(PickerSlider, DesktopClickMovesTheSlider)
+{
+    CWndPickerSlider slider;
+    Make(slider, CRect(10, 10, 210, 22), FALSE);
+    MouseClick(slider.m_hWnd, 100, 6);
+    EXPECT_EQ(slider.GetPos(), 50);
+    EXPECT_FALSE(slider.IsPressed());
+    const std::vector<Report> got = m_owner.Take();
+    ASSERT_FALSE(got.empty());
+    EXPECT_EQ(got[0].message, static_cast<UINT>(WM_SLIDEREX_CLICK));
+    EXPECT_EQ(got[0].lParam, 50);
+}
+
 TEST_F(PickerSlider, VerticalClickMapsTheY)
 {
     CWndPickerSlider slider;
