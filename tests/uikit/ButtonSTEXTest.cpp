@@ -162,6 +162,17 @@ TEST_F(FeatureButton, ClickTakesTheFocusAndReachesTheParent)
     EXPECT_EQ(clicks, 1);
 }
 
+TEST_F(FeatureButton, DoubleClickCountsAsTwoClicks)
+{
+    LoadFilterBarImages();
+    MouseDoubleClick(m_button.m_hWnd, 30, 15);
+    PumpFor(50);
+    int clicks = 0;
+    for (const Report& r : m_owner.Take())
+        clicks += r.message == WM_COMMAND && LOWORD(r.wParam) == kButtonId && HIWORD(r.wParam) == BN_CLICKED;
+    EXPECT_EQ(clicks, 2);
+}
+
 TEST(FeatureButtonColours, SettersKeepTheirBounds)
 {
     CButtonSTEX button;
