@@ -161,7 +161,10 @@ int CButtonSTEX::SetStateBitmaps(HBITMAP hHover, COLORREF crHover, HBITMAP hNorm
         return kMissingImage;
     }
     if (normalMade)
-        hNormal = CopyPixels(hHover, crHover, hNormal == kGrey, hNormal == kDarker ? 0.25 : 0.0), crNormal = crHover;
+    {
+        hNormal = CopyPixels(hHover, crHover, hNormal == kGrey, hNormal == kDarker ? 0.25 : 0.0);
+        crNormal = crHover;
+    }
     const HBITMAP given[3] = {hNormal, hPressed, hDisabled};
     const COLORREF keys[3] = {crNormal, crPressed, crDisabled};
     for (int i = 0; i < 3; ++i)

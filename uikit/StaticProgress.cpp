@@ -1,6 +1,7 @@
 #include "uikit/StaticProgress.h"
 
 #include <algorithm>
+#include <climits>
 
 #include "platform/afx/Dc.h"
 #include "platform/afx/WinApp.h"
@@ -351,15 +352,11 @@ void CStaticProgress::EndDrag()
 
 void CStaticProgress::OnLButtonUp(UINT nFlags, CPoint point)
 {
-    const BOOL wasDragging = m_bDragging;
-    m_bDragging = FALSE;
-    if (GetCapture() == this)
-        ::ReleaseCapture();
-    if (wasDragging)
-    {
-        m_bDragging = TRUE;
+    // Only a press on this bar is answered by a release report.
+    if (m_bDragging)
         EndDrag();
-    }
+    else if (GetCapture() == this)
+        ::ReleaseCapture();
     ::SetCursor(::LoadCursor(nullptr, IDC_ARROW));
     CStatic::OnLButtonUp(nFlags, point);
 }

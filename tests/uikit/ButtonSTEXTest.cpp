@@ -139,6 +139,33 @@ TEST_F(FeatureButton, WithoutADisabledImageTheDisabledLookIsGrey)
     EXPECT_TRUE(Near(PixelOf(image, 13, 8), RGB(level, level, level), 3));
 }
 
+TEST_F(FeatureButton, ANormalImageCanBeMadeFromTheHoverImage)
+{
+    const int level = static_cast<int>(0.299 * 0x1F + 0.587 * 0x6F + 0.114 * 0xD1);
+    struct Case
+    {
+        const char* name;
+        HBITMAP normal;
+        COLORREF face;
+    };
+    const Case cases[] = {
+        {"darker", CButtonSTEX::kDarker, CButtonSTEX::DarkenColor(Ref(kSelFace), 0.25)},
+        {"grey", CButtonSTEX::kGrey, RGB(level, level, level)},
+    };
+    for (const Case& c : cases)
+    {
+        HBITMAP hover = static_cast<HBITMAP>(::LoadImage(nullptr, Skin("btn_sel.bmp").wstring().c_str(), IMAGE_BITMAP,
+                                                         0, 0, LR_LOADFROMFILE | LR_CREATEDIBSECTION));
+        ASSERT_EQ(m_button.SetStateBitmaps(hover, 0, c.normal, 0, nullptr, 0, nullptr, 0), CButtonSTEX::kOk);
+        ASSERT_TRUE(m_button.HasImage(CButtonSTEX::kImgNormal)) << c.name;
+        Hover(false);
+        const QImage image = Grab(m_button.m_hWnd, std::string("feature_button_made_") + c.name + ".png");
+        EXPECT_TRUE(Near(PixelOf(image, 13, 8), c.face, 3)) << c.name;
+        // The see-through corners stay see-through.
+        EXPECT_TRUE(Near(PixelOf(image, 10, 5), ::GetSysColor(COLOR_BTNFACE), 6)) << c.name;
+    }
+}
+
 TEST_F(FeatureButton, AMissingHoverImageLeavesNoImages)
 {
     ASSERT_EQ(LoadFilterBarImages(), CButtonSTEX::kOk);
