@@ -17,6 +17,7 @@ namespace
 constexpr std::int64_t kToleranceMicros = 60000;
 // A larger difference is a jump of the clock (a seek): read from there instead of decoding up to it.
 constexpr std::int64_t kJumpMicros = 1000000;
+constexpr std::int64_t kSilentLeadMicros = 30000;
 constexpr auto kTick = std::chrono::milliseconds(10);
 constexpr int kStepsPerTick = 4000;
 
@@ -174,6 +175,8 @@ void AudioPlayer::DropFront(std::int64_t micros)
 
 void AudioPlayer::WriteSilence(std::int64_t bytes, std::int64_t stamp)
 {
+    if (bytes <= 0)
+        return;
     const std::uint8_t zero = m_format.kind == AudioSampleKind::U8 ? 0x80 : 0;
     m_scratch.assign(static_cast<std::size_t>(bytes), zero);
     m_output->Write(m_scratch.data(), m_scratch.size(), stamp);
@@ -192,7 +195,11 @@ void AudioPlayer::Tick()
     std::int64_t due = clock.position + m_format.MicrosOfBytes(m_output->QueuedBytes());
     if (!clock.audible || !m_decoder)
     {
-        WriteSilence(free, due);
+        // Only a little silence ahead, so the sound starts close to the picture when play resumes.
+        const std::int64_t queued = m_output->QueuedBytes();
+        const std::int64_t lead = m_format.BytesOfMicros(kSilentLeadMicros);
+        if (queued < lead)
+            WriteSilence(std::min(free, (lead - queued) / frame * frame), due);
         return;
     }
     const int volume = m_volume;

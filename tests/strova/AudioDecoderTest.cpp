@@ -25,6 +25,11 @@ struct DecodeCase
     double toneHz;
 };
 
+void PrintTo(const DecodeCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class AudioDecodeTest : public ::testing::TestWithParam<DecodeCase>
 {
 };
