@@ -75,7 +75,7 @@ private:
     bool m_stop = false;
     std::optional<AudioTrack> m_track; // lock
     std::uint64_t m_trackGen = 0;      // lock
-    std::atomic<int> m_volume{100};
+    std::atomic<int> m_volume{50};
 
     // Audio thread only.
     std::unique_ptr<IAudioOutput> m_output;

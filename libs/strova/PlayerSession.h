@@ -157,7 +157,7 @@ private:
     std::vector<STROVA_VIEW> m_views;
     int m_soundChannel = -1;
     bool m_soundOn = false;
-    WORD m_volume = 100;
+    WORD m_volume = 50; // the middle, where the player's volume bar stands for a group just opened
     std::vector<AudioTrack> m_tracks;     // per channel, set by Open
     std::unique_ptr<AudioPlayer> m_audio; // made when sound is first asked for
     HWND m_initHwnd = nullptr;

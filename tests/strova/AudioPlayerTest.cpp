@@ -314,7 +314,7 @@ TEST_F(AudioGroupTest, SilentUnlessPlayingAtNormalSpeed)
         const std::vector<Heard> heard = WaitAny(0.4);
         const double peak = Peak(Wave(heard, m_out.format));
         if (c.heard)
-            EXPECT_GT(peak, 0.1);
+            EXPECT_GT(peak, 0.02);
         else
             EXPECT_EQ(0.0, peak);
         STROVA_CloseFile(m_player);
@@ -322,20 +322,25 @@ TEST_F(AudioGroupTest, SilentUnlessPlayingAtNormalSpeed)
     }
 }
 
-// The volume scales the sound as it is written; 0 silences it, more than 100 plays as recorded.
+// The volume scales the sound as it is written; a group opens at half, 0 silences it, more
+// than 100 plays as recorded.
 TEST_F(AudioGroupTest, VolumeScalesTheSound)
 {
     Open();
     ASSERT_EQ(0, STROVA_PlaySound(m_player, 1));
-    ASSERT_EQ(0, STROVA_SetVolume(m_player, 100));
     ASSERT_EQ(0, STROVA_Play(m_player));
+    const double opening = Peak(Wave(WaitLoud(0.3), m_out.format));
+    ASSERT_EQ(0, STROVA_SetVolume(m_player, 100));
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    m_out.Mark();
     const double full = Peak(Wave(WaitLoud(0.3), m_out.format));
     ASSERT_GT(full, 0.1);
+    EXPECT_NEAR(0.5, opening / full, 0.06);
     const struct
     {
         WORD volume;
         double share;
-    } cases[] = {{50, 0.5}, {10, 0.1}, {0, 0.0}, {1000, 1.0}};
+    } cases[] = {{10, 0.1}, {0, 0.0}, {1000, 1.0}, {50, 0.5}};
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.volume);
