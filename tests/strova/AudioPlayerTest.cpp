@@ -1,4 +1,5 @@
 #include <chrono>
+#include <cstring>
 #include <condition_variable>
 #include <functional>
 #include <mutex>
@@ -278,6 +279,47 @@ TEST_F(AudioGroupTest, PlaysTheChosenChannelAlongTheClock)
     ASSERT_FALSE(heard.empty());
     EXPECT_GE(heard.front().stamp - m_start, 2400000);
     EXPECT_LE(heard.front().stamp - m_start, 3200000);
+}
+
+// The sound of a channel is found where the pictures are: the right stream of a file that
+// carries several channels, and inside a protected recording with the password it opened with.
+TEST_F(AudioGroupTest, FindsTheChannelsSoundInSharedAndProtectedFiles)
+{
+    struct Case
+    {
+        const char* name;
+        ToneRecording recording;
+        int sound;     // position in the open call
+        double toneHz;
+    };
+    const Case cases[] = {
+        {"second channel of a shared file", {RECORDING_MDV, {1, 3}, 3000, true, ""}, 1, 660},
+        {"protected", {RECORDING_MDVX, {2}, 3000, true, "drive safe"}, 0, 440},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const std::string path = MakeToneRecording(m_dir.Str(), c.recording);
+        ASSERT_FALSE(path.empty());
+        FILE_GROUP group{};
+        std::vector<int> channels;
+        for (std::size_t i = 0; i < c.recording.channels.size(); ++i)
+        {
+            std::strncpy(group.szPath[i], path.c_str(), sizeof group.szPath[i] - 1);
+            group.nChannel[i] = c.recording.channels[i];
+            channels.push_back(c.recording.channels[i]);
+        }
+        group.nCount = static_cast<int>(channels.size());
+        const std::vector<char> passwords = PasswordList(c.recording.password);
+        ASSERT_EQ(0, STROVA_OpenFile(nullptr, &group, channels.data(), nullptr, group.nCount, passwords.data(), 1, 1, &m_player));
+        m_out.Mark();
+        ASSERT_EQ(0, STROVA_PlaySound(m_player, c.sound));
+        ASSERT_EQ(0, STROVA_Play(m_player));
+        const std::vector<Heard> heard = WaitLoud(0.4);
+        EXPECT_NEAR(c.toneHz, ZeroCrossingHz(Wave(heard, m_out.format), m_out.format.sampleRate), c.toneHz * 0.05);
+        STROVA_CloseFile(m_player);
+        m_player = 0;
+    }
 }
 
 // The sound is heard only at normal speed forwards: other rates, pause, stepping and key-frame
