@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QIODevice>
 #include <QMediaDevices>
+#include <QThread>
 
 namespace strova
 {
@@ -26,6 +27,13 @@ bool KindOf(QAudioFormat::SampleFormat f, AudioSampleKind& kind)
     }
 }
 } // namespace
+
+void PrepareAudioDevices()
+{
+    const QCoreApplication* app = QCoreApplication::instance();
+    if (app && QThread::currentThread() == app->thread())
+        (void)QMediaDevices::defaultAudioOutput();
+}
 
 AudioDevice::AudioDevice() = default;
 

@@ -9,6 +9,10 @@ class QIODevice;
 
 namespace strova
 {
+// Called by the library's start on the application's thread: the media backend is made there,
+// so that it outlives the groups whose sound threads use it.
+void PrepareAudioDevices();
+
 // The desktop's default sound device through Qt Multimedia. Lives and is used on the audio
 // thread only, which runs its events.
 class AudioDevice : public IAudioOutput
