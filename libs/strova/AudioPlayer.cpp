@@ -182,6 +182,56 @@ void AudioPlayer::WriteSilence(std::int64_t bytes, std::int64_t stamp)
     m_output->Write(m_scratch.data(), m_scratch.size(), stamp);
 }
 
+void AudioPlayer::KeepSilentLead(std::int64_t free, std::int64_t due)
+{
+    // Only a little silence ahead, so the sound starts close to the picture when it comes back.
+    const std::int64_t frame = m_format.BytesPerFrame();
+    const std::int64_t queued = m_output->QueuedBytes();
+    const std::int64_t lead = m_format.BytesOfMicros(kSilentLeadMicros);
+    if (queued < lead)
+        WriteSilence(std::min(free, (lead - queued) / frame * frame), due);
+}
+
+bool AudioPlayer::Refill(std::int64_t due)
+{
+    if (m_eof && due < m_endStamp - kToleranceMicros)
+    {
+        // The clock went back after the sound had ended.
+        m_decoder->Seek(due);
+        m_eof = false;
+        m_sought = true;
+    }
+    if (m_eof)
+        return false;
+    AudioChunk chunk;
+    if (!m_decoder->Next(chunk))
+    {
+        m_eof = true;
+        return true; // the next round writes silence, or reads again after a jump back
+    }
+    m_endStamp = chunk.stamp + m_format.MicrosOfBytes(static_cast<std::int64_t>(chunk.pcm.size()));
+    m_fifo.push_back(std::move(chunk));
+    m_frontUsed = 0;
+    return true;
+}
+
+std::int64_t AudioPlayer::WriteFront(std::int64_t free, std::int64_t stamp, int volume)
+{
+    const AudioChunk& c = m_fifo.front();
+    const auto bytes = std::min<std::size_t>(static_cast<std::size_t>(free), c.pcm.size() - m_frontUsed);
+    m_scratch.assign(c.pcm.begin() + static_cast<std::ptrdiff_t>(m_frontUsed),
+                     c.pcm.begin() + static_cast<std::ptrdiff_t>(m_frontUsed + bytes));
+    ApplyVolume(m_scratch.data(), m_scratch.size(), m_format.kind, volume);
+    m_output->Write(m_scratch.data(), m_scratch.size(), stamp);
+    m_frontUsed += bytes;
+    if (m_frontUsed >= c.pcm.size())
+    {
+        m_fifo.pop_front();
+        m_frontUsed = 0;
+    }
+    return static_cast<std::int64_t>(bytes);
+}
+
 void AudioPlayer::Tick()
 {
     OpenSelected();
@@ -195,11 +245,7 @@ void AudioPlayer::Tick()
     std::int64_t due = clock.position + m_format.MicrosOfBytes(m_output->QueuedBytes());
     if (!clock.audible || !m_decoder)
     {
-        // Only a little silence ahead, so the sound starts close to the picture when play resumes.
-        const std::int64_t queued = m_output->QueuedBytes();
-        const std::int64_t lead = m_format.BytesOfMicros(kSilentLeadMicros);
-        if (queued < lead)
-            WriteSilence(std::min(free, (lead - queued) / frame * frame), due);
+        KeepSilentLead(free, due);
         return;
     }
     const int volume = m_volume;
@@ -207,27 +253,11 @@ void AudioPlayer::Tick()
     {
         if (m_fifo.empty())
         {
-            if (m_eof && due < m_endStamp - kToleranceMicros)
+            if (!Refill(due))
             {
-                // The clock went back after the sound had ended.
-                m_decoder->Seek(due);
-                m_eof = false;
-                m_sought = true;
-            }
-            if (m_eof)
-            {
-                WriteSilence(free, due);
+                KeepSilentLead(free, due);
                 return;
             }
-            AudioChunk chunk;
-            if (!m_decoder->Next(chunk))
-            {
-                m_eof = true;
-                continue;
-            }
-            m_endStamp = chunk.stamp + m_format.MicrosOfBytes(static_cast<std::int64_t>(chunk.pcm.size()));
-            m_fifo.push_back(std::move(chunk));
-            m_frontUsed = 0;
             continue;
         }
         const std::int64_t next = FrontStamp();
@@ -254,20 +284,9 @@ void AudioPlayer::Tick()
         }
         case Plan::Play:
         {
-            const AudioChunk& c = m_fifo.front();
-            const auto bytes = std::min<std::size_t>(static_cast<std::size_t>(free), c.pcm.size() - m_frontUsed);
-            m_scratch.assign(c.pcm.begin() + static_cast<std::ptrdiff_t>(m_frontUsed),
-                             c.pcm.begin() + static_cast<std::ptrdiff_t>(m_frontUsed + bytes));
-            ApplyVolume(m_scratch.data(), m_scratch.size(), m_format.kind, volume);
-            m_output->Write(m_scratch.data(), m_scratch.size(), next);
-            m_frontUsed += bytes;
-            if (m_frontUsed >= c.pcm.size())
-            {
-                m_fifo.pop_front();
-                m_frontUsed = 0;
-            }
-            due += m_format.MicrosOfBytes(static_cast<std::int64_t>(bytes));
-            free -= static_cast<std::int64_t>(bytes);
+            const std::int64_t bytes = WriteFront(free, next, volume);
+            due += m_format.MicrosOfBytes(bytes);
+            free -= bytes;
             m_sought = false;
             break;
         }

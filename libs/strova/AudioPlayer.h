@@ -65,6 +65,11 @@ private:
     void Tick();
     void OpenSelected();
     void WriteSilence(std::int64_t bytes, std::int64_t stamp);
+    void KeepSilentLead(std::int64_t free, std::int64_t due);
+    // One more chunk into the queue; false when the sound has ended.
+    bool Refill(std::int64_t due);
+    // Up to `free` bytes of the queue's front, at the volume; the bytes written.
+    std::int64_t WriteFront(std::int64_t free, std::int64_t stamp, int volume);
     std::int64_t FrontStamp() const;
     void DropFront(std::int64_t micros);
 
