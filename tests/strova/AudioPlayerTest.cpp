@@ -1,3 +1,4 @@
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <condition_variable>
@@ -279,6 +280,28 @@ TEST_F(AudioGroupTest, PlaysTheChosenChannelAlongTheClock)
     ASSERT_FALSE(heard.empty());
     EXPECT_GE(heard.front().stamp - m_start, 2400000);
     EXPECT_LE(heard.front().stamp - m_start, 3200000);
+}
+
+// After the group played to its end, a seek back brings the sound back from there.
+TEST_F(AudioGroupTest, SoundComesBackAfterTheEnd)
+{
+    Open();
+    std::atomic<int> ends{0};
+    STROVA_SetEndCallBack(m_player, &ends, [](int, void* user) { ++*static_cast<std::atomic<int>*>(user); });
+    ASSERT_EQ(0, STROVA_PlaySound(m_player, 1));
+    ASSERT_EQ(0, STROVA_SetPlayTime(m_player, 3500));
+    ASSERT_EQ(0, STROVA_Play(m_player));
+    for (int i = 0; i < 400 && ends == 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_GT(ends.load(), 0);
+
+    m_out.Mark();
+    ASSERT_EQ(0, STROVA_SetPlayTime(m_player, 1000));
+    ASSERT_EQ(0, STROVA_Play(m_player));
+    const std::vector<Heard> heard = WaitLoud(0.2);
+    ASSERT_FALSE(heard.empty());
+    EXPECT_GE(heard.front().stamp - m_start, 900000);
+    EXPECT_LE(heard.front().stamp - m_start, 1700000);
 }
 
 // The sound of a channel is found where the pictures are: the right stream of a file that
