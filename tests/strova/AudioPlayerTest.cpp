@@ -192,6 +192,21 @@ std::vector<Heard> Loud(const std::vector<Heard>& heard, const AudioFormat& f)
     return loud;
 }
 
+// What was written after the first `seconds`: a write under way at a change may still carry
+// what came before it.
+std::vector<Heard> Settled(const std::vector<Heard>& heard, const AudioFormat& f, double seconds = 0.15)
+{
+    std::vector<Heard> out;
+    double at = 0;
+    for (const Heard& h : heard)
+    {
+        if (at >= seconds)
+            out.push_back(h);
+        at += static_cast<double>(f.MicrosOfBytes(static_cast<std::int64_t>(h.pcm.size()))) / 1e6;
+    }
+    return out;
+}
+
 std::vector<double> Wave(const std::vector<Heard>& heard, const AudioFormat& f)
 {
     std::vector<std::uint8_t> pcm;
@@ -268,7 +283,7 @@ TEST_F(AudioGroupTest, PlaysTheChosenChannelAlongTheClock)
     ASSERT_EQ(0, STROVA_PlaySound(m_player, 0));
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     m_out.Mark();
-    heard = WaitLoud(0.5);
+    heard = Settled(WaitLoud(0.65), m_out.format);
     ASSERT_FALSE(heard.empty());
     EXPECT_NEAR(220.0, ZeroCrossingHz(Wave(heard, m_out.format), m_out.format.sampleRate), 220 * 0.05);
 
@@ -376,7 +391,8 @@ TEST_F(AudioGroupTest, SilentUnlessPlayingAtNormalSpeed)
         if (c.name == std::string("stepping"))
             for (int i = 0; i < 3; ++i)
                 STROVA_PlayOneFrame(m_player, FALSE, FALSE);
-        const std::vector<Heard> heard = WaitAny(0.4);
+        const std::vector<Heard> heard = Settled(WaitAny(0.55), m_out.format);
+        ASSERT_FALSE(heard.empty());
         const double peak = Peak(Wave(heard, m_out.format));
         if (c.heard)
             EXPECT_GT(peak, 0.02);
@@ -398,7 +414,7 @@ TEST_F(AudioGroupTest, VolumeScalesTheSound)
     ASSERT_EQ(0, STROVA_SetVolume(m_player, 100));
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     m_out.Mark();
-    const double full = Peak(Wave(WaitLoud(0.3), m_out.format));
+    const double full = Peak(Wave(Settled(WaitLoud(0.45), m_out.format), m_out.format));
     ASSERT_GT(full, 0.1);
     EXPECT_NEAR(0.5, opening / full, 0.06);
     const struct
@@ -412,7 +428,7 @@ TEST_F(AudioGroupTest, VolumeScalesTheSound)
         ASSERT_EQ(0, STROVA_SetVolume(m_player, c.volume));
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
         m_out.Mark();
-        const double peak = Peak(Wave(WaitAny(0.3), m_out.format));
+        const double peak = Peak(Wave(Settled(WaitAny(0.45), m_out.format), m_out.format));
         EXPECT_NEAR(c.share, peak / full, 0.06);
     }
 }
