@@ -10,28 +10,28 @@
 
 namespace strova::test
 {
-std::string MakeToneRecording(const std::string& folder, const ToneRecording& spec)
+std::string MakeToneRecording(const std::string& folder, const ToneRecording& recording)
 {
     mkrecorder::RecordingJob job;
     char name[80];
     unsigned mask = 0;
-    for (int c : spec.channels)
+    for (int c : recording.channels)
         mask |= 1u << (c - 1);
-    const char* ext = spec.kind == RECORDING_MDVX ? "mdvx" : spec.kind == RECORDING_264 ? "264" : "mdv";
-    if (spec.channels.size() == 1)
-        std::snprintf(name, sizeof name, "CH%02d_20261201_080000_%08d_00000000.%s", spec.channels[0], spec.durationMs, ext);
+    const char* ext = recording.kind == RECORDING_MDVX ? "mdvx" : recording.kind == RECORDING_264 ? "264" : "mdv";
+    if (recording.channels.size() == 1)
+        std::snprintf(name, sizeof name, "CH%02d_20261201_080000_%08d_00000000.%s", recording.channels[0], recording.durationMs, ext);
     else
-        std::snprintf(name, sizeof name, "MC%04X_20261201_080000_%08d_00000000.%s", mask, spec.durationMs, ext);
+        std::snprintf(name, sizeof name, "MC%04X_20261201_080000_%08d_00000000.%s", mask, recording.durationMs, ext);
     job.path = folder + "/" + name;
-    job.kind = spec.kind;
-    job.channels = spec.channels;
+    job.kind = recording.kind;
+    job.channels = recording.channels;
     job.start = {2026, 12, 2, 1, 8, 0, 0, 0};
-    job.durationMs = spec.durationMs;
+    job.durationMs = recording.durationMs;
     job.width = 160;
     job.height = 96;
     job.fps = 10;
-    job.audio = spec.audio;
-    job.password = spec.password;
+    job.audio = recording.audio;
+    job.password = recording.password;
     job.iterations = 1000;
     mkrecorder::CTelemetryModel telemetry(7);
     return mkrecorder::WriteRecording(job, telemetry, nullptr) ? job.path : std::string();

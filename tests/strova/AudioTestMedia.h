@@ -22,7 +22,7 @@ struct ToneRecording
 };
 
 // Writes the recording into `folder`; its path, empty on failure.
-std::string MakeToneRecording(const std::string& folder, const ToneRecording& spec);
+std::string MakeToneRecording(const std::string& folder, const ToneRecording& recording);
 // 40-byte password entries as the open call takes them.
 std::vector<char> PasswordList(const std::string& password);
 
