@@ -104,11 +104,22 @@ int PlayerSession::Open(const OpenRequest& req, STROVA_HPLAYER handle)
         int err = channel->Open(path, input.io, input.keep, ordinal, threads);
         if (err == AVERROR_STREAM_NOT_FOUND && ordinal > 0 && !input.io)
         {
+            ordinal = 0;
             channel = std::make_unique<PlayerChannel>(i, m_sync);
             err = channel->Open(path, nullptr, nullptr, 0, threads);
         }
         if (err < 0)
             return STROVA_ERR_FAILED;
+        AudioTrack track;
+        track.path = path;
+        track.ordinal = ordinal;
+        track.firstStamp = channel->FirstStamp();
+        if (input.io && req.passwords && req.passwordCount > 0)
+        {
+            track.passwords.assign(req.passwords, req.passwords + static_cast<std::size_t>(req.passwordCount) * 40);
+            track.passwordCount = req.passwordCount;
+        }
+        m_tracks.push_back(std::move(track));
         m_channels.push_back(std::move(channel));
         m_sinks.push_back(req.windows ? MakeSink(req.windows[i]) : nullptr);
     }
@@ -119,7 +130,7 @@ int PlayerSession::Open(const OpenRequest& req, STROVA_HPLAYER handle)
     view.nZoomX = 500;
     view.nZoomY = 500;
     view.nZoomFactor = 100;
-    view.nVolume = 0xFFFF;
+    view.nVolume = m_volume;
     m_views.assign(m_channels.size(), view);
 
     // What the recording says about itself, from the first frame, without decoding anything.
@@ -197,6 +208,13 @@ void PlayerSession::Close()
     }
     for (auto& ch : m_channels)
         ch->Join();
+    std::unique_ptr<AudioPlayer> audio;
+    {
+        std::lock_guard lk(m_sync.mutex);
+        audio = std::move(m_audio);
+    }
+    if (audio)
+        audio->Stop();
     for (std::size_t i = 0; i < m_sinks.size(); ++i)
         if (m_sinks[i])
             m_sinks[i]->OnClosed(static_cast<int>(i));
@@ -545,6 +563,8 @@ int PlayerSession::WithView(int channel, const std::function<void(STROVA_VIEW&)>
 void PlayerSession::SetSound(int channel, bool on, WORD volume, bool setVolume)
 {
     std::lock_guard lk(m_sync.mutex);
+    if (m_closed)
+        return;
     if (setVolume)
         m_volume = volume;
     else
@@ -558,6 +578,29 @@ void PlayerSession::SetSound(int channel, bool on, WORD volume, bool setVolume)
         m_views[i].nVolume = m_volume;
         m_views[i].bSoundOn = m_soundOn && static_cast<int>(i) == m_soundChannel;
     }
+    if (!m_audio && m_soundOn)
+        m_audio = std::make_unique<AudioPlayer>([this] { return AudioClock(); });
+    if (!m_audio)
+        return;
+    m_audio->SetVolume(m_volume); // the volume bar's percent; more plays as recorded
+    if (!setVolume)
+    {
+        if (m_soundOn && m_soundChannel >= 0 && m_soundChannel < Count())
+            m_audio->Select(m_tracks[static_cast<std::size_t>(m_soundChannel)]);
+        else
+            m_audio->Select(std::nullopt);
+    }
+}
+
+AudioClockState PlayerSession::AudioClock()
+{
+    std::lock_guard lk(m_sync.mutex);
+    AudioClockState s;
+    s.position = m_clock.Position();
+    // Sound only at normal speed forwards; silent while paused, stepping, seeking or at other rates.
+    s.audible = m_state == State::Playing && !m_await && !m_ended && !m_queuedStep && m_frameMode == 0 &&
+                m_clock.IsRunning() && std::fabs(m_clock.Speed() - 1.0) < 1e-9;
+    return s;
 }
 
 void PlayerSession::SetInitDraw(HWND hwnd, UINT msg)

@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "libs/strova/AudioPlayer.h"
 #include "libs/strova/PlayerChannel.h"
 #include "libs/strova/PlayerClock.h"
 #include "libs/strova/PlayerPicture.h"
@@ -117,6 +118,8 @@ private:
     void PresenterLoop();
     // Presenter thread, no lock held.
     void Present(std::vector<Shown>& shown, const std::vector<Data>& data, bool ended);
+    // Audio thread: where the clock stands and whether the sound may be heard.
+    AudioClockState AudioClock();
 
     STROVA_HPLAYER m_handle = 0;
     GroupSync m_sync;
@@ -154,7 +157,9 @@ private:
     std::vector<STROVA_VIEW> m_views;
     int m_soundChannel = -1;
     bool m_soundOn = false;
-    WORD m_volume = 0xFFFF;
+    WORD m_volume = 50; // the middle, where the player's volume bar stands for a group just opened
+    std::vector<AudioTrack> m_tracks;     // per channel, set by Open
+    std::unique_ptr<AudioPlayer> m_audio; // made when sound is first asked for
     HWND m_initHwnd = nullptr;
     UINT m_initMsg = 0;
     void* m_displayUser = nullptr;

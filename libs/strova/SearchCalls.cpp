@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "libs/strova/AudioDevice.h"
 #include "libs/strova/DiskLayout.h"
 #include "libs/strova/PlainVideo.h"
 #include "libs/strova/strova_search.h"
@@ -127,6 +128,7 @@ extern "C" {
 int STROVA_Initialize(void)
 {
     ++g_initCount;
+    strova::PrepareAudioDevices();
     return 0;
 }
 

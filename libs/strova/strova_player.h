@@ -62,11 +62,14 @@ int STROVA_PlayOneFrame(STROVA_HPLAYER player, BOOL backwards, BOOL keyFrameOnly
 int STROVA_PlayOneByOne(STROVA_HPLAYER player);
 // Shows the first picture of every channel and stays paused there; it is shown on return.
 int STROVA_PlayFirstFrame(STROVA_HPLAYER player);
-// The channel whose telemetry the frame-data callback delivers (and whose audio is heard).
+// The channel whose telemetry the frame-data callback delivers and whose pictures steps follow.
 int STROVA_SetPlayMode(STROVA_HPLAYER player, int channel, int reserved);
 
+// The audio of one channel at a time, heard only while the group plays forwards at normal speed.
+// Without a sound device these succeed and the group plays on silent.
 int STROVA_PlaySound(STROVA_HPLAYER player, int channel);
 int STROVA_StopSound(STROVA_HPLAYER player);
+// Percent: 0 silent, 100 and more as recorded; a group opens at 50.
 int STROVA_SetVolume(STROVA_HPLAYER player, WORD volume);
 
 // The picture shown last, at its own resolution, to exactly `path`.

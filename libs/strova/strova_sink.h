@@ -32,7 +32,7 @@ struct STROVA_VIEW
     POINT ptDragStart;  // per mille of the pane
     POINT ptDragNow;
     STROVA_OSD_ITEM osd[4];
-    int nVolume;        // 0 to 65535, for the audio output
+    int nVolume;        // last STROVA_SetVolume value: percent, 100 and more as recorded
     int bSoundOn;       // this channel's audio is to be heard
 };
 
