@@ -125,7 +125,8 @@ int PlayerSession::Open(const OpenRequest& req, STROVA_HPLAYER handle)
     }
     m_pictures.resize(m_channels.size());
     m_shown.resize(m_channels.size());
-    m_drawn.assign(m_channels.size(), false);
+    m_shownStamp.assign(m_channels.size(), 0);
+    m_drawnSize.assign(m_channels.size(), {0, 0});
     STROVA_VIEW view{};
     view.nZoomX = 500;
     view.nZoomY = 500;
@@ -552,12 +553,40 @@ int PlayerSession::WithView(int channel, const std::function<void(STROVA_VIEW&)>
     {
         for (auto& v : m_views)
             change(v);
+        NoteViewChangedLocked();
         return 0;
     }
     if (channel < 0 || channel >= Count())
         return STROVA_ERR_ARGUMENT;
     change(m_views[channel]);
+    NoteViewChangedLocked();
     return 0;
+}
+
+void PlayerSession::NoteViewChangedLocked()
+{
+    // While playing the next picture carries the new view; otherwise the presenter shows the last ones again.
+    if (m_state == State::Paused || m_ended)
+    {
+        m_viewChanged = true;
+        m_sync.presenter.notify_all();
+    }
+}
+
+void PlayerSession::RepresentLocked(std::unique_lock<std::mutex>& lk)
+{
+    m_viewChanged = false;
+    std::vector<Shown> shown;
+    for (std::size_t i = 0; i < m_shown.size(); ++i)
+    {
+        if (m_shown[i])
+            shown.push_back({static_cast<int>(i), m_shownStamp[i], RefFrame(m_shown[i].get()), false});
+    }
+    if (shown.empty())
+        return;
+    lk.unlock();
+    Present(shown, {}, false);
+    lk.lock();
 }
 
 void PlayerSession::SetSound(int channel, bool on, WORD volume, bool setVolume)
@@ -661,7 +690,10 @@ void PlayerSession::PresenterLoop()
         }
         if (m_state == State::Paused || m_ended)
         {
-            m_sync.presenter.wait(lk);
+            if (m_viewChanged)
+                RepresentLocked(lk);
+            else
+                m_sync.presenter.wait(lk);
             continue;
         }
         const std::int64_t wait = PlayTickLocked(lk);
@@ -675,6 +707,7 @@ void PlayerSession::RememberShownLocked(const std::vector<Shown>& shown)
     for (const Shown& s : shown)
     {
         m_shown[s.channel] = RefFrame(s.frame.get());
+        m_shownStamp[s.channel] = s.stamp;
         if (s.channel == m_ref)
             m_position = s.stamp;
     }
@@ -903,10 +936,12 @@ void PlayerSession::Present(std::vector<Shown>& shown, const std::vector<Data>& 
         initHwnd = m_initHwnd;
         initMsg = m_initMsg;
         views = m_views;
+        // The window is told of a channel's first picture and of every change of its size.
         for (const Shown& s : shown)
         {
-            firstPicture[s.channel] = !m_drawn[s.channel];
-            m_drawn[s.channel] = true;
+            const std::pair<int, int> size{s.frame->width, s.frame->height};
+            firstPicture[s.channel] = m_drawnSize[s.channel] != size;
+            m_drawnSize[s.channel] = size;
         }
     }
     // A callback may close the group; nothing more is called once it has.

@@ -114,6 +114,8 @@ private:
     double SpeedLocked() const;
     std::int64_t EndStamp() const;
     void RememberShownLocked(const std::vector<Shown>& shown);
+    void NoteViewChangedLocked();
+    void RepresentLocked(std::unique_lock<std::mutex>& lk);
 
     void PresenterLoop();
     // Presenter thread, no lock held.
@@ -153,7 +155,11 @@ private:
     bool m_autoKeys = false;
     std::int64_t m_lateSince = 0;
     std::vector<FramePtr> m_shown;
-    std::vector<bool> m_drawn;
+    std::vector<std::int64_t> m_shownStamp;
+    // Size of each channel's last drawn picture; 0 x 0 until its first.
+    std::vector<std::pair<int, int>> m_drawnSize;
+    // A view setting changed while no picture moves: show the last pictures again.
+    bool m_viewChanged = false;
     std::vector<STROVA_VIEW> m_views;
     int m_soundChannel = -1;
     bool m_soundOn = false;

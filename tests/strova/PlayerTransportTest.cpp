@@ -1,6 +1,7 @@
 #include <atomic>
 #include <chrono>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -163,6 +164,20 @@ TEST_F(PlayerTransportTest, RenderOptionsReachTheWindowWithEveryPicture)
     EXPECT_EQ(0, v.rcPlay.right);
     EXPECT_FALSE(v.bMirror);
     EXPECT_FALSE(v.bSoundOn);
+}
+
+TEST_F(PlayerTransportTest, AViewChangedWhilePausedShowsTheSamePictureAgain)
+{
+    ASSERT_EQ(0, STROVA_PlayFirstFrame(m_player));
+    ASSERT_EQ(0, STROVA_PlayOneFrame(m_player, FALSE, FALSE));
+    ASSERT_TRUE(WaitShown(1));
+    ASSERT_EQ(0, STROVA_SetMirrorMode(m_player, 0, TRUE));
+    EXPECT_TRUE(m_sink->WaitFor([](const std::vector<SeenPicture>& s) { return s.back().view.bMirror != 0; }));
+    EXPECT_EQ(1, m_sink->Last().mark);
+    ASSERT_EQ(0, STROVA_ShowOSDText(m_player, 0, 1, "Plate", 4, 4, 0, 0x00FFFFFF));
+    EXPECT_TRUE(m_sink->WaitFor(
+        [](const std::vector<SeenPicture>& s) { return std::string(s.back().view.osd[1].szText) == "Plate"; }));
+    EXPECT_EQ(1, m_sink->Last().mark);
 }
 
 TEST_F(PlayerTransportTest, StopGoesBackToTheStartAndShowsNothingUntilPlay)
