@@ -6,7 +6,8 @@ set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 "$ROOT/scripts/deps.sh"
 export BUILD_DIR="${BUILD_DIR:-$ROOT/build-release}"
-"$ROOT/scripts/build.sh" Release -DVANTOR_TESTS=OFF -DVANTOR_BENCH=OFF
+# Warnings stop the test build only: an optimiser false positive must not stop a user.
+"$ROOT/scripts/build.sh" Release -DVANTOR_TESTS=OFF -DVANTOR_BENCH=OFF -DVANTOR_WERROR=OFF
 
 TARGET="${1:-}"
 if [ -z "$TARGET" ] && [ -x "$BUILD_DIR/bin/mkrecorder" ]; then
