@@ -261,7 +261,8 @@ void ApplyState(QTreeWidgetItem* item, UINT state, UINT mask)
     }
 }
 
-BOOL Expand(HWND hwnd, TreeWidget* tree, QTreeWidgetItem* item, UINT code, UINT action)
+// action is how the change came (TVC_*); the expanded notice carries the direction instead.
+BOOL Expand(HWND hwnd, TreeWidget* tree, QTreeWidgetItem* item, UINT code, UINT /*action*/)
 {
     if (!item)
         return FALSE;
@@ -274,7 +275,6 @@ BOOL Expand(HWND hwnd, TreeWidget* tree, QTreeWidgetItem* item, UINT code, UINT 
     nm.itemNew = Describe(item);
     nm.itemNew.state = StateOf(item, tree);
     Notify(hwnd, &nm.hdr, TVN_ITEMEXPANDED);
-    (void)action;
     return TRUE;
 }
 
