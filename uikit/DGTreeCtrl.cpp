@@ -1,5 +1,6 @@
 #include "uikit/DGTreeCtrl.h"
 
+#include "platform/win/WinGdi.h"
 #include "uikit/TreeCheck.h"
 
 IMPLEMENT_DYNAMIC(CDGTreeCtrl, CTreeCtrl)
@@ -11,6 +12,7 @@ BEGIN_MESSAGE_MAP(CDGTreeCtrl, CTreeCtrl)
     ON_NOTIFY_REFLECT(NM_RCLICK, OnRClick)
     ON_NOTIFY_REFLECT(TVN_KEYDOWN, OnKeyDownNotify)
     ON_NOTIFY_REFLECT(TVN_BEGINDRAG, OnBeginDrag)
+    ON_NOTIFY_REFLECT(NM_CUSTOMDRAW, OnCustomDraw)
 END_MESSAGE_MAP()
 
 namespace
@@ -164,4 +166,41 @@ void CDGTreeCtrl::OnBeginDrag(NMHDR* pNMHDR, LRESULT* pResult)
     parent->SendMessage(m_nMsgBeginDrag, reinterpret_cast<WPARAM>(nm->itemNew.hItem), reinterpret_cast<LPARAM>(&request));
     // No drag-and-drop service in this layer: the request is asked and released.
     delete[] request.pData;
+}
+
+void CDGTreeCtrl::OnCustomDraw(NMHDR* pNMHDR, LRESULT* pResult)
+{
+    auto* cd = reinterpret_cast<NMTVCUSTOMDRAW*>(pNMHDR);
+    *pResult = CDRF_DODEFAULT;
+    if (cd->nmcd.dwDrawStage == CDDS_PREPAINT)
+    {
+        *pResult = CDRF_NOTIFYITEMDRAW;
+        return;
+    }
+    if (cd->nmcd.dwDrawStage != CDDS_ITEMPREPAINT)
+        return;
+    const auto item = reinterpret_cast<HTREEITEM>(cd->nmcd.dwItemSpec);
+    CRect label;
+    if (!GetItemRect(item, &label, TRUE))
+    {
+        *pResult = CDRF_NOTIFYITEMDRAW;
+        return;
+    }
+    const HDC dc = cd->nmcd.hdc;
+    const CString text = GetItemText(item);
+    const bool selected = (cd->nmcd.uItemState & CDIS_SELECTED) != 0;
+    const COLORREF oldText = ::SetTextColor(dc, selected ? RGB(255, 255, 255) : ::GetSysColor(COLOR_WINDOWTEXT));
+    const COLORREF oldBack = ::SetBkColor(dc, kDGTreeSelectBack);
+    if (selected)
+    {
+        HBRUSH brush = ::CreateSolidBrush(kDGTreeSelectBack);
+        ::FillRect(dc, &label, brush);
+        ::DeleteObject(brush);
+    }
+    const int oldMode = ::SetBkMode(dc, TRANSPARENT);
+    ::TextOutW(dc, label.left + 3, label.top + 2, text.GetString(), text.GetLength());
+    ::SetBkMode(dc, oldMode);
+    ::SetTextColor(dc, oldText);
+    ::SetBkColor(dc, oldBack);
+    *pResult = selected ? (CDRF_NOTIFYITEMDRAW | CDRF_SKIPDEFAULT) : CDRF_NOTIFYITEMDRAW;
 }

@@ -12,6 +12,9 @@
 // The check-change message the owners choose.
 #define WM_TREE_CHECK_CHANGED 0x1443
 
+// The selected item's label: white text on this colour.
+constexpr COLORREF kDGTreeSelectBack = RGB(49, 106, 197);
+
 // What the parent fills in when asked for drag data (m_nMsgBeginDrag); the
 // parent allocates pData with new BYTE[], the tree releases it.
 struct DGTREE_DRAGREQUEST
@@ -52,6 +55,7 @@ protected:
     void OnRClick(NMHDR* pNMHDR, LRESULT* pResult);
     void OnKeyDownNotify(NMHDR* pNMHDR, LRESULT* pResult);
     void OnBeginDrag(NMHDR* pNMHDR, LRESULT* pResult);
+    void OnCustomDraw(NMHDR* pNMHDR, LRESULT* pResult);
 
 private:
     void Tell(UINT nMsg, HTREEITEM hItem, LPARAM lParam);

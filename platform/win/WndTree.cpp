@@ -3,18 +3,26 @@
 // so a subclass sees every press before the tree acts on it. Check boxes are
 // state images 1 (unchecked), 2 (partly checked), 3 (checked), shown with the
 // item view's check indicator; 0 shows none.
+//
+// Custom drawing: the parent draws each row into a picture of the client
+// area. When it skips the default drawing the tree still draws the lines and
+// the check box and leaves only the label to the parent, so a selected item
+// keeps its box.
 
 #include <mutex>
 #include <unordered_map>
 
 #include <QApplication>
+#include <QPainter>
 #include <QHeaderView>
 #include <QMouseEvent>
 #include <QStyle>
 #include <QStyleOptionViewItem>
 #include <QTreeWidget>
 
+#include "platform/win/GdiBridge.h"
 #include "platform/win/MsgQueue.h"
+#include "platform/win/WinGdi.h"
 #include "platform/win/WinTreeView.h"
 #include "platform/win/WndInternal.h"
 #include "platform/win/WndTable.h"
@@ -31,6 +39,8 @@ Qt::CheckState CheckOf(UINT index)
 {
     return index == 3 ? Qt::Checked : index == 2 ? Qt::PartiallyChecked : Qt::Unchecked;
 }
+
+LRESULT Notify(HWND hwnd, NMHDR* header, UINT code);
 
 class TreeWidget : public QTreeWidget
 {
@@ -150,6 +160,88 @@ public:
     HIMAGELIST stateImages = nullptr;
 
 protected:
+    void paintEvent(QPaintEvent* event) override
+    {
+        NMTVCUSTOMDRAW cd{};
+        cd.nmcd.dwDrawStage = CDDS_PREPAINT;
+        const QRect all = rect();
+        cd.nmcd.rc = RECT{all.left(), all.top(), all.right() + 1, all.bottom() + 1};
+        m_itemDraw = (Notify(m_hwnd, &cd.nmcd.hdr, NM_CUSTOMDRAW) & CDRF_NOTIFYITEMDRAW) != 0;
+        QTreeWidget::paintEvent(event);
+    }
+
+    void drawRow(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QTreeWidgetItem* item = itemFromIndex(index);
+        if (!m_itemDraw || !item)
+        {
+            QTreeWidget::drawRow(painter, option, index);
+            return;
+        }
+        // The parent draws in client coordinates, on a picture of the client area.
+        QImage picture(size(), QImage::Format_ARGB32_Premultiplied);
+        picture.fill(Qt::transparent);
+        HDC dc = DcForImage(&picture);
+        NMTVCUSTOMDRAW cd{};
+        cd.nmcd.dwDrawStage = CDDS_ITEMPREPAINT;
+        cd.nmcd.hdc = dc;
+        const QRect row = option.rect.translated(viewport()->pos());
+        cd.nmcd.rc = RECT{row.left(), row.top(), row.right() + 1, row.bottom() + 1};
+        cd.nmcd.dwItemSpec = reinterpret_cast<DWORD_PTR>(HandleOf(item));
+        cd.nmcd.uItemState = (currentItem() == item ? CDIS_SELECTED : 0u) | (hasFocus() && currentItem() == item ? CDIS_FOCUS : 0u);
+        cd.nmcd.lItemlParam = static_cast<LPARAM>(item->data(0, kParamRole).value<qintptr>());
+        cd.clrText = GetSysColor(COLOR_WINDOWTEXT);
+        cd.clrTextBk = GetSysColor(COLOR_WINDOW);
+        for (QTreeWidgetItem* up = item->parent(); up; up = up->parent())
+            ++cd.iLevel;
+        // The parent draws with the tree's font, as the control's own DC would hold it.
+        HFONT ownFont = nullptr;
+        if (dc)
+        {
+            WndEntry* e = Lookup(m_hwnd);
+            if (e && e->font)
+                SelectObject(dc, e->font);
+            else if ((ownFont = vantor::gdi::CreateFontFromQFont(font())))
+                SelectObject(dc, ownFont);
+        }
+        const LRESULT answer = Notify(m_hwnd, &cd.nmcd.hdr, NM_CUSTOMDRAW);
+        ReleaseBridge(dc);
+        if (ownFont)
+            DeleteObject(ownFont);
+        const QPoint origin = -viewport()->pos();
+        painter->save();
+        painter->setClipRect(option.rect);
+        if (answer & CDRF_SKIPDEFAULT)
+        {
+            // Lines and the check box are the tree's; the rest is the parent's.
+            const QRect itemRect = visualRect(index);
+            drawBranches(painter, QRect(0, option.rect.top(), itemRect.left(), option.rect.height()), index);
+            QRect check;
+            QStyleOptionViewItem box = option;
+            if (const_cast<TreeWidget*>(this)->Parts(item, nullptr, &check, nullptr) && check.isValid())
+            {
+                box.rect = check.translated(origin);
+                box.state = QStyle::State_Enabled;
+                const Qt::CheckState state = static_cast<Qt::CheckState>(item->data(0, Qt::CheckStateRole).toInt());
+                box.state |= state == Qt::Checked ? QStyle::State_On
+                             : state == Qt::PartiallyChecked ? QStyle::State_NoChange
+                                                              : QStyle::State_Off;
+                style()->drawPrimitive(QStyle::PE_IndicatorItemViewItemCheck, &box, painter, this);
+            }
+            painter->drawImage(origin, picture);
+        }
+        else
+        {
+            // The default label covers what the parent drew under it, as its own background would.
+            painter->drawImage(origin, picture);
+            QRect label;
+            if (const_cast<TreeWidget*>(this)->Parts(item, nullptr, nullptr, &label))
+                painter->fillRect(label.translated(origin), palette().brush(QPalette::Base));
+            QTreeWidget::drawRow(painter, option, index);
+        }
+        painter->restore();
+    }
+
     bool eventFilter(QObject* object, QEvent* event) override
     {
         if (object != viewport())
@@ -177,6 +269,7 @@ protected:
 
 private:
     HWND m_hwnd;
+    bool m_itemDraw = false;
     std::unordered_map<HTREEITEM, QTreeWidgetItem*> m_items;
     ULONG_PTR m_lastHandle = 0;
 };

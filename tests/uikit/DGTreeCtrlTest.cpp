@@ -231,5 +231,30 @@ TEST_F(CheckTree, PictureShowsTheThreeStates)
     };
     EXPECT_NE(boxInk(partly), boxInk(unchecked));
     EXPECT_NE(boxInk(checked), boxInk(unchecked));
+    // The selected item keeps its box, and its label is white on the tree's own colour.
+    int outline = 0;
+    for (int dy = -6; dy <= 6; ++dy)
+        for (int dx = -3; dx <= 9; ++dx)
+            outline += PixelOf(image, unchecked.x + dx, unchecked.y + dy) != kWhite ? 1 : 0;
+    EXPECT_GT(outline, 10);
+    CRect label;
+    ASSERT_TRUE(m_tree.GetItemRect(a2, &label, TRUE));
+    int back = 0, white = 0;
+    for (int y = label.top; y < label.bottom; ++y)
+        for (int x = label.left; x < label.right; ++x)
+        {
+            const COLORREF c = PixelOf(image, x, y);
+            back += c == kDGTreeSelectBack ? 1 : 0;
+            white += c == kWhite ? 1 : 0;
+        }
+    EXPECT_GT(back, label.Width() * label.Height() / 2);
+    EXPECT_GT(white, 5);
+    // An unselected label is drawn once, in the window-text colour, not on the selection colour.
+    ASSERT_TRUE(m_tree.GetItemRect(b, &label, TRUE));
+    int selectedLook = 0;
+    for (int y = label.top; y < label.bottom; ++y)
+        for (int x = label.left; x < label.right; ++x)
+            selectedLook += PixelOf(image, x, y) == kDGTreeSelectBack ? 1 : 0;
+    EXPECT_EQ(selectedLook, 0);
 }
 } // namespace
