@@ -27,6 +27,16 @@ public:
     };
     std::vector<Note> notes;
     LRESULT clickAnswer = 0;
+    struct Draw
+    {
+        DWORD stage;
+        HTREEITEM item;
+        RECT rc;
+        UINT state;
+        bool haveDc;
+    };
+    std::vector<Draw> draws;
+    LRESULT prePaintAnswer = CDRF_DODEFAULT;
 
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
     {
@@ -39,6 +49,13 @@ public:
             {
                 const auto* nm = reinterpret_cast<const NMTREEVIEW*>(lParam);
                 note = Note{header->code, nm->action, nm->itemOld.hItem, nm->itemNew.hItem};
+            }
+            if (header->code == NM_CUSTOMDRAW)
+            {
+                const auto* cd = reinterpret_cast<const NMTVCUSTOMDRAW*>(lParam);
+                draws.push_back(Draw{cd->nmcd.dwDrawStage, reinterpret_cast<HTREEITEM>(cd->nmcd.dwItemSpec), cd->nmcd.rc,
+                                     cd->nmcd.uItemState, cd->nmcd.hdc != nullptr});
+                return cd->nmcd.dwDrawStage == CDDS_PREPAINT ? prePaintAnswer : CDRF_DODEFAULT;
             }
             notes.push_back(note);
             if (header->code == NM_CLICK)
@@ -277,6 +294,38 @@ TEST_F(TreeFixture, DraggingAnItemAsksTheParentOnceUnlessDisabled)
         // A drag is no click.
         EXPECT_EQ(std::count_if(parent.notes.begin(), parent.notes.end(), [](const auto& n) { return n.code == NM_CLICK; }),
                   style ? 1 : 0);
+    }
+}
+
+TEST_F(TreeFixture, CustomDrawAsksPerItemOnlyWhenThePrePaintAnswerSaysSo)
+{
+    Make(TVS_HASBUTTONS | TVS_LINESATROOT);
+    tree.SelectItem(second);
+    QWidget* w = vantor::win::Lookup(tree.m_hWnd)->widget;
+    for (const LRESULT answer : {LRESULT(CDRF_DODEFAULT), LRESULT(CDRF_NOTIFYITEMDRAW)})
+    {
+        parent.prePaintAnswer = answer;
+        parent.draws.clear();
+        w->grab();
+        ASSERT_FALSE(parent.draws.empty());
+        EXPECT_EQ(parent.draws[0].stage, static_cast<DWORD>(CDDS_PREPAINT));
+        std::vector<HTREEITEM> items;
+        for (const auto& d : parent.draws)
+        {
+            if (d.stage != CDDS_ITEMPREPAINT)
+                continue;
+            items.push_back(d.item);
+            EXPECT_TRUE(d.haveDc);
+            CRect row;
+            ASSERT_TRUE(tree.GetItemRect(d.item, &row, FALSE));
+            EXPECT_EQ(d.rc.top, row.top);
+            EXPECT_EQ(d.rc.bottom, row.bottom);
+            EXPECT_EQ((d.state & CDIS_SELECTED) != 0, d.item == second);
+        }
+        if (answer == CDRF_DODEFAULT)
+            EXPECT_TRUE(items.empty());
+        else
+            EXPECT_EQ(items, (std::vector<HTREEITEM>{root, first, second}));
     }
 }
 
