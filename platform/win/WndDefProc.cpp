@@ -10,6 +10,7 @@
 
 #include "platform/win/MsgQueue.h"
 #include "platform/win/WinGdi.h"
+#include "platform/win/WinTreeView.h"
 #include "platform/win/WinUser.h"
 #include "platform/win/WndInternal.h"
 #include "platform/win/WndRemote.h"
@@ -240,6 +241,7 @@ void RegisterBuiltinClasses()
         RegisterButtonClass();
         RegisterStaticClass();
         RegisterEditClass();
+        RegisterTreeViewClass();
     });
 }
 } // namespace vantor::win

@@ -771,7 +771,6 @@ void RegisterTreeViewClass()
 {
     static std::once_flag once;
     std::call_once(once, [] {
-        RegisterBuiltinClasses();
         WndClassInfo info;
         info.name = WC_TREEVIEW;
         info.style = CS_DBLCLKS;
