@@ -6,8 +6,8 @@
 IMPLEMENT_DYNAMIC(CListColor, CListCtrl)
 
 BEGIN_MESSAGE_MAP(CListColor, CListCtrl)
-    ON_WM_MEASUREITEM_REFLECT()
-    ON_WM_ERASEBKGND()
+ON_WM_MEASUREITEM_REFLECT()
+ON_WM_ERASEBKGND()
 END_MESSAGE_MAP()
 
 namespace
@@ -81,37 +81,32 @@ void CListColor::DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct)
                              ((lvi.state & LVIS_SELECTED) && (focused || (GetStyle() & LVS_SHOWSELALWAYS)));
 
     COLORREF text = m_crNormalText;
-    if (highlighted)
-    {
+    if (highlighted) {
         text = m_crHighlightText;
         pDC->SetTextColor(m_crHighlightText);
         pDC->SetBkColor(m_crHighlightBk);
         pDC->FillSolidRect(&rcRow, m_crHighlightBk);
-    }
-    else
-    {
+    } else {
         pDC->SetTextColor(m_crNormalText);
         pDC->FillSolidRect(&rcRow, m_crNormalBk);
     }
-    pDC->FillSolidRect(rcRow.left, rcRow.bottom - kSeparatorHeight, rcRow.Width(), kSeparatorHeight, m_crSeparator);
+    pDC->FillSolidRect(rcRow.left, rcRow.bottom - kSeparatorHeight, rcRow.Width(), kSeparatorHeight,
+                       m_crSeparator);
 
     if (!(lpDrawItemStruct->itemAction & ODA_DRAWENTIRE))
         return;
     const int columns = GetColumnCount();
-    for (int column = 0; column < columns; ++column)
-    {
+    for (int column = 0; column < columns; ++column) {
         CRect rcCell;
         if (!GetSubItemRect(item, column, LVIR_LABEL, rcCell))
             break;
-        if (column == 0)
-        {
+        if (column == 0) {
             const CString label = GetItemText(item, 0);
             const int oldMode = pDC->SetBkMode(TRANSPARENT);
             pDC->SetTextColor(text);
             pDC->DrawText(label, &rcCell, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
             pDC->SetBkMode(oldMode);
-        }
-        else
+        } else
             DrawSubItem(item, column, lpDrawItemStruct->hDC, rcCell);
     }
 }

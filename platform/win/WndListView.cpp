@@ -80,9 +80,15 @@ bool HasHeader(HWND hwnd)
     return (style & LVS_TYPEMASK) == LVS_REPORT && !(style & LVS_NOCOLUMNHEADER);
 }
 
-int HeaderHeight(HWND hwnd) { return HasHeader(hwnd) ? kHeaderHeight : 0; }
+int HeaderHeight(HWND hwnd)
+{
+    return HasHeader(hwnd) ? kHeaderHeight : 0;
+}
 
-int RowTop(HWND hwnd, const ListState& s, int item) { return HeaderHeight(hwnd) + (item - s.top) * s.rowHeight; }
+int RowTop(HWND hwnd, const ListState& s, int item)
+{
+    return HeaderHeight(hwnd) + (item - s.top) * s.rowHeight;
+}
 
 int ColumnLeft(const ListState& s, int column)
 {
@@ -92,15 +98,22 @@ int ColumnLeft(const ListState& s, int column)
     return x;
 }
 
-int TotalWidth(const ListState& s) { return ColumnLeft(s, static_cast<int>(s.columns.size())); }
+int TotalWidth(const ListState& s)
+{
+    return ColumnLeft(s, static_cast<int>(s.columns.size()));
+}
 
-bool ValidItem(const ListState& s, int item) { return item >= 0 && item < static_cast<int>(s.items.size()); }
+bool ValidItem(const ListState& s, int item)
+{
+    return item >= 0 && item < static_cast<int>(s.items.size());
+}
 
 const std::wstring& TextOf(const Item& item, int column)
 {
     static const std::wstring empty;
-    return column >= 0 && static_cast<size_t>(column) < item.texts.size() ? item.texts[static_cast<size_t>(column)]
-                                                                          : empty;
+    return column >= 0 && static_cast<size_t>(column) < item.texts.size()
+               ? item.texts[static_cast<size_t>(column)]
+               : empty;
 }
 
 LRESULT SendNotify(HWND hwnd, NMHDR* hdr, UINT code)
@@ -109,7 +122,8 @@ LRESULT SendNotify(HWND hwnd, NMHDR* hdr, UINT code)
     hdr->idFrom = IdOf(hwnd);
     hdr->code = code;
     HWND parent = GetParent(hwnd);
-    return parent ? SendMessage(parent, WM_NOTIFY, static_cast<WPARAM>(hdr->idFrom), reinterpret_cast<LPARAM>(hdr))
+    return parent ? SendMessage(parent, WM_NOTIFY, static_cast<WPARAM>(hdr->idFrom),
+                                reinterpret_cast<LPARAM>(hdr))
                   : 0;
 }
 
@@ -174,8 +188,7 @@ void Measure(HWND hwnd)
     if (HWND parent = GetParent(hwnd))
         SendMessage(parent, WM_MEASUREITEM, mis.CtlID, reinterpret_cast<LPARAM>(&mis));
     s = StateOf(hwnd);
-    if (s && mis.itemHeight > 0)
-    {
+    if (s && mis.itemHeight > 0) {
         s->rowHeight = static_cast<int>(mis.itemHeight);
         s->measured = true;
         InvalidateRect(hwnd, nullptr, FALSE);
@@ -186,7 +199,8 @@ void Measure(HWND hwnd)
 // room for the check box.
 bool CellRect(HWND hwnd, const ListState& s, int item, int column, int code, RECT* out)
 {
-    if (!ValidItem(s, item) || column < 0 || column >= static_cast<int>(std::max<size_t>(s.columns.size(), 1)))
+    if (!ValidItem(s, item) || column < 0 ||
+        column >= static_cast<int>(std::max<size_t>(s.columns.size(), 1)))
         return false;
     const int top = RowTop(hwnd, s, item);
     const int width = s.columns.empty() ? 0 : s.columns[static_cast<size_t>(column)].width;
@@ -211,7 +225,8 @@ int HitItem(HWND hwnd, const ListState& s, POINT pt, UINT* flags, int* subItem)
     for (int c = 0; c < static_cast<int>(s.columns.size()); ++c)
         if (pt.x >= ColumnLeft(s, c) && pt.x < ColumnLeft(s, c + 1))
             *subItem = c;
-    *flags = (s.exStyle & LVS_EX_CHECKBOXES) && pt.x < kCheckBox + 2 ? LVHT_ONITEMSTATEICON : LVHT_ONITEMLABEL;
+    *flags =
+        (s.exStyle & LVS_EX_CHECKBOXES) && pt.x < kCheckBox + 2 ? LVHT_ONITEMSTATEICON : LVHT_ONITEMLABEL;
     return index;
 }
 
@@ -224,11 +239,13 @@ void FillSolid(HDC dc, const RECT& rc, COLORREF color)
 
 UINT AlignOf(int fmt)
 {
-    switch (fmt & 3)
-    {
-    case LVCFMT_RIGHT: return DT_RIGHT;
-    case LVCFMT_CENTER: return DT_CENTER;
-    default: return DT_LEFT;
+    switch (fmt & 3) {
+    case LVCFMT_RIGHT:
+        return DT_RIGHT;
+    case LVCFMT_CENTER:
+        return DT_CENTER;
+    default:
+        return DT_LEFT;
     }
 }
 
@@ -253,13 +270,12 @@ void DrawCheckBox(HDC dc, const RECT& row, bool checked)
     DeleteObject(pen);
 }
 
-void PaintHeader(HWND hwnd, HDC dc, const ListState& s, int width)
+void PaintHeader(HDC dc, const ListState& s, int width)
 {
     RECT strip{0, 0, width, kHeaderHeight};
     FillSolid(dc, strip, GetSysColor(COLOR_BTNFACE));
     SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
-    for (int c = 0; c < static_cast<int>(s.columns.size()); ++c)
-    {
+    for (int c = 0; c < static_cast<int>(s.columns.size()); ++c) {
         RECT cell{ColumnLeft(s, c), 0, ColumnLeft(s, c + 1), kHeaderHeight};
         RECT text{cell.left + kCellPad, cell.top, cell.right - kCellPad, cell.bottom};
         const Column& col = s.columns[static_cast<size_t>(c)];
@@ -270,7 +286,6 @@ void PaintHeader(HWND hwnd, HDC dc, const ListState& s, int width)
     }
     RECT bottom{0, kHeaderHeight - 1, width, kHeaderHeight};
     FillSolid(dc, bottom, GetSysColor(COLOR_BTNSHADOW));
-    (void)hwnd;
 }
 
 void PaintRowDefault(HWND hwnd, HDC dc, const ListState& s, int index, bool focused, bool notify)
@@ -291,14 +306,12 @@ void PaintRowDefault(HWND hwnd, HDC dc, const ListState& s, int index, bool focu
     if (itemAnswer & CDRF_SKIPDEFAULT)
         return;
     const size_t columns = std::max<size_t>(s.columns.size(), 1);
-    for (size_t c = 0; c < columns; ++c)
-    {
+    for (size_t c = 0; c < columns; ++c) {
         RECT cell{};
         CellRect(hwnd, s, index, static_cast<int>(c), LVIR_BOUNDS, &cell);
         COLORREF text = highlighted ? GetSysColor(COLOR_HIGHLIGHTTEXT) : GetSysColor(COLOR_WINDOWTEXT);
         COLORREF back = highlighted ? GetSysColor(COLOR_HIGHLIGHT) : s.back;
-        if (itemAnswer & CDRF_NOTIFYSUBITEMDRAW)
-        {
+        if (itemAnswer & CDRF_NOTIFYSUBITEMDRAW) {
             cd.nmcd.dwDrawStage = CDDS_ITEMPREPAINT | CDDS_SUBITEM;
             cd.nmcd.rc = cell;
             cd.iSubItem = static_cast<int>(c);
@@ -330,8 +343,7 @@ void Paint(HWND hwnd)
     PAINTSTRUCT ps{};
     HDC dc = BeginPaint(hwnd, &ps);
     ListState* s = StateOf(hwnd);
-    if (!dc || !s)
-    {
+    if (!dc || !s) {
         EndPaint(hwnd, &ps);
         return;
     }
@@ -352,13 +364,11 @@ void Paint(HWND hwnd)
     cd.nmcd.dwDrawStage = CDDS_PREPAINT;
     const LRESULT answer = ownerDraw ? 0 : SendNotify(hwnd, &cd.nmcd.hdr, NM_CUSTOMDRAW);
     const int last = std::min(static_cast<int>(s->items.size()), s->top + CountPerPage(hwnd, *s) + 1);
-    for (int i = s->top; i < last && StateOf(hwnd); ++i)
-    {
+    for (int i = s->top; i < last && StateOf(hwnd); ++i) {
         s = StateOf(hwnd);
         if (!ValidItem(*s, i))
             break;
-        if (ownerDraw)
-        {
+        if (ownerDraw) {
             const Item& item = s->items[static_cast<size_t>(i)];
             DRAWITEMSTRUCT dis{};
             dis.CtlType = ODT_LISTVIEW;
@@ -374,12 +384,11 @@ void Paint(HWND hwnd)
             dis.itemData = static_cast<ULONG_PTR>(item.param);
             if (HWND parent = GetParent(hwnd))
                 SendMessage(parent, WM_DRAWITEM, dis.CtlID, reinterpret_cast<LPARAM>(&dis));
-        }
-        else
+        } else
             PaintRowDefault(hwnd, dc, *s, i, focused, (answer & CDRF_NOTIFYITEMDRAW) != 0);
     }
     if ((s = StateOf(hwnd)) && HasHeader(hwnd))
-        PaintHeader(hwnd, dc, *s, client.right);
+        PaintHeader(dc, *s, client.right);
     if (oldFont)
         SelectObject(dc, oldFont);
     EndPaint(hwnd, &ps);
@@ -395,23 +404,22 @@ void Click(HWND hwnd, POINT pt, WPARAM keys)
     UINT flags = 0;
     int sub = 0;
     const int hit = HitItem(hwnd, *s, pt, &flags, &sub);
-    if (hit >= 0 && (flags & LVHT_ONITEMSTATEICON))
-    {
-        const bool checked = (s->items[static_cast<size_t>(hit)].state & LVIS_STATEIMAGEMASK) == INDEXTOSTATEIMAGEMASK(2);
+    if (hit >= 0 && (flags & LVHT_ONITEMSTATEICON)) {
+        const bool checked =
+            (s->items[static_cast<size_t>(hit)].state & LVIS_STATEIMAGEMASK) == INDEXTOSTATEIMAGEMASK(2);
         ChangeState(hwnd, hit, INDEXTOSTATEIMAGEMASK(checked ? 1 : 2), LVIS_STATEIMAGEMASK);
     }
     const bool multi = !(StyleOf(hwnd) & LVS_SINGLESEL) && (keys & MK_CONTROL);
-    if (!multi)
-    {
+    if (!multi) {
         const int count = s ? static_cast<int>(s->items.size()) : 0;
         for (int i = 0; i < count; ++i)
             if (i != hit)
                 ChangeState(hwnd, i, 0, LVIS_SELECTED | LVIS_FOCUSED);
     }
-    if (hit >= 0)
-    {
+    if (hit >= 0) {
         s = StateOf(hwnd);
-        const bool wasSelected = s && ValidItem(*s, hit) && (s->items[static_cast<size_t>(hit)].state & LVIS_SELECTED);
+        const bool wasSelected =
+            s && ValidItem(*s, hit) && (s->items[static_cast<size_t>(hit)].state & LVIS_SELECTED);
         const UINT sel = multi && wasSelected ? 0u : static_cast<UINT>(LVIS_SELECTED);
         if (multi)
             for (int i = 0; s && i < static_cast<int>(s->items.size()); ++i)
@@ -438,10 +446,10 @@ void SendActivate(HWND hwnd, UINT code, POINT pt, WPARAM keys)
 
 int NextItem(const ListState& s, int start, UINT flags)
 {
-    for (int i = std::max(start + 1, 0); i < static_cast<int>(s.items.size()); ++i)
-    {
+    for (int i = std::max(start + 1, 0); i < static_cast<int>(s.items.size()); ++i) {
         const UINT st = s.items[static_cast<size_t>(i)].state;
-        if ((!(flags & LVNI_SELECTED) || (st & LVIS_SELECTED)) && (!(flags & LVNI_FOCUSED) || (st & LVIS_FOCUSED)))
+        if ((!(flags & LVNI_SELECTED) || (st & LVIS_SELECTED)) &&
+            (!(flags & LVNI_FOCUSED) || (st & LVIS_FOCUSED)))
             return i;
     }
     return -1;
@@ -456,17 +464,15 @@ void CopyText(const std::wstring& text, LPWSTR out, int max)
     out[n] = L'\0';
 }
 
-void SetItemFields(ListState& s, Item& item, const LVITEMW& in)
+void SetItemFields(Item& item, const LVITEMW& in)
 {
-    if ((in.mask & LVIF_TEXT) && in.pszText && in.pszText != LPSTR_TEXTCALLBACKW && in.iSubItem >= 0)
-    {
+    if ((in.mask & LVIF_TEXT) && in.pszText && in.pszText != LPSTR_TEXTCALLBACKW && in.iSubItem >= 0) {
         if (item.texts.size() <= static_cast<size_t>(in.iSubItem))
             item.texts.resize(static_cast<size_t>(in.iSubItem) + 1);
         item.texts[static_cast<size_t>(in.iSubItem)] = in.pszText;
     }
     if (in.mask & LVIF_PARAM)
         item.param = in.lParam;
-    (void)s;
 }
 
 LRESULT InsertItem(HWND hwnd, const LVITEMW* in)
@@ -477,7 +483,7 @@ LRESULT InsertItem(HWND hwnd, const LVITEMW* in)
     Item item;
     if (s->exStyle & LVS_EX_CHECKBOXES)
         item.state = INDEXTOSTATEIMAGEMASK(1);
-    SetItemFields(*s, item, *in);
+    SetItemFields(item, *in);
     if (in->mask & LVIF_STATE)
         item.state = (item.state & ~in->stateMask) | (in->state & in->stateMask);
     const int at = std::clamp(in->iItem, 0, static_cast<int>(s->items.size()));
@@ -510,8 +516,7 @@ LRESULT DeleteItem(HWND hwnd, int index)
 LRESULT ListProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
     ListState* s = StateOf(hwnd);
-    switch (message)
-    {
+    switch (message) {
     case WM_NCCREATE:
         Lists()[hwnd] = ListState{};
         Lists()[hwnd].back = GetSysColor(COLOR_WINDOW);
@@ -519,12 +524,12 @@ LRESULT ListProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_NCDESTROY:
         Lists().erase(hwnd);
         return DefWindowProc(hwnd, message, wParam, lParam);
-    default: break;
+    default:
+        break;
     }
     if (!s)
         return DefWindowProc(hwnd, message, wParam, lParam);
-    switch (message)
-    {
+    switch (message) {
     case WM_CREATE:
         Measure(hwnd);
         return DefWindowProc(hwnd, message, wParam, lParam);
@@ -539,11 +544,11 @@ LRESULT ListProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_SETFOCUS:
     case WM_KILLFOCUS:
         InvalidateRect(hwnd, nullptr, FALSE);
-    {
-        NMHDR hdr{};
-        SendNotify(hwnd, &hdr, message == WM_SETFOCUS ? NM_SETFOCUS : NM_KILLFOCUS);
-        return 0;
-    }
+        {
+            NMHDR hdr{};
+            SendNotify(hwnd, &hdr, message == WM_SETFOCUS ? NM_SETFOCUS : NM_KILLFOCUS);
+            return 0;
+        }
     case WM_LBUTTONDOWN:
         SetFocus(hwnd);
         Click(hwnd, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}, wParam);
@@ -557,8 +562,7 @@ LRESULT ListProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_RBUTTONUP:
         SendActivate(hwnd, NM_RCLICK, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}, wParam);
         return 0;
-    case WM_MOUSEWHEEL:
-    {
+    case WM_MOUSEWHEEL: {
         const int steps = GET_WHEEL_DELTA_WPARAM(wParam) / WHEEL_DELTA * 3;
         const int maxTop = std::max(0, static_cast<int>(s->items.size()) - CountPerPage(hwnd, *s));
         s->top = std::clamp(s->top - steps, 0, maxTop);
@@ -567,17 +571,16 @@ LRESULT ListProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     }
     case WM_GETDLGCODE:
         return DLGC_WANTARROWS;
-    case WM_KEYDOWN:
-    {
+    case WM_KEYDOWN: {
         const int focus = NextItem(*s, -1, LVNI_FOCUSED);
         int next = -1;
         if (wParam == VK_DOWN)
             next = std::min(focus + 1, static_cast<int>(s->items.size()) - 1);
         else if (wParam == VK_UP)
             next = std::max(focus - 1, 0);
-        else if (wParam == VK_SPACE && focus >= 0 && (s->exStyle & LVS_EX_CHECKBOXES))
-        {
-            const bool checked = (s->items[static_cast<size_t>(focus)].state & LVIS_STATEIMAGEMASK) == INDEXTOSTATEIMAGEMASK(2);
+        else if (wParam == VK_SPACE && focus >= 0 && (s->exStyle & LVS_EX_CHECKBOXES)) {
+            const bool checked = (s->items[static_cast<size_t>(focus)].state & LVIS_STATEIMAGEMASK) ==
+                                 INDEXTOSTATEIMAGEMASK(2);
             ChangeState(hwnd, focus, INDEXTOSTATEIMAGEMASK(checked ? 1 : 2), LVIS_STATEIMAGEMASK);
             return 0;
         }
@@ -597,37 +600,34 @@ LRESULT ListProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     case LVM_GETITEMCOUNT:
         return static_cast<LRESULT>(s->items.size());
     case LVM_GETSELECTEDCOUNT:
-        return std::count_if(s->items.begin(), s->items.end(), [](const Item& i) { return i.state & LVIS_SELECTED; });
+        return std::count_if(s->items.begin(), s->items.end(),
+                             [](const Item& i) { return i.state & LVIS_SELECTED; });
     case LVM_INSERTITEM:
         return InsertItem(hwnd, reinterpret_cast<const LVITEMW*>(lParam));
     case LVM_DELETEITEM:
         return DeleteItem(hwnd, static_cast<int>(wParam));
-    case LVM_DELETEALLITEMS:
-    {
+    case LVM_DELETEALLITEMS: {
         NMLISTVIEW nm{};
         nm.iItem = -1;
         SendNotify(hwnd, &nm.hdr, LVN_DELETEALLITEMS);
-        if ((s = StateOf(hwnd)))
-        {
+        if ((s = StateOf(hwnd))) {
             s->items.clear();
             s->top = 0;
         }
         InvalidateRect(hwnd, nullptr, FALSE);
         return TRUE;
     }
-    case LVM_SETITEM:
-    {
+    case LVM_SETITEM: {
         const auto* in = reinterpret_cast<const LVITEMW*>(lParam);
         if (!in || !ValidItem(*s, in->iItem) || in->iSubItem < 0)
             return FALSE;
-        SetItemFields(*s, s->items[static_cast<size_t>(in->iItem)], *in);
+        SetItemFields(s->items[static_cast<size_t>(in->iItem)], *in);
         InvalidateRect(hwnd, nullptr, FALSE);
         if (in->mask & LVIF_STATE)
             ChangeState(hwnd, in->iItem, in->state, in->stateMask);
         return TRUE;
     }
-    case LVM_GETITEM:
-    {
+    case LVM_GETITEM: {
         auto* out = reinterpret_cast<LVITEMW*>(lParam);
         if (!out || !ValidItem(*s, out->iItem))
             return FALSE;
@@ -640,33 +640,30 @@ LRESULT ListProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
             out->state = item.state & out->stateMask;
         return TRUE;
     }
-    case LVM_SETITEMTEXT:
-    {
+    case LVM_SETITEMTEXT: {
         auto* in = reinterpret_cast<LVITEMW*>(lParam);
         if (!in || !ValidItem(*s, static_cast<int>(wParam)) || in->iSubItem < 0)
             return FALSE;
         in->mask = LVIF_TEXT;
-        SetItemFields(*s, s->items[wParam], *in);
+        SetItemFields(s->items[wParam], *in);
         InvalidateRect(hwnd, nullptr, FALSE);
         return TRUE;
     }
-    case LVM_GETITEMTEXT:
-    {
+    case LVM_GETITEMTEXT: {
         auto* out = reinterpret_cast<LVITEMW*>(lParam);
         if (!out || !ValidItem(*s, static_cast<int>(wParam)))
             return 0;
         const std::wstring& text = TextOf(s->items[wParam], out->iSubItem);
         CopyText(text, out->pszText, out->cchTextMax);
-        return out->pszText && out->cchTextMax > 0 ? static_cast<LRESULT>(std::min(text.size(), static_cast<size_t>(out->cchTextMax - 1)))
-                                                  : 0;
+        return out->pszText && out->cchTextMax > 0
+                   ? static_cast<LRESULT>(std::min(text.size(), static_cast<size_t>(out->cchTextMax - 1)))
+                   : 0;
     }
-    case LVM_SETITEMSTATE:
-    {
+    case LVM_SETITEMSTATE: {
         const auto* in = reinterpret_cast<const LVITEMW*>(lParam);
         if (!in)
             return FALSE;
-        if (static_cast<int>(wParam) == -1)
-        {
+        if (static_cast<int>(wParam) == -1) {
             for (int i = 0; StateOf(hwnd) && i < static_cast<int>(StateOf(hwnd)->items.size()); ++i)
                 ChangeState(hwnd, i, in->state, in->stateMask);
             return TRUE;
@@ -677,7 +674,8 @@ LRESULT ListProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         return TRUE;
     }
     case LVM_GETITEMSTATE:
-        return ValidItem(*s, static_cast<int>(wParam)) ? static_cast<LRESULT>(s->items[wParam].state & lParam) : 0;
+        return ValidItem(*s, static_cast<int>(wParam)) ? static_cast<LRESULT>(s->items[wParam].state & lParam)
+                                                       : 0;
     case LVM_GETNEXTITEM:
         return NextItem(*s, static_cast<int>(wParam), static_cast<UINT>(lParam));
     case LVM_ENSUREVISIBLE:
@@ -687,8 +685,7 @@ LRESULT ListProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         return s->top;
     case LVM_GETCOUNTPERPAGE:
         return CountPerPage(hwnd, *s);
-    case LVM_INSERTCOLUMN:
-    {
+    case LVM_INSERTCOLUMN: {
         const auto* in = reinterpret_cast<const LVCOLUMNW*>(lParam);
         if (!in)
             return -1;
@@ -701,16 +698,15 @@ LRESULT ListProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
             col.fmt = in->fmt;
         const int at = std::clamp(static_cast<int>(wParam), 0, static_cast<int>(s->columns.size()));
         s->columns.insert(s->columns.begin() + at, col);
-        // Item texts follow their columns.
-        if (!s->columns.empty() && s->columns.size() > 1)
+        // Item texts follow their columns; the first column ever inserted owns the texts already there.
+        if (s->columns.size() > 1)
             for (Item& item : s->items)
                 if (item.texts.size() > static_cast<size_t>(at))
                     item.texts.insert(item.texts.begin() + at, std::wstring());
         InvalidateRect(hwnd, nullptr, FALSE);
         return at;
     }
-    case LVM_DELETECOLUMN:
-    {
+    case LVM_DELETECOLUMN: {
         const int at = static_cast<int>(wParam);
         if (at < 0 || at >= static_cast<int>(s->columns.size()))
             return FALSE;
@@ -721,8 +717,7 @@ LRESULT ListProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         InvalidateRect(hwnd, nullptr, FALSE);
         return TRUE;
     }
-    case LVM_GETCOLUMN:
-    {
+    case LVM_GETCOLUMN: {
         auto* out = reinterpret_cast<LVCOLUMNW*>(lParam);
         const int at = static_cast<int>(wParam);
         if (!out || at < 0 || at >= static_cast<int>(s->columns.size()))
@@ -738,8 +733,7 @@ LRESULT ListProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
             out->iSubItem = at;
         return TRUE;
     }
-    case LVM_SETCOLUMN:
-    {
+    case LVM_SETCOLUMN: {
         const auto* in = reinterpret_cast<const LVCOLUMNW*>(lParam);
         const int at = static_cast<int>(wParam);
         if (!in || at < 0 || at >= static_cast<int>(s->columns.size()))
@@ -754,22 +748,21 @@ LRESULT ListProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         InvalidateRect(hwnd, nullptr, FALSE);
         return TRUE;
     }
-    case LVM_GETCOLUMNWIDTH:
-    {
+    case LVM_GETCOLUMNWIDTH: {
         const int at = static_cast<int>(wParam);
-        return at >= 0 && at < static_cast<int>(s->columns.size()) ? s->columns[static_cast<size_t>(at)].width : 0;
+        return at >= 0 && at < static_cast<int>(s->columns.size()) ? s->columns[static_cast<size_t>(at)].width
+                                                                   : 0;
     }
-    case LVM_SETCOLUMNWIDTH:
-    {
+    case LVM_SETCOLUMNWIDTH: {
         const int at = static_cast<int>(wParam);
         if (at < 0 || at >= static_cast<int>(s->columns.size()))
             return FALSE;
-        s->columns[static_cast<size_t>(at)].width = std::max(0, static_cast<int>(static_cast<short>(LOWORD(lParam))));
+        s->columns[static_cast<size_t>(at)].width =
+            std::max(0, static_cast<int>(static_cast<short>(LOWORD(lParam))));
         InvalidateRect(hwnd, nullptr, FALSE);
         return TRUE;
     }
-    case LVM_SETEXTENDEDLISTVIEWSTYLE:
-    {
+    case LVM_SETEXTENDEDLISTVIEWSTYLE: {
         const DWORD old = s->exStyle;
         const DWORD mask = wParam ? static_cast<DWORD>(wParam) : 0xFFFFFFFFu;
         s->exStyle = (old & ~mask) | (static_cast<DWORD>(lParam) & mask);
@@ -783,8 +776,7 @@ LRESULT ListProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     }
     case LVM_GETEXTENDEDLISTVIEWSTYLE:
         return static_cast<LRESULT>(s->exStyle);
-    case LVM_GETITEMRECT:
-    {
+    case LVM_GETITEMRECT: {
         auto* rc = reinterpret_cast<RECT*>(lParam);
         if (!rc)
             return FALSE;
@@ -795,8 +787,7 @@ LRESULT ListProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
             rc->right = std::max<LONG>(rc->right, TotalWidth(*s));
         return TRUE;
     }
-    case LVM_GETSUBITEMRECT:
-    {
+    case LVM_GETSUBITEMRECT: {
         auto* rc = reinterpret_cast<RECT*>(lParam);
         if (!rc)
             return FALSE;
@@ -806,8 +797,7 @@ LRESULT ListProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
             return FALSE;
         return CellRect(hwnd, *s, static_cast<int>(wParam), column, code, rc);
     }
-    case LVM_HITTEST:
-    {
+    case LVM_HITTEST: {
         auto* info = reinterpret_cast<LVHITTESTINFO*>(lParam);
         if (!info)
             return -1;

@@ -34,8 +34,7 @@ public:
 
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
     {
-        if (message == WM_NOTIFY)
-        {
+        if (message == WM_NOTIFY) {
             const auto* hdr = reinterpret_cast<const NMHDR*>(lParam);
             if (hdr->idFrom == kListId)
                 return OnListNotify(hdr);
@@ -43,38 +42,45 @@ public:
         return CRecordWnd::WindowProc(message, wParam, lParam);
     }
 
-    // Checked rows, by index, in state-image terms.
-    static COLORREF CellColour(int item, int column) { return RGB(40 * (item + 1), 60 * column, 200 - 30 * item); }
+    // The background the parent gives each cell in custom draw.
+    static COLORREF CellColour(int item, int column)
+    {
+        return RGB(40 * (item + 1), 60 * column, 200 - 30 * item);
+    }
 
 private:
     LRESULT OnListNotify(const NMHDR* hdr)
     {
-        switch (hdr->code)
-        {
-        case LVN_ITEMCHANGING: return refuseChanges ? TRUE : FALSE;
-        case LVN_ITEMCHANGED: changes.push_back(*reinterpret_cast<const NMLISTVIEW*>(hdr)); return 0;
-        case NM_CLICK: clicks.push_back(*reinterpret_cast<const NMITEMACTIVATE*>(hdr)); return 0;
-        case NM_DBLCLK: doubleClicks.push_back(*reinterpret_cast<const NMITEMACTIVATE*>(hdr)); return 0;
-        case NM_CUSTOMDRAW:
-        {
+        switch (hdr->code) {
+        case LVN_ITEMCHANGING:
+            return refuseChanges ? TRUE : FALSE;
+        case LVN_ITEMCHANGED:
+            changes.push_back(*reinterpret_cast<const NMLISTVIEW*>(hdr));
+            return 0;
+        case NM_CLICK:
+            clicks.push_back(*reinterpret_cast<const NMITEMACTIVATE*>(hdr));
+            return 0;
+        case NM_DBLCLK:
+            doubleClicks.push_back(*reinterpret_cast<const NMITEMACTIVATE*>(hdr));
+            return 0;
+        case NM_CUSTOMDRAW: {
             if (!customDraw)
                 return CDRF_DODEFAULT;
             auto* cd = reinterpret_cast<NMLVCUSTOMDRAW*>(const_cast<NMHDR*>(hdr));
             if (cd->nmcd.dwDrawStage == CDDS_PREPAINT)
                 return CDRF_NOTIFYITEMDRAW;
-            if (cd->nmcd.dwDrawStage == CDDS_ITEMPREPAINT)
-            {
+            if (cd->nmcd.dwDrawStage == CDDS_ITEMPREPAINT) {
                 ++drawnRows;
                 return CDRF_NOTIFYSUBITEMDRAW;
             }
-            if (cd->nmcd.dwDrawStage == (CDDS_ITEMPREPAINT | CDDS_SUBITEM))
-            {
+            if (cd->nmcd.dwDrawStage == (CDDS_ITEMPREPAINT | CDDS_SUBITEM)) {
                 cd->clrTextBk = CellColour(static_cast<int>(cd->nmcd.dwItemSpec), cd->iSubItem);
                 cd->clrText = RGB(255, 255, 255);
             }
             return CDRF_DODEFAULT;
         }
-        default: return 0;
+        default:
+            return 0;
         }
     }
 };
@@ -92,8 +98,7 @@ struct ListFixture
             list.SetExtendedStyle(exStyle);
         list.InsertColumn(0, L"Name", LVCFMT_LEFT, 100);
         list.InsertColumn(1, L"Size", LVCFMT_RIGHT, 80);
-        for (int i = 0; i < rows; ++i)
-        {
+        for (int i = 0; i < rows; ++i) {
             const std::wstring name = L"row " + std::to_wstring(i);
             EXPECT_EQ(list.InsertItem(i, name.c_str()), i);
             list.SetItemText(i, 1, std::to_wstring(i * 10).c_str());
@@ -197,8 +202,7 @@ TEST(ListCtrl, ClicksSelectRowsAndTellTheParent)
         {"single-selection list ignores control", LVS_REPORT | LVS_SINGLESEL, {{2, false}, {0, true}}, {0}},
         {"below the rows clears", LVS_REPORT, {{1, false}, {7, false}}, {}},
     };
-    for (const ClickCase& c : cases)
-    {
+    for (const ClickCase& c : cases) {
         ListFixture f(c.style);
         for (const auto& [row, control] : c.clicks)
             f.Click(row, 60, control ? Qt::ControlModifier : Qt::NoModifier);
@@ -223,7 +227,8 @@ TEST(ListCtrl, SelectionChangeIsReportedPerRowWithOldAndNewState)
     EXPECT_TRUE(f.host.changes[0].uOldState & LVIS_SELECTED);
     EXPECT_FALSE(f.host.changes[0].uNewState & LVIS_SELECTED);
     EXPECT_EQ(f.host.changes[1].iItem, 3);
-    EXPECT_EQ(f.host.changes[1].uNewState & (LVIS_SELECTED | LVIS_FOCUSED), UINT(LVIS_SELECTED | LVIS_FOCUSED));
+    EXPECT_EQ(f.host.changes[1].uNewState & (LVIS_SELECTED | LVIS_FOCUSED),
+              UINT(LVIS_SELECTED | LVIS_FOCUSED));
     EXPECT_EQ(f.host.changes[1].lParam, 103);
     EXPECT_EQ(f.list.GetNextItem(-1, LVNI_FOCUSED), 3);
 
@@ -280,8 +285,7 @@ TEST(ListCtrl, ArrowKeysMoveTheSelectionAndScrollIntoView)
     ASSERT_GT(page, 2);
     ASSERT_LT(page, 30);
     f.Click(0);
-    for (int i = 0; i < page + 2; ++i)
-    {
+    for (int i = 0; i < page + 2; ++i) {
         KeyPress(f.list.m_hWnd, Qt::Key_Down);
         KeyRelease(f.list.m_hWnd, Qt::Key_Down);
     }
@@ -302,8 +306,7 @@ TEST(ListCtrl, CustomDrawColoursEachCell)
     image.save(QString::fromStdString((ArtifactDir() / "list_ctrl_custom_draw.png").string()));
     EXPECT_GE(f.host.drawnRows, 4);
     for (int row = 0; row < 4; ++row)
-        for (int column = 0; column < 2; ++column)
-        {
+        for (int column = 0; column < 2; ++column) {
             const int x = column == 0 ? 95 : 175; // right edge of each cell, clear of the text
             const QColor got(image.pixel(x, kHeader + row * kRow + 2));
             const COLORREF want = CListHost::CellColour(row, column);

@@ -30,7 +30,10 @@ public:
     };
     std::vector<Call> calls;
 
-    static COLORREF CellColour(int item, int subItem) { return RGB(50 * item, 100 + 60 * subItem, 220 - 40 * item); }
+    static COLORREF CellColour(int item, int subItem)
+    {
+        return RGB(50 * item, 100 + 60 * subItem, 220 - 40 * item);
+    }
 
     void DrawSubItem(int nItem, int nSubItem, HDC hDC, RECT rcCell) override
     {
@@ -104,8 +107,7 @@ TEST_F(ListColour, RowsPaintTheirColoursSeparatorsAndCells)
     PumpFor(20);
     const QImage image = Grab(list.m_hWnd, "list_color_rows.png");
     ASSERT_FALSE(image.isNull());
-    for (int row = 0; row < 4; ++row)
-    {
+    for (int row = 0; row < 4; ++row) {
         const int top = kHeader + row * 30;
         const COLORREF back = row == 1 ? kHighBk : kNormalBk;
         EXPECT_EQ(PixelOf(image, 2, top + 4), back) << row;
@@ -156,8 +158,7 @@ TEST_F(ListColour, HighlightFollowsSelectionFocusAndDropTarget)
         {"drop target", false, false, LVIS_DROPHILITED, true},
         {"focused only", true, false, LVIS_FOCUSED, false},
     };
-    for (const HighlightCase& c : cases)
-    {
+    for (const HighlightCase& c : cases) {
         CListColor list;
         Open(list, c.showSelAlways ? LVS_SHOWSELALWAYS : 0);
         list.SetItemState(0, c.state, LVIS_SELECTED | LVIS_FOCUSED | LVIS_DROPHILITED);
