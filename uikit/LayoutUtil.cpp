@@ -4,23 +4,7 @@
 #include <vector>
 
 #include "platform/afx/Wnd.h"
-
-// The list-view messages these shortcuts send.
-#ifndef LVM_FIRST
-#define LVM_FIRST 0x1000
-#endif
-#ifndef LVM_GETNEXTITEM
-#define LVM_GETNEXTITEM (LVM_FIRST + 12)
-#endif
-#ifndef LVM_GETCOLUMNWIDTH
-#define LVM_GETCOLUMNWIDTH (LVM_FIRST + 29)
-#endif
-#ifndef LVM_SETCOLUMNWIDTH
-#define LVM_SETCOLUMNWIDTH (LVM_FIRST + 30)
-#endif
-#ifndef LVNI_SELECTED
-#define LVNI_SELECTED 0x0002
-#endif
+#include "platform/win/WinListView.h"
 
 namespace
 {

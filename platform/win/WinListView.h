@@ -6,6 +6,7 @@
 // (clear) and 2 (checked).
 
 #include "platform/win/WinTypes.h"
+#include "platform/win/WinCustomDraw.h"
 #include "platform/win/WinUser.h"
 
 #define WC_LISTVIEW L"SysListView32"
@@ -69,9 +70,6 @@
 #define LVIS_CUT 0x0004
 #define LVIS_DROPHILITED 0x0008
 #define LVIS_STATEIMAGEMASK 0xF000
-#ifndef INDEXTOSTATEIMAGEMASK
-#define INDEXTOSTATEIMAGEMASK(i) (static_cast<UINT>(i) << 12)
-#endif
 
 #define LVNI_ALL 0x0000
 #define LVNI_FOCUSED 0x0001
@@ -103,21 +101,6 @@
 #define LVN_DELETEITEM (LVN_FIRST - 3)
 #define LVN_DELETEALLITEMS (LVN_FIRST - 4)
 
-// Custom draw stages and answers (NM_CUSTOMDRAW).
-#define CDDS_PREPAINT 0x00000001
-#define CDDS_POSTPAINT 0x00000002
-#define CDDS_ITEM 0x00010000
-#define CDDS_ITEMPREPAINT (CDDS_ITEM | CDDS_PREPAINT)
-#define CDDS_ITEMPOSTPAINT (CDDS_ITEM | CDDS_POSTPAINT)
-#define CDDS_SUBITEM 0x00020000
-#define CDRF_DODEFAULT 0x00000000
-#define CDRF_NEWFONT 0x00000002
-#define CDRF_SKIPDEFAULT 0x00000004
-#define CDRF_NOTIFYPOSTPAINT 0x00000010
-#define CDRF_NOTIFYITEMDRAW 0x00000020
-#define CDRF_NOTIFYSUBITEMDRAW 0x00000020
-#define CDIS_SELECTED 0x0001
-#define CDIS_FOCUS 0x0010
 
 #define LPSTR_TEXTCALLBACKW (reinterpret_cast<LPWSTR>(-1))
 
@@ -184,17 +167,6 @@ struct NMITEMACTIVATE
 };
 using LPNMITEMACTIVATE = NMITEMACTIVATE*;
 
-struct NMCUSTOMDRAW
-{
-    NMHDR hdr;
-    DWORD dwDrawStage;
-    HDC hdc;
-    RECT rc;
-    DWORD_PTR dwItemSpec;
-    UINT uItemState;
-    LPARAM lItemlParam;
-};
-using LPNMCUSTOMDRAW = NMCUSTOMDRAW*;
 
 struct NMLVCUSTOMDRAW
 {

@@ -3,6 +3,7 @@
 // The tree-view control ("SysTreeView32"): messages, styles, item records and
 // the notifications it sends to its parent in WM_NOTIFY.
 
+#include "platform/win/WinCustomDraw.h"
 #include "platform/win/WinUser.h"
 
 
@@ -32,7 +33,6 @@
 #define TVIS_BOLD 0x0010
 #define TVIS_EXPANDED 0x0020
 #define TVIS_STATEIMAGEMASK 0xF000
-#define INDEXTOSTATEIMAGEMASK(i) (static_cast<UINT>(i) << 12)
 
 #define TVI_ROOT (reinterpret_cast<HTREEITEM>(static_cast<ULONG_PTR>(-0x10000)))
 #define TVI_FIRST (reinterpret_cast<HTREEITEM>(static_cast<ULONG_PTR>(-0x0FFFF)))
@@ -100,32 +100,6 @@
 #define TVN_DELETEITEM (TVN_FIRST - 58)
 #define TVN_KEYDOWN (TVN_FIRST - 12)
 
-// Custom drawing (NM_CUSTOMDRAW): the stages the control reports and what
-// the parent answers.
-#define CDDS_PREPAINT 0x00000001
-#define CDDS_POSTPAINT 0x00000002
-#define CDDS_ITEM 0x00010000
-#define CDDS_ITEMPREPAINT (CDDS_ITEM | CDDS_PREPAINT)
-#define CDDS_ITEMPOSTPAINT (CDDS_ITEM | CDDS_POSTPAINT)
-#define CDRF_DODEFAULT 0x00000000
-#define CDRF_NEWFONT 0x00000002
-#define CDRF_SKIPDEFAULT 0x00000004
-#define CDRF_NOTIFYPOSTPAINT 0x00000010
-#define CDRF_NOTIFYITEMDRAW 0x00000020
-#define CDIS_SELECTED 0x0001
-#define CDIS_FOCUS 0x0010
-
-struct NMCUSTOMDRAW
-{
-    NMHDR hdr;
-    DWORD dwDrawStage;
-    HDC hdc;
-    RECT rc;
-    DWORD_PTR dwItemSpec;
-    UINT uItemState;
-    LPARAM lItemlParam;
-};
-using LPNMCUSTOMDRAW = NMCUSTOMDRAW*;
 
 struct NMTVCUSTOMDRAW
 {

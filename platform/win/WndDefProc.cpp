@@ -10,6 +10,7 @@
 
 #include "platform/win/MsgQueue.h"
 #include "platform/win/WinGdi.h"
+#include "platform/win/WinListView.h"
 #include "platform/win/WinTreeView.h"
 #include "platform/win/WinUser.h"
 #include "platform/win/WndInternal.h"
@@ -242,6 +243,7 @@ void RegisterBuiltinClasses()
         RegisterStaticClass();
         RegisterEditClass();
         RegisterTreeViewClass();
+        RegisterListViewClass();
     });
 }
 } // namespace vantor::win
