@@ -1,6 +1,7 @@
 #include "uikit/ControlUtil.h"
 
 #include <climits>
+#include <cwchar>
 #include <cwctype>
 #include <string>
 
@@ -10,6 +11,8 @@
 #include "platform/afx/Wnd.h"
 #include "platform/win/WinGdi.h"
 #include "platform/win/WinTime.h"
+#include "platform/win/WinProcess.h"
+#include "platform/win/WndEnum.h"
 #include "uikit/DateTimeFormats.h"
 #include "uikit/PickerMessages.h"
 
@@ -167,6 +170,65 @@ void PopWindowToTop(HWND window)
         return;
     ::SetWindowPos(window, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
     ::SetWindowPos(window, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+}
+
+namespace
+{
+const wchar_t kDialogClass[] = L"#32770";
+
+bool IsOwnDialog(HWND hwnd)
+{
+    DWORD pid = 0;
+    ::GetWindowThreadProcessId(hwnd, &pid);
+    if (pid != ::GetCurrentProcessId())
+        return false;
+    wchar_t name[260] = {};
+    ::GetClassName(hwnd, name, 260);
+    return std::wcscmp(name, kDialogClass) == 0;
+}
+
+// Whether the chain from dialog up to owner runs through modal-framed windows
+// only. Bounded, so a broken chain cannot loop for ever.
+bool ChainReaches(HWND dialog, HWND owner)
+{
+    HWND current = dialog;
+    for (int depth = 0; depth < 256 && current; ++depth)
+    {
+        if (current == owner)
+            return true;
+        if (!(::GetWindowLong(current, GWL_STYLE) & DS_MODALFRAME))
+            return false;
+        current = ::GetParent(current);
+    }
+    return false;
+}
+
+BOOL CALLBACK CloseIfOwned(HWND hwnd, LPARAM lParam)
+{
+    const HWND owner = reinterpret_cast<HWND>(lParam);
+    if (IsOwnDialog(hwnd) && ChainReaches(hwnd, owner))
+        ::SendMessage(hwnd, WM_CLOSE, 0, 0);
+    return TRUE;
+}
+
+BOOL CALLBACK CloseAnyDialog(HWND hwnd, LPARAM)
+{
+    if (IsOwnDialog(hwnd))
+        ::SendMessage(hwnd, WM_CLOSE, 0, 0);
+    return TRUE;
+}
+} // namespace
+
+void CloseOwnedDialogs(HWND owner)
+{
+    if (!::IsWindow(owner))
+        return;
+    ::EnumWindows(CloseIfOwned, reinterpret_cast<LPARAM>(owner));
+}
+
+void CloseProcessDialogs()
+{
+    ::EnumWindows(CloseAnyDialog, 0);
 }
 
 void EditSelectAll(CWnd* edit)

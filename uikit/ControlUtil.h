@@ -20,6 +20,12 @@ void SetRoundRegionHwnd(HWND window);
 // Above all other windows, but not topmost afterwards.
 void PopWindowToTop(HWND window);
 
+// WM_CLOSE to every dialog of this process that owner owns, directly or through
+// a chain of modal-framed dialogs, and to owner itself when it is a dialog.
+void CloseOwnedDialogs(HWND owner);
+// WM_CLOSE to every top-level dialog of this process.
+void CloseProcessDialogs();
+
 // Edit helpers.
 void EditSelectAll(CWnd* edit);
 void EditCaretToStart(CWnd* edit);
