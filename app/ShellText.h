@@ -6,6 +6,7 @@
 #include "platform/afx/String.h"
 #include "platform/win/Win32.h"
 #include "libs/strova/strova_types.h"
+#include "uikit/SensorLevel.h"
 
 // The map library's coordinate corrections, handed in by the map wrapper once it
 // exists; without them the raw coordinates are shown.
@@ -14,7 +15,6 @@ using GpsConvertFn = BOOL (*)(int from, double lon, double lat, int to, double* 
 void SetGpsConverters(GpsFixFn fix, GpsConvertFn convert);
 
 BOOL FormatGpsPosition(const GPS_DATA* gps, CString* longitude, CString* latitude);
-double SensorValueToLevel(short value, short divisor);
 double SpeedToKmh(double speed, int unit);
 double SpeedFromKmh(double kmh);
 CString FormatSpeedText(int speed, int unit);

@@ -2,6 +2,7 @@
 
 #include "common/ImgBase.h"
 #include "platform/afx/Dc.h"
+#include "uikit/SensorLevel.h"
 
 IMPLEMENT_DYNAMIC(CWndStatus, CWnd)
 
@@ -38,6 +39,16 @@ void CWndStatus::SetSpeed(int speedTenths, int unit)
 {
     m_nSpeed = speedTenths;
     m_nUnit = unit;
+    Refresh();
+}
+
+void CWndStatus::SetSensor(LONGLONG /*time*/, const GSENSOR_DATA* sample)
+{
+    if (!sample)
+        return;
+    m_nX = static_cast<int>(SensorValueToLevel(sample->nX, sample->nDivisor));
+    m_nY = static_cast<int>(SensorValueToLevel(sample->nY, sample->nDivisor));
+    m_nZ = static_cast<int>(SensorValueToLevel(sample->nZ, sample->nDivisor));
     Refresh();
 }
 

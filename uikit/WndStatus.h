@@ -6,6 +6,7 @@
 #include "platform/afx/GdiObject.h"
 #include "platform/afx/String.h"
 #include "platform/afx/Wnd.h"
+#include "libs/strova/strova_types.h"
 
 class CImgBase;
 
@@ -26,6 +27,8 @@ public:
     void SetX(int level) { m_nX = level; }
     void SetY(int level) { m_nY = level; }
     void SetZ(int level) { m_nZ = level; }
+    // The levels of one sample (the time stamp is not used); a null sample changes nothing.
+    void SetSensor(LONGLONG time, const GSENSOR_DATA* sample);
     void ShowSensor(BOOL bShow);
     void SetSpeed(int speedTenths, int unit);
     void Refresh();

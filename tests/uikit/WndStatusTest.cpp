@@ -87,4 +87,41 @@ TEST_F(StatusStrip, DrawsTheRowAndResetKeepsUnitAndNumber)
     EXPECT_EQ(strip.GetNumber(), 0);
     Grab(strip.m_hWnd, "status_reset.png");
 }
+
+TEST_F(StatusStrip, SensorSampleSetsTruncatedLevelsAndRepaints)
+{
+    CWndStatus strip;
+    strip.ShowSensor(TRUE);
+    const QImage before = Show(strip, 500, "status_sensor_before.png");
+
+    struct Sample
+    {
+        SHORT x, y, z, divisor;
+        int levelX, levelY, levelZ;
+    };
+    // 25.4 per g of the negated value around 127, cut to an integer, clamped to 0..255.
+    for (const Sample& c : {Sample{-256, 256, 0, 256, 152, 101, 127},
+                            Sample{-30000, 30000, 5, 1, 255, 0, 0},
+                            Sample{0, 0, 0, 0, 127, 127, 127},
+                            Sample{-10, 10, -1, 20, 139, 114, 128}})
+    {
+        GSENSOR_DATA sample{};
+        sample.nX = c.x;
+        sample.nY = c.y;
+        sample.nZ = c.z;
+        sample.nDivisor = c.divisor;
+        strip.SetSensor(1234567, &sample);
+        EXPECT_EQ(strip.GetX(), c.levelX) << c.x << "/" << c.divisor;
+        EXPECT_EQ(strip.GetY(), c.levelY) << c.y << "/" << c.divisor;
+        EXPECT_EQ(strip.GetZ(), c.levelZ) << c.z << "/" << c.divisor;
+    }
+
+    strip.SetSensor(0, nullptr);
+    EXPECT_EQ(strip.GetX(), 139);
+    EXPECT_EQ(strip.GetZ(), 128);
+
+    // The new levels reach the screen without a further call.
+    PumpFor(50);
+    EXPECT_NE(Grab(strip.m_hWnd, "status_sensor_after.png"), before);
+}
 } // namespace
