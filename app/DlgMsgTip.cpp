@@ -2,10 +2,12 @@
 
 #include <iterator>
 #include <string>
+#include <utility>
+#include <vector>
 
-#include "platform/gdiplus/GdiPlus.h"
 #include "platform/win/Win32.h"
 
+#include "common/ImgBase.h"
 #include "common/Language.h"
 #include "uikit/GlobalFont.h"
 #include "uikit/PathManager.h"
@@ -20,7 +22,6 @@ const DIALOG_ITEM kMsgTipItems[] = {
 const DIALOG_RESOURCE kMsgTip = {IDD_MSG_TIP, 0,         0, 187,     96,           WS_POPUP | DS_SETFONT,  0,
                                  L"",         L"Tahoma", 8, nullptr, kMsgTipItems, std::size(kMsgTipItems)};
 
-constexpr int kTitleHeight = 30;
 constexpr COLORREF kTextColour = RGB(60, 60, 60);
 
 CString Text(int id)
@@ -29,24 +30,19 @@ CString Text(int id)
 }
 } // namespace
 
-BEGIN_MESSAGE_MAP(CDlgMsgTip, CDialog)
+BEGIN_MESSAGE_MAP(CDlgMsgTip, CDlgPopupBase)
 ON_BN_CLICKED(IDNO, OnNo)
-ON_WM_PAINT()
 ON_WM_DESTROY()
 END_MESSAGE_MAP()
 
-CDlgMsgTip::CDlgMsgTip(UINT nType, CWnd* pParent) : CDialog(IDD_MSG_TIP, pParent), m_nType(nType)
+CDlgMsgTip::CDlgMsgTip(UINT nType, CWnd* pParent) : CDlgPopupBase(IDD_MSG_TIP, pParent), m_nType(nType)
 {
     if (AfxFindDialogTemplate(IDD_MSG_TIP) == nullptr)
         AfxRegisterDialogTemplate(&kMsgTip);
-    CString tip = CString(GetThemePath()) + L"msg_tip.png";
-    if (GetFileAttributesW(tip) != INVALID_FILE_ATTRIBUTES) {
-        m_pImgTip = Gdiplus::Image::FromFile(tip);
-        if (m_pImgTip && m_pImgTip->GetWidth() == 0) {
-            delete m_pImgTip;
-            m_pImgTip = nullptr;
-        }
-    }
+    // A theme without the picture leaves the holder empty; drawing an empty holder draws nothing.
+    m_pImgTip = CImgBase::Create();
+    if (m_pImgTip)
+        m_pImgTip->Load(CString(GetThemePath()) + L"msg_tip.png");
 }
 
 CDlgMsgTip::~CDlgMsgTip()
@@ -90,13 +86,13 @@ SIZE CDlgMsgTip::GetBoxSize() const
 
 BOOL CDlgMsgTip::OnInitDialog()
 {
-    CDialog::OnInitDialog();
-    m_btnOK.SubclassDlgItem(IDOK, this);
-    m_btnCancel.SubclassDlgItem(IDCANCEL, this);
-    m_btnNo.SubclassDlgItem(IDNO, this);
-    m_btnOK.ShowWindow(SW_HIDE);
-    m_btnCancel.ShowWindow(SW_HIDE);
-    m_btnNo.ShowWindow(SW_HIDE);
+    CDlgPopupBase::OnInitDialog();
+    for (auto [button, id] : {std::pair{&m_btnOK, IDOK}, {&m_btnCancel, IDCANCEL}, {&m_btnNo, IDNO}}) {
+        button->SubclassDlgItem(id, this);
+        button->ShowWindow(SW_HIDE);
+        // No picture files: the style folder's default button skin.
+        button->SetImages(nullptr, nullptr);
+    }
     SetWindowText(m_strCaption);
     SIZE size = GetBoxSize();
     MoveWindow(0, 0, size.cx, size.cy, TRUE);
@@ -115,7 +111,7 @@ void CDlgMsgTip::LayoutButtons()
     int y = client.bottom - 12 - h;
     struct Shown
     {
-        CButton* button;
+        CCxTextButton* button;
         int text;
     };
     std::vector<Shown> row;
@@ -132,7 +128,7 @@ void CDlgMsgTip::LayoutButtons()
     int total = int(row.size()) * w + int(row.size() - 1) * gap;
     int x = client.left + client.Width() / 2 - total / 2;
     for (const Shown& s : row) {
-        s.button->SetWindowText(Text(s.text));
+        s.button->SetText(Text(s.text));
         s.button->MoveWindow(x, y, w, h, FALSE);
         s.button->ShowWindow(SW_SHOW);
         x += w + gap;
@@ -173,63 +169,30 @@ BOOL CDlgMsgTip::PreTranslateMessage(MSG* pMsg)
         OnOK();
         return TRUE;
     }
-    return CDialog::PreTranslateMessage(pMsg);
+    return CDlgPopupBase::PreTranslateMessage(pMsg);
 }
 
-void CDlgMsgTip::OnPaint()
+void CDlgMsgTip::OnPaintEx(HDC hdc)
 {
-    CPaintDC dc(this);
-    CRect client;
-    GetClientRect(&client);
-    CDC mem;
-    CBitmap bitmap;
-    mem.CreateCompatibleDC(&dc);
-    bitmap.CreateCompatibleBitmap(&dc, client.Width(), client.Height());
-    CBitmap* old = mem.SelectObject(&bitmap);
-    DrawFrame(&mem, client);
-    OnPaintEx(&mem);
-    dc.BitBlt(0, 0, client.Width(), client.Height(), &mem, 0, 0, SRCCOPY);
-    mem.SelectObject(old);
-}
-
-// Stands in for the popup frame: background, border and the title bar with the caption.
-void CDlgMsgTip::DrawFrame(CDC* pDC, const CRect& client)
-{
-    pDC->FillSolidRect(&client, RGB(248, 248, 248));
-    CRect title(client.left, client.top, client.right, client.top + kTitleHeight);
-    pDC->FillSolidRect(&title, RGB(45, 82, 128));
-    CBrush border(RGB(120, 120, 120));
-    pDC->FrameRect(&client, &border);
-    if (!m_strCaption.IsEmpty()) {
-        pDC->SetBkMode(TRANSPARENT);
-        pDC->SetTextColor(RGB(255, 255, 255));
-        CRect text = title;
-        text.left += 10;
-        pDC->DrawText(m_strCaption, &text, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
-    }
-}
-
-void CDlgMsgTip::OnPaintEx(CDC* pDC)
-{
-    if (m_pImgTip) {
-        Gdiplus::Graphics graphics(pDC->GetSafeHdc());
-        graphics.DrawImage(m_pImgTip, 50, 70, int(m_pImgTip->GetWidth()), int(m_pImgTip->GetHeight()));
+    if (m_pImgTip && m_pImgTip->IsValid()) {
+        const RECT at{50, 70, 50 + int(m_pImgTip->GetWidth()), 70 + int(m_pImgTip->GetHeight())};
+        m_pImgTip->DrawToRect(hdc, &at);
     }
     if (m_strText.IsEmpty())
         return;
     CRect client;
     GetClientRect(&client);
-    CRect rc(100, 75, client.right - 20, client.bottom - 60);
-    HGDIOBJ oldFont = ::SelectObject(pDC->GetSafeHdc(), CGlobalFont::GetInstance().GetNormalFont());
-    pDC->SetBkMode(TRANSPARENT);
-    pDC->SetTextColor(kTextColour);
-    pDC->DrawText(m_strText, &rc, DT_VCENTER | DT_WORDBREAK | DT_EXPANDTABS | DT_NOPREFIX | DT_EDITCONTROL);
-    ::SelectObject(pDC->GetSafeHdc(), oldFont);
+    RECT rc{100, 75, client.right - 20, client.bottom - 60};
+    HGDIOBJ oldFont = ::SelectObject(hdc, CGlobalFont::GetInstance().GetNormalFont());
+    ::SetBkMode(hdc, TRANSPARENT);
+    ::SetTextColor(hdc, kTextColour);
+    ::DrawTextW(hdc, m_strText, -1, &rc, DT_VCENTER | DT_WORDBREAK | DT_EXPANDTABS | DT_NOPREFIX | DT_EDITCONTROL);
+    ::SelectObject(hdc, oldFont);
 }
 
 void CDlgMsgTip::OnDestroy()
 {
-    CDialog::OnDestroy();
+    CDlgPopupBase::OnDestroy();
     delete m_pImgTip;
     m_pImgTip = nullptr;
 }

@@ -1,19 +1,16 @@
 #pragma once
 
 #include "platform/afx/Afx.h"
-#include "platform/afx/Button.h"
-#include "platform/afx/Dialog.h"
+#include "uikit/CxTextButton.h"
+#include "uikit/DlgPopupBase.h"
 
-namespace Gdiplus
-{
-class Image;
-}
+class CImgBase;
 
 #define IDD_MSG_TIP 177
 
 // The program's message box: a themed popup sized to its text, with one, two or
 // three buttons by the message-box type and captions from the language texts.
-class CDlgMsgTip : public CDialog
+class CDlgMsgTip : public CDlgPopupBase
 {
 public:
     explicit CDlgMsgTip(UINT nType, CWnd* pParent = nullptr);
@@ -32,19 +29,17 @@ public:
 
 protected:
     DECLARE_MESSAGE_MAP()
-    void OnPaint();
     void OnNo();
     void OnDestroy();
-    // The box's own drawing on top of the frame.
-    virtual void OnPaintEx(CDC* pDC);
-    void DrawFrame(CDC* pDC, const CRect& client);
+    // The tip picture and the text, on the frame's off-screen surface.
+    void OnPaintEx(HDC hdc) override;
     void LayoutButtons();
 
-    CButton m_btnOK;
-    CButton m_btnCancel;
-    CButton m_btnNo;
+    CCxTextButton m_btnOK;
+    CCxTextButton m_btnCancel;
+    CCxTextButton m_btnNo;
     UINT m_nType;
-    Gdiplus::Image* m_pImgTip = nullptr;
+    CImgBase* m_pImgTip = nullptr;
     CString m_strCaption;
     CString m_strText;
     int m_nTextCols = 30;

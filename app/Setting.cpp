@@ -1,9 +1,12 @@
 #include "app/Setting.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
 
+#include "platform/afx/Wnd.h"
+#include "platform/win/WinComboBox.h"
 #include "platform/win/WinDesktop.h"
 #include "platform/win/WinShell.h"
 #include "libs/strova/strova_search.h"
@@ -712,6 +715,23 @@ CString CSetting::GetLanguageName(int inLanguage, int n)
     CString key;
     key.Format(L"NAME%d%d", inLanguage, n);
     return ProfileText(kLanguage, key, L"chinese", 259, GetUserIniPath());
+}
+
+void CSetting::FillLanguageCombo(CWnd* pCombo)
+{
+    if (!pCombo || !pCombo->GetSafeHwnd())
+        return;
+    pCombo->SendMessage(CB_RESETCONTENT);
+    const int current = GetLanguageIndex();
+    // A damaged COUNT must not stall the options dialog reading thousands of keys.
+    constexpr int kMaxLanguages = 64;
+    const int count = std::min(GetLanguageCount(), kMaxLanguages);
+    for (int n = 1; n <= count; ++n) {
+        const CString name = GetLanguageName(current, n);
+        pCombo->SendMessage(CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(static_cast<LPCTSTR>(name)));
+        if (n == current)
+            pCombo->SendMessage(CB_SETCURSEL, static_cast<WPARAM>(n - 1));
+    }
 }
 
 CString CSetting::GetLanguageFilePath(int n)

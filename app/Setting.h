@@ -8,6 +8,8 @@
 #include "platform/afx/String.h"
 #include "platform/win/Win32.h"
 
+class CWnd;
+
 // One of the four texts over the video.
 struct OSD_ITEM
 {
@@ -140,6 +142,9 @@ public:
     BOOL IsEnglish();
     int GetLanguageCount();
     CString GetLanguageName(int inLanguage, int n);
+    // Fills a combo box with the language names in the current language and
+    // selects the current one (none when the index is outside the list).
+    void FillLanguageCombo(CWnd* pCombo);
 
     // ---- recording passwords
     void LoadPassword();

@@ -189,10 +189,11 @@ TEST_F(MsgTip, PicturesOfAShortAndALongText)
     {
         const char* file;
         std::string text;
-    } cases[] = {{"msgtip_short.png", "The search has finished."}, {"msgtip_long.png", longText}};
+        const wchar_t* caption;
+    } cases[] = {{"msgtip_short.png", "The search has finished.", L"Search"}, {"msgtip_long.png", longText, L""}};
     for (const auto& c : cases) {
         CDlgMsgTip box(MB_OKCANCEL);
-        box.SetText(W(c.text).c_str(), L"");
+        box.SetText(W(c.text).c_str(), c.caption);
         SIZE expected = box.GetBoxSize();
         QImage image;
         RunBox(box, [&](HWND b) {
@@ -211,6 +212,17 @@ TEST_F(MsgTip, PicturesOfAShortAndALongText)
                     (x < 100 ? darkLeft : dark)++;
         EXPECT_GT(dark, 50);
         EXPECT_EQ(darkLeft, 0);
+        // The title bar's gradient runs top to bottom, so a row differs along
+        // its length only where the caption is written.
+        int captionPixels = 0;
+        for (int y = 3; y < 28; ++y)
+            for (int x = 2; x < 200; ++x)
+                if (image.pixel(x, y) != image.pixel(220, y))
+                    ++captionPixels;
+        if (*c.caption)
+            EXPECT_GT(captionPixels, 20);
+        else
+            EXPECT_EQ(captionPixels, 0);
     }
 }
 
