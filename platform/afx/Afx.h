@@ -4,6 +4,7 @@
 
 #include "platform/afx/Button.h"
 #include "platform/afx/CmdTarget.h"
+#include "platform/afx/ComboBox.h"
 #include "platform/afx/DataExchange.h"
 #include "platform/afx/Dialog.h"
 #include "platform/afx/DialogTemplate.h"

@@ -10,6 +10,7 @@
 
 #include "platform/win/MsgQueue.h"
 #include "platform/win/WinGdi.h"
+#include "platform/win/WinComboBox.h"
 #include "platform/win/WinListView.h"
 #include "platform/win/WinTreeView.h"
 #include "platform/win/WinUser.h"
@@ -244,6 +245,7 @@ void RegisterBuiltinClasses()
         RegisterEditClass();
         RegisterTreeViewClass();
         RegisterListViewClass();
+        RegisterComboBoxClass();
     });
 }
 } // namespace vantor::win
