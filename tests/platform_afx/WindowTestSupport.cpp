@@ -24,31 +24,6 @@ struct PrivateRuntimeFolder
 PrivateRuntimeFolder g_runtime;
 } // namespace
 
-bool PumpUntil(const std::function<bool()>& pred, int timeoutMs)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!pred())
-    {
-        if (clock.elapsed() > timeoutMs)
-            return pred();
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(1);
-    }
-    return true;
-}
-
-void PumpFor(int ms)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < ms)
-    {
-        QApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(1);
-    }
-}
-
 namespace
 {
 QWidget* WidgetOf(HWND hwnd)

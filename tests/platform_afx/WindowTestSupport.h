@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tests/support/TestPump.h"
+
 // Helpers for driving real windows offscreen: a window class that records the
 // messages it receives, synthetic mouse and key input, and waiting on the UI loop.
 
@@ -14,11 +16,6 @@
 
 namespace vantor::test
 {
-// Runs the UI loop until pred holds or the time-out passes; returns pred().
-bool PumpUntil(const std::function<bool()>& pred, int timeoutMs = 10000);
-// Runs the UI loop for about ms milliseconds.
-void PumpFor(int ms);
-
 // Synthetic input delivered to the widget of the window under the point, as
 // the windowing system would deliver it.
 void MouseAt(HWND hwnd, QPoint client, int type, Qt::MouseButton button = Qt::LeftButton,

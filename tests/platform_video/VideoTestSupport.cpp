@@ -39,31 +39,6 @@ LRESULT CPaneWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     return CWnd::WindowProc(message, wParam, lParam);
 }
 
-bool PumpUntil(const std::function<bool()>& pred, int timeoutMs)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!pred())
-    {
-        if (clock.elapsed() > timeoutMs)
-            return pred();
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(2);
-    }
-    return true;
-}
-
-void PumpFor(int ms)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < ms)
-    {
-        QApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(2);
-    }
-}
-
 QImage Grab(HWND hwnd)
 {
     vantor::win::WndEntry* e = vantor::win::Lookup(hwnd);

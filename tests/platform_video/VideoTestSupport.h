@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tests/support/TestPump.h"
+
 // Panes for the picture tests: a window that paints itself black, as the player's render surface
 // does, and notes the init-draw messages it is posted; the UI loop and grabs of what it shows.
 
@@ -23,8 +25,6 @@ public:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 };
 
-bool PumpUntil(const std::function<bool()>& pred, int timeoutMs = 20000);
-void PumpFor(int ms);
 // What the window shows now, its child widgets included.
 QImage Grab(HWND hwnd);
 void SaveArtifact(const QImage& image, const std::string& name);

@@ -98,31 +98,6 @@ RECT InkOf(const QImage& image, COLORREF background)
     return r.right > r.left ? r : RECT{0, 0, 0, 0};
 }
 
-bool PumpUntil(const std::function<bool()>& pred, int timeoutMs)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!pred())
-    {
-        if (clock.elapsed() > timeoutMs)
-            return pred();
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(1);
-    }
-    return true;
-}
-
-void PumpFor(int ms)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < ms)
-    {
-        QApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(1);
-    }
-}
-
 namespace
 {
 void Mouse(HWND hwnd, int x, int y, QEvent::Type type, Qt::MouseButton button, Qt::MouseButtons buttons)

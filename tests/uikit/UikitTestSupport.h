@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tests/support/TestPump.h"
+
 // Helpers of the toolkit's tests: a white memory surface with pixel reads, the
 // picture of a window, synthetic mouse input and waiting on the UI loop.
 
@@ -43,9 +45,6 @@ QImage Grab(HWND hwnd, const std::string& artifact);
 COLORREF PixelOf(const QImage& image, int x, int y);
 // Bounding box of the pixels of image that are not colour c.
 RECT InkOf(const QImage& image, COLORREF background);
-
-bool PumpUntil(const std::function<bool()>& pred, int timeoutMs = 10000);
-void PumpFor(int ms);
 
 void MouseClick(HWND hwnd, int x, int y, bool right = false);
 void MouseDoubleClick(HWND hwnd, int x, int y);
