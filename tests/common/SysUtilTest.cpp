@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/TestTime.h"
+
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -40,40 +42,9 @@ SYSTEMTIME Make(int y, int mo, int d, int h = 0, int mi = 0, int s = 0, int ms =
     return t;
 }
 
-std::string Text(const SYSTEMTIME& t)
-{
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d.%03d", t.wYear, t.wMonth, t.wDay, t.wHour,
-                  t.wMinute, t.wSecond, t.wMilliseconds);
-    return buf;
-}
-
-// Runs the time tests in a zone with daylight saving, whatever the caller set.
-class SysUtilTime : public testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        const char* old = std::getenv("TZ");
-        m_hadTz = old != nullptr;
-        if (old)
-            m_oldTz = old;
-        setenv("TZ", "Europe/Berlin", 1);
-        tzset();
-    }
-    void TearDown() override
-    {
-        if (m_hadTz)
-            setenv("TZ", m_oldTz.c_str(), 1);
-        else
-            unsetenv("TZ");
-        tzset();
-    }
-
-private:
-    bool m_hadTz = false;
-    std::string m_oldTz;
-};
+// The time tests run in a zone with daylight saving, whatever the caller set.
+using SysUtilTime = vantor::test::BerlinTime;
+using vantor::test::TimeText;
 
 // ---- Tick time-outs ---------------------------------------------------------
 
@@ -161,7 +132,7 @@ TEST_P(SystemTimeAdd, StepsCalendar)
         SystemTimeAddSeconds(&out, &c.in, c.seconds);
     else
         SystemTimeAddDate(&out, &c.in, c.years, c.months, c.days);
-    EXPECT_EQ(Text(out), Text(c.expected));
+    EXPECT_EQ(TimeText(out), TimeText(c.expected));
 }
 
 const AddCase kAdds[] = {
@@ -182,7 +153,7 @@ TEST(SystemTimeAddSeconds, SetsDayOfWeekAndMayWorkInPlace)
 {
     SYSTEMTIME t = Make(2024, 2, 28, 23, 59, 59);
     SystemTimeAddSeconds(&t, &t, 1);
-    EXPECT_EQ(Text(t), Text(Make(2024, 2, 29)));
+    EXPECT_EQ(TimeText(t), TimeText(Make(2024, 2, 29)));
     EXPECT_EQ(t.wDayOfWeek, 4); // Thursday
 }
 
@@ -235,13 +206,13 @@ TEST_F(SysUtilTime, LocalTimeConversionsHonourDaylightSaving)
 
     SYSTEMTIME back{};
     TimeTToSystemTime(&back, 1719828000);
-    EXPECT_EQ(Text(back), Text(summer));
+    EXPECT_EQ(TimeText(back), TimeText(summer));
     EXPECT_EQ(back.wDayOfWeek, 1); // Monday
     const SYSTEMTIME unset{};
     EXPECT_EQ(SystemTimeToTimeT(&unset), -1);
     // 01:00 UTC on the morning of the change is already 03:00 summer time.
     TimeTToSystemTime(&back, 1711846800);
-    EXPECT_EQ(Text(back), Text(Make(2024, 3, 31, 3)));
+    EXPECT_EQ(TimeText(back), TimeText(Make(2024, 3, 31, 3)));
 }
 
 TEST_F(SysUtilTime, ArithmeticAcrossTheSpringChange)
@@ -256,7 +227,7 @@ TEST_F(SysUtilTime, ArithmeticAcrossTheSpringChange)
     const SYSTEMTIME noon = Make(2024, 3, 30, 12);
     SYSTEMTIME next{};
     SystemTimeAddDate(&next, &noon, 0, 0, 1);
-    EXPECT_EQ(Text(next), Text(Make(2024, 3, 31, 12)));
+    EXPECT_EQ(TimeText(next), TimeText(Make(2024, 3, 31, 12)));
     EXPECT_EQ(SystemTimeToTimeT(&next) - SystemTimeToTimeT(&noon), 23 * 3600);
 }
 
@@ -265,7 +236,7 @@ TEST_F(SysUtilTime, ArithmeticAcrossTheAutumnChange)
     const SYSTEMTIME noon = Make(2024, 10, 26, 12);
     SYSTEMTIME next{};
     SystemTimeAddSeconds(&next, &noon, 86400);
-    EXPECT_EQ(Text(next), Text(Make(2024, 10, 27, 12)));
+    EXPECT_EQ(TimeText(next), TimeText(Make(2024, 10, 27, 12)));
     EXPECT_EQ(SystemTimeToTimeT(&next) - SystemTimeToTimeT(&noon), 25 * 3600);
 }
 
@@ -304,8 +275,8 @@ TEST_P(DateTimeParse, NarrowAndWideAgree)
     EXPECT_EQ(ParseDateTimeW(c.wide.c_str(), &w), c.ok);
     // On failure the record is zeroed.
     const SYSTEMTIME expected = c.ok ? c.expected : SYSTEMTIME{};
-    EXPECT_EQ(Text(a), Text(expected));
-    EXPECT_EQ(Text(w), Text(expected));
+    EXPECT_EQ(TimeText(a), TimeText(expected));
+    EXPECT_EQ(TimeText(w), TimeText(expected));
     EXPECT_EQ(a.wDayOfWeek, 0);
 }
 
@@ -345,12 +316,12 @@ TEST(SplitRangeByMonth, CoversWholeMonthsBetween)
     std::vector<MonthPiece> pieces;
     SplitRangeByMonth(&from, &to, pieces);
     ASSERT_EQ(pieces.size(), 3u);
-    EXPECT_EQ(Text(pieces[0].first), Text(from));
-    EXPECT_EQ(Text(pieces[0].second), Text(Make(2024, 1, 31, 23, 59, 59)));
-    EXPECT_EQ(Text(pieces[1].first), Text(Make(2024, 2, 1)));
-    EXPECT_EQ(Text(pieces[1].second), Text(Make(2024, 2, 29, 23, 59, 59)));
-    EXPECT_EQ(Text(pieces[2].first), Text(Make(2024, 3, 1)));
-    EXPECT_EQ(Text(pieces[2].second), Text(to));
+    EXPECT_EQ(TimeText(pieces[0].first), TimeText(from));
+    EXPECT_EQ(TimeText(pieces[0].second), TimeText(Make(2024, 1, 31, 23, 59, 59)));
+    EXPECT_EQ(TimeText(pieces[1].first), TimeText(Make(2024, 2, 1)));
+    EXPECT_EQ(TimeText(pieces[1].second), TimeText(Make(2024, 2, 29, 23, 59, 59)));
+    EXPECT_EQ(TimeText(pieces[2].first), TimeText(Make(2024, 3, 1)));
+    EXPECT_EQ(TimeText(pieces[2].second), TimeText(to));
 }
 
 TEST(SplitRangeByMonth, SameMonthAcrossYearAndBackwards)
@@ -365,7 +336,7 @@ TEST(SplitRangeByMonth, SameMonthAcrossYearAndBackwards)
     const SYSTEMTIME c = Make(2025, 1, 2);
     SplitRangeByMonth(&a, &c, pieces);
     ASSERT_EQ(pieces.size(), 2u);
-    EXPECT_EQ(Text(pieces[1].first), Text(Make(2025, 1, 1)));
+    EXPECT_EQ(TimeText(pieces[1].first), TimeText(Make(2025, 1, 1)));
 
     // A range given backwards appends nothing instead of running forever.
     pieces.clear();

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/TestTime.h"
+
 namespace
 {
 SYSTEMTIME St(WORD y, WORD mo, WORD d, WORD h = 0, WORD mi = 0, WORD s = 0, WORD ms = 0)
@@ -22,40 +24,8 @@ SYSTEMTIME St(WORD y, WORD mo, WORD d, WORD h = 0, WORD mi = 0, WORD s = 0, WORD
     return st;
 }
 
-std::string Text(const SYSTEMTIME& st)
-{
-    char buf[64];
-    std::snprintf(buf, sizeof(buf), "%04d-%02d-%02d %02d:%02d:%02d.%03d", st.wYear, st.wMonth, st.wDay,
-                  st.wHour, st.wMinute, st.wSecond, st.wMilliseconds);
-    return buf;
-}
-
-// Runs the test in Europe/Berlin, whatever the environment says.
-class BerlinTime : public testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        const char* tz = std::getenv("TZ");
-        m_hadTz = tz != nullptr;
-        if (tz)
-            m_oldTz = tz;
-        setenv("TZ", "Europe/Berlin", 1);
-        tzset();
-    }
-    void TearDown() override
-    {
-        if (m_hadTz)
-            setenv("TZ", m_oldTz.c_str(), 1);
-        else
-            unsetenv("TZ");
-        tzset();
-    }
-
-private:
-    bool m_hadTz = false;
-    std::string m_oldTz;
-};
+using vantor::test::BerlinTime;
+using vantor::test::TimeText;
 
 TEST(SystemTimes, FileTimeRoundTripAndWeekday)
 {
@@ -71,7 +41,7 @@ TEST(SystemTimes, FileTimeRoundTripAndWeekday)
         SYSTEMTIME out{};
         ASSERT_TRUE(SystemTimeToFileTime(&in, &ft));
         ASSERT_TRUE(FileTimeToSystemTime(&ft, &out));
-        EXPECT_EQ(Text(out), Text(in));
+        EXPECT_EQ(TimeText(out), TimeText(in));
     }
     SYSTEMTIME leap{};
     const SYSTEMTIME in = St(2024, 2, 29);
@@ -89,7 +59,7 @@ TEST(SystemTimes, FileTimeRoundTripAndWeekday)
     const SYSTEMTIME invalid[] = {St(2023, 2, 29),  St(2024, 13, 1), St(2024, 1, 1, 24),
                                   St(1600, 12, 31), St(2024, 4, 31), St(2024, 1, 1, 0, 0, 0, 1000)};
     for (const auto& bad : invalid) {
-        SCOPED_TRACE(Text(bad));
+        SCOPED_TRACE(TimeText(bad));
         EXPECT_FALSE(SystemTimeToFileTime(&bad, &ft));
         EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
     }
@@ -114,16 +84,16 @@ TEST_F(BerlinTime, LocalFileTimesFollowDaylightSaving)
         {St(2100, 7, 1, 10), St(2100, 7, 1, 12)}, // past the zone file's table: its rule
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(Text(c.utc));
+        SCOPED_TRACE(TimeText(c.utc));
         FILETIME utc{}, local{};
         ASSERT_TRUE(SystemTimeToFileTime(&c.utc, &utc));
         ASSERT_TRUE(FileTimeToLocalFileTime(&utc, &local));
         SYSTEMTIME st{};
         FileTimeToSystemTime(&local, &st);
-        EXPECT_EQ(Text(st), Text(c.local));
+        EXPECT_EQ(TimeText(st), TimeText(c.local));
         SYSTEMTIME viaTz{};
         ASSERT_TRUE(SystemTimeToTzSpecificLocalTime(nullptr, &c.utc, &viaTz));
-        EXPECT_EQ(Text(viaTz), Text(c.local));
+        EXPECT_EQ(TimeText(viaTz), TimeText(c.local));
     }
 
     // Wall clock -> UTC: the repeated hour reads as its first (summer) pass and
@@ -140,16 +110,16 @@ TEST_F(BerlinTime, LocalFileTimesFollowDaylightSaving)
         {St(2024, 3, 31, 2, 30), St(2024, 3, 31, 1, 30)},
     };
     for (const auto& c : back) {
-        SCOPED_TRACE(Text(c.local));
+        SCOPED_TRACE(TimeText(c.local));
         FILETIME local{}, utc{};
         ASSERT_TRUE(SystemTimeToFileTime(&c.local, &local));
         ASSERT_TRUE(LocalFileTimeToFileTime(&local, &utc));
         SYSTEMTIME st{};
         FileTimeToSystemTime(&utc, &st);
-        EXPECT_EQ(Text(st), Text(c.utc));
+        EXPECT_EQ(TimeText(st), TimeText(c.utc));
         SYSTEMTIME viaTz{};
         ASSERT_TRUE(TzSpecificLocalTimeToSystemTime(nullptr, &c.local, &viaTz));
-        EXPECT_EQ(Text(viaTz), Text(c.utc));
+        EXPECT_EQ(TimeText(viaTz), TimeText(c.utc));
     }
 }
 
@@ -172,15 +142,15 @@ TEST_F(BerlinTime, ZoneRecordDescribesTheRules)
     const SYSTEMTIME moments[] = {St(2023, 3, 26, 0, 59), St(2023, 3, 26, 1, 0), St(2026, 10, 25, 0, 59),
                                   St(2026, 10, 25, 1, 0), St(2025, 8, 1, 12),    St(2025, 12, 1, 12)};
     for (const auto& utc : moments) {
-        SCOPED_TRACE(Text(utc));
+        SCOPED_TRACE(TimeText(utc));
         SYSTEMTIME byRecord{}, byZone{}, back{}, backByZone{};
         ASSERT_TRUE(SystemTimeToTzSpecificLocalTime(&tz, &utc, &byRecord));
         ASSERT_TRUE(SystemTimeToTzSpecificLocalTime(nullptr, &utc, &byZone));
-        EXPECT_EQ(Text(byRecord), Text(byZone));
+        EXPECT_EQ(TimeText(byRecord), TimeText(byZone));
         // Back again; the repeated hour of October reads as its first pass either way.
         ASSERT_TRUE(TzSpecificLocalTimeToSystemTime(&tz, &byRecord, &back));
         ASSERT_TRUE(TzSpecificLocalTimeToSystemTime(nullptr, &byRecord, &backByZone));
-        EXPECT_EQ(Text(back), Text(backByZone));
+        EXPECT_EQ(TimeText(back), TimeText(backByZone));
     }
 }
 
@@ -210,7 +180,7 @@ TEST(SystemTimes, DosDateAndTime)
     ASSERT_TRUE(DosDateTimeToFileTime(date, time, &back));
     SYSTEMTIME out{};
     FileTimeToSystemTime(&back, &out);
-    EXPECT_EQ(Text(out), Text(St(2024, 5, 6, 7, 8, 8))); // two-second steps
+    EXPECT_EQ(TimeText(out), TimeText(St(2024, 5, 6, 7, 8, 8))); // two-second steps
     const SYSTEMTIME early = St(1979, 12, 31);
     SystemTimeToFileTime(&early, &ft);
     EXPECT_FALSE(FileTimeToDosDateTime(&ft, &date, &time));
