@@ -194,6 +194,16 @@ BOOL FitWindowToScreen(HWND hwnd)
     return MoveWindow(hwnd, 0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), TRUE);
 }
 
+void ToggleWindowTranslucency(HWND hwnd)
+{
+    if (!hwnd)
+        return;
+    const LONG exStyle = GetWindowLong(hwnd, GWL_EXSTYLE) ^ WS_EX_LAYERED;
+    SetWindowLong(hwnd, GWL_EXSTYLE, exStyle);
+    // Fails harmlessly when the bit was just switched off.
+    SetLayeredWindowAttributes(hwnd, 0, 128, LWA_ALPHA);
+}
+
 BOOL DrawRectangle(HDC dc, int left, int top, int right, int bottom)
 {
     return Rectangle(dc, left, top, right, bottom);

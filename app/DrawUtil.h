@@ -31,6 +31,8 @@ void FitWindowToAspect(HWND hwnd, int left, int top, int right, int bottom, int 
 void SetWindowRoundRgn(HWND hwnd, int left, int top, int right, int bottom, int cornerW, int cornerH);
 void SetClientRoundRgn(HWND hwnd, int cornerW, int cornerH);
 BOOL FitWindowToScreen(HWND hwnd);
+// Half-transparent on the first call, opaque again on the next.
+void ToggleWindowTranslucency(HWND hwnd);
 BOOL DrawRectangle(HDC dc, int left, int top, int right, int bottom);
 BITMAP GetBitmapInfo(HBITMAP bitmap);
 BOOL GetOwnFileVersion(wchar_t* buffer, int* capacity);

@@ -156,3 +156,12 @@ CString GetEmptyString()
 {
     return CString();
 }
+
+BOOL IsWindows7()
+{
+    OSVERSIONINFOEXW info{};
+    info.dwOSVersionInfoSize = sizeof(info);
+    if (!GetVersionExW(reinterpret_cast<LPOSVERSIONINFOW>(&info)))
+        return FALSE;
+    return info.dwPlatformId == VER_PLATFORM_WIN32_NT && info.dwMajorVersion == 6 && info.dwMinorVersion == 1;
+}

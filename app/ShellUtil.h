@@ -23,3 +23,5 @@ BOOL ListSubfolders(const wchar_t* folder, const wchar_t* pattern, std::vector<s
 // A unique name in the temporary folder that does not exist on disk, with extension appended.
 CString MakeTempFileName(const wchar_t* prefix, const wchar_t* extension);
 CString GetEmptyString();
+// The running system reports itself as that one desktop release (never here).
+BOOL IsWindows7();

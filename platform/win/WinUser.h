@@ -1017,6 +1017,7 @@ DWORD GetWindowThreadProcessId(HWND hwnd, LPDWORD processId);
 HICON LoadIcon(HINSTANCE instance, LPCTSTR name);
 // Only LWA_ALPHA has an effect: the window's opacity.
 BOOL SetLayeredWindowAttributes(HWND hwnd, COLORREF key, BYTE alpha, DWORD flags);
+BOOL GetLayeredWindowAttributes(HWND hwnd, COLORREF* key, BYTE* alpha, DWORD* flags);
 
 // ---- painting -------------------------------------------------------------
 HDC BeginPaint(HWND hwnd, LPPAINTSTRUCT ps);

@@ -13,6 +13,7 @@
 
 #include "platform/win/MsgQueue.h"
 #include "platform/win/WinThread.h"
+#include "platform/win/WinError.h"
 #include "platform/win/WinUser.h"
 #include "platform/win/WndInternal.h"
 #include "platform/win/WndRemote.h"
@@ -464,7 +465,15 @@ LONG_PTR SetWindowLongPtr(HWND hwnd, int index, LONG_PTR value)
         }
         break;
     }
-    case GWL_EXSTYLE: e->exStyle = static_cast<DWORD>(value); break;
+    case GWL_EXSTYLE:
+    {
+        const DWORD was = e->exStyle;
+        e->exStyle = static_cast<DWORD>(value);
+        // Leaving the layered look makes the window opaque again.
+        if ((was & WS_EX_LAYERED) && !(e->exStyle & WS_EX_LAYERED) && e->widget && e->widget->isWindow())
+            e->widget->setWindowOpacity(1.0);
+        break;
+    }
     case GWLP_ID: e->id = static_cast<UINT_PTR>(value); break;
     case GWLP_WNDPROC: e->proc = reinterpret_cast<WNDPROC>(value); break;
     case GWLP_USERDATA: e->userData = value; break;
@@ -1121,7 +1130,33 @@ BOOL SetLayeredWindowAttributes(HWND hwnd, COLORREF, BYTE alpha, DWORD flags)
     WndEntry* e = Lookup(hwnd);
     if (!e || !e->widget || !IsGuiThread())
         return FALSE;
+    // As on the original system, only a layered window takes an alpha.
+    if (!(e->exStyle & WS_EX_LAYERED))
+    {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
     if ((flags & LWA_ALPHA) && e->widget->isWindow())
+    {
+        e->alpha = alpha;
         e->widget->setWindowOpacity(alpha / 255.0);
+    }
+    return TRUE;
+}
+
+BOOL GetLayeredWindowAttributes(HWND hwnd, COLORREF* key, BYTE* alpha, DWORD* flags)
+{
+    WndEntry* e = Lookup(hwnd);
+    if (!e || !(e->exStyle & WS_EX_LAYERED))
+    {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    if (key)
+        *key = 0;
+    if (alpha)
+        *alpha = e->alpha;
+    if (flags)
+        *flags = LWA_ALPHA;
     return TRUE;
 }

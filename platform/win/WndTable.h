@@ -40,6 +40,7 @@ struct WndEntry
     WNDPROC proc = nullptr;
     DWORD style = 0;
     DWORD exStyle = 0;
+    BYTE alpha = 255; // the layered look's alpha
     UINT_PTR id = 0;
     LONG_PTR userData = 0;
     HWND parent = nullptr; // the parent of a child, the owner of a popup

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <QWidget>
+
 #include "AppTestEnv.h"
+#include "platform/win/WndTable.h"
 #include "platform/afx/Afx.h"
 
 #include "app/DrawUtil.h"
@@ -124,5 +127,29 @@ TEST(DrawUtil, WindowFitsTheBoxByMode)
     CRect after;
     wnd.GetWindowRect(&after);
     EXPECT_EQ(before, after);
+    wnd.DestroyWindow();
+}
+
+TEST(DrawUtil, TranslucencyTogglesAndComesBackOpaque)
+{
+    CWnd wnd;
+    ASSERT_TRUE(wnd.CreateEx(WS_EX_TOOLWINDOW, nullptr, L"glass", WS_POPUP, 0, 0, 40, 30, nullptr, nullptr));
+    const HWND hwnd = wnd.m_hWnd;
+    const LONG before = GetWindowLong(hwnd, GWL_EXSTYLE);
+    QWidget* widget = vantor::win::Lookup(hwnd)->widget;
+
+    ToggleWindowTranslucency(hwnd);
+    EXPECT_EQ(GetWindowLong(hwnd, GWL_EXSTYLE), before | WS_EX_LAYERED);
+    BYTE alpha = 0;
+    ASSERT_TRUE(GetLayeredWindowAttributes(hwnd, nullptr, &alpha, nullptr));
+    EXPECT_EQ(alpha, 128);
+    EXPECT_NEAR(widget->windowOpacity(), 128 / 255.0, 0.01);
+
+    ToggleWindowTranslucency(hwnd);
+    EXPECT_EQ(GetWindowLong(hwnd, GWL_EXSTYLE), before);
+    EXPECT_FALSE(GetLayeredWindowAttributes(hwnd, nullptr, &alpha, nullptr));
+    EXPECT_DOUBLE_EQ(widget->windowOpacity(), 1.0);
+
+    ToggleWindowTranslucency(nullptr);
     wnd.DestroyWindow();
 }
