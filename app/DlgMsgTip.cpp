@@ -9,6 +9,7 @@
 
 #include "common/ImgBase.h"
 #include "common/Language.h"
+#include "uikit/SkinTheme.h"
 #include "uikit/GlobalFont.h"
 #include "uikit/PathManager.h"
 
@@ -42,7 +43,7 @@ CDlgMsgTip::CDlgMsgTip(UINT nType, CWnd* pParent) : CDlgPopupBase(IDD_MSG_TIP, p
     // A theme without the picture leaves the holder empty; drawing an empty holder draws nothing.
     m_pImgTip = CImgBase::Create();
     if (m_pImgTip)
-        m_pImgTip->Load(CString(GetThemePath()) + L"msg_tip.png");
+        m_pImgTip->Load(CString(SkinTheme().GetThemePath().c_str()) + L"msg_tip.png");
 }
 
 CDlgMsgTip::~CDlgMsgTip()

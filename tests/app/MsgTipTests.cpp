@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
+#include <memory>
 
 #include <QApplication>
 #include <QImage>
@@ -12,6 +14,8 @@
 
 #include "app/DlgMsgTip.h"
 #include "app/VantorApp.h"
+#include "uikit/PathManager.h"
+#include "uikit/SkinTheme.h"
 
 using namespace apptest;
 
@@ -74,8 +78,12 @@ protected:
     {
         UseEnglishTexts();
         CSetting::GetInstance()->Load(L"");
+        m_theme = std::make_unique<CPathManager>(W(m_tree.AppDir()).c_str());
+        SetSkinTheme(m_theme.get());
     }
+    void TearDown() override { SetSkinTheme(nullptr); }
     PrivateTree m_tree{true};
+    std::unique_ptr<CPathManager> m_theme;
 };
 
 TEST_F(MsgTip, SizeFollowsTheText)
@@ -204,12 +212,16 @@ TEST_F(MsgTip, PicturesOfAShortAndALongText)
         image.save(QString::fromStdString((vantor::test::ArtifactDir() / c.file).string()));
         EXPECT_EQ(image.width(), expected.cx);
         EXPECT_EQ(image.height(), expected.cy);
-        // Text pixels of the message colour inside the text rectangle, none left of it.
+        // Text pixels (dark grey) inside the text rectangle, none left of it where
+        // only the blue tip picture sits.
         int dark = 0, darkLeft = 0;
         for (int y = 75; y < image.height() - 60; ++y)
-            for (int x = 0; x < image.width() - 20; ++x)
-                if (qGray(image.pixel(x, y)) < 120)
+            for (int x = 0; x < image.width() - 20; ++x) {
+                const QRgb p = image.pixel(x, y);
+                const bool grey = std::abs(qRed(p) - qBlue(p)) < 24 && std::abs(qGreen(p) - qBlue(p)) < 24;
+                if (grey && qGray(p) < 120)
                     (x < 100 ? darkLeft : dark)++;
+            }
         EXPECT_GT(dark, 50);
         EXPECT_EQ(darkLeft, 0);
         // The title bar's gradient runs top to bottom, so a row differs along
