@@ -1,6 +1,7 @@
 #include "app/ShellUtil.h"
 
 #include <ctime>
+#include <cwchar>
 #include <utility>
 
 BOOL IsPointInRect(int left, int top, int right, int bottom, int x, int y)
@@ -164,4 +165,31 @@ BOOL IsWindows7()
     if (!GetVersionExW(reinterpret_cast<LPOSVERSIONINFOW>(&info)))
         return FALSE;
     return info.dwPlatformId == VER_PLATFORM_WIN32_NT && info.dwMajorVersion == 6 && info.dwMinorVersion == 1;
+}
+
+BOOL IsClassesRootValue(const wchar_t* subKey, const wchar_t* text)
+{
+    if (!subKey || !text)
+        return FALSE;
+    OutputDebugStringW((std::wstring(subKey) + L"\n").c_str());
+    OutputDebugStringW((std::wstring(text) + L"\n").c_str());
+    HKEY key = nullptr;
+    if (RegOpenKeyExW(HKEY_CLASSES_ROOT, subKey, 0, KEY_READ, &key) != ERROR_SUCCESS)
+        return FALSE;
+    wchar_t value[MAX_PATH + 1] = {};
+    DWORD size = sizeof(value) - sizeof(wchar_t);
+    DWORD type = 0;
+    const LSTATUS status = RegQueryValueExW(key, nullptr, nullptr, &type, reinterpret_cast<BYTE*>(value), &size);
+    RegCloseKey(key);
+    return status == ERROR_SUCCESS && type == REG_SZ && vantor::win::EqualsNoCase(value, text);
+}
+
+LPITEMIDLIST PathToItemIdList(const wchar_t* path)
+{
+    if (!path || std::wcslen(path) >= MAX_PATH)
+        return nullptr;
+    LPITEMIDLIST list = nullptr;
+    if (FAILED(SHParseDisplayName(path, nullptr, &list, 0, nullptr)))
+        return nullptr;
+    return list;
 }

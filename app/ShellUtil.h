@@ -23,5 +23,11 @@ BOOL ListSubfolders(const wchar_t* folder, const wchar_t* pattern, std::vector<s
 // A unique name in the temporary folder that does not exist on disk, with extension appended.
 CString MakeTempFileName(const wchar_t* prefix, const wchar_t* extension);
 CString GetEmptyString();
+// TRUE when the default value of the key under HKEY_CLASSES_ROOT equals the
+// text, case ignored. Associations here are the desktop's, so the store keeps
+// no such keys and this reports FALSE.
+BOOL IsClassesRootValue(const wchar_t* subKey, const wchar_t* text);
+// The shell's item-id list of an existing path, or null; the caller frees it with ILFree.
+LPITEMIDLIST PathToItemIdList(const wchar_t* path);
 // The running system reports itself as that one desktop release (never here).
 BOOL IsWindows7();

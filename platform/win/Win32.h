@@ -21,6 +21,7 @@
 #if __has_include("platform/win/WinShell.h")
 #include "platform/win/WinShell.h"
 #endif
+#include "platform/win/WinShellItem.h"
 #if __has_include("platform/win/WinDebug.h")
 #include "platform/win/WinDebug.h"
 #endif
