@@ -92,14 +92,7 @@ void DrawArc(HDC dc, COLORREF colour, int x, int y, int radius, float startAngle
 {
     HPEN pen = CreatePen(PS_SOLID, 1, colour);
     HGDIOBJ old = SelectObject(dc, pen);
-    const double pi = 3.14159265358979323846;
-    int steps = std::max(2, int(std::fabs(sweepAngle) / 3.0f) + 1);
-    for (int i = 0; i <= steps; ++i) {
-        double a = (startAngle + sweepAngle * double(i) / steps) * pi / 180.0;
-        int px = x + int(std::lround(radius * std::cos(a)));
-        int py = y - int(std::lround(radius * std::sin(a)));
-        LineTo(dc, px, py); // the first segment joins the current position, as an angle arc does
-    }
+    AngleArc(dc, x, y, static_cast<DWORD>(radius), startAngle, sweepAngle); // a negative radius draws nothing
     SelectObject(dc, old);
     DeleteObject(pen);
 }

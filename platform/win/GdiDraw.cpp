@@ -549,6 +549,42 @@ BOOL LineTo(HDC handle, int x, int y)
     return TRUE;
 }
 
+BOOL AngleArc(HDC handle, int x, int y, DWORD radius, FLOAT startAngle, FLOAT sweepAngle)
+{
+    auto dc = GetDc(handle);
+    if (!dc || radius > 0x7FFFFFFFu)
+        return FALSE;
+    // Angles run counter-clockwise as seen on the screen, y growing downwards.
+    const double pi = 3.14159265358979323846;
+    const double r = static_cast<double>(radius);
+    auto at = [&](double degrees) {
+        const double a = degrees * pi / 180.0;
+        return QPoint(x + static_cast<int>(std::lround(r * std::cos(a))),
+                      y - static_cast<int>(std::lround(r * std::sin(a))));
+    };
+    std::vector<QPoint> points{dc->state.position, at(startAngle)};
+    // Steps of at most one pixel along the curve keep the arc one pixel thin.
+    const double length = std::fabs(sweepAngle) * pi / 180.0 * r;
+    const int steps = std::max(1, static_cast<int>(std::ceil(length)));
+    for (int i = 1; i <= steps; ++i)
+    {
+        const QPoint next = at(startAngle + sweepAngle * static_cast<double>(i) / steps);
+        if (next != points.back())
+            points.push_back(next);
+    }
+    dc->state.position = at(static_cast<double>(startAngle) + sweepAngle);
+    Paint p(*dc, true);
+    if (!p)
+        return FALSE;
+    if (!HasPen(*dc) || !p.Visible())
+        return TRUE;
+    int phase = 0;
+    for (size_t i = 1; i < points.size(); ++i)
+        if (points[i] != points[i - 1] || i == 1)
+            phase = DrawSegment(*dc, *p, points[i - 1], points[i], phase);
+    return TRUE;
+}
+
 COLORREF SetPixel(HDC handle, int x, int y, COLORREF color)
 {
     auto dc = GetDc(handle);

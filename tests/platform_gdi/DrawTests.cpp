@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 
 #include "GdiTestSurface.h"
@@ -315,3 +316,48 @@ TEST(GdiDraw, ABitmapSitsInOneMemoryDcAtATime)
     DeleteDC(b);
 }
 } // namespace
+
+TEST(GdiDraw, AngleArcJoinsTheCurrentPositionAndFollowsTheCircle)
+{
+    struct Case
+    {
+        float sweep;
+        POINT onArc;   // 45 degrees along the sweep
+        POINT offArc;  // the mirror image, never drawn
+        POINT end;
+    } cases[] = {
+        {90.0f, {27, 13}, {27, 27}, {20, 10}},
+        {-90.0f, {27, 27}, {27, 13}, {20, 30}},
+    };
+    for (const Case& c : cases)
+    {
+        Surface s(41, 41);
+        MoveToEx(s.Dc(), 20, 20, nullptr);
+        ASSERT_TRUE(AngleArc(s.Dc(), 20, 20, 10, 0.0f, c.sweep));
+        EXPECT_EQ(s.At(25, 20), kBlack) << "the joining line from the centre";
+        EXPECT_EQ(s.At(30, 20), kBlack) << "the arc's start";
+        EXPECT_EQ(s.At(c.onArc.x, c.onArc.y), kBlack) << c.sweep;
+        EXPECT_EQ(s.At(c.offArc.x, c.offArc.y), kWhite) << c.sweep;
+        POINT at{};
+        GetCurrentPositionEx(s.Dc(), &at);
+        EXPECT_EQ(at.x, c.end.x);
+        EXPECT_EQ(at.y, c.end.y);
+        // Every pixel lies on the joining line or within a pixel of the circle.
+        int arcPixels = 0;
+        for (int y = 0; y < 41; ++y)
+            for (int x = 0; x < 41; ++x)
+            {
+                if (s.At(x, y) != kBlack || (y == 20 && x >= 20 && x <= 30))
+                    continue;
+                const double d = std::hypot(x - 20.0, y - 20.0);
+                EXPECT_NEAR(d, 10.0, 1.0) << x << "," << y;
+                ++arcPixels;
+            }
+        // A quarter of a circle of radius 10, one pixel thin.
+        EXPECT_GE(arcPixels, 12);
+        EXPECT_LE(arcPixels, 17);
+    }
+    Surface s(10, 10);
+    EXPECT_FALSE(AngleArc(s.Dc(), 5, 5, static_cast<DWORD>(-1), 0.0f, 90.0f));
+    EXPECT_EQ(s.Count(kBlack), 0);
+}
