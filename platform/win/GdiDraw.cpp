@@ -573,16 +573,10 @@ BOOL AngleArc(HDC handle, int x, int y, DWORD radius, FLOAT startAngle, FLOAT sw
             points.push_back(next);
     }
     dc->state.position = at(static_cast<double>(startAngle) + sweepAngle);
-    Paint p(*dc, true);
-    if (!p)
-        return FALSE;
-    if (!HasPen(*dc) || !p.Visible())
-        return TRUE;
-    int phase = 0;
-    for (size_t i = 1; i < points.size(); ++i)
-        if (points[i] != points[i - 1] || i == 1)
-            phase = DrawSegment(*dc, *p, points[i - 1], points[i], phase);
-    return TRUE;
+    std::vector<POINT> line;
+    for (const QPoint& point : points)
+        line.push_back(POINT{point.x(), point.y()});
+    return Polyline(handle, line.data(), static_cast<int>(line.size()));
 }
 
 COLORREF SetPixel(HDC handle, int x, int y, COLORREF color)
