@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cwchar>
+#include <map>
 #include <mutex>
 #include <string>
 
@@ -246,10 +247,66 @@ void AlignToBuddy(HWND hwnd, UpDownWidget* w)
     }
 }
 
+// UDS_ARROWKEYS: the buddy's up and down keys step the control. The buddy's
+// procedure is hooked once; the hook forwards everything else and lets go of
+// the buddy when it is destroyed. UI thread only.
+struct BuddyHook
+{
+    WNDPROC previous = nullptr;
+    HWND upDown = nullptr;
+};
+
+std::map<HWND, BuddyHook>& BuddyHooks()
+{
+    static std::map<HWND, BuddyHook> hooks;
+    return hooks;
+}
+
+LRESULT CALLBACK BuddyProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    auto& hooks = BuddyHooks();
+    const auto it = hooks.find(hwnd);
+    if (it == hooks.end())
+        return DefWindowProc(hwnd, message, wParam, lParam);
+    const BuddyHook hook = it->second;
+    const bool arrow = (message == WM_KEYDOWN || message == WM_KEYUP) && (wParam == VK_UP || wParam == VK_DOWN);
+    UpDownWidget* w = arrow && IsWindow(hook.upDown) ? WidgetOf(hook.upDown) : nullptr;
+    if (w && w->m_buddy == hwnd && (GetWindowLongPtr(hook.upDown, GWL_STYLE) & UDS_ARROWKEYS) &&
+        IsWindowEnabled(hook.upDown))
+    {
+        if (message == WM_KEYDOWN)
+            Step(hook.upDown, w, wParam == VK_UP ? Arrow::Up : Arrow::Down);
+        else
+            TellParent(hook.upDown, SB_ENDSCROLL, w->m_pos);
+        return 0;
+    }
+    if (message == WM_NCDESTROY)
+        hooks.erase(hwnd);
+    return CallWindowProc(hook.previous, hwnd, message, wParam, lParam);
+}
+
+void HookBuddy(HWND upDown, HWND buddy)
+{
+    auto& hooks = BuddyHooks();
+    if (auto it = hooks.find(buddy); it != hooks.end()) {
+        it->second.upDown = upDown;
+        return;
+    }
+    BuddyHook hook;
+    hook.upDown = upDown;
+    hook.previous = reinterpret_cast<WNDPROC>(GetWindowLongPtr(buddy, GWLP_WNDPROC));
+    if (!hook.previous)
+        return;
+    hooks[buddy] = hook;
+    SetWindowLongPtr(buddy, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&BuddyProc));
+}
+
 HWND SetBuddy(HWND hwnd, UpDownWidget* w, HWND buddy)
 {
     HWND old = w->m_buddy;
     w->m_buddy = buddy && IsWindow(buddy) ? buddy : nullptr;
+    if (w->m_buddy && (GetWindowLongPtr(hwnd, GWL_STYLE) & UDS_ARROWKEYS))
+        HookBuddy(hwnd, w->m_buddy);
     AlignToBuddy(hwnd, w);
     return old;
 }

@@ -205,6 +205,29 @@ TEST(SpinButtonCtrl, BuddyPlacementAndAutoBuddy)
     EXPECT_EQ(std::wstring(text), L"12");
 }
 
+TEST(SpinButtonCtrl, ArrowKeysInTheBuddyStepWhenAsked)
+{
+    for (const bool arrowKeys : {true, false}) {
+        SCOPED_TRACE(arrowKeys);
+        SpinFixture f(UDS_SETBUDDYINT | (arrowKeys ? UDS_ARROWKEYS : 0));
+        f.spin.SetRange32(0, 3);
+        f.spin.SetPos32(1);
+        f.edit.SetFocus();
+        for (int key : {Qt::Key_Up, Qt::Key_Up, Qt::Key_Down}) {
+            KeyPress(f.edit.m_hWnd, key);
+            KeyRelease(f.edit.m_hWnd, key);
+        }
+        PumpFor(20);
+        // Up, up (stopped at 3), down.
+        EXPECT_EQ(f.Text(), arrowKeys ? L"2" : L"1");
+        EXPECT_EQ(f.host.deltas.size(), arrowKeys ? 3u : 0u);
+        // The typing keys still reach the edit.
+        KeyPress(f.edit.m_hWnd, Qt::Key_1, QStringLiteral("1"));
+        KeyRelease(f.edit.m_hWnd, Qt::Key_1);
+        EXPECT_EQ(f.Text(), arrowKeys ? L"21" : L"11");
+    }
+}
+
 TEST(SpinButtonCtrl, DisabledControlIgnoresClicks)
 {
     SpinFixture f;
