@@ -112,6 +112,8 @@ TEST(DateTimeCtrl, EachPickerKeepsTheWholeValueWhateverItShows)
 TEST(DateTimeCtrl, ShownTextFollowsTheFormat)
 {
     PickerFixture f;
+    EXPECT_EQ(PickerFixture::Shown(f.time).size(), 8u) << "a new picker shows the time it was made";
+    EXPECT_EQ(PickerFixture::Shown(f.date).size(), 10u);
     struct Case
     {
         const wchar_t* format; // null: the style's own
@@ -223,6 +225,16 @@ TEST(DateTimeCtrl, OnlyTheUsersChangeIsReported)
     KeyRelease(f.time.m_hWnd, Qt::Key_Down);
     ASSERT_TRUE(PumpUntil([&] { return f.host.changes.size() == 2; }));
     EXPECT_EQ(TimeText(f.host.changes[1].st), "2011-03-26 10:20:30.400");
+
+    // The picker's own up arrow steps the same field.
+    CRect rc;
+    f.time.GetClientRect(&rc);
+    const QPoint upArrow(rc.right - 6, rc.Height() / 4);
+    MousePress(f.time.m_hWnd, upArrow);
+    MouseRelease(f.time.m_hWnd, upArrow);
+    ASSERT_TRUE(PumpUntil([&] { return f.host.changes.size() == 3; }));
+    EXPECT_EQ(TimeText(f.host.changes[2].st), "2011-03-26 11:20:30.400");
+    EXPECT_EQ(PickerFixture::Shown(f.time), L"11:20:30");
 }
 
 TEST(DateTimeCtrl, ShowNoneHoldsNoValueUntilOneIsSet)
