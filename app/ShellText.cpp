@@ -338,6 +338,16 @@ SYSTEMTIME* OffsetSystemTime(SYSTEMTIME* out, const SYSTEMTIME* in, int seconds)
     return Time64ToSystemTime(out, t, FALSE);
 }
 
+int DiffTimeOfDay(const COleDateTime& a, const COleDateTime& b)
+{
+    if (a.GetStatus() != COleDateTime::valid || b.GetStatus() != COleDateTime::valid)
+        return 0;
+    const auto secondsOfDay = [](const COleDateTime& t) {
+        return t.GetHour() * 3600 + t.GetMinute() * 60 + t.GetSecond();
+    };
+    return secondsOfDay(a) - secondsOfDay(b);
+}
+
 CString FormatDateTime(const SYSTEMTIME* st)
 {
     CString text;

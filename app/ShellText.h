@@ -3,6 +3,7 @@
 // Text made from recorded data: times, coordinates, speeds, headings, alarm names,
 // the map vehicle's popup; and the record day tests and copy. No state between calls.
 
+#include "platform/afx/OleDateTime.h"
 #include "platform/afx/String.h"
 #include "platform/win/Win32.h"
 #include "libs/strova/strova_types.h"
@@ -38,3 +39,6 @@ LONGLONG SystemTimeToTime64(const SYSTEMTIME* st, BOOL local);
 SYSTEMTIME* Time64ToSystemTime(SYSTEMTIME* out, LONGLONG t, BOOL local);
 SYSTEMTIME* OffsetSystemTime(SYSTEMTIME* out, const SYSTEMTIME* in, int seconds);
 CString FormatDateTime(const SYSTEMTIME* st);
+// Seconds of the day of a minus those of b; the dates are ignored, so the
+// result may be negative. 0 when either is not a valid date-time.
+int DiffTimeOfDay(const COleDateTime& a, const COleDateTime& b);

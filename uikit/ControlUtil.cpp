@@ -9,12 +9,14 @@
 #include "common/SockUtil.h"
 #include "common/StrUtil.h"
 #include "platform/afx/Wnd.h"
+#include "platform/win/WinComboBox.h"
+#include "platform/win/WinDateTime.h"
 #include "platform/win/WinGdi.h"
 #include "platform/win/WinTime.h"
+#include "platform/win/WinUpDown.h"
 #include "platform/win/WinProcess.h"
 #include "platform/win/WndEnum.h"
 #include "uikit/DateTimeFormats.h"
-#include "uikit/PickerMessages.h"
 
 // The edit layer keeps the caret in view itself; the message is sent for the
 // desktops that do not.
@@ -525,8 +527,10 @@ BOOL DateTimeCombine(CWnd* datePicker, CWnd* timePicker, SYSTEMTIME* out)
         return FALSE;
     SYSTEMTIME date{};
     SYSTEMTIME time{};
-    datePicker->SendMessage(DTM_GETSYSTEMTIME, 0, reinterpret_cast<LPARAM>(&date));
-    timePicker->SendMessage(DTM_GETSYSTEMTIME, 0, reinterpret_cast<LPARAM>(&time));
+    // A picker that holds no value (DTS_SHOWNONE) gives nothing to combine.
+    if (datePicker->SendMessage(DTM_GETSYSTEMTIME, 0, reinterpret_cast<LPARAM>(&date)) != GDT_VALID ||
+        timePicker->SendMessage(DTM_GETSYSTEMTIME, 0, reinterpret_cast<LPARAM>(&time)) != GDT_VALID)
+        return FALSE;
     *out = date;
     out->wHour = time.wHour;
     out->wMinute = time.wMinute;

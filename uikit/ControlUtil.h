@@ -75,7 +75,8 @@ DWORD ComboGetSelItemData(CWnd* combo);
 LRESULT DateTimeSetTodayStart(CWnd* picker);
 LRESULT DateTimeSetTodayEnd(CWnd* picker);
 LRESULT DateTimeSet(CWnd* picker, const SYSTEMTIME* time);
-// The date picker's day with the time picker's hour, minute and second.
+// The date picker's day with the time picker's hour, minute and second; FALSE,
+// out untouched, when either picker holds no value.
 BOOL DateTimeCombine(CWnd* datePicker, CWnd* timePicker, SYSTEMTIME* out);
 LRESULT DateTimeSetDateFormat(CWnd* picker);
 LRESULT DateTimeSetTimeFormat(CWnd* picker);

@@ -1,7 +1,7 @@
 #include "uikit/DateTimeFormats.h"
 
 #include "platform/afx/Wnd.h"
-#include "uikit/PickerMessages.h"
+#include "platform/win/WinDateTime.h"
 
 CDateTimeFormats::CDateTimeFormats() : m_strDate(L"yyyy'-'MM'-'dd'"), m_strTime(L"HH':'mm':'ss'") {}
 

@@ -4,7 +4,9 @@
 #include <climits>
 #include <cwchar>
 
+#include "platform/afx/OleDateTime.h"
 #include "platform/afx/Wnd.h"
+#include "platform/win/WinDateTime.h"
 
 namespace
 {
@@ -178,6 +180,58 @@ void DDX_Control(CDataExchange* pDX, int nIDC, CWnd& rControl)
     HWND control = pDX->PrepareCtrl(nIDC);
     if (!control || !rControl.SubclassWindow(control))
         pDX->m_bFailed = TRUE;
+}
+
+void DDX_DateTimeCtrl(CDataExchange* pDX, int nIDC, COleDateTime& value)
+{
+    HWND control = pDX->PrepareCtrl(nIDC);
+    if (!control || pDX->m_bFailed)
+        return;
+    if (pDX->m_bSaveAndValidate)
+    {
+        SYSTEMTIME st{};
+        const LRESULT result = ::SendMessage(control, DTM_GETSYSTEMTIME, 0, reinterpret_cast<LPARAM>(&st));
+        if (result == GDT_NONE)
+        {
+            value.m_dt = 0;
+            value.SetStatus(COleDateTime::null);
+            return;
+        }
+        const COleDateTime taken(st);
+        if (result != GDT_VALID || taken.GetStatus() != COleDateTime::valid)
+        {
+            pDX->Fail();
+            return;
+        }
+        value = taken;
+        return;
+    }
+    if (value.GetStatus() == COleDateTime::null)
+    {
+        ::SendMessage(control, DTM_SETSYSTEMTIME, GDT_NONE, 0);
+        return;
+    }
+    SYSTEMTIME st{};
+    if (!value.GetAsSystemTime(st) || !::SendMessage(control, DTM_SETSYSTEMTIME, GDT_VALID, reinterpret_cast<LPARAM>(&st)))
+        pDX->Fail();
+}
+
+void DDX_DateTimeCtrl(CDataExchange* pDX, int nIDC, SYSTEMTIME& value)
+{
+    HWND control = pDX->PrepareCtrl(nIDC);
+    if (!control || pDX->m_bFailed)
+        return;
+    if (pDX->m_bSaveAndValidate)
+    {
+        SYSTEMTIME st{};
+        if (::SendMessage(control, DTM_GETSYSTEMTIME, 0, reinterpret_cast<LPARAM>(&st)) == GDT_VALID)
+            value = st;
+        else
+            pDX->Fail();
+        return;
+    }
+    if (!::SendMessage(control, DTM_SETSYSTEMTIME, GDT_VALID, reinterpret_cast<LPARAM>(&value)))
+        pDX->Fail();
 }
 
 void DDV_MaxChars(CDataExchange* pDX, const CString& value, int nChars)

@@ -9,6 +9,7 @@
 #include "platform/win/WinUser.h"
 
 class CWnd;
+class COleDateTime;
 
 class CDataExchange
 {
@@ -36,6 +37,10 @@ void DDX_Check(CDataExchange* pDX, int nIDC, int& value);
 void DDX_Radio(CDataExchange* pDX, int nIDC, int& value);
 // Attaches rControl to the dialog's control the first time.
 void DDX_Control(CDataExchange* pDX, int nIDC, CWnd& rControl);
+// A date-time picker's value; a picker without a value (DTS_SHOWNONE) gives a
+// null COleDateTime and a null one clears it. An invalid value fails the exchange.
+void DDX_DateTimeCtrl(CDataExchange* pDX, int nIDC, COleDateTime& value);
+void DDX_DateTimeCtrl(CDataExchange* pDX, int nIDC, SYSTEMTIME& value);
 void DDV_MaxChars(CDataExchange* pDX, const CString& value, int nChars);
 void DDV_MinMaxInt(CDataExchange* pDX, int value, int minVal, int maxVal);
 void DDV_MinMaxUInt(CDataExchange* pDX, UINT value, UINT minVal, UINT maxVal);

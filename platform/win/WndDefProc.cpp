@@ -11,8 +11,10 @@
 #include "platform/win/MsgQueue.h"
 #include "platform/win/WinGdi.h"
 #include "platform/win/WinComboBox.h"
+#include "platform/win/WinDateTime.h"
 #include "platform/win/WinListView.h"
 #include "platform/win/WinTreeView.h"
+#include "platform/win/WinUpDown.h"
 #include "platform/win/WinUser.h"
 #include "platform/win/WndInternal.h"
 #include "platform/win/WndRemote.h"
@@ -246,6 +248,8 @@ void RegisterBuiltinClasses()
         RegisterTreeViewClass();
         RegisterListViewClass();
         RegisterComboBoxClass();
+        RegisterDateTimePickClass();
+        RegisterUpDownClass();
     });
 }
 } // namespace vantor::win

@@ -263,6 +263,25 @@ TEST_F(ShellText, LocalTimesHonourDaylightSaving)
     EXPECT_EQ(FormatDateTime(&out), L"2024-02-29 23:59:50");
 }
 
+TEST_F(ShellText, TimeOfDayDifferenceIgnoresTheDates)
+{
+    struct Case
+    {
+        COleDateTime a, b;
+        int seconds;
+    } cases[] = {
+        {COleDateTime(2024, 3, 26, 0, 0, 10), COleDateTime(2024, 3, 26, 0, 0, 1), 9},
+        {COleDateTime(2024, 3, 26, 0, 0, 1), COleDateTime(2024, 3, 26, 23, 59, 59), -86398},
+        // Another day, even one before 1899-12-30, counts only by its clock.
+        {COleDateTime(2011, 3, 27, 12, 30, 0), COleDateTime(1850, 6, 1, 10, 0, 0), 9000},
+        {COleDateTime(2024, 3, 31, 3, 0, 0), COleDateTime(2024, 3, 31, 1, 0, 0), 7200},
+        {COleDateTime(2024, 2, 29, 8, 15, 30), COleDateTime(2024, 2, 29, 8, 15, 30), 0},
+        {COleDateTime(2024, 2, 30, 8, 0, 0), COleDateTime(2024, 2, 28, 7, 0, 0), 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(DiffTimeOfDay(c.a, c.b), c.seconds) << c.a.Format().GetString() << " - " << c.b.Format().GetString();
+}
+
 TEST(SensorLevel, Table)
 {
     EXPECT_DOUBLE_EQ(SensorValueToLevel(0, 256), 127.0);

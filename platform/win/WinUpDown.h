@@ -1,0 +1,71 @@
+#pragma once
+
+// The up-down class: a pair of arrow buttons that step a position within a
+// range, optionally shown as the text of a buddy edit (UDS_SETBUDDYINT). Each
+// step asks the parent first (UDN_DELTAPOS; a non-zero reply cancels it) and
+// then tells it with WM_VSCROLL (WM_HSCROLL for UDS_HORZ), as scroll bars do.
+
+#include "platform/win/WinTypes.h"
+#include "platform/win/WinUser.h"
+
+#define UPDOWN_CLASSW L"msctls_updown32"
+#define UPDOWN_CLASS UPDOWN_CLASSW
+
+#define UD_MAXVAL 0x7fff
+#define UD_MINVAL (-UD_MAXVAL)
+
+#define UDS_WRAP 0x0001
+#define UDS_SETBUDDYINT 0x0002
+#define UDS_ALIGNRIGHT 0x0004
+#define UDS_ALIGNLEFT 0x0008
+#define UDS_AUTOBUDDY 0x0010
+#define UDS_ARROWKEYS 0x0020
+#define UDS_HORZ 0x0040
+#define UDS_NOTHOUSANDS 0x0080
+#define UDS_HOTTRACK 0x0100
+
+#define UDM_SETRANGE (WM_USER + 101)
+#define UDM_GETRANGE (WM_USER + 102)
+#define UDM_SETPOS (WM_USER + 103)
+#define UDM_GETPOS (WM_USER + 104)
+#define UDM_SETBUDDY (WM_USER + 105)
+#define UDM_GETBUDDY (WM_USER + 106)
+#define UDM_SETRANGE32 (WM_USER + 111)
+#define UDM_GETRANGE32 (WM_USER + 112)
+#define UDM_SETPOS32 (WM_USER + 113)
+#define UDM_GETPOS32 (WM_USER + 114)
+
+#define UDN_FIRST (0U - 721U)
+#define UDN_DELTAPOS (UDN_FIRST - 1)
+
+#ifndef SB_THUMBPOSITION
+#define SB_LINEUP 0
+#define SB_LINELEFT 0
+#define SB_LINEDOWN 1
+#define SB_LINERIGHT 1
+#define SB_PAGEUP 2
+#define SB_PAGELEFT 2
+#define SB_PAGEDOWN 3
+#define SB_PAGERIGHT 3
+#define SB_THUMBPOSITION 4
+#define SB_THUMBTRACK 5
+#define SB_TOP 6
+#define SB_LEFT 6
+#define SB_BOTTOM 7
+#define SB_RIGHT 7
+#define SB_ENDSCROLL 8
+#endif
+
+struct NMUPDOWN
+{
+    NMHDR hdr;
+    int iPos;   // the position before the step
+    int iDelta; // the step; the parent may change it
+};
+using LPNMUPDOWN = NMUPDOWN*;
+
+namespace vantor::win
+{
+// Makes UPDOWN_CLASSW known to CreateWindow; safe to call more than once.
+void RegisterUpDownClass();
+} // namespace vantor::win

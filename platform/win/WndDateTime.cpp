@@ -1,0 +1,407 @@
+// The date-time picker class on QDateTimeEdit. The control's own value is a
+// whole SYSTEMTIME kept here; the editor shows and edits only the fields of
+// the display format, and a user edit is merged back into the kept value, so
+// a time-only picker keeps its date and a date-only picker its time. Values
+// are plain calendar times (no zone, no daylight saving gaps).
+
+#include <algorithm>
+#include <mutex>
+
+#include <QDateTimeEdit>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPalette>
+
+#include "platform/win/GdiBridge.h"
+#include "platform/win/WinTime.h"
+#include "platform/win/WinDateTime.h"
+#include "platform/win/WndInternal.h"
+#include "platform/win/WndTable.h"
+
+using namespace vantor::win;
+
+namespace
+{
+// The picker's whole range when the program sets none.
+const QDateTime kEarliest(QDate(1601, 1, 1), QTime(0, 0), Qt::UTC);
+const QDateTime kLatest(QDate(9999, 12, 31), QTime(23, 59, 59, 999), Qt::UTC);
+
+bool ToDateTime(const SYSTEMTIME& st, QDateTime* out)
+{
+    const QDate date(st.wYear, st.wMonth, st.wDay);
+    if (!QDate::isValid(st.wYear, st.wMonth, st.wDay) || !QTime::isValid(st.wHour, st.wMinute, st.wSecond, st.wMilliseconds))
+        return false;
+    const QDateTime value(date, QTime(st.wHour, st.wMinute, st.wSecond, st.wMilliseconds), Qt::UTC);
+    if (value < kEarliest || value > kLatest)
+        return false;
+    *out = value;
+    return true;
+}
+
+SYSTEMTIME ToSystemTime(const QDateTime& dt)
+{
+    const QDate d = dt.date();
+    const QTime t = dt.time();
+    SYSTEMTIME st{};
+    st.wYear = static_cast<WORD>(d.year());
+    st.wMonth = static_cast<WORD>(d.month());
+    st.wDayOfWeek = static_cast<WORD>(d.dayOfWeek() % 7); // Sunday is 0
+    st.wDay = static_cast<WORD>(d.day());
+    st.wHour = static_cast<WORD>(t.hour());
+    st.wMinute = static_cast<WORD>(t.minute());
+    st.wSecond = static_cast<WORD>(t.second());
+    st.wMilliseconds = static_cast<WORD>(t.msec());
+    return st;
+}
+
+LRESULT SendNotify(HWND hwnd, NMHDR* hdr, UINT code)
+{
+    hdr->hwndFrom = hwnd;
+    hdr->idFrom = static_cast<UINT_PTR>(GetDlgCtrlID(hwnd));
+    hdr->code = code;
+    HWND parent = GetParent(hwnd);
+    return parent ? SendMessage(parent, WM_NOTIFY, static_cast<WPARAM>(hdr->idFrom), reinterpret_cast<LPARAM>(hdr))
+                  : 0;
+}
+
+std::wstring DefaultFormat(DWORD style)
+{
+    if ((style & DTS_SHORTDATECENTURYFORMAT) == DTS_SHORTDATECENTURYFORMAT)
+        return L"yyyy'-'MM'-'dd";
+    if ((style & DTS_TIMEFORMAT) == DTS_TIMEFORMAT)
+        return L"HH':'mm':'ss";
+    if (style & DTS_LONGDATEFORMAT)
+        return L"dddd', 'MMMM dd', 'yyyy";
+    return L"yyyy'-'MM'-'dd";
+}
+
+class PickerWidget : public QDateTimeEdit
+{
+public:
+    PickerWidget(HWND hwnd, DWORD style, QWidget* parent) : QDateTimeEdit(parent), m_hwnd(hwnd)
+    {
+        m_text = palette().color(QPalette::Active, QPalette::Text);
+        setLocale(QLocale::c());
+        setTimeSpec(Qt::UTC);
+        setFocusPolicy(Qt::StrongFocus);
+        setCalendarPopup(!(style & DTS_UPDOWN));
+        setButtonSymbols(style & DTS_UPDOWN ? QAbstractSpinBox::UpDownArrows : QAbstractSpinBox::NoButtons);
+        if (style & DTS_RIGHTALIGN)
+            setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        SYSTEMTIME now{};
+        GetLocalTime(&now);
+        ToDateTime(now, &m_value);
+        SetFormat(DefaultFormat(style));
+        connect(this, &QDateTimeEdit::dateTimeChanged, this, [this](const QDateTime& shown) { Edited(shown); });
+    }
+
+    const QDateTime& Value() const { return m_value; }
+    bool IsNone() const { return m_none; }
+
+    void SetValue(const QDateTime& value)
+    {
+        m_value = Clamp(value);
+        SetNone(false);
+        Show();
+    }
+
+    void SetNone(bool none)
+    {
+        m_none = none;
+        // No value: the kept one is shown greyed.
+        QPalette pal = palette();
+        pal.setColor(QPalette::Active, QPalette::Text, none ? pal.color(QPalette::Disabled, QPalette::Text) : m_text);
+        pal.setColor(QPalette::Inactive, QPalette::Text, none ? pal.color(QPalette::Disabled, QPalette::Text) : m_text);
+        setPalette(pal);
+    }
+
+    bool SetFormat(const std::wstring& format)
+    {
+        const QString wanted = QString::fromStdWString(PickerFormatToEditorFormat(format));
+        Quietly([&] { setDisplayFormat(wanted); });
+        const bool taken = displayFormat() == wanted;
+        Show();
+        return taken;
+    }
+
+    // Each end that is not given is open.
+    void SetRange(const QDateTime* low, const QDateTime* high)
+    {
+        m_low = low ? *low : QDateTime();
+        m_high = high ? *high : QDateTime();
+        m_value = Clamp(m_value);
+        Show();
+    }
+    const QDateTime& Low() const { return m_low; }
+    const QDateTime& High() const { return m_high; }
+
+private:
+    template <typename F>
+    void Quietly(F&& change)
+    {
+        const bool was = m_quiet;
+        m_quiet = true;
+        change();
+        m_quiet = was;
+    }
+
+    QDateTime Clamp(const QDateTime& value) const
+    {
+        if (m_low.isValid() && value < m_low)
+            return m_low;
+        if (m_high.isValid() && value > m_high)
+            return m_high;
+        return value;
+    }
+
+    // Puts the kept value and range into the editor. The range is set again
+    // after every format change: the editor narrows it to one day for a
+    // format without date fields.
+    void Show()
+    {
+        Quietly([&] {
+            setDateTimeRange(m_low.isValid() ? m_low : kEarliest, m_high.isValid() ? m_high : kLatest);
+            setDateTime(m_value);
+        });
+        SyncText();
+    }
+
+    void SyncText()
+    {
+        if (WndEntry* e = Lookup(m_hwnd))
+            e->text = text().toStdWString();
+    }
+
+    void Edited(const QDateTime& shown)
+    {
+        if (m_quiet)
+            return;
+        const Sections fields = displayedSections();
+        QDate date = m_value.date();
+        QTime time = m_value.time();
+        if (fields & DateSections_Mask)
+            date = shown.date();
+        if (fields & TimeSections_Mask)
+            time = QTime(shown.time().hour(), shown.time().minute(), shown.time().second(), time.msec());
+        const QDateTime merged = Clamp(QDateTime(date, time, Qt::UTC));
+        if (merged != shown)
+            Quietly([&] { setDateTime(merged); });
+        SyncText();
+        if (merged == m_value && !m_none)
+            return;
+        m_value = merged;
+        SetNone(false);
+        NMDATETIMECHANGE nm{};
+        nm.dwFlags = GDT_VALID;
+        nm.st = ToSystemTime(m_value);
+        SendNotify(m_hwnd, &nm.nmhdr, DTN_DATETIMECHANGE);
+    }
+
+    HWND m_hwnd;
+    QDateTime m_value;
+    QDateTime m_low;
+    QDateTime m_high;
+    QColor m_text;
+    bool m_none = false;
+    bool m_quiet = false;
+};
+
+QWidget* MakePicker(HWND hwnd, DWORD style, QWidget* parent)
+{
+    return new PickerWidget(hwnd, style, parent);
+}
+
+LRESULT PickerProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    WndEntry* e = Lookup(hwnd);
+    if (!e || !e->widget)
+        return 0;
+    auto* picker = static_cast<PickerWidget*>(e->widget);
+    switch (message) {
+    case DTM_GETSYSTEMTIME: {
+        auto* out = reinterpret_cast<SYSTEMTIME*>(lParam);
+        if (!out)
+            return GDT_ERROR;
+        if (picker->IsNone() && (e->style & DTS_SHOWNONE))
+            return GDT_NONE;
+        *out = ToSystemTime(picker->Value());
+        return GDT_VALID;
+    }
+    case DTM_SETSYSTEMTIME: {
+        if (static_cast<int>(wParam) == GDT_NONE) {
+            if (!(e->style & DTS_SHOWNONE))
+                return FALSE;
+            picker->SetNone(true);
+            return TRUE;
+        }
+        QDateTime value;
+        const auto* in = reinterpret_cast<const SYSTEMTIME*>(lParam);
+        if (static_cast<int>(wParam) != GDT_VALID || !in || !ToDateTime(*in, &value))
+            return FALSE;
+        // A value outside the range is brought to its nearer end.
+        picker->SetValue(value);
+        return TRUE;
+    }
+    case DTM_SETRANGE: {
+        const auto* range = reinterpret_cast<const SYSTEMTIME*>(lParam);
+        QDateTime low;
+        QDateTime high;
+        if ((wParam & (GDTR_MIN | GDTR_MAX)) && !range)
+            return FALSE;
+        if ((wParam & GDTR_MIN) && !ToDateTime(range[0], &low))
+            return FALSE;
+        if ((wParam & GDTR_MAX) && !ToDateTime(range[1], &high))
+            return FALSE;
+        if (low.isValid() && high.isValid() && low > high)
+            return FALSE;
+        picker->SetRange(low.isValid() ? &low : nullptr, high.isValid() ? &high : nullptr);
+        return TRUE;
+    }
+    case DTM_GETRANGE: {
+        auto* range = reinterpret_cast<SYSTEMTIME*>(lParam);
+        if (!range)
+            return 0;
+        range[0] = SYSTEMTIME{};
+        range[1] = SYSTEMTIME{};
+        DWORD flags = 0;
+        if (picker->Low().isValid()) {
+            range[0] = ToSystemTime(picker->Low());
+            flags |= GDTR_MIN;
+        }
+        if (picker->High().isValid()) {
+            range[1] = ToSystemTime(picker->High());
+            flags |= GDTR_MAX;
+        }
+        return static_cast<LRESULT>(flags);
+    }
+    case DTM_SETFORMATW: {
+        const auto* format = reinterpret_cast<const wchar_t*>(lParam);
+        return picker->SetFormat(format ? std::wstring(format) : DefaultFormat(e->style)) ? TRUE : FALSE;
+    }
+    case WM_SETTEXT:
+        // The shown text follows the value only.
+        return FALSE;
+    case WM_SETFONT:
+        if (bool ok = false; wParam) {
+            const QFont font = vantor::gdi::FontOf(reinterpret_cast<HFONT>(wParam), &ok);
+            if (ok)
+                picker->setFont(font);
+        }
+        return DefWindowProc(hwnd, message, wParam, lParam);
+    case WM_GETDLGCODE:
+        return DLGC_WANTARROWS | DLGC_WANTCHARS;
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS: {
+        NMHDR hdr{};
+        SendNotify(hwnd, &hdr, message == WM_SETFOCUS ? NM_SETFOCUS : NM_KILLFOCUS);
+        return 0;
+    }
+    case WM_MOUSEMOVE:
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONUP:
+    case WM_LBUTTONDBLCLK:
+    case WM_KEYDOWN:
+    case WM_KEYUP:
+    case WM_CHAR:
+    case WM_SYSKEYDOWN:
+    case WM_SYSKEYUP:
+    case WM_MOUSEWHEEL:
+        PassCurrentEventToQt(hwnd);
+        return 0;
+    default:
+        return DefWindowProc(hwnd, message, wParam, lParam);
+    }
+}
+
+// Field letters of the picker's format; a run of one letter is one field.
+bool IsFieldLetter(wchar_t c)
+{
+    return c == L'd' || c == L'M' || c == L'y' || c == L'h' || c == L'H' || c == L'm' || c == L's' || c == L't';
+}
+
+void AppendLiteral(std::wstring& out, const std::wstring& literal)
+{
+    if (literal.empty())
+        return;
+    out += L'\'';
+    for (wchar_t c : literal) {
+        out += c;
+        if (c == L'\'')
+            out += L'\'';
+    }
+    out += L'\'';
+}
+
+std::wstring EditorField(wchar_t letter, size_t run)
+{
+    switch (letter) {
+    case L'd':
+    case L'M':
+        return std::wstring(std::min<size_t>(run, 4), letter);
+    case L'y':
+        // One or two letters: the year of the century; more: the whole year.
+        return run <= 2 ? L"yy" : L"yyyy";
+    case L't':
+        return run == 1 ? L"A" : L"AP";
+    default:
+        return std::wstring(std::min<size_t>(run, 2), letter);
+    }
+}
+} // namespace
+
+namespace vantor::win
+{
+std::wstring PickerFormatToEditorFormat(const std::wstring& format)
+{
+    std::wstring out;
+    std::wstring literal;
+    size_t i = 0;
+    while (i < format.size()) {
+        const wchar_t c = format[i];
+        if (c == L'\'') {
+            // A quoted literal; two quotes inside stand for one; an unclosed quote runs to the end.
+            ++i;
+            while (i < format.size()) {
+                if (format[i] == L'\'') {
+                    if (i + 1 < format.size() && format[i + 1] == L'\'') {
+                        literal += L'\'';
+                        i += 2;
+                        continue;
+                    }
+                    ++i;
+                    break;
+                }
+                literal += format[i++];
+            }
+            continue;
+        }
+        if (IsFieldLetter(c)) {
+            size_t run = 1;
+            while (i + run < format.size() && format[i + run] == c)
+                ++run;
+            AppendLiteral(out, literal);
+            literal.clear();
+            out += EditorField(c, run);
+            i += run;
+            continue;
+        }
+        literal += c;
+        ++i;
+    }
+    AppendLiteral(out, literal);
+    return out;
+}
+
+void RegisterDateTimePickClass()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        WndClassInfo info;
+        info.name = DATETIMEPICK_CLASSW;
+        info.style = CS_DBLCLKS | CS_PARENTDC;
+        info.proc = &PickerProc;
+        info.makeWidget = &MakePicker;
+        AddClass(info);
+    });
+}
+} // namespace vantor::win
