@@ -136,12 +136,15 @@ HTREEITEM CTreeCtrl::HitTest(TVHITTESTINFO* pHitTestInfo) const
     return ItemOf(SendMessage(TVM_HITTEST, 0, Ptr(pHitTestInfo)));
 }
 
-HIMAGELIST CTreeCtrl::SetImageList(HIMAGELIST hImageList, int nImageListType)
+CImageList* CTreeCtrl::SetImageList(CImageList* pImageList, int nImageListType)
 {
-    return reinterpret_cast<HIMAGELIST>(SendMessage(TVM_SETIMAGELIST, static_cast<WPARAM>(nImageListType), Ptr(hImageList)));
+    const HIMAGELIST handle = pImageList ? pImageList->GetSafeHandle() : nullptr;
+    return CImageList::FromHandle(
+        reinterpret_cast<HIMAGELIST>(SendMessage(TVM_SETIMAGELIST, static_cast<WPARAM>(nImageListType), Ptr(handle))));
 }
 
-HIMAGELIST CTreeCtrl::GetImageList(int nImageListType) const
+CImageList* CTreeCtrl::GetImageList(int nImageListType) const
 {
-    return reinterpret_cast<HIMAGELIST>(SendMessage(TVM_GETIMAGELIST, static_cast<WPARAM>(nImageListType), 0));
+    return CImageList::FromHandle(
+        reinterpret_cast<HIMAGELIST>(SendMessage(TVM_GETIMAGELIST, static_cast<WPARAM>(nImageListType), 0)));
 }

@@ -3,6 +3,7 @@
 // CTreeCtrl: the tree-view control. Notifications reach the parent as
 // WM_NOTIFY and come back to the control through reflection.
 
+#include "platform/afx/ImageList.h"
 #include "platform/afx/String.h"
 #include "platform/afx/Wnd.h"
 #include "platform/win/WinTreeView.h"
@@ -51,6 +52,8 @@ public:
     BOOL SelectItem(HTREEITEM hItem);
     HTREEITEM HitTest(CPoint pt, UINT* pFlags = nullptr) const;
     HTREEITEM HitTest(TVHITTESTINFO* pHitTestInfo) const;
-    HIMAGELIST SetImageList(HIMAGELIST hImageList, int nImageListType);
-    HIMAGELIST GetImageList(int nImageListType) const;
+    // TVSIL_STATE: the state images drawn for state indexes 1 to 15 in place
+    // of check boxes. The list stays the caller's; the old one is returned.
+    CImageList* SetImageList(CImageList* pImageList, int nImageListType);
+    CImageList* GetImageList(int nImageListType) const;
 };

@@ -18,11 +18,13 @@
 #include <QMouseEvent>
 #include <QStyle>
 #include <QStyleOptionViewItem>
+#include <QStyledItemDelegate>
 #include <QTreeWidget>
 
 #include "platform/win/GdiBridge.h"
 #include "platform/win/MsgQueue.h"
 #include "platform/win/WinGdi.h"
+#include "platform/win/WinImageList.h"
 #include "platform/win/WinTreeView.h"
 #include "platform/win/WndInternal.h"
 #include "platform/win/WndTable.h"
@@ -42,6 +44,27 @@ Qt::CheckState CheckOf(UINT index)
 
 LRESULT Notify(HWND hwnd, NMHDR* header, UINT code);
 
+// Pixels between a state image and the label.
+constexpr int kStateGap = 3;
+
+class TreeWidget;
+
+// With a state image list the item's state image takes the check
+// indicator's place: room left of the label, drawn from the list.
+class StateImageDelegate : public QStyledItemDelegate
+{
+public:
+    StateImageDelegate(TreeWidget* tree, QObject* owner) : QStyledItemDelegate(owner), m_tree(tree) {}
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;
+
+private:
+    TreeWidget* m_tree;
+};
+
 class TreeWidget : public QTreeWidget
 {
 public:
@@ -52,6 +75,7 @@ public:
         header()->setStretchLastSection(true);
         viewport()->installEventFilter(this);
         viewport()->setMouseTracking(true);
+        setItemDelegate(new StateImageDelegate(this, this));
     }
 
     HTREEITEM Add(QTreeWidgetItem* item)
@@ -95,14 +119,18 @@ public:
         option.text = item->text(0);
         option.features |= QStyleOptionViewItem::HasDisplay;
         const QVariant checkData = item->data(0, Qt::CheckStateRole);
-        if (checkData.isValid())
+        const QRect stateRect = StateImageRect(item, rect);
+        if (stateRect.isValid())
+            option.rect.setLeft(stateRect.right() + 1 + kStateGap);
+        else if (checkData.isValid())
         {
             option.features |= QStyleOptionViewItem::HasCheckIndicator;
             option.checkState = static_cast<Qt::CheckState>(checkData.toInt());
         }
         const QPoint offset = viewport()->pos();
         if (check)
-            *check = checkData.isValid()
+            *check = stateRect.isValid() ? stateRect.translated(offset)
+                     : checkData.isValid()
                          ? style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, this).translated(offset)
                          : QRect();
         if (label)
@@ -114,6 +142,40 @@ public:
         if (row)
             *row = QRect(0, rect.top(), viewport()->width(), rect.height()).translated(offset);
         return true;
+    }
+
+    // Where an item's state image goes in viewport coordinates (itemRect is
+    // its visual rectangle); invalid when the tree has no state images or the
+    // item carries none, and then the check indicator stands in.
+    QRect StateImageRect(const QTreeWidgetItem* item, const QRect& itemRect) const
+    {
+        int cx = 0, cy = 0;
+        const UINT index = (item->data(0, kStateRole).toUInt() & TVIS_STATEIMAGEMASK) >> 12;
+        if (!index || !stateImages || !ImageList_GetIconSize(stateImages, &cx, &cy))
+            return QRect();
+        return QRect(itemRect.left(), itemRect.top() + (itemRect.height() - cy) / 2, cx, cy);
+    }
+
+    // Draws the item's state image from the state list into its place.
+    void DrawStateImage(QPainter* painter, const QTreeWidgetItem* item, const QRect& place) const
+    {
+        painter->save();
+        if (HDC dc = vantor::gdi::CreateDcForPainter(painter, painter->device()))
+        {
+            const UINT index = (item->data(0, kStateRole).toUInt() & TVIS_STATEIMAGEMASK) >> 12;
+            ImageList_Draw(stateImages, static_cast<int>(index), dc, place.left(), place.top(), ILD_NORMAL);
+            vantor::gdi::ReleaseBridgeDc(dc);
+        }
+        painter->restore();
+    }
+
+    QTreeWidgetItem* ItemOf(const QModelIndex& index) const { return itemFromIndex(index); }
+
+    // Rows take their new sizes at once, so rectangles asked next are right.
+    void Relayout()
+    {
+        doItemsLayout();
+        viewport()->update();
     }
 
     HTREEITEM HitTest(QPoint client, UINT* flags)
@@ -218,7 +280,10 @@ protected:
             drawBranches(painter, QRect(0, option.rect.top(), itemRect.left(), option.rect.height()), index);
             QRect check;
             QStyleOptionViewItem box = option;
-            if (const_cast<TreeWidget*>(this)->Parts(item, nullptr, &check, nullptr) && check.isValid())
+            const QRect stateRect = StateImageRect(item, visualRect(index));
+            if (stateRect.isValid())
+                DrawStateImage(painter, item, stateRect);
+            else if (const_cast<TreeWidget*>(this)->Parts(item, nullptr, &check, nullptr) && check.isValid())
             {
                 box.rect = check.translated(origin);
                 box.state = QStyle::State_Enabled;
@@ -273,6 +338,42 @@ private:
     std::unordered_map<HTREEITEM, QTreeWidgetItem*> m_items;
     ULONG_PTR m_lastHandle = 0;
 };
+
+void StateImageDelegate::initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const
+{
+    QStyledItemDelegate::initStyleOption(option, index);
+    const QTreeWidgetItem* item = m_tree->ItemOf(index);
+    if (item && m_tree->StateImageRect(item, QRect(0, 0, 1, 1)).isValid())
+        option->features &= ~QStyleOptionViewItem::HasCheckIndicator;
+}
+
+void StateImageDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    const QTreeWidgetItem* item = m_tree->ItemOf(index);
+    const QRect place = item ? m_tree->StateImageRect(item, option.rect) : QRect();
+    if (!place.isValid())
+    {
+        QStyledItemDelegate::paint(painter, option, index);
+        return;
+    }
+    m_tree->DrawStateImage(painter, item, place);
+    QStyleOptionViewItem label = option;
+    label.rect.setLeft(place.right() + 1 + kStateGap);
+    QStyledItemDelegate::paint(painter, label, index);
+}
+
+QSize StateImageDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    QSize size = QStyledItemDelegate::sizeHint(option, index);
+    const QTreeWidgetItem* item = m_tree->ItemOf(index);
+    const QRect place = item ? m_tree->StateImageRect(item, QRect(0, 0, 1, 1)) : QRect();
+    if (place.isValid())
+    {
+        size.rwidth() += place.width() + kStateGap;
+        size.setHeight(std::max(size.height(), place.height() + 2));
+    }
+    return size;
+}
 
 TreeWidget* TreeOf(HWND hwnd)
 {
@@ -587,6 +688,7 @@ LRESULT TreeProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         HIMAGELIST& slot = wParam == TVSIL_STATE ? tree->stateImages : tree->normalImages;
         HIMAGELIST old = slot;
         slot = reinterpret_cast<HIMAGELIST>(lParam);
+        tree->Relayout();
         return reinterpret_cast<LRESULT>(old);
     }
     case TVM_GETIMAGELIST:
