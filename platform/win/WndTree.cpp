@@ -9,7 +9,9 @@
 // the check box and leaves only the label to the parent, so a selected item
 // keeps its box.
 
+#include <functional>
 #include <mutex>
+#include <vector>
 #include <unordered_map>
 
 #include <QApplication>
@@ -19,6 +21,7 @@
 #include <QStyle>
 #include <QStyleOptionViewItem>
 #include <QStyledItemDelegate>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include "platform/win/GdiBridge.h"
@@ -43,6 +46,23 @@ Qt::CheckState CheckOf(UINT index)
 }
 
 LRESULT Notify(HWND hwnd, NMHDR* header, UINT code);
+
+// The order of a sort in progress (UI thread only); null outside a sort.
+const std::function<bool(const QTreeWidgetItem&, const QTreeWidgetItem&)>* g_sortLess = nullptr;
+
+// Items sort by the order the sort message gives, through the item view's
+// own sort, which keeps handles, expansion and selection.
+class TreeItem : public QTreeWidgetItem
+{
+public:
+    bool operator<(const QTreeWidgetItem& other) const override
+    {
+        return g_sortLess ? (*g_sortLess)(*this, other) : QTreeWidgetItem::operator<(other);
+    }
+};
+
+// The EDIT class's own procedure, under the label editor's.
+WNDPROC g_editBase = nullptr;
 
 // Pixels between a state image and the label.
 constexpr int kStateGap = 3;
@@ -76,6 +96,12 @@ public:
         viewport()->installEventFilter(this);
         viewport()->setMouseTracking(true);
         setItemDelegate(new StateImageDelegate(this, this));
+        editTimer.setSingleShot(true);
+        connect(&editTimer, &QTimer::timeout, this, [this] {
+            if (editPending && Find(editPending) && Find(editPending) == currentItem())
+                SendMessage(m_hwnd, TVM_EDITLABEL, 0, reinterpret_cast<LPARAM>(editPending));
+            editPending = nullptr;
+        });
     }
 
     HTREEITEM Add(QTreeWidgetItem* item)
@@ -212,6 +238,14 @@ public:
             *flags = TVHT_ONITEMINDENT;
         return HandleOf(item);
     }
+
+    // The label being edited and its editor (an EDIT window, child of the tree).
+    HWND editHwnd = nullptr;
+    HTREEITEM editItem = nullptr;
+    // A click on the selected item's label edits it once no double click followed.
+    QTimer editTimer;
+    HTREEITEM editPending = nullptr;
+    bool pressWasSelected = false;
 
     // The press that a click or a drag starts from.
     HTREEITEM pressItem = nullptr;
@@ -557,7 +591,7 @@ HTREEITEM Insert(TreeWidget* tree, const TVINSERTSTRUCT* insert)
             if (childAt(i) == after)
                 at = i + 1;
     }
-    auto* item = new QTreeWidgetItem;
+    auto* item = new TreeItem;
     item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
     item->setText(0, text);
     item->setData(0, kParamRole, QVariant::fromValue(static_cast<qintptr>((in.mask & TVIF_PARAM) ? in.lParam : 0)));
@@ -572,8 +606,12 @@ HTREEITEM Insert(TreeWidget* tree, const TVINSERTSTRUCT* insert)
     return handle;
 }
 
+BOOL EndEdit(HWND hwnd, TreeWidget* tree, bool cancel);
+
 void Delete(HWND hwnd, TreeWidget* tree, QTreeWidgetItem* item)
 {
+    if (tree->editItem && tree->editItem == TreeWidget::HandleOf(item))
+        EndEdit(hwnd, tree, true);
     for (int i = item->childCount() - 1; i >= 0; --i)
         Delete(hwnd, tree, item->child(i));
     NotifyTree(hwnd, TVN_DELETEITEM, 0, item, nullptr);
@@ -633,6 +671,142 @@ void ToggleCheck(TreeWidget* tree, QTreeWidgetItem* item)
     if (index)
         ApplyState(item, INDEXTOSTATEIMAGEMASK(index == 1 ? 2 : 1), TVIS_STATEIMAGEMASK);
     tree->viewport()->update();
+}
+
+// The item with its text, as the label-edit notices carry it.
+TVITEM DescribeWithText(const QTreeWidgetItem* item, std::vector<wchar_t>& buffer, const std::wstring& text)
+{
+    buffer.assign(text.begin(), text.end());
+    buffer.push_back(L'\0');
+    TVITEM out = Describe(item);
+    out.mask |= TVIF_TEXT;
+    out.pszText = buffer.data();
+    out.cchTextMax = static_cast<int>(buffer.size());
+    return out;
+}
+
+LRESULT EditLabelProc(HWND edit, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    const HWND hwnd = GetParent(edit);
+    TreeWidget* tree = TreeOf(hwnd);
+    if (tree && tree->editHwnd == edit)
+    {
+        if (message == WM_GETDLGCODE)
+            return DLGC_WANTALLKEYS;
+        if (message == WM_KEYDOWN && (wParam == VK_RETURN || wParam == VK_ESCAPE))
+        {
+            EndEdit(hwnd, tree, wParam == VK_ESCAPE);
+            return 0;
+        }
+        if (message == WM_CHAR && (wParam == L'\r' || wParam == 0x1B))
+            return 0;
+    }
+    return CallWindowProc(g_editBase, edit, message, wParam, lParam);
+}
+
+HWND BeginEdit(HWND hwnd, TreeWidget* tree, HTREEITEM handle)
+{
+    if (tree->editHwnd)
+        EndEdit(hwnd, tree, false);
+    QTreeWidgetItem* item = tree->Find(handle);
+    if (!item)
+        return nullptr;
+    Select(hwnd, tree, item, TVC_UNKNOWN);
+    for (QTreeWidgetItem* up = item->parent(); up; up = up->parent())
+        Expand(hwnd, tree, up, TVE_EXPAND, TVC_UNKNOWN);
+    tree->scrollToItem(item);
+    const std::wstring text = item->text(0).toStdWString();
+    std::vector<wchar_t> buffer;
+    NMTVDISPINFO info{};
+    info.item = DescribeWithText(item, buffer, text);
+    if (Notify(hwnd, &info.hdr, TVN_BEGINLABELEDIT))
+        return nullptr;
+    QRect label;
+    item = tree->Find(handle);
+    if (!item || !tree->Parts(item, nullptr, nullptr, &label))
+        return nullptr;
+    // Room to type beyond the text, within the tree.
+    const int width = std::max(std::min(label.width() + 24, tree->width() - label.left()), 40);
+    const int height = std::max(label.height() + 4, tree->fontMetrics().height() + 6);
+    const HWND edit = CreateWindowEx(0, L"EDIT", text.c_str(), WS_CHILD | WS_BORDER | ES_AUTOHSCROLL, label.left(),
+                                     label.center().y() - height / 2, width, height, hwnd, reinterpret_cast<HMENU>(1),
+                                     nullptr, nullptr);
+    if (!edit)
+        return nullptr;
+    if (WndEntry* e = Lookup(hwnd); e && e->font)
+        SendMessage(edit, WM_SETFONT, reinterpret_cast<WPARAM>(e->font), FALSE);
+    const auto base = reinterpret_cast<WNDPROC>(SetWindowLongPtr(edit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&EditLabelProc)));
+    if (base != &EditLabelProc)
+        g_editBase = base;
+    tree->editHwnd = edit;
+    tree->editItem = handle;
+    ShowWindow(edit, SW_SHOW);
+    SendMessage(edit, EM_SETSEL, 0, -1);
+    SetFocus(edit);
+    return edit;
+}
+
+// The parent hears the new text (null when cancelled) and takes it with a TRUE reply.
+BOOL EndEdit(HWND hwnd, TreeWidget* tree, bool cancel)
+{
+    const HWND edit = tree->editHwnd;
+    const HTREEITEM handle = tree->editItem;
+    if (!edit)
+        return FALSE;
+    // From here a second end (the editor losing the focus) finds nothing to do.
+    tree->editHwnd = nullptr;
+    tree->editItem = nullptr;
+    std::wstring text(static_cast<size_t>(std::max(GetWindowTextLength(edit), 0)) + 1, L'\0');
+    text.resize(static_cast<size_t>(std::max(GetWindowText(edit, text.data(), static_cast<int>(text.size())), 0)));
+    if (QTreeWidgetItem* item = tree->Find(handle))
+    {
+        std::vector<wchar_t> buffer;
+        NMTVDISPINFO info{};
+        info.item = DescribeWithText(item, buffer, text);
+        if (cancel)
+        {
+            info.item.mask &= ~TVIF_TEXT;
+            info.item.pszText = nullptr;
+            info.item.cchTextMax = 0;
+        }
+        const LRESULT accepted = Notify(hwnd, &info.hdr, TVN_ENDLABELEDIT);
+        item = tree->Find(handle);
+        if (!cancel && accepted && item)
+            item->setText(0, QString::fromStdWString(text));
+    }
+    if (GetFocus() == edit)
+        SetFocus(hwnd);
+    ShowWindow(edit, SW_HIDE);
+    // The editor may be inside its own key handler: it goes once that returns.
+    QTimer::singleShot(0, tree, [edit] { DestroyWindow(edit); });
+    return TRUE;
+}
+
+BOOL SortChildren(TreeWidget* tree, QTreeWidgetItem* node, bool recurse,
+                  const std::function<bool(const QTreeWidgetItem&, const QTreeWidgetItem&)>& less)
+{
+    const auto* outer = g_sortLess;
+    g_sortLess = &less;
+    std::vector<QTreeWidgetItem*> todo{node};
+    while (!todo.empty())
+    {
+        QTreeWidgetItem* at = todo.back();
+        todo.pop_back();
+        at->sortChildren(0, Qt::AscendingOrder);
+        for (int i = 0; recurse && i < at->childCount(); ++i)
+            todo.push_back(at->child(i));
+    }
+    g_sortLess = outer;
+    tree->viewport()->update();
+    return TRUE;
+}
+
+// The item whose children a sort message names: null or TVI_ROOT for the top level.
+QTreeWidgetItem* SortNode(TreeWidget* tree, HTREEITEM handle)
+{
+    if (!handle || handle == TVI_ROOT)
+        return tree->invisibleRootItem();
+    return tree->Find(handle);
 }
 
 LRESULT TreeProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
@@ -739,6 +913,35 @@ LRESULT TreeProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         return item ? StateOf(item, tree) & static_cast<UINT>(lParam) : 0;
     }
     case TVM_GETITEM: return GetItem(tree, reinterpret_cast<TVITEM*>(lParam));
+    case TVM_EDITLABEL: return reinterpret_cast<LRESULT>(BeginEdit(hwnd, tree, reinterpret_cast<HTREEITEM>(lParam)));
+    case TVM_GETEDITCONTROL: return reinterpret_cast<LRESULT>(tree->editHwnd);
+    case TVM_ENDEDITLABELNOW: return EndEdit(hwnd, tree, wParam != 0);
+    case TVM_SORTCHILDREN:
+    {
+        QTreeWidgetItem* node = SortNode(tree, reinterpret_cast<HTREEITEM>(lParam));
+        return node ? SortChildren(tree, node, wParam != 0, [](const QTreeWidgetItem& a, const QTreeWidgetItem& b) {
+            return a.text(0).compare(b.text(0), Qt::CaseInsensitive) < 0;
+        })
+                    : FALSE;
+    }
+    case TVM_SORTCHILDRENCB:
+    {
+        const auto* sort = reinterpret_cast<const TVSORTCB*>(lParam);
+        QTreeWidgetItem* node = sort && sort->lpfnCompare ? SortNode(tree, sort->hParent) : nullptr;
+        if (!node)
+            return FALSE;
+        return SortChildren(tree, node, wParam != 0, [sort](const QTreeWidgetItem& a, const QTreeWidgetItem& b) {
+            const auto param = [](const QTreeWidgetItem& item) {
+                return static_cast<LPARAM>(item.data(0, kParamRole).value<qintptr>());
+            };
+            return sort->lpfnCompare(param(a), param(b), sort->lParam) < 0;
+        });
+    }
+    case WM_COMMAND:
+        // The label editor lost the focus: the edit ends and keeps its text.
+        if (HIWORD(wParam) == EN_KILLFOCUS && reinterpret_cast<HWND>(lParam) == tree->editHwnd && tree->editHwnd)
+            EndEdit(hwnd, tree, false);
+        return 0;
     case TVM_SETITEM:
     {
         const BOOL ok = SetItem(hwnd, tree, reinterpret_cast<const TVITEM*>(lParam));
@@ -756,6 +959,8 @@ LRESULT TreeProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         tree->pressFlags = flags;
         tree->pressAt = at;
         tree->dragging = false;
+        tree->editTimer.stop();
+        tree->pressWasSelected = message == WM_LBUTTONDOWN && item && item == tree->currentItem();
         if (!item)
             return 0;
         if (flags & TVHT_ONITEMBUTTON)
@@ -796,6 +1001,11 @@ LRESULT TreeProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         QTreeWidgetItem* item = tree->Find(pressed);
         if (!handled && item && (flags & TVHT_ONITEMSTATEICON) && (e->style & TVS_CHECKBOXES))
             ToggleCheck(tree, item);
+        if (!handled && item && (flags & TVHT_ONITEMLABEL) && tree->pressWasSelected && (e->style & TVS_EDITLABELS))
+        {
+            tree->editPending = pressed;
+            tree->editTimer.start(QApplication::doubleClickInterval());
+        }
         return 0;
     }
     case WM_RBUTTONDOWN:
@@ -816,6 +1026,10 @@ LRESULT TreeProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         case VK_SPACE:
             if (current && (e->style & TVS_CHECKBOXES))
                 ToggleCheck(tree, current);
+            return 0;
+        case VK_F2:
+            if (current && (e->style & TVS_EDITLABELS))
+                BeginEdit(hwnd, tree, TreeWidget::HandleOf(current));
             return 0;
         case VK_UP: target = current ? tree->itemAbove(current) : tree->topLevelItem(0); break;
         case VK_DOWN: target = current ? tree->itemBelow(current) : tree->topLevelItem(0); break;
