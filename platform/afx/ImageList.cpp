@@ -35,7 +35,10 @@ void SetOwner(HIMAGELIST handle, CImageList* owner)
 }
 } // namespace
 
-CImageList::~CImageList() { DeleteImageList(); }
+CImageList::~CImageList()
+{
+    DeleteImageList();
+}
 
 BOOL CImageList::Attach(HIMAGELIST hImageList)
 {
@@ -87,11 +90,16 @@ BOOL CImageList::Create(LPCTSTR lpszBitmapID, int cx, int nGrow, COLORREF crMask
     return handle ? Attach(handle) : FALSE;
 }
 
-int CImageList::GetImageCount() const { return ImageList_GetImageCount(m_hImageList); }
+int CImageList::GetImageCount() const
+{
+    return ImageList_GetImageCount(m_hImageList);
+}
 
 int CImageList::Add(CBitmap* pbmImage, CBitmap* pbmMask)
 {
-    return pbmImage ? ImageList_Add(m_hImageList, *pbmImage, pbmMask ? static_cast<HBITMAP>(*pbmMask) : nullptr) : -1;
+    return pbmImage
+               ? ImageList_Add(m_hImageList, *pbmImage, pbmMask ? static_cast<HBITMAP>(*pbmMask) : nullptr)
+               : -1;
 }
 
 int CImageList::Add(CBitmap* pbmImage, COLORREF crMask)
@@ -99,12 +107,21 @@ int CImageList::Add(CBitmap* pbmImage, COLORREF crMask)
     return pbmImage ? ImageList_AddMasked(m_hImageList, *pbmImage, crMask) : -1;
 }
 
-BOOL CImageList::Remove(int nImage) { return ImageList_Remove(m_hImageList, nImage); }
+BOOL CImageList::Remove(int nImage)
+{
+    return ImageList_Remove(m_hImageList, nImage);
+}
 
 BOOL CImageList::Draw(CDC* pDC, int nImage, POINT pt, UINT nStyle)
 {
     return pDC ? ImageList_Draw(m_hImageList, nImage, pDC->m_hDC, pt.x, pt.y, nStyle) : FALSE;
 }
 
-COLORREF CImageList::SetBkColor(COLORREF cr) { return ImageList_SetBkColor(m_hImageList, cr); }
-COLORREF CImageList::GetBkColor() const { return ImageList_GetBkColor(m_hImageList); }
+COLORREF CImageList::SetBkColor(COLORREF cr)
+{
+    return ImageList_SetBkColor(m_hImageList, cr);
+}
+COLORREF CImageList::GetBkColor() const
+{
+    return ImageList_GetBkColor(m_hImageList);
+}

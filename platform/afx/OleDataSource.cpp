@@ -42,13 +42,16 @@ Qt::DropActions ActionsOf(DWORD effects)
 
 DROPEFFECT EffectOf(Qt::DropAction action)
 {
-    switch (action)
-    {
-    case Qt::CopyAction: return DROPEFFECT_COPY;
+    switch (action) {
+    case Qt::CopyAction:
+        return DROPEFFECT_COPY;
     case Qt::MoveAction:
-    case Qt::TargetMoveAction: return DROPEFFECT_MOVE;
-    case Qt::LinkAction: return DROPEFFECT_LINK;
-    default: return DROPEFFECT_NONE;
+    case Qt::TargetMoveAction:
+        return DROPEFFECT_MOVE;
+    case Qt::LinkAction:
+        return DROPEFFECT_LINK;
+    default:
+        return DROPEFFECT_NONE;
     }
 }
 
@@ -57,7 +60,8 @@ DROPEFFECT DesktopDrag(const std::vector<OLE_DRAG_ITEM>& items, DWORD allowed)
     auto* data = new QMimeData;
     for (const OLE_DRAG_ITEM& item : items)
         data->setData(QString::fromStdWString(item.mime),
-                      QByteArray(reinterpret_cast<const char*>(item.bytes.data()), static_cast<qsizetype>(item.bytes.size())));
+                      QByteArray(reinterpret_cast<const char*>(item.bytes.data()),
+                                 static_cast<qsizetype>(item.bytes.size())));
     QObject* source = QApplication::widgetAt(QCursor::pos());
     if (!source)
         source = QApplication::activeWindow();
@@ -67,7 +71,8 @@ DROPEFFECT DesktopDrag(const std::vector<OLE_DRAG_ITEM>& items, DWORD allowed)
     auto* drag = new QDrag(source);
     drag->setMimeData(data);
     const Qt::DropActions actions = ActionsOf(allowed);
-    return EffectOf(drag->exec(actions, (actions & Qt::MoveAction) ? Qt::MoveAction : Qt::CopyAction)) & allowed;
+    return EffectOf(drag->exec(actions, (actions & Qt::MoveAction) ? Qt::MoveAction : Qt::CopyAction)) &
+           allowed;
 }
 } // namespace
 
@@ -77,7 +82,10 @@ AfxOleDragRunner AfxSetOleDragRunner(AfxOleDragRunner runner)
     return std::exchange(Runner(), std::move(runner));
 }
 
-COleDataSource::~COleDataSource() { Empty(); }
+COleDataSource::~COleDataSource()
+{
+    Empty();
+}
 
 void COleDataSource::CacheGlobalData(CLIPFORMAT cfFormat, HGLOBAL hGlobal)
 {
@@ -99,15 +107,13 @@ void COleDataSource::Empty()
 std::vector<OLE_DRAG_ITEM> COleDataSource::Items() const
 {
     std::vector<OLE_DRAG_ITEM> items;
-    for (const auto& [format, block] : m_cache)
-    {
+    for (const auto& [format, block] : m_cache) {
         OLE_DRAG_ITEM item{format, vantor::win::ClipboardFormatMime(format), {}, block};
         // A format without a MIME type cannot leave the program.
         if (item.mime.empty())
             continue;
         const SIZE_T size = GlobalSize(block);
-        if (const void* bytes = size ? GlobalLock(block) : nullptr)
-        {
+        if (const void* bytes = size ? GlobalLock(block) : nullptr) {
             item.bytes.resize(size);
             std::memcpy(item.bytes.data(), bytes, size);
             GlobalUnlock(block);

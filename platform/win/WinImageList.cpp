@@ -1,6 +1,7 @@
 // Image lists as 32-bit images with alpha: a masked pixel is a transparent
 // one. Handles are ids in a table, so a stale handle fails instead of
-// reaching freed memory.
+// reaching freed memory. The table may be used from any thread; a list's
+// images are changed and drawn on the UI thread.
 
 #include "platform/win/WinImageList.h"
 
@@ -50,7 +51,10 @@ std::shared_ptr<ImageList> Find(HIMAGELIST handle)
     return it == t.lists.end() ? nullptr : it->second;
 }
 
-QRgb Opaque(QRgb pixel) { return pixel | 0xFF000000u; }
+QRgb Opaque(QRgb pixel)
+{
+    return pixel | 0xFF000000u;
+}
 
 // Cuts a bitmap into images; transparent(x, y) tells which pixels the mask removes.
 template <class Transparent> int Append(ImageList& list, const QImage& strip, Transparent transparent)
@@ -59,14 +63,11 @@ template <class Transparent> int Append(ImageList& list, const QImage& strip, Tr
     if (count <= 0 || strip.height() < list.cy)
         return -1;
     const int first = static_cast<int>(list.images.size());
-    for (int i = 0; i < count; ++i)
-    {
+    for (int i = 0; i < count; ++i) {
         QImage image(list.cx, list.cy, QImage::Format_ARGB32);
-        for (int y = 0; y < list.cy; ++y)
-        {
+        for (int y = 0; y < list.cy; ++y) {
             auto* out = reinterpret_cast<QRgb*>(image.scanLine(y));
-            for (int x = 0; x < list.cx; ++x)
-            {
+            for (int x = 0; x < list.cx; ++x) {
                 const int sx = i * list.cx + x;
                 out[x] = (list.flags & ILC_MASK) && transparent(sx, y) ? 0u : Opaque(strip.pixel(sx, y));
             }
@@ -87,18 +88,15 @@ QImage PixelsOf(HBITMAP bitmap)
 QImage Rendered(const ImageList& list, const QImage& image, UINT style)
 {
     QImage out = image;
-    if (style & ILD_MASK)
-    {
-        for (int y = 0; y < out.height(); ++y)
-        {
+    if (style & ILD_MASK) {
+        for (int y = 0; y < out.height(); ++y) {
             auto* row = reinterpret_cast<QRgb*>(out.scanLine(y));
             for (int x = 0; x < out.width(); ++x)
                 row[x] = qAlpha(row[x]) ? qRgb(0, 0, 0) : qRgb(255, 255, 255);
         }
         return out;
     }
-    if (!(style & ILD_TRANSPARENT) && list.background != CLR_NONE)
-    {
+    if (!(style & ILD_TRANSPARENT) && list.background != CLR_NONE) {
         QImage filled(out.size(), QImage::Format_ARGB32);
         filled.fill(vantor::gdi::ColorOf(list.background));
         QPainter p(&filled);
@@ -106,8 +104,7 @@ QImage Rendered(const ImageList& list, const QImage& image, UINT style)
         p.end();
         out = filled;
     }
-    if (style & (ILD_BLEND25 | ILD_BLEND50))
-    {
+    if (style & (ILD_BLEND25 | ILD_BLEND50)) {
         QColor tint = vantor::gdi::ColorOf(GetSysColor(COLOR_HIGHLIGHT));
         tint.setAlphaF((style & ILD_BLEND50) ? 0.5 : 0.25);
         QPainter p(&out);
@@ -204,8 +201,7 @@ BOOL ImageList_Remove(HIMAGELIST handle, int index)
     const auto list = Find(handle);
     if (!list)
         return FALSE;
-    if (index == -1)
-    {
+    if (index == -1) {
         list->images.clear();
         return TRUE;
     }
@@ -220,10 +216,10 @@ BOOL ImageList_Draw(HIMAGELIST handle, int index, HDC dc, int x, int y, UINT sty
     const auto list = Find(handle);
     if (!list || !dc || index < 0 || index >= static_cast<int>(list->images.size()))
         return FALSE;
-    HBITMAP bitmap = vantor::gdi::CreateBitmapFromImage(Rendered(*list, list->images[static_cast<size_t>(index)], style));
+    HBITMAP bitmap =
+        vantor::gdi::CreateBitmapFromImage(Rendered(*list, list->images[static_cast<size_t>(index)], style));
     HDC source = CreateCompatibleDC(dc);
-    if (!bitmap || !source)
-    {
+    if (!bitmap || !source) {
         if (source)
             DeleteDC(source);
         if (bitmap)
@@ -262,12 +258,13 @@ HIMAGELIST ImageList_LoadBitmapW(HINSTANCE instance, LPCWSTR name, int cx, int /
         return nullptr;
     BITMAP info{};
     GetObjectW(ToGdiObject(bitmap), sizeof(info), &info);
-    HIMAGELIST list =
-        ImageList_Create(cx > 0 ? cx : info.bmHeight, info.bmHeight, ILC_COLOR32 | (mask != CLR_NONE ? ILC_MASK : 0), 0, 0);
-    const int first = !list ? -1 : mask != CLR_NONE ? ImageList_AddMasked(list, bitmap, mask) : ImageList_Add(list, bitmap, nullptr);
+    HIMAGELIST list = ImageList_Create(cx > 0 ? cx : info.bmHeight, info.bmHeight,
+                                       ILC_COLOR32 | (mask != CLR_NONE ? ILC_MASK : 0), 0, 0);
+    const int first = !list              ? -1
+                      : mask != CLR_NONE ? ImageList_AddMasked(list, bitmap, mask)
+                                         : ImageList_Add(list, bitmap, nullptr);
     DeleteObject(ToGdiObject(bitmap));
-    if (first < 0 && list)
-    {
+    if (first < 0 && list) {
         ImageList_Destroy(list);
         return nullptr;
     }

@@ -64,4 +64,7 @@ inline HIMAGELIST ImageList_LoadBitmap(HINSTANCE instance, LPCWSTR bitmap, int c
 // res/bitmap_<id>.bmp in the program's folder, where the assets install.
 BOOL RegisterBitmapResource(UINT id, LPCWSTR imageFile);
 HBITMAP LoadBitmapW(HINSTANCE instance, LPCWSTR name);
-inline HBITMAP LoadBitmap(HINSTANCE instance, LPCWSTR name) { return LoadBitmapW(instance, name); }
+inline HBITMAP LoadBitmap(HINSTANCE instance, LPCWSTR name)
+{
+    return LoadBitmapW(instance, name);
+}

@@ -32,7 +32,10 @@ Table& Blocks()
     return table;
 }
 
-ULONG_PTR Key(HGLOBAL block) { return reinterpret_cast<ULONG_PTR>(block); }
+ULONG_PTR Key(HGLOBAL block)
+{
+    return reinterpret_cast<ULONG_PTR>(block);
+}
 
 bool Fill(Block& block, SIZE_T bytes, UINT flags)
 {
@@ -51,8 +54,7 @@ bool Fill(Block& block, SIZE_T bytes, UINT flags)
 HGLOBAL GlobalAlloc(UINT flags, SIZE_T bytes)
 {
     Block block;
-    if (!Fill(block, bytes, flags))
-    {
+    if (!Fill(block, bytes, flags)) {
         SetLastError(ERROR_NOT_ENOUGH_MEMORY);
         return nullptr;
     }
@@ -74,8 +76,7 @@ LPVOID GlobalLock(HGLOBAL handle)
     Table& t = Blocks();
     std::lock_guard<std::mutex> guard(t.lock);
     const auto it = t.blocks.find(Key(handle));
-    if (it == t.blocks.end())
-    {
+    if (it == t.blocks.end()) {
         SetLastError(ERROR_INVALID_HANDLE);
         return nullptr;
     }
@@ -94,14 +95,12 @@ BOOL GlobalUnlock(HGLOBAL handle)
     Table& t = Blocks();
     std::lock_guard<std::mutex> guard(t.lock);
     const auto it = t.blocks.find(Key(handle));
-    if (it == t.blocks.end())
-    {
+    if (it == t.blocks.end()) {
         SetLastError(ERROR_INVALID_HANDLE);
         return FALSE;
     }
     Block& block = it->second;
-    if (block.locks == 0)
-    {
+    if (block.locks == 0) {
         SetLastError(ERROR_NOT_LOCKED);
         return FALSE;
     }
@@ -116,8 +115,7 @@ SIZE_T GlobalSize(HGLOBAL handle)
     Table& t = Blocks();
     std::lock_guard<std::mutex> guard(t.lock);
     const auto it = t.blocks.find(Key(handle));
-    if (it == t.blocks.end())
-    {
+    if (it == t.blocks.end()) {
         SetLastError(ERROR_INVALID_HANDLE);
         return 0;
     }
@@ -129,8 +127,7 @@ HGLOBAL GlobalFree(HGLOBAL handle)
     Table& t = Blocks();
     std::lock_guard<std::mutex> guard(t.lock);
     const auto it = t.blocks.find(Key(handle));
-    if (it == t.blocks.end())
-    {
+    if (it == t.blocks.end()) {
         SetLastError(ERROR_INVALID_HANDLE);
         return handle;
     }
@@ -144,8 +141,7 @@ HGLOBAL GlobalReAlloc(HGLOBAL handle, SIZE_T bytes, UINT flags)
     Table& t = Blocks();
     std::lock_guard<std::mutex> guard(t.lock);
     const auto it = t.blocks.find(Key(handle));
-    if (it == t.blocks.end())
-    {
+    if (it == t.blocks.end()) {
         SetLastError(ERROR_INVALID_HANDLE);
         return nullptr;
     }
@@ -153,19 +149,16 @@ HGLOBAL GlobalReAlloc(HGLOBAL handle, SIZE_T bytes, UINT flags)
     if (flags & GMEM_MODIFY)
         return handle;
     // A fixed block's handle is its address, which a new size would move.
-    if (!(block.flags & GMEM_MOVEABLE) && bytes > block.size)
-    {
+    if (!(block.flags & GMEM_MOVEABLE) && bytes > block.size) {
         SetLastError(ERROR_NOT_ENOUGH_MEMORY);
         return nullptr;
     }
-    if (!(block.flags & GMEM_MOVEABLE))
-    {
+    if (!(block.flags & GMEM_MOVEABLE)) {
         block.size = bytes;
         return handle;
     }
     Block grown;
-    if (!Fill(grown, bytes, flags | GMEM_ZEROINIT))
-    {
+    if (!Fill(grown, bytes, flags | GMEM_ZEROINIT)) {
         SetLastError(ERROR_NOT_ENOUGH_MEMORY);
         return nullptr;
     }
@@ -183,8 +176,7 @@ UINT GlobalFlags(HGLOBAL handle)
     Table& t = Blocks();
     std::lock_guard<std::mutex> guard(t.lock);
     const auto it = t.blocks.find(Key(handle));
-    if (it == t.blocks.end())
-    {
+    if (it == t.blocks.end()) {
         SetLastError(ERROR_INVALID_HANDLE);
         return GMEM_INVALID_HANDLE;
     }
@@ -196,8 +188,7 @@ HGLOBAL GlobalHandle(LPCVOID address)
     Table& t = Blocks();
     std::lock_guard<std::mutex> guard(t.lock);
     const auto it = t.byAddress.find(address);
-    if (it == t.byAddress.end())
-    {
+    if (it == t.byAddress.end()) {
         SetLastError(ERROR_INVALID_HANDLE);
         return nullptr;
     }

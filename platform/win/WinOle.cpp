@@ -76,12 +76,15 @@ namespace vantor::win
 {
 std::wstring ClipboardFormatMime(UINT format)
 {
-    switch (format)
-    {
-    case CF_TEXT: return L"text/plain";
-    case CF_UNICODETEXT: return L"text/plain;charset=utf-8";
-    case CF_HDROP: return L"text/uri-list";
-    default: break;
+    switch (format) {
+    case CF_TEXT:
+        return L"text/plain";
+    case CF_UNICODETEXT:
+        return L"text/plain;charset=utf-8";
+    case CF_HDROP:
+        return L"text/uri-list";
+    default:
+        break;
     }
     const std::wstring name = NameOf(format);
     return name.empty() ? std::wstring() : kMimePrefix + name;

@@ -25,7 +25,10 @@ using DROPEFFECT = DWORD;
 
 // 0 for an empty or null name, or when every number is taken.
 UINT RegisterClipboardFormatW(LPCWSTR name);
-inline UINT RegisterClipboardFormat(LPCWSTR name) { return RegisterClipboardFormatW(name); }
+inline UINT RegisterClipboardFormat(LPCWSTR name)
+{
+    return RegisterClipboardFormatW(name);
+}
 // Copies the registered name (cut to size - 1) and returns its length; 0 for
 // a format that was not registered.
 int GetClipboardFormatNameW(UINT format, LPWSTR buffer, int size);

@@ -2,7 +2,11 @@
 // messages (the viewport's mouse events are handed to the control's window),
 // so a subclass sees every press before the tree acts on it. Check boxes are
 // state images 1 (unchecked), 2 (partly checked), 3 (checked), shown with the
-// item view's check indicator; 0 shows none.
+// item view's check indicator; 0 shows none. A tree given a state image list
+// draws the item's image from it instead, where hit testing finds it.
+//
+// Label editing puts an EDIT window over the label; the parent hears of the
+// begin and the end and decides whether the new text is taken.
 //
 // Custom drawing: the parent draws each row into a picture of the client
 // area. When it skips the default drawing the tree still draws the lines and
@@ -11,8 +15,8 @@
 
 #include <functional>
 #include <mutex>
-#include <vector>
 #include <unordered_map>
+#include <vector>
 
 #include <QApplication>
 #include <QPainter>

@@ -16,7 +16,10 @@ constexpr UINT kCheckStripId = 186;
 constexpr COLORREF kBack = RGB(200, 30, 60);
 constexpr COLORREF kWhiteKey = RGB(255, 255, 255);
 
-std::wstring Wide(const std::string& s) { return std::wstring(s.begin(), s.end()); }
+std::wstring Wide(const std::string& s)
+{
+    return std::wstring(s.begin(), s.end());
+}
 
 // A memory DC over a bitmap filled with one colour.
 class Canvas
@@ -47,16 +50,19 @@ private:
     HGDIOBJ m_old = nullptr;
 };
 
-COLORREF RefOf(QRgb rgb) { return RGB(qRed(rgb), qGreen(rgb), qBlue(rgb)); }
+COLORREF RefOf(QRgb rgb)
+{
+    return RGB(qRed(rgb), qGreen(rgb), qBlue(rgb));
+}
 
 // Pixels of image index of a 13-pixel strip that differ from what the strip
 // holds, where the key colour shows the background instead.
-int Mismatches(const Canvas& canvas, int atX, int atY, const QImage& strip, int index, COLORREF key, COLORREF back)
+int Mismatches(const Canvas& canvas, int atX, int atY, const QImage& strip, int index, COLORREF key,
+               COLORREF back)
 {
     int wrong = 0;
     for (int y = 0; y < strip.height(); ++y)
-        for (int x = 0; x < strip.height(); ++x)
-        {
+        for (int x = 0; x < strip.height(); ++x) {
             const COLORREF source = RefOf(strip.pixel(index * strip.height() + x, y));
             const COLORREF expected = source == key ? back : source;
             wrong += canvas.At(atX + x, atY + y) != expected ? 1 : 0;
@@ -78,8 +84,7 @@ TEST(ImageList, BitmapResourceCutIntoMaskedImages)
     EXPECT_EQ(cy, 13);
 
     Canvas canvas(80, 20, kBack);
-    for (int i = 0; i < 4; ++i)
-    {
+    for (int i = 0; i < 4; ++i) {
         CDC* dc = CDC::FromHandle(canvas.Dc());
         ASSERT_TRUE(list.Draw(dc, i, CPoint(2 + i * 18, 3), ILD_NORMAL));
         EXPECT_EQ(Mismatches(canvas, 2 + i * 18, 3, strip, i, kWhiteKey, kBack), 0) << "image " << i;
@@ -94,13 +99,15 @@ TEST(ImageList, MaskKindsAndBackgroundColour)
 {
     const QImage strip(QString::fromStdString(kCheckStrip));
     ASSERT_FALSE(strip.isNull());
-    HBITMAP bitmap = static_cast<HBITMAP>(LoadImage(nullptr, Wide(kCheckStrip).c_str(), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE));
+    HBITMAP bitmap = static_cast<HBITMAP>(
+        LoadImage(nullptr, Wide(kCheckStrip).c_str(), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE));
     ASSERT_NE(bitmap, nullptr);
     // A mask bitmap that is white wherever the strip is white.
     QImage maskPixels(strip.size(), QImage::Format_RGB32);
     for (int y = 0; y < strip.height(); ++y)
         for (int x = 0; x < strip.width(); ++x)
-            maskPixels.setPixel(x, y, RefOf(strip.pixel(x, y)) == kWhiteKey ? qRgb(255, 255, 255) : qRgb(0, 0, 0));
+            maskPixels.setPixel(x, y,
+                                RefOf(strip.pixel(x, y)) == kWhiteKey ? qRgb(255, 255, 255) : qRgb(0, 0, 0));
     HBITMAP mask = vantor::gdi::CreateBitmapFromImage(maskPixels);
 
     struct Case
@@ -116,14 +123,15 @@ TEST(ImageList, MaskKindsAndBackgroundColour)
         {"colour key", ILC_COLOR24 | ILC_MASK, false, CLR_NONE, ILD_NORMAL, kBack},
         {"mask bitmap", ILC_COLOR24 | ILC_MASK, true, CLR_NONE, ILD_NORMAL, kBack},
         {"no mask keeps white", ILC_COLOR24, false, CLR_NONE, ILD_NORMAL, kWhiteKey},
-        {"background colour fills", ILC_COLOR24 | ILC_MASK, false, RGB(0, 0, 255), ILD_NORMAL, RGB(0, 0, 255)},
-        {"transparent ignores background", ILC_COLOR24 | ILC_MASK, false, RGB(0, 0, 255), ILD_TRANSPARENT, kBack},
+        {"background colour fills", ILC_COLOR24 | ILC_MASK, false, RGB(0, 0, 255), ILD_NORMAL,
+         RGB(0, 0, 255)},
+        {"transparent ignores background", ILC_COLOR24 | ILC_MASK, false, RGB(0, 0, 255), ILD_TRANSPARENT,
+         kBack},
     };
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         HIMAGELIST list = ImageList_Create(13, 13, c.flags, 4, 1);
         ASSERT_NE(list, nullptr) << c.name;
-        const int first = c.maskBitmap ? ImageList_Add(list, bitmap, mask)
+        const int first = c.maskBitmap           ? ImageList_Add(list, bitmap, mask)
                           : (c.flags & ILC_MASK) ? ImageList_AddMasked(list, bitmap, kWhiteKey)
                                                  : ImageList_Add(list, bitmap, nullptr);
         EXPECT_EQ(first, 0) << c.name;
@@ -139,7 +147,8 @@ TEST(ImageList, MaskKindsAndBackgroundColour)
 
 TEST(ImageList, CountsRemovalAndStaleHandles)
 {
-    HBITMAP bitmap = static_cast<HBITMAP>(LoadImage(nullptr, Wide(kCheckStrip).c_str(), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE));
+    HBITMAP bitmap = static_cast<HBITMAP>(
+        LoadImage(nullptr, Wide(kCheckStrip).c_str(), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE));
     ASSERT_NE(bitmap, nullptr);
     EXPECT_EQ(ImageList_Create(0, 13, ILC_MASK, 1, 1), nullptr);
 

@@ -18,7 +18,8 @@ TEST(GlobalMemory, MovableBlockLocksCountAndFreeingEndsTheHandle)
     auto* bytes = static_cast<BYTE*>(GlobalLock(block));
     ASSERT_NE(bytes, nullptr);
     EXPECT_EQ(std::vector<BYTE>(bytes, bytes + 40), std::vector<BYTE>(40, 0)) << "zero-initialised";
-    EXPECT_NE(static_cast<void*>(block), static_cast<void*>(bytes)) << "a movable block's handle is no address";
+    EXPECT_NE(static_cast<void*>(block), static_cast<void*>(bytes))
+        << "a movable block's handle is no address";
     EXPECT_EQ(GlobalHandle(bytes), block);
     std::memcpy(bytes, "abc", 3);
     EXPECT_EQ(GlobalLock(block), bytes);
@@ -116,12 +117,13 @@ class DragRecorder
 public:
     explicit DragRecorder(DROPEFFECT answer)
     {
-        m_previous = AfxSetOleDragRunner([this, answer](const std::vector<OLE_DRAG_ITEM>& items, DWORD allowed) {
-            ++runs;
-            offered = items;
-            this->allowed = allowed;
-            return answer;
-        });
+        m_previous =
+            AfxSetOleDragRunner([this, answer](const std::vector<OLE_DRAG_ITEM>& items, DWORD allowed) {
+                ++runs;
+                offered = items;
+                this->allowed = allowed;
+                return answer;
+            });
     }
     ~DragRecorder() { AfxSetOleDragRunner(m_previous); }
 
@@ -179,14 +181,14 @@ TEST(OleDataSource, EffectIsOneOfTheAllowedOrNone)
         DROPEFFECT result;
     };
     const Case cases[] = {
-        {"copy allowed and done", true, DROPEFFECT_COPY | DROPEFFECT_MOVE, DROPEFFECT_COPY, 1, DROPEFFECT_COPY},
+        {"copy allowed and done", true, DROPEFFECT_COPY | DROPEFFECT_MOVE, DROPEFFECT_COPY, 1,
+         DROPEFFECT_COPY},
         {"link not allowed", true, DROPEFFECT_COPY | DROPEFFECT_MOVE, DROPEFFECT_LINK, 1, DROPEFFECT_NONE},
         {"cancelled", true, DROPEFFECT_COPY, DROPEFFECT_NONE, 1, DROPEFFECT_NONE},
         {"nothing allowed: no drag", true, DROPEFFECT_NONE, DROPEFFECT_COPY, 0, DROPEFFECT_NONE},
         {"nothing cached: no drag", false, DROPEFFECT_COPY, DROPEFFECT_COPY, 0, DROPEFFECT_NONE},
     };
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         DragRecorder drag(c.dropped);
         COleDataSource source;
         if (c.cached)
