@@ -1,5 +1,8 @@
 #include "uikit/DGTreeCtrl.h"
 
+#include <cstring>
+
+#include "platform/afx/OleDataSource.h"
 #include "platform/win/WinGdi.h"
 #include "uikit/TreeCheck.h"
 
@@ -156,16 +159,35 @@ void CDGTreeCtrl::OnRClick(NMHDR*, LRESULT* pResult)
 void CDGTreeCtrl::OnBeginDrag(NMHDR* pNMHDR, LRESULT* pResult)
 {
     *pResult = 0;
-    if (!m_nMsgBeginDrag)
+    CWnd* parent = GetParent();
+    if (!m_nMsgBeginDrag || !parent)
         return;
     const auto* nm = reinterpret_cast<const NMTREEVIEW*>(pNMHDR);
     DGTREE_DRAGREQUEST request{nullptr, 0, 0};
-    CWnd* parent = GetParent();
-    if (!parent)
-        return;
-    parent->SendMessage(m_nMsgBeginDrag, reinterpret_cast<WPARAM>(nm->itemNew.hItem), reinterpret_cast<LPARAM>(&request));
-    // No drag-and-drop service in this layer: the request is asked and released.
+    const LRESULT answer = parent->SendMessage(m_nMsgBeginDrag, reinterpret_cast<WPARAM>(nm->itemNew.hItem),
+                                               reinterpret_cast<LPARAM>(&request));
+    // A request without data or format has nothing to drag.
+    if (answer == 0 && request.pData && request.nBytes && request.nFormat)
+        StartDrag(request);
     delete[] request.pData;
+}
+
+void CDGTreeCtrl::StartDrag(const DGTREE_DRAGREQUEST& request)
+{
+    HGLOBAL block = ::GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT | GMEM_SHARE, request.nBytes);
+    void* bytes = block ? ::GlobalLock(block) : nullptr;
+    if (!bytes)
+    {
+        if (block)
+            ::GlobalFree(block);
+        return;
+    }
+    std::memcpy(bytes, request.pData, request.nBytes);
+    ::GlobalUnlock(block);
+    // The data source owns the block from here and frees it when it goes.
+    COleDataSource source;
+    source.CacheGlobalData(static_cast<CLIPFORMAT>(request.nFormat), block);
+    source.DoDragDrop(DROPEFFECT_COPY | DROPEFFECT_MOVE);
 }
 
 void CDGTreeCtrl::OnCustomDraw(NMHDR* pNMHDR, LRESULT* pResult)

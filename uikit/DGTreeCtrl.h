@@ -15,8 +15,9 @@
 // The selected item's label: white text on this colour.
 constexpr COLORREF kDGTreeSelectBack = RGB(49, 106, 197);
 
-// What the parent fills in when asked for drag data (m_nMsgBeginDrag); the
-// parent allocates pData with new BYTE[], the tree releases it.
+// What the parent fills in when asked for drag data (m_nMsgBeginDrag) before
+// it answers 0; the parent allocates pData with new BYTE[], the tree releases
+// it whatever the answer. nFormat is a clipboard format (RegisterClipboardFormat).
 struct DGTREE_DRAGREQUEST
 {
     BYTE* pData;
@@ -60,6 +61,8 @@ protected:
 private:
     void Tell(UINT nMsg, HTREEITEM hItem, LPARAM lParam);
     void SetIndexOnly(HTREEITEM hItem, UINT nIndex);
+    // Offers the parent's data to a drag-and-drop under its format.
+    void StartDrag(const DGTREE_DRAGREQUEST& request);
 
     UINT m_nLastHitFlags = 0;
     HTREEITEM m_hLastRClick = nullptr;

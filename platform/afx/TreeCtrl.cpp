@@ -136,12 +136,39 @@ HTREEITEM CTreeCtrl::HitTest(TVHITTESTINFO* pHitTestInfo) const
     return ItemOf(SendMessage(TVM_HITTEST, 0, Ptr(pHitTestInfo)));
 }
 
-HIMAGELIST CTreeCtrl::SetImageList(HIMAGELIST hImageList, int nImageListType)
+CImageList* CTreeCtrl::SetImageList(CImageList* pImageList, int nImageListType)
 {
-    return reinterpret_cast<HIMAGELIST>(SendMessage(TVM_SETIMAGELIST, static_cast<WPARAM>(nImageListType), Ptr(hImageList)));
+    const HIMAGELIST handle = pImageList ? pImageList->GetSafeHandle() : nullptr;
+    return CImageList::FromHandle(
+        reinterpret_cast<HIMAGELIST>(SendMessage(TVM_SETIMAGELIST, static_cast<WPARAM>(nImageListType), Ptr(handle))));
 }
 
-HIMAGELIST CTreeCtrl::GetImageList(int nImageListType) const
+CImageList* CTreeCtrl::GetImageList(int nImageListType) const
 {
-    return reinterpret_cast<HIMAGELIST>(SendMessage(TVM_GETIMAGELIST, static_cast<WPARAM>(nImageListType), 0));
+    return CImageList::FromHandle(
+        reinterpret_cast<HIMAGELIST>(SendMessage(TVM_GETIMAGELIST, static_cast<WPARAM>(nImageListType), 0)));
 }
+
+CEdit* CTreeCtrl::LabelEditOf(HWND hEdit) const
+{
+    m_labelEdit.m_hWnd = hEdit;
+    return hEdit ? &m_labelEdit : nullptr;
+}
+
+CEdit* CTreeCtrl::EditLabel(HTREEITEM hItem)
+{
+    return LabelEditOf(reinterpret_cast<HWND>(SendMessage(TVM_EDITLABEL, 0, Ptr(hItem))));
+}
+
+CEdit* CTreeCtrl::GetEditControl() const
+{
+    return LabelEditOf(reinterpret_cast<HWND>(SendMessage(TVM_GETEDITCONTROL)));
+}
+
+BOOL CTreeCtrl::EndEditLabelNow(BOOL fCancelWithoutSave)
+{
+    return static_cast<BOOL>(SendMessage(TVM_ENDEDITLABELNOW, static_cast<WPARAM>(fCancelWithoutSave)));
+}
+
+BOOL CTreeCtrl::SortChildren(HTREEITEM hItem) { return static_cast<BOOL>(SendMessage(TVM_SORTCHILDREN, 0, Ptr(hItem))); }
+BOOL CTreeCtrl::SortChildrenCB(LPTVSORTCB pSort) { return static_cast<BOOL>(SendMessage(TVM_SORTCHILDRENCB, 0, Ptr(pSort))); }

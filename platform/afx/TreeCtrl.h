@@ -3,6 +3,8 @@
 // CTreeCtrl: the tree-view control. Notifications reach the parent as
 // WM_NOTIFY and come back to the control through reflection.
 
+#include "platform/afx/Edit.h"
+#include "platform/afx/ImageList.h"
 #include "platform/afx/String.h"
 #include "platform/afx/Wnd.h"
 #include "platform/win/WinTreeView.h"
@@ -49,8 +51,26 @@ public:
     HTREEITEM GetNextVisibleItem(HTREEITEM hItem) const;
     BOOL Select(HTREEITEM hItem, UINT nCode);
     BOOL SelectItem(HTREEITEM hItem);
+    // Label editing: the editor while an edit runs, else null. A parent that
+    // returns TRUE to TVN_BEGINLABELEDIT refuses the edit; TVN_ENDLABELEDIT
+    // takes the new text only with a TRUE reply.
+    CEdit* EditLabel(HTREEITEM hItem);
+    CEdit* GetEditControl() const;
+    BOOL EndEditLabelNow(BOOL fCancelWithoutSave);
+    // Children of hItem (TVI_ROOT: the top level) alphabetically, case not counting.
+    BOOL SortChildren(HTREEITEM hItem);
+    // Children of pSort->hParent in the callback's order of the items' data.
+    BOOL SortChildrenCB(LPTVSORTCB pSort);
+
     HTREEITEM HitTest(CPoint pt, UINT* pFlags = nullptr) const;
     HTREEITEM HitTest(TVHITTESTINFO* pHitTestInfo) const;
-    HIMAGELIST SetImageList(HIMAGELIST hImageList, int nImageListType);
-    HIMAGELIST GetImageList(int nImageListType) const;
+    // TVSIL_STATE: the state images drawn for state indexes 1 to 15 in place
+    // of check boxes. The list stays the caller's; the old one is returned.
+    CImageList* SetImageList(CImageList* pImageList, int nImageListType);
+    CImageList* GetImageList(int nImageListType) const;
+
+private:
+    // A view of the label editor, which the tree owns; never in the handle map.
+    CEdit* LabelEditOf(HWND hEdit) const;
+    mutable CEdit m_labelEdit;
 };

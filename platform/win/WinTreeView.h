@@ -86,10 +86,16 @@
 #define TVM_SELECTITEM (TV_FIRST + 11)
 #define TVM_HITTEST (TV_FIRST + 17)
 #define TVM_ENSUREVISIBLE (TV_FIRST + 20)
+#define TVM_GETEDITCONTROL (TV_FIRST + 15)
+#define TVM_SORTCHILDREN (TV_FIRST + 19)
+#define TVM_SORTCHILDRENCB (TV_FIRST + 21)
+#define TVM_ENDEDITLABELNOW (TV_FIRST + 22)
 #define TVM_GETITEMSTATE (TV_FIRST + 39)
 #define TVM_INSERTITEM (TV_FIRST + 50)
 #define TVM_GETITEM (TV_FIRST + 62)
 #define TVM_SETITEM (TV_FIRST + 63)
+#define TVM_EDITLABELW (TV_FIRST + 65)
+#define TVM_EDITLABEL TVM_EDITLABELW
 
 #define TVN_FIRST (0u - 400u)
 #define TVN_SELCHANGING (TVN_FIRST - 50)
@@ -99,6 +105,10 @@
 #define TVN_BEGINDRAG (TVN_FIRST - 56)
 #define TVN_DELETEITEM (TVN_FIRST - 58)
 #define TVN_KEYDOWN (TVN_FIRST - 12)
+#define TVN_BEGINLABELEDITW (TVN_FIRST - 59)
+#define TVN_ENDLABELEDITW (TVN_FIRST - 60)
+#define TVN_BEGINLABELEDIT TVN_BEGINLABELEDITW
+#define TVN_ENDLABELEDIT TVN_ENDLABELEDITW
 
 
 struct NMTVCUSTOMDRAW
@@ -150,6 +160,26 @@ struct NMTREEVIEW
     POINT ptDrag;
 };
 using LPNMTREEVIEW = NMTREEVIEW*;
+
+// TVN_BEGINLABELEDIT (reply TRUE to refuse the edit) and TVN_ENDLABELEDIT
+// (pszText null when the edit was cancelled; reply TRUE to take the text).
+struct NMTVDISPINFO
+{
+    NMHDR hdr;
+    TVITEM item;
+};
+using LPNMTVDISPINFO = NMTVDISPINFO*;
+
+// Negative when the item of lParam1 goes before the one of lParam2.
+using PFNTVCOMPARE = int (*)(LPARAM lParam1, LPARAM lParam2, LPARAM lParamSort);
+
+struct TVSORTCB
+{
+    HTREEITEM hParent;
+    PFNTVCOMPARE lpfnCompare;
+    LPARAM lParam;
+};
+using LPTVSORTCB = TVSORTCB*;
 
 struct NMTVKEYDOWN
 {
@@ -214,6 +244,25 @@ inline BOOL TreeView_EnsureVisible(HWND tree, HTREEITEM item)
 inline HIMAGELIST TreeView_SetImageList(HWND tree, HIMAGELIST list, int which)
 {
     return reinterpret_cast<HIMAGELIST>(SendMessage(tree, TVM_SETIMAGELIST, static_cast<WPARAM>(which), reinterpret_cast<LPARAM>(list)));
+}
+
+inline HWND TreeView_EditLabel(HWND tree, HTREEITEM item)
+{
+    return reinterpret_cast<HWND>(SendMessage(tree, TVM_EDITLABEL, 0, reinterpret_cast<LPARAM>(item)));
+}
+inline HWND TreeView_GetEditControl(HWND tree) { return reinterpret_cast<HWND>(SendMessage(tree, TVM_GETEDITCONTROL, 0, 0)); }
+inline BOOL TreeView_EndEditLabelNow(HWND tree, BOOL cancel)
+{
+    return static_cast<BOOL>(SendMessage(tree, TVM_ENDEDITLABELNOW, static_cast<WPARAM>(cancel), 0));
+}
+// Alphabetical, case not counting; recurse sorts every level below item.
+inline BOOL TreeView_SortChildren(HWND tree, HTREEITEM item, BOOL recurse)
+{
+    return static_cast<BOOL>(SendMessage(tree, TVM_SORTCHILDREN, static_cast<WPARAM>(recurse), reinterpret_cast<LPARAM>(item)));
+}
+inline BOOL TreeView_SortChildrenCB(HWND tree, const TVSORTCB* sort, BOOL recurse)
+{
+    return static_cast<BOOL>(SendMessage(tree, TVM_SORTCHILDRENCB, static_cast<WPARAM>(recurse), reinterpret_cast<LPARAM>(sort)));
 }
 
 namespace vantor::win

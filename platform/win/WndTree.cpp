@@ -2,15 +2,21 @@
 // messages (the viewport's mouse events are handed to the control's window),
 // so a subclass sees every press before the tree acts on it. Check boxes are
 // state images 1 (unchecked), 2 (partly checked), 3 (checked), shown with the
-// item view's check indicator; 0 shows none.
+// item view's check indicator; 0 shows none. A tree given a state image list
+// draws the item's image from it instead, where hit testing finds it.
+//
+// Label editing puts an EDIT window over the label; the parent hears of the
+// begin and the end and decides whether the new text is taken.
 //
 // Custom drawing: the parent draws each row into a picture of the client
 // area. When it skips the default drawing the tree still draws the lines and
 // the check box and leaves only the label to the parent, so a selected item
 // keeps its box.
 
+#include <functional>
 #include <mutex>
 #include <unordered_map>
+#include <vector>
 
 #include <QApplication>
 #include <QPainter>
@@ -18,11 +24,14 @@
 #include <QMouseEvent>
 #include <QStyle>
 #include <QStyleOptionViewItem>
+#include <QStyledItemDelegate>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include "platform/win/GdiBridge.h"
 #include "platform/win/MsgQueue.h"
 #include "platform/win/WinGdi.h"
+#include "platform/win/WinImageList.h"
 #include "platform/win/WinTreeView.h"
 #include "platform/win/WndInternal.h"
 #include "platform/win/WndTable.h"
@@ -42,6 +51,44 @@ Qt::CheckState CheckOf(UINT index)
 
 LRESULT Notify(HWND hwnd, NMHDR* header, UINT code);
 
+// The order of a sort in progress (UI thread only); null outside a sort.
+const std::function<bool(const QTreeWidgetItem&, const QTreeWidgetItem&)>* g_sortLess = nullptr;
+
+// Items sort by the order the sort message gives, through the item view's
+// own sort, which keeps handles, expansion and selection.
+class TreeItem : public QTreeWidgetItem
+{
+public:
+    bool operator<(const QTreeWidgetItem& other) const override
+    {
+        return g_sortLess ? (*g_sortLess)(*this, other) : QTreeWidgetItem::operator<(other);
+    }
+};
+
+// The EDIT class's own procedure, under the label editor's.
+WNDPROC g_editBase = nullptr;
+
+// Pixels between a state image and the label.
+constexpr int kStateGap = 3;
+
+class TreeWidget;
+
+// With a state image list the item's state image takes the check
+// indicator's place: room left of the label, drawn from the list.
+class StateImageDelegate : public QStyledItemDelegate
+{
+public:
+    StateImageDelegate(TreeWidget* tree, QObject* owner) : QStyledItemDelegate(owner), m_tree(tree) {}
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;
+
+private:
+    TreeWidget* m_tree;
+};
+
 class TreeWidget : public QTreeWidget
 {
 public:
@@ -52,6 +99,13 @@ public:
         header()->setStretchLastSection(true);
         viewport()->installEventFilter(this);
         viewport()->setMouseTracking(true);
+        setItemDelegate(new StateImageDelegate(this, this));
+        editTimer.setSingleShot(true);
+        connect(&editTimer, &QTimer::timeout, this, [this] {
+            if (editPending && Find(editPending) && Find(editPending) == currentItem())
+                SendMessage(m_hwnd, TVM_EDITLABEL, 0, reinterpret_cast<LPARAM>(editPending));
+            editPending = nullptr;
+        });
     }
 
     HTREEITEM Add(QTreeWidgetItem* item)
@@ -95,14 +149,18 @@ public:
         option.text = item->text(0);
         option.features |= QStyleOptionViewItem::HasDisplay;
         const QVariant checkData = item->data(0, Qt::CheckStateRole);
-        if (checkData.isValid())
+        const QRect stateRect = StateImageRect(item, rect);
+        if (stateRect.isValid())
+            option.rect.setLeft(stateRect.right() + 1 + kStateGap);
+        else if (checkData.isValid())
         {
             option.features |= QStyleOptionViewItem::HasCheckIndicator;
             option.checkState = static_cast<Qt::CheckState>(checkData.toInt());
         }
         const QPoint offset = viewport()->pos();
         if (check)
-            *check = checkData.isValid()
+            *check = stateRect.isValid() ? stateRect.translated(offset)
+                     : checkData.isValid()
                          ? style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, this).translated(offset)
                          : QRect();
         if (label)
@@ -114,6 +172,40 @@ public:
         if (row)
             *row = QRect(0, rect.top(), viewport()->width(), rect.height()).translated(offset);
         return true;
+    }
+
+    // Where an item's state image goes in viewport coordinates (itemRect is
+    // its visual rectangle); invalid when the tree has no state images or the
+    // item carries none, and then the check indicator stands in.
+    QRect StateImageRect(const QTreeWidgetItem* item, const QRect& itemRect) const
+    {
+        int cx = 0, cy = 0;
+        const UINT index = (item->data(0, kStateRole).toUInt() & TVIS_STATEIMAGEMASK) >> 12;
+        if (!index || !stateImages || !ImageList_GetIconSize(stateImages, &cx, &cy))
+            return QRect();
+        return QRect(itemRect.left(), itemRect.top() + (itemRect.height() - cy) / 2, cx, cy);
+    }
+
+    // Draws the item's state image from the state list into its place.
+    void DrawStateImage(QPainter* painter, const QTreeWidgetItem* item, const QRect& place) const
+    {
+        painter->save();
+        if (HDC dc = vantor::gdi::CreateDcForPainter(painter, painter->device()))
+        {
+            const UINT index = (item->data(0, kStateRole).toUInt() & TVIS_STATEIMAGEMASK) >> 12;
+            ImageList_Draw(stateImages, static_cast<int>(index), dc, place.left(), place.top(), ILD_NORMAL);
+            vantor::gdi::ReleaseBridgeDc(dc);
+        }
+        painter->restore();
+    }
+
+    QTreeWidgetItem* ItemOf(const QModelIndex& index) const { return itemFromIndex(index); }
+
+    // Rows take their new sizes at once, so rectangles asked next are right.
+    void Relayout()
+    {
+        doItemsLayout();
+        viewport()->update();
     }
 
     HTREEITEM HitTest(QPoint client, UINT* flags)
@@ -150,6 +242,14 @@ public:
             *flags = TVHT_ONITEMINDENT;
         return HandleOf(item);
     }
+
+    // The label being edited and its editor (an EDIT window, child of the tree).
+    HWND editHwnd = nullptr;
+    HTREEITEM editItem = nullptr;
+    // A click on the selected item's label edits it once no double click followed.
+    QTimer editTimer;
+    HTREEITEM editPending = nullptr;
+    bool pressWasSelected = false;
 
     // The press that a click or a drag starts from.
     HTREEITEM pressItem = nullptr;
@@ -218,7 +318,10 @@ protected:
             drawBranches(painter, QRect(0, option.rect.top(), itemRect.left(), option.rect.height()), index);
             QRect check;
             QStyleOptionViewItem box = option;
-            if (const_cast<TreeWidget*>(this)->Parts(item, nullptr, &check, nullptr) && check.isValid())
+            const QRect stateRect = StateImageRect(item, visualRect(index));
+            if (stateRect.isValid())
+                DrawStateImage(painter, item, stateRect);
+            else if (const_cast<TreeWidget*>(this)->Parts(item, nullptr, &check, nullptr) && check.isValid())
             {
                 box.rect = check.translated(origin);
                 box.state = QStyle::State_Enabled;
@@ -273,6 +376,42 @@ private:
     std::unordered_map<HTREEITEM, QTreeWidgetItem*> m_items;
     ULONG_PTR m_lastHandle = 0;
 };
+
+void StateImageDelegate::initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const
+{
+    QStyledItemDelegate::initStyleOption(option, index);
+    const QTreeWidgetItem* item = m_tree->ItemOf(index);
+    if (item && m_tree->StateImageRect(item, QRect(0, 0, 1, 1)).isValid())
+        option->features &= ~QStyleOptionViewItem::HasCheckIndicator;
+}
+
+void StateImageDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    const QTreeWidgetItem* item = m_tree->ItemOf(index);
+    const QRect place = item ? m_tree->StateImageRect(item, option.rect) : QRect();
+    if (!place.isValid())
+    {
+        QStyledItemDelegate::paint(painter, option, index);
+        return;
+    }
+    m_tree->DrawStateImage(painter, item, place);
+    QStyleOptionViewItem label = option;
+    label.rect.setLeft(place.right() + 1 + kStateGap);
+    QStyledItemDelegate::paint(painter, label, index);
+}
+
+QSize StateImageDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    QSize size = QStyledItemDelegate::sizeHint(option, index);
+    const QTreeWidgetItem* item = m_tree->ItemOf(index);
+    const QRect place = item ? m_tree->StateImageRect(item, QRect(0, 0, 1, 1)) : QRect();
+    if (place.isValid())
+    {
+        size.rwidth() += place.width() + kStateGap;
+        size.setHeight(std::max(size.height(), place.height() + 2));
+    }
+    return size;
+}
 
 TreeWidget* TreeOf(HWND hwnd)
 {
@@ -456,7 +595,7 @@ HTREEITEM Insert(TreeWidget* tree, const TVINSERTSTRUCT* insert)
             if (childAt(i) == after)
                 at = i + 1;
     }
-    auto* item = new QTreeWidgetItem;
+    auto* item = new TreeItem;
     item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
     item->setText(0, text);
     item->setData(0, kParamRole, QVariant::fromValue(static_cast<qintptr>((in.mask & TVIF_PARAM) ? in.lParam : 0)));
@@ -471,8 +610,12 @@ HTREEITEM Insert(TreeWidget* tree, const TVINSERTSTRUCT* insert)
     return handle;
 }
 
+BOOL EndEdit(HWND hwnd, TreeWidget* tree, bool cancel);
+
 void Delete(HWND hwnd, TreeWidget* tree, QTreeWidgetItem* item)
 {
+    if (tree->editItem && tree->editItem == TreeWidget::HandleOf(item))
+        EndEdit(hwnd, tree, true);
     for (int i = item->childCount() - 1; i >= 0; --i)
         Delete(hwnd, tree, item->child(i));
     NotifyTree(hwnd, TVN_DELETEITEM, 0, item, nullptr);
@@ -534,6 +677,142 @@ void ToggleCheck(TreeWidget* tree, QTreeWidgetItem* item)
     tree->viewport()->update();
 }
 
+// The item with its text, as the label-edit notices carry it.
+TVITEM DescribeWithText(const QTreeWidgetItem* item, std::vector<wchar_t>& buffer, const std::wstring& text)
+{
+    buffer.assign(text.begin(), text.end());
+    buffer.push_back(L'\0');
+    TVITEM out = Describe(item);
+    out.mask |= TVIF_TEXT;
+    out.pszText = buffer.data();
+    out.cchTextMax = static_cast<int>(buffer.size());
+    return out;
+}
+
+LRESULT EditLabelProc(HWND edit, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    const HWND hwnd = GetParent(edit);
+    TreeWidget* tree = TreeOf(hwnd);
+    if (tree && tree->editHwnd == edit)
+    {
+        if (message == WM_GETDLGCODE)
+            return DLGC_WANTALLKEYS;
+        if (message == WM_KEYDOWN && (wParam == VK_RETURN || wParam == VK_ESCAPE))
+        {
+            EndEdit(hwnd, tree, wParam == VK_ESCAPE);
+            return 0;
+        }
+        if (message == WM_CHAR && (wParam == L'\r' || wParam == 0x1B))
+            return 0;
+    }
+    return CallWindowProc(g_editBase, edit, message, wParam, lParam);
+}
+
+HWND BeginEdit(HWND hwnd, TreeWidget* tree, HTREEITEM handle)
+{
+    if (tree->editHwnd)
+        EndEdit(hwnd, tree, false);
+    QTreeWidgetItem* item = tree->Find(handle);
+    if (!item)
+        return nullptr;
+    Select(hwnd, tree, item, TVC_UNKNOWN);
+    for (QTreeWidgetItem* up = item->parent(); up; up = up->parent())
+        Expand(hwnd, tree, up, TVE_EXPAND, TVC_UNKNOWN);
+    tree->scrollToItem(item);
+    const std::wstring text = item->text(0).toStdWString();
+    std::vector<wchar_t> buffer;
+    NMTVDISPINFO info{};
+    info.item = DescribeWithText(item, buffer, text);
+    if (Notify(hwnd, &info.hdr, TVN_BEGINLABELEDIT))
+        return nullptr;
+    QRect label;
+    item = tree->Find(handle);
+    if (!item || !tree->Parts(item, nullptr, nullptr, &label))
+        return nullptr;
+    // Room to type beyond the text, within the tree.
+    const int width = std::max(std::min(label.width() + 24, tree->width() - label.left()), 40);
+    const int height = std::max(label.height() + 4, tree->fontMetrics().height() + 6);
+    const HWND edit = CreateWindowEx(0, L"EDIT", text.c_str(), WS_CHILD | WS_BORDER | ES_AUTOHSCROLL, label.left(),
+                                     label.center().y() - height / 2, width, height, hwnd, reinterpret_cast<HMENU>(1),
+                                     nullptr, nullptr);
+    if (!edit)
+        return nullptr;
+    if (WndEntry* e = Lookup(hwnd); e && e->font)
+        SendMessage(edit, WM_SETFONT, reinterpret_cast<WPARAM>(e->font), FALSE);
+    const auto base = reinterpret_cast<WNDPROC>(SetWindowLongPtr(edit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&EditLabelProc)));
+    if (base != &EditLabelProc)
+        g_editBase = base;
+    tree->editHwnd = edit;
+    tree->editItem = handle;
+    ShowWindow(edit, SW_SHOW);
+    SendMessage(edit, EM_SETSEL, 0, -1);
+    SetFocus(edit);
+    return edit;
+}
+
+// The parent hears the new text (null when cancelled) and takes it with a TRUE reply.
+BOOL EndEdit(HWND hwnd, TreeWidget* tree, bool cancel)
+{
+    const HWND edit = tree->editHwnd;
+    const HTREEITEM handle = tree->editItem;
+    if (!edit)
+        return FALSE;
+    // From here a second end (the editor losing the focus) finds nothing to do.
+    tree->editHwnd = nullptr;
+    tree->editItem = nullptr;
+    std::wstring text(static_cast<size_t>(std::max(GetWindowTextLength(edit), 0)) + 1, L'\0');
+    text.resize(static_cast<size_t>(std::max(GetWindowText(edit, text.data(), static_cast<int>(text.size())), 0)));
+    if (QTreeWidgetItem* item = tree->Find(handle))
+    {
+        std::vector<wchar_t> buffer;
+        NMTVDISPINFO info{};
+        info.item = DescribeWithText(item, buffer, text);
+        if (cancel)
+        {
+            info.item.mask &= ~TVIF_TEXT;
+            info.item.pszText = nullptr;
+            info.item.cchTextMax = 0;
+        }
+        const LRESULT accepted = Notify(hwnd, &info.hdr, TVN_ENDLABELEDIT);
+        item = tree->Find(handle);
+        if (!cancel && accepted && item)
+            item->setText(0, QString::fromStdWString(text));
+    }
+    if (GetFocus() == edit)
+        SetFocus(hwnd);
+    ShowWindow(edit, SW_HIDE);
+    // The editor may be inside its own key handler: it goes once that returns.
+    QTimer::singleShot(0, tree, [edit] { DestroyWindow(edit); });
+    return TRUE;
+}
+
+BOOL SortChildren(TreeWidget* tree, QTreeWidgetItem* node, bool recurse,
+                  const std::function<bool(const QTreeWidgetItem&, const QTreeWidgetItem&)>& less)
+{
+    const auto* outer = g_sortLess;
+    g_sortLess = &less;
+    std::vector<QTreeWidgetItem*> todo{node};
+    while (!todo.empty())
+    {
+        QTreeWidgetItem* at = todo.back();
+        todo.pop_back();
+        at->sortChildren(0, Qt::AscendingOrder);
+        for (int i = 0; recurse && i < at->childCount(); ++i)
+            todo.push_back(at->child(i));
+    }
+    g_sortLess = outer;
+    tree->viewport()->update();
+    return TRUE;
+}
+
+// The item whose children a sort message names: null or TVI_ROOT for the top level.
+QTreeWidgetItem* SortNode(TreeWidget* tree, HTREEITEM handle)
+{
+    if (!handle || handle == TVI_ROOT)
+        return tree->invisibleRootItem();
+    return tree->Find(handle);
+}
+
 LRESULT TreeProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
     WndEntry* e = Lookup(hwnd);
@@ -587,6 +866,7 @@ LRESULT TreeProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         HIMAGELIST& slot = wParam == TVSIL_STATE ? tree->stateImages : tree->normalImages;
         HIMAGELIST old = slot;
         slot = reinterpret_cast<HIMAGELIST>(lParam);
+        tree->Relayout();
         return reinterpret_cast<LRESULT>(old);
     }
     case TVM_GETIMAGELIST:
@@ -637,6 +917,35 @@ LRESULT TreeProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         return item ? StateOf(item, tree) & static_cast<UINT>(lParam) : 0;
     }
     case TVM_GETITEM: return GetItem(tree, reinterpret_cast<TVITEM*>(lParam));
+    case TVM_EDITLABEL: return reinterpret_cast<LRESULT>(BeginEdit(hwnd, tree, reinterpret_cast<HTREEITEM>(lParam)));
+    case TVM_GETEDITCONTROL: return reinterpret_cast<LRESULT>(tree->editHwnd);
+    case TVM_ENDEDITLABELNOW: return EndEdit(hwnd, tree, wParam != 0);
+    case TVM_SORTCHILDREN:
+    {
+        QTreeWidgetItem* node = SortNode(tree, reinterpret_cast<HTREEITEM>(lParam));
+        return node ? SortChildren(tree, node, wParam != 0, [](const QTreeWidgetItem& a, const QTreeWidgetItem& b) {
+            return a.text(0).compare(b.text(0), Qt::CaseInsensitive) < 0;
+        })
+                    : FALSE;
+    }
+    case TVM_SORTCHILDRENCB:
+    {
+        const auto* sort = reinterpret_cast<const TVSORTCB*>(lParam);
+        QTreeWidgetItem* node = sort && sort->lpfnCompare ? SortNode(tree, sort->hParent) : nullptr;
+        if (!node)
+            return FALSE;
+        return SortChildren(tree, node, wParam != 0, [sort](const QTreeWidgetItem& a, const QTreeWidgetItem& b) {
+            const auto param = [](const QTreeWidgetItem& item) {
+                return static_cast<LPARAM>(item.data(0, kParamRole).value<qintptr>());
+            };
+            return sort->lpfnCompare(param(a), param(b), sort->lParam) < 0;
+        });
+    }
+    case WM_COMMAND:
+        // The label editor lost the focus: the edit ends and keeps its text.
+        if (HIWORD(wParam) == EN_KILLFOCUS && reinterpret_cast<HWND>(lParam) == tree->editHwnd && tree->editHwnd)
+            EndEdit(hwnd, tree, false);
+        return 0;
     case TVM_SETITEM:
     {
         const BOOL ok = SetItem(hwnd, tree, reinterpret_cast<const TVITEM*>(lParam));
@@ -654,6 +963,8 @@ LRESULT TreeProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         tree->pressFlags = flags;
         tree->pressAt = at;
         tree->dragging = false;
+        tree->editTimer.stop();
+        tree->pressWasSelected = message == WM_LBUTTONDOWN && item && item == tree->currentItem();
         if (!item)
             return 0;
         if (flags & TVHT_ONITEMBUTTON)
@@ -694,6 +1005,11 @@ LRESULT TreeProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         QTreeWidgetItem* item = tree->Find(pressed);
         if (!handled && item && (flags & TVHT_ONITEMSTATEICON) && (e->style & TVS_CHECKBOXES))
             ToggleCheck(tree, item);
+        if (!handled && item && (flags & TVHT_ONITEMLABEL) && tree->pressWasSelected && (e->style & TVS_EDITLABELS))
+        {
+            tree->editPending = pressed;
+            tree->editTimer.start(QApplication::doubleClickInterval());
+        }
         return 0;
     }
     case WM_RBUTTONDOWN:
@@ -714,6 +1030,10 @@ LRESULT TreeProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         case VK_SPACE:
             if (current && (e->style & TVS_CHECKBOXES))
                 ToggleCheck(tree, current);
+            return 0;
+        case VK_F2:
+            if (current && (e->style & TVS_EDITLABELS))
+                BeginEdit(hwnd, tree, TreeWidget::HandleOf(current));
             return 0;
         case VK_UP: target = current ? tree->itemAbove(current) : tree->topLevelItem(0); break;
         case VK_DOWN: target = current ? tree->itemBelow(current) : tree->topLevelItem(0); break;

@@ -1,7 +1,11 @@
 #include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QImage>
 #include <QWidget>
 
@@ -37,6 +41,16 @@ public:
     };
     std::vector<Draw> draws;
     LRESULT prePaintAnswer = CDRF_DODEFAULT;
+    struct Edit
+    {
+        UINT code;
+        HTREEITEM item;
+        std::wstring text;
+        bool editorAlive;
+    };
+    std::vector<Edit> edits;
+    LRESULT beginEditAnswer = FALSE;
+    LRESULT endEditAnswer = TRUE;
 
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
     {
@@ -60,6 +74,15 @@ public:
             notes.push_back(note);
             if (header->code == NM_CLICK)
                 return clickAnswer;
+            if (header->code == TVN_BEGINLABELEDIT || header->code == TVN_ENDLABELEDIT)
+            {
+                const auto* info = reinterpret_cast<const NMTVDISPINFO*>(lParam);
+                const bool end = header->code == TVN_ENDLABELEDIT;
+                edits.push_back(Edit{header->code, info->item.hItem,
+                                     info->item.pszText ? std::wstring(info->item.pszText) : L"<null>",
+                                     ::SendMessage(header->hwndFrom, TVM_GETEDITCONTROL, 0, 0) != 0});
+                return end ? endEditAnswer : beginEditAnswer;
+            }
         }
         return CRecordWnd::WindowProc(message, wParam, lParam);
     }
@@ -344,5 +367,193 @@ TEST_F(TreeFixture, PictureShowsItemsAndCheckStates)
     ASSERT_TRUE(tree.GetItemRect(second, &row, TRUE));
     const QColor empty = image.pixelColor(image.width() / 2, image.height() - 4);
     EXPECT_NE(image.pixelColor(row.left + 1, row.CenterPoint().y), empty);
+}
+TEST_F(TreeFixture, LabelEditEndsAsTheKeysAndTheParentSay)
+{
+    Make(TVS_HASBUTTONS | TVS_EDITLABELS);
+    enum class End
+    {
+        Enter,
+        Escape,
+        Now,
+        NowCancel,
+        FocusLost,
+    };
+    struct Case
+    {
+        const char* name;
+        End end;
+        LRESULT answer;
+        const wchar_t* told; // the text the end notice carries
+        const wchar_t* after;
+    };
+    const Case cases[] = {
+        {"enter, taken", End::Enter, TRUE, L"Speedx", L"Speedx"},
+        {"enter, rejected", End::Enter, FALSE, L"Speedx", L"Speed"},
+        {"escape cancels", End::Escape, TRUE, L"<null>", L"Speed"},
+        {"ended now", End::Now, TRUE, L"Speedx", L"Speedx"},
+        {"ended now, cancelled", End::NowCancel, TRUE, L"<null>", L"Speed"},
+        {"focus elsewhere keeps the text", End::FocusLost, TRUE, L"Speedx", L"Speedx"},
+    };
+    for (const Case& c : cases)
+    {
+        tree.SetItemText(first, L"Speed");
+        tree.SelectItem(root);
+        parent.edits.clear();
+        parent.endEditAnswer = c.answer;
+        CEdit* edit = tree.EditLabel(first);
+        ASSERT_NE(edit, nullptr) << c.name;
+        const HWND editor = edit->m_hWnd;
+        EXPECT_EQ(tree.GetEditControl()->m_hWnd, editor) << c.name;
+        EXPECT_EQ(tree.GetSelectedItem(), first) << c.name;
+        EXPECT_EQ(::GetFocus(), editor) << c.name;
+        wchar_t text[32] = {};
+        ::GetWindowText(editor, text, 32);
+        EXPECT_EQ(std::wstring(text), L"Speed") << c.name;
+        // Typing goes to the end of the text.
+        ::SendMessage(editor, EM_SETSEL, 5, 5);
+        KeyPress(editor, Qt::Key_X, QStringLiteral("x"));
+        KeyRelease(editor, Qt::Key_X);
+        switch (c.end)
+        {
+        case End::Enter: KeyPress(editor, Qt::Key_Return, QStringLiteral("\r")); break;
+        case End::Escape: KeyPress(editor, Qt::Key_Escape, QString(QChar(0x1B))); break;
+        case End::Now: EXPECT_TRUE(tree.EndEditLabelNow(FALSE)); break;
+        case End::NowCancel: EXPECT_TRUE(tree.EndEditLabelNow(TRUE)); break;
+        case End::FocusLost: parent.SetFocus(); break;
+        }
+        ASSERT_EQ(parent.edits.size(), 2u) << c.name;
+        EXPECT_EQ(parent.edits[0].code, static_cast<UINT>(TVN_BEGINLABELEDIT)) << c.name;
+        EXPECT_EQ(parent.edits[0].text, L"Speed") << c.name;
+        EXPECT_EQ(parent.edits[1].code, static_cast<UINT>(TVN_ENDLABELEDIT)) << c.name;
+        EXPECT_EQ(parent.edits[1].item, first) << c.name;
+        EXPECT_EQ(parent.edits[1].text, c.told) << c.name;
+        EXPECT_EQ(tree.GetItemText(first), c.after) << c.name;
+        EXPECT_EQ(tree.GetEditControl(), nullptr) << c.name;
+        EXPECT_FALSE(tree.EndEditLabelNow(FALSE)) << c.name << ": nothing left to end";
+        EXPECT_TRUE(PumpUntil([&] { return !::IsWindow(editor); })) << c.name;
+    }
+
+    // A parent that refuses the edit gets no editor and no end notice.
+    parent.edits.clear();
+    parent.beginEditAnswer = TRUE;
+    EXPECT_EQ(tree.EditLabel(second), nullptr);
+    EXPECT_EQ(tree.GetEditControl(), nullptr);
+    ASSERT_EQ(parent.edits.size(), 1u);
+    EXPECT_EQ(parent.edits[0].code, static_cast<UINT>(TVN_BEGINLABELEDIT));
+    EXPECT_EQ(tree.EditLabel(reinterpret_cast<HTREEITEM>(0x7777)), nullptr);
+
+    // Deleting the item under edit cancels the edit.
+    parent.beginEditAnswer = FALSE;
+    parent.edits.clear();
+    ASSERT_NE(tree.EditLabel(second), nullptr);
+    EXPECT_TRUE(tree.DeleteItem(second));
+    ASSERT_EQ(parent.edits.size(), 2u);
+    EXPECT_EQ(parent.edits[1].text, L"<null>");
+    EXPECT_EQ(tree.GetEditControl(), nullptr);
+}
+
+TEST_F(TreeFixture, ClickOnTheSelectedLabelOrF2StartsAnEdit)
+{
+    struct Case
+    {
+        const char* name;
+        DWORD style;
+        bool selectFirst;
+        bool doubleClick;
+        bool f2;
+        bool edits;
+    };
+    const Case cases[] = {
+        {"click on the selected label", TVS_EDITLABELS, true, false, false, true},
+        {"first click only selects", TVS_EDITLABELS, false, false, false, false},
+        {"a double click is no edit", TVS_EDITLABELS, true, true, false, false},
+        {"no editable labels", 0, true, false, false, false},
+        {"F2", TVS_EDITLABELS, true, false, true, true},
+        {"F2 without editable labels", 0, true, false, true, false},
+    };
+    for (const Case& c : cases)
+    {
+        if (parent.m_hWnd)
+            parent.DestroyWindow();
+        parent.edits.clear();
+        Make(TVS_HASBUTTONS | c.style);
+        if (c.selectFirst)
+            tree.SelectItem(first);
+        tree.SetFocus();
+        const CPoint at = LabelCentre(first);
+        if (c.f2)
+            KeyPress(tree.m_hWnd, Qt::Key_F2);
+        else if (c.doubleClick)
+        {
+            Click(at);
+            MouseDoubleClick(tree.m_hWnd, QPoint(at.x, at.y));
+            MouseRelease(tree.m_hWnd, QPoint(at.x, at.y));
+        }
+        else
+            Click(at);
+        // Long enough for a pending edit to begin.
+        PumpUntil([&] { return tree.GetEditControl() != nullptr; }, 2 * QApplication::doubleClickInterval() + 500);
+        EXPECT_EQ(tree.GetEditControl() != nullptr, c.edits) << c.name;
+        EXPECT_EQ(tree.GetSelectedItem(), first) << c.name;
+        if (c.edits)
+        {
+            ASSERT_FALSE(parent.edits.empty()) << c.name;
+            EXPECT_EQ(parent.edits[0].item, first) << c.name;
+            tree.EndEditLabelNow(TRUE);
+        }
+    }
+}
+
+int CALLBACK ByDataDescending(LPARAM a, LPARAM b, LPARAM sign) { return static_cast<int>((b - a) * sign); }
+
+TEST_F(TreeFixture, SortingKeepsHandlesExpansionAndSelection)
+{
+    Make(TVS_HASBUTTONS | TVS_LINESATROOT);
+    // Alarms: Speed, Input 1, delta (d: zeta, Eta), Alpha; top level: Alarms, beta.
+    const HTREEITEM d = tree.InsertItem(L"delta", root);
+    const HTREEITEM zeta = tree.InsertItem(L"zeta", d);
+    const HTREEITEM eta = tree.InsertItem(L"Eta", d);
+    const HTREEITEM alpha = tree.InsertItem(L"Alpha", root);
+    const HTREEITEM beta = tree.InsertItem(L"beta", TVI_ROOT);
+    tree.Expand(d, TVE_EXPAND);
+    tree.SelectItem(zeta);
+    const std::pair<HTREEITEM, DWORD_PTR> data[] = {{first, 3}, {second, 1}, {d, 3}, {alpha, 2}};
+    for (const auto& [item, value] : data)
+        tree.SetItemData(item, value);
+
+    auto children = [&](HTREEITEM of) {
+        std::vector<HTREEITEM> out;
+        for (HTREEITEM c = of == TVI_ROOT ? tree.GetRootItem() : tree.GetChildItem(of); c; c = tree.GetNextSiblingItem(c))
+            out.push_back(c);
+        return out;
+    };
+    using Items = std::vector<HTREEITEM>;
+
+    ASSERT_TRUE(tree.SortChildren(root));
+    EXPECT_EQ(children(root), (Items{alpha, d, second, first})) << "alphabetical, case not counting";
+    EXPECT_EQ(children(d), (Items{zeta, eta})) << "one level only";
+    EXPECT_EQ(tree.GetItemText(alpha), L"Alpha");
+    EXPECT_EQ(tree.GetItemData(first), 3u);
+    EXPECT_TRUE(tree.GetItemState(d, TVIS_EXPANDED) & TVIS_EXPANDED);
+    EXPECT_EQ(tree.GetSelectedItem(), zeta);
+
+    ASSERT_TRUE(TreeView_SortChildren(tree.m_hWnd, TVI_ROOT, TRUE));
+    EXPECT_EQ(children(TVI_ROOT), (Items{root, beta}));
+    EXPECT_EQ(children(d), (Items{eta, zeta})) << "every level with recursion";
+
+    // The callback's order; items that compare equal keep theirs.
+    TVSORTCB sort{root, &ByDataDescending, 1};
+    ASSERT_TRUE(tree.SortChildrenCB(&sort));
+    EXPECT_EQ(children(root), (Items{d, first, alpha, second}));
+    sort.lParam = -1;
+    ASSERT_TRUE(tree.SortChildrenCB(&sort));
+    EXPECT_EQ(children(root), (Items{second, alpha, d, first}));
+
+    EXPECT_FALSE(tree.SortChildren(reinterpret_cast<HTREEITEM>(0x7777)));
+    sort.lpfnCompare = nullptr;
+    EXPECT_FALSE(tree.SortChildrenCB(&sort));
+    EXPECT_FALSE(tree.SortChildrenCB(nullptr));
+    EXPECT_TRUE(tree.SortChildren(eta)) << "an item without children has nothing to move";
 }
 } // namespace

@@ -1,11 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstring>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "BarsTestSupport.h"
 #include "UikitTestSupport.h"
+#include "platform/afx/OleDataSource.h"
 #include "platform/win/WndTable.h"
+#include "tests/support/TestPaths.h"
 #include "uikit/DGTreeCtrl.h"
 
 #include <QKeyEvent>
@@ -19,23 +24,53 @@ namespace
 constexpr UINT kMsgClick = WM_USER + 0x301;
 constexpr UINT kMsgRClick = WM_USER + 0x302;
 constexpr UINT kMsgDrag = WM_USER + 0x303;
+constexpr UINT kCheckImages = 186;
+const std::string kCheckImagesFile = std::string(VANTOR_SOURCE_DIR) + "/assets/res/bitmap_186.bmp";
 
+// The tree's parent: records the reports and answers drag requests as told.
+class TreeOwner : public ReportWindow
+{
+public:
+    using ReportWindow::ReportWindow;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        const LRESULT result = ReportWindow::WindowProc(message, wParam, lParam);
+        if (message == kMsgDrag && onDrag)
+            return onDrag(*reinterpret_cast<DGTREE_DRAGREQUEST*>(lParam));
+        return result;
+    }
+    std::function<LRESULT(DGTREE_DRAGREQUEST&)> onDrag;
+};
+
+// Runs with the item view's own check indicators (false) and with the
+// owners' state images from bitmap 186 (true).
+//
 // All
 //  +- A: A1, A2
 //  +- B
 //  +- N (no check box)
 //  +- Group (no check box): G1
-class CheckTree : public ::testing::Test
+class CheckTree : public ::testing::TestWithParam<bool>
 {
 public:
     void SetUp() override
     {
         ASSERT_TRUE(m_owner.Open(300, 260));
+        if (GetParam())
+        {
+            const std::wstring file(kCheckImagesFile.begin(), kCheckImagesFile.end());
+            ASSERT_TRUE(RegisterBitmapResource(kCheckImages, file.c_str()));
+            ASSERT_TRUE(m_images.Create(kCheckImages, 13, 1, RGB(255, 255, 255)));
+        }
         m_tree.m_nMsgCheck = WM_TREE_CHECK_CHANGED;
         m_tree.m_nMsgClick = kMsgClick;
         m_tree.m_nMsgRClick = kMsgRClick;
         ASSERT_TRUE(m_tree.Create(WS_CHILD | WS_VISIBLE | TVS_HASBUTTONS | TVS_LINESATROOT | TVS_HASLINES,
                                   CRect(5, 5, 295, 255), &m_owner, 21));
+        if (GetParam())
+        {
+            EXPECT_EQ(m_tree.SetImageList(&m_images, TVSIL_STATE), nullptr);
+        }
         all = Add(L"All", TVI_ROOT, 1);
         a = Add(L"A", all, 1);
         a1 = Add(L"A1", a, 1);
@@ -96,12 +131,28 @@ public:
         QApplication::sendEvent(w, &release);
     }
 
-    ReportWindow m_owner{{WM_TREE_CHECK_CHANGED, kMsgClick, kMsgRClick, kMsgDrag}};
+    // Press on the item's label, move in steps up to (dx, dy), release.
+    void DragFrom(HTREEITEM item, int dx, int dy)
+    {
+        const CPoint from = Part(item, TVHT_ONITEMLABEL);
+        QWidget* w = vantor::win::Lookup(m_tree.m_hWnd)->widget;
+        auto send = [&](QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons buttons) {
+            QMouseEvent e(type, QPointF(at), QPointF(w->mapToGlobal(at)), button, buttons, Qt::NoModifier);
+            QApplication::sendEvent(w, &e);
+        };
+        send(QEvent::MouseButtonPress, QPoint(from.x, from.y), Qt::LeftButton, Qt::LeftButton);
+        for (int step = 1; step <= 10; ++step)
+            send(QEvent::MouseMove, QPoint(from.x + dx * step / 10, from.y + dy * step / 10), Qt::NoButton, Qt::LeftButton);
+        send(QEvent::MouseButtonRelease, QPoint(from.x + dx, from.y + dy), Qt::LeftButton, Qt::NoButton);
+    }
+
+    TreeOwner m_owner{{WM_TREE_CHECK_CHANGED, kMsgClick, kMsgRClick, kMsgDrag}};
+    CImageList m_images;
     CDGTreeCtrl m_tree;
     HTREEITEM all{}, a{}, a1{}, a2{}, b{}, n{}, group{}, g1{};
 };
 
-TEST_F(CheckTree, ClicksOnBoxesPropagateBothWaysAndReportOnlyTheClickedItem)
+TEST_P(CheckTree, ClicksOnBoxesPropagateBothWaysAndReportOnlyTheClickedItem)
 {
     ASSERT_EQ(States(), "11111001");
     struct Step
@@ -139,7 +190,7 @@ TEST_F(CheckTree, ClicksOnBoxesPropagateBothWaysAndReportOnlyTheClickedItem)
     }
 }
 
-TEST_F(CheckTree, SpaceToggleNoCascadeAndBoxlessStates)
+TEST_P(CheckTree, SpaceToggleNoCascadeAndBoxlessStates)
 {
     // Space toggles the selected item, with propagation.
     m_tree.SelectItem(a);
@@ -165,7 +216,7 @@ TEST_F(CheckTree, SpaceToggleNoCascadeAndBoxlessStates)
     EXPECT_TRUE(m_tree.IsItemChecked(a2));
 }
 
-TEST_F(CheckTree, LabelAndRightClicksReachTheParent)
+TEST_P(CheckTree, LabelAndRightClicksReachTheParent)
 {
     const CPoint label = Part(b, TVHT_ONITEMLABEL);
     MouseClick(m_tree.m_hWnd, label.x, label.y);
@@ -185,38 +236,84 @@ TEST_F(CheckTree, LabelAndRightClicksReachTheParent)
     EXPECT_EQ(reinterpret_cast<HTREEITEM>(m_owner.Of(kMsgRClick)[0].wParam), a2);
 }
 
-TEST_F(CheckTree, DragAsksForDataOnlyWhenAMessageIsSet)
+TEST_P(CheckTree, DragOffersTheParentsDataUnderItsFormat)
 {
-    for (const UINT message : {0u, kMsgDrag})
+    const UINT format = RegisterClipboardFormat(L"VantorTreeItem");
+    ASSERT_NE(format, 0u);
+    const std::string payload = "chart 2003";
+    std::vector<OLE_DRAG_ITEM> offered;
+    int runs = 0;
+    const AfxOleDragRunner previous = AfxSetOleDragRunner([&](const std::vector<OLE_DRAG_ITEM>& items, DWORD allowed) {
+        ++runs;
+        offered = items;
+        EXPECT_EQ(allowed, DROPEFFECT_COPY | DROPEFFECT_MOVE);
+        return DROPEFFECT_MOVE;
+    });
+    struct Case
     {
-        m_tree.m_nMsgBeginDrag = message;
-        m_owner.Take();
-        const CPoint from = Part(b, TVHT_ONITEMLABEL);
-        HWND h = m_tree.m_hWnd;
-        QWidget* w = vantor::win::Lookup(h)->widget;
-        auto send = [&](QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons buttons) {
-            QMouseEvent e(type, QPointF(at), QPointF(w->mapToGlobal(at)), button, buttons, Qt::NoModifier);
-            QApplication::sendEvent(w, &e);
+        const char* name;
+        UINT message;
+        bool fill;
+        LRESULT answer;
+        bool drags;
+    };
+    const Case cases[] = {
+        {"no drag message: nothing asked, nothing dragged", 0, true, 0, false},
+        {"filled and answered 0: dragged", kMsgDrag, true, 0, true},
+        {"filled but refused", kMsgDrag, true, 1, false},
+        {"answered 0 without data", kMsgDrag, false, 0, false},
+    };
+    for (const Case& c : cases)
+    {
+        m_tree.m_nMsgBeginDrag = c.message;
+        m_owner.onDrag = [&](DGTREE_DRAGREQUEST& request) {
+            EXPECT_EQ(request.pData, nullptr) << "zeroed on entry";
+            EXPECT_EQ(request.nBytes, 0u);
+            EXPECT_EQ(request.nFormat, 0u);
+            if (c.fill)
+            {
+                request.pData = new BYTE[payload.size()];
+                std::memcpy(request.pData, payload.data(), payload.size());
+                request.nBytes = static_cast<UINT>(payload.size());
+                request.nFormat = format;
+            }
+            return c.answer;
         };
-        send(QEvent::MouseButtonPress, QPoint(from.x, from.y), Qt::LeftButton, Qt::LeftButton);
-        for (int d = 3; d <= 30; d += 3)
-            send(QEvent::MouseMove, QPoint(from.x + d, from.y + d), Qt::NoButton, Qt::LeftButton);
-        send(QEvent::MouseButtonRelease, QPoint(from.x + 30, from.y + 30), Qt::LeftButton, Qt::NoButton);
-        const std::vector<Report> drags = m_owner.Of(kMsgDrag);
-        ASSERT_EQ(drags.size(), message ? 1u : 0u);
-        if (message)
+        m_owner.Take();
+        runs = 0;
+        offered.clear();
+        // Below the drag distance a press and move is no drag.
+        DragFrom(b, 1, 0);
+        EXPECT_TRUE(m_owner.Of(kMsgDrag).empty()) << c.name;
+        DragFrom(b, 30, 30);
+        const std::vector<Report> asked = m_owner.Of(kMsgDrag);
+        ASSERT_EQ(asked.size(), c.message ? 1u : 0u) << c.name;
+        if (c.message)
         {
-            EXPECT_EQ(reinterpret_cast<HTREEITEM>(drags[0].wParam), b);
+            EXPECT_EQ(reinterpret_cast<HTREEITEM>(asked[0].wParam), b) << c.name;
         }
+        ASSERT_EQ(runs, c.drags ? 1 : 0) << c.name;
+        if (!c.drags)
+            continue;
+        ASSERT_EQ(offered.size(), 1u);
+        EXPECT_EQ(offered[0].format, format);
+        EXPECT_EQ(offered[0].mime, L"application/x-vantor-cf-VantorTreeItem");
+        EXPECT_EQ(std::string(offered[0].bytes.begin(), offered[0].bytes.end()), payload);
+        // The block went with the drag.
+        EXPECT_EQ(GlobalSize(offered[0].hGlobal), 0u);
+        EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
     }
+    AfxSetOleDragRunner(previous);
+    // Dragging changes no check state.
+    EXPECT_EQ(States(), "11111001");
 }
 
-TEST_F(CheckTree, PictureShowsTheThreeStates)
+TEST_P(CheckTree, PictureShowsTheThreeStates)
 {
     ClickBox(a1);
     ClickBox(b);
     m_tree.SelectItem(a2);
-    const QImage image = Grab(m_tree.m_hWnd, "dg_tree_ctrl.png");
+    const QImage image = Grab(m_tree.m_hWnd, GetParam() ? "dg_tree_ctrl_images.png" : "dg_tree_ctrl.png");
     ASSERT_FALSE(image.isNull());
     // Rows with boxes in different states look different at their boxes.
     const CPoint partly = Part(a, TVHT_ONITEMSTATEICON);
@@ -257,4 +354,74 @@ TEST_F(CheckTree, PictureShowsTheThreeStates)
             selectedLook += PixelOf(image, x, y) == kDGTreeSelectBack ? 1 : 0;
     EXPECT_EQ(selectedLook, 0);
 }
+INSTANTIATE_TEST_SUITE_P(CheckBoxes, CheckTree, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? "StateImages" : "ItemViewIndicators";
+                         });
+
+// The owners' state images, where they are drawn and hit.
+class StateImageTree : public CheckTree
+{
+};
+
+TEST_P(StateImageTree, EachStateShowsItsImageWhereTheBoxIsHit)
+{
+    const QImage strip(QString::fromStdString(kCheckImagesFile));
+    ASSERT_FALSE(strip.isNull());
+    ClickBox(a1);
+    m_tree.SelectItem(b);
+    ASSERT_EQ(States(), "22311001");
+    const QImage image = Grab(m_tree.m_hWnd, "dg_tree_state_images.png");
+    ASSERT_FALSE(image.isNull());
+
+    // The hit-test area of an item's box, from a scan of its row and column.
+    auto boxOf = [&](HTREEITEM item) {
+        CRect row;
+        EXPECT_TRUE(m_tree.GetItemRect(item, &row, FALSE));
+        CRect box(INT_MAX, INT_MAX, INT_MIN, INT_MIN);
+        for (int y = row.top; y < row.bottom; ++y)
+            for (int x = row.left; x < row.right; ++x)
+            {
+                UINT flags = 0;
+                if (m_tree.HitTest(CPoint(x, y), &flags) == item && flags == TVHT_ONITEMSTATEICON)
+                    box |= CRect(x, y, x + 1, y + 1);
+            }
+        return box.left == INT_MAX ? CRect() : box;
+    };
+    const COLORREF back = PixelOf(image, image.width() - 3, image.height() - 3);
+    for (HTREEITEM item : {a, a1, a2, b})
+    {
+        const UINT index = m_tree.GetCheckIndex(item);
+        const CRect box = boxOf(item);
+        ASSERT_EQ(box.Width(), 13) << "index " << index;
+        ASSERT_EQ(box.Height(), 13) << "index " << index;
+        int wrong = 0;
+        for (int y = 0; y < 13; ++y)
+            for (int x = 0; x < 13; ++x)
+            {
+                const QRgb source = strip.pixel(static_cast<int>(index) * 13 + x, y);
+                const COLORREF expected = source == qRgb(255, 255, 255) ? back : RGB(qRed(source), qGreen(source), qBlue(source));
+                wrong += PixelOf(image, box.left + x, box.top + y) != expected ? 1 : 0;
+            }
+        EXPECT_EQ(wrong, 0) << "index " << index;
+        // The label starts after the image.
+        CRect label;
+        ASSERT_TRUE(m_tree.GetItemRect(item, &label, TRUE));
+        EXPECT_GE(label.left, box.right);
+    }
+    // An item without a state image has no box, and its label moves into the room.
+    EXPECT_TRUE(boxOf(n).IsRectEmpty());
+    CRect withBox, without;
+    ASSERT_TRUE(m_tree.GetItemRect(b, &withBox, TRUE));
+    ASSERT_TRUE(m_tree.GetItemRect(n, &without, TRUE));
+    EXPECT_LT(without.left, withBox.left);
+
+    // Without the list the tree goes back to its own indicators, and the old list is returned.
+    EXPECT_EQ(m_tree.SetImageList(nullptr, TVSIL_STATE), &m_images);
+    EXPECT_EQ(m_tree.GetImageList(TVSIL_STATE), nullptr);
+    EXPECT_TRUE(boxOf(b).Width() > 0);
+    EXPECT_NE(boxOf(b).Width(), 13);
+}
+
+INSTANTIATE_TEST_SUITE_P(Bitmap186, StateImageTree, ::testing::Values(true));
 } // namespace
