@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -446,5 +447,70 @@ TEST_F(FeatureButtonExtras, SoundsNeverHoldTheButtonUp)
         clicks += LOWORD(r.wParam) == kButtonId && HIWORD(r.wParam) == BN_CLICKED;
     EXPECT_EQ(clicks, 1);
     EXPECT_EQ(m_button.SetButtonSound(nullptr, nullptr, TRUE, TRUE), CButtonSTEX::kOk);
+}
+// A parent whose background is green.
+class CGreenParent : public CWnd
+{
+public:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == WM_ERASEBKGND)
+        {
+            CRect rc;
+            GetClientRect(&rc);
+            HBRUSH green = ::CreateSolidBrush(kGreen);
+            ::FillRect(reinterpret_cast<HDC>(wParam), &rc, green);
+            ::DeleteObject(green);
+            return TRUE;
+        }
+        return CWnd::WindowProc(message, wParam, lParam);
+    }
+};
+
+TEST(FeatureButtonBackground, ParentPixelsShowBehindTheButton)
+{
+    CGreenParent parent;
+    ASSERT_TRUE(parent.CreateEx(0, nullptr, L"", WS_POPUP | WS_VISIBLE, 0, 0, 200, 100, nullptr, nullptr));
+    CButtonSTEX button;
+    ASSERT_TRUE(button.Create(L"", WS_CHILD | WS_VISIBLE, CRect(30, 20, 90, 50), &parent, kButtonId));
+    button.SetAllBackColors(kNormalFace, FALSE);
+
+    // Off: a given capture is refused and the button paints its own colour.
+    HDC memory = ::CreateCompatibleDC(nullptr);
+    HBITMAP bitmap = ::CreateCompatibleBitmap(memory, 200, 100);
+    HGDIOBJ old = ::SelectObject(memory, bitmap);
+    RECT all{0, 0, 200, 100};
+    HBRUSH blue = ::CreateSolidBrush(kBlue);
+    ::FillRect(memory, &all, blue);
+    ::DeleteObject(blue);
+    ::SetPixel(memory, 30 + 10, 20 + 5, kRed); // the button's (10, 5) in the parent
+    EXPECT_EQ(button.CaptureParentBackground(CDC::FromHandle(memory)), CButtonSTEX::kBadArgument);
+    EXPECT_TRUE(Near(PixelOf(Grab(button.m_hWnd, "stex_background_off.png"), 5, 5), kNormalFace, 2));
+
+    struct Step
+    {
+        const char* name;
+        std::function<void()> act;
+        COLORREF at55;
+        COLORREF at105;
+    };
+    const Step steps[] = {
+        {"parent's background", [&] { button.EnableParentBackground(); }, kGreen, kGreen},
+        {"given capture", [&] { EXPECT_EQ(button.CaptureParentBackground(CDC::FromHandle(memory)), 0); }, kBlue,
+         kRed},
+        {"colour change drops the capture", [&] { button.SendMessage(WM_SYSCOLORCHANGE); }, kGreen, kGreen},
+    };
+    for (const Step& step : steps)
+    {
+        step.act();
+        const QImage image = Grab(button.m_hWnd, "stex_background.png");
+        EXPECT_TRUE(Near(PixelOf(image, 5, 5), step.at55, 2)) << step.name;
+        EXPECT_TRUE(Near(PixelOf(image, 10, 5), step.at105, 2)) << step.name;
+    }
+    EXPECT_EQ(button.CaptureParentBackground(nullptr), CButtonSTEX::kBadArgument);
+    ::SelectObject(memory, old);
+    ::DeleteObject(bitmap);
+    ::DeleteDC(memory);
+    parent.DestroyWindow();
 }
 } // namespace
