@@ -218,6 +218,9 @@ struct OpenMenu
         self->shownFlag = self->test->m_button.IsMenuShown();
         self->notifiesSoFar = self->test->m_owner.Of(kNotify).size();
         self->commandsSoFar = self->test->Commands(kOpenCmd) + self->test->Commands(kCloseCmd);
+        // Every key but the last, so that the picture shows the item about to be chosen.
+        for (size_t i = 0; i + 1 < self->keys.size(); ++i)
+            PressPopupMenuKey(self->keys[i]);
         // The owner with the button pressed, and the menu below it.
         PumpFor(20);
         const QImage button = Grab(self->test->m_button.m_hWnd, "stex_dropmenu_button.png");
@@ -240,8 +243,8 @@ struct OpenMenu
             scene = both;
         }
         self->picture = scene;
-        for (UINT vk : self->keys)
-            PressPopupMenuKey(vk);
+        if (!self->keys.empty())
+            PressPopupMenuKey(self->keys.back());
         while (QApplication::activePopupWidget())
             PressPopupMenuKey(VK_ESCAPE);
     }
