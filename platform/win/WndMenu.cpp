@@ -440,8 +440,8 @@ BOOL TrackPopupMenuEx(HMENU handle, UINT flags, int x, int y, HWND owner, LPTPMP
         return FALSE;
     if (!(flags & TPM_NONOTIFY) && owner)
         SendMessage(owner, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(handle), 0);
-    WndEntry* e = owner ? Lookup(owner) : nullptr;
-    QMenu menu(e ? e->widget : nullptr);
+    // No Qt parent: an owner destroyed while the menu is open must not take the menu with it.
+    QMenu menu;
     Fill(&menu, handle);
     if (menu.isEmpty())
         return FALSE;

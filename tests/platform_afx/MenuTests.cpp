@@ -221,6 +221,29 @@ TEST_F(MenuTrack, WithoutReturnCmdTheOwnerGetsTheCommand)
     EXPECT_EQ(m_owner.Count(WM_INITMENUPOPUP), 2);
 }
 
+TEST_F(MenuTrack, TheOwnerMayGoWhileTheMenuIsOpen)
+{
+    struct Closer
+    {
+        CRecordWnd* owner;
+        static void Hook(HMENU, void* context)
+        {
+            static_cast<Closer*>(context)->owner->DestroyWindow();
+            PressPopupMenuKey(VK_DOWN);
+            PressPopupMenuKey(VK_RETURN);
+            while (QApplication::activePopupWidget())
+                PressPopupMenuKey(VK_ESCAPE);
+        }
+    } closer{&m_owner};
+    const HWND gone = m_owner.m_hWnd;
+    SetPopupMenuHook(&Closer::Hook, &closer);
+    // The choice still comes back; there is no window left to tell.
+    EXPECT_TRUE(m_menu.GetSubMenu(0)->TrackPopupMenu(TPM_LEFTALIGN, 100, 100, &m_owner));
+    SetPopupMenuHook(nullptr, nullptr);
+    EXPECT_FALSE(::IsWindow(gone));
+    PumpFor(20);
+}
+
 TEST_F(MenuTrack, DisabledItemsCannotBeChosen)
 {
     CMenu only;
