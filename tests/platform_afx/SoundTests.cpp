@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdint>
+#include <thread>
 #include <string>
 
 #include "WindowTestSupport.h"
@@ -97,5 +99,30 @@ TEST(Sound, AGoodWavPlaysOrFailsCleanlyAndCanBeStopped)
     EXPECT_TRUE(::PlaySound(path.c_str(), nullptr, SND_PURGE));
     RegisterSoundResource(9502, nullptr);
     EXPECT_FALSE(::PlaySound(MAKEINTRESOURCE(9502), nullptr, SND_RESOURCE | SND_ASYNC));
+}
+TEST(Sound, AWorkerThreadsSoundIsCarriedToTheUiThread)
+{
+    TempDir dir;
+    const std::string file = dir.Child("tick.wav");
+    WriteFile(file, Wav(400));
+    const std::wstring path = std::filesystem::path(file).wstring();
+    const std::wstring missing = std::filesystem::path(dir.Child("none.wav")).wstring();
+    std::atomic<bool> done{false};
+    BOOL bad = TRUE;
+    BOOL good = -1;
+    BOOL stopped = FALSE;
+    std::thread worker([&] {
+        bad = ::PlaySound(missing.c_str(), nullptr, SND_FILENAME | SND_ASYNC);
+        good = ::PlaySound(path.c_str(), nullptr, SND_FILENAME | SND_ASYNC);
+        stopped = ::PlaySound(nullptr, nullptr, 0);
+        done = true;
+    });
+    // The UI thread serves the carried calls while it waits.
+    const bool finished = PumpUntil([&] { return done.load(); });
+    worker.join();
+    ASSERT_TRUE(finished);
+    EXPECT_FALSE(bad);
+    EXPECT_TRUE(good == TRUE || good == FALSE);
+    EXPECT_TRUE(stopped);
 }
 } // namespace
