@@ -25,7 +25,8 @@
 // resource id (MAKEINTRESOURCE) of the module. A null sound, or SND_PURGE,
 // stops what plays and returns TRUE. SND_NOSTOP returns FALSE while a sound
 // plays; SND_LOOP (with SND_ASYNC) repeats until stopped. System sound
-// aliases are not available (FALSE).
+// aliases are not available (FALSE). SND_NODEFAULT and SND_NOWAIT change
+// nothing: no default sound is ever played and a busy device is never waited for.
 BOOL PlaySoundW(LPCWSTR sound, HMODULE module, DWORD flags);
 inline BOOL PlaySound(LPCWSTR sound, HMODULE module, DWORD flags)
 {
