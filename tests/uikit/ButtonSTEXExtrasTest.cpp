@@ -383,8 +383,8 @@ TEST_F(FeatureButtonExtras, HoverCursorShowsOverTheButton)
     {
         EXPECT_EQ(m_button.SetHoverCursor(c.id), c.result) << c.name;
         ::SetCursor(nullptr);
-        ::SendMessage(m_button.m_hWnd, WM_SETCURSOR, reinterpret_cast<WPARAM>(m_button.m_hWnd),
-                      MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+        // A press over the button asks it for its cursor, as a move does.
+        MouseClick(m_button.m_hWnd, 30, 15);
         EXPECT_EQ(::GetCursor(), c.shown) << c.name;
     }
 }
