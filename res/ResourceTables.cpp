@@ -2,6 +2,9 @@
 
 #include <string>
 
+#include "platform/win/WinIcon.h"
+#include "platform/win/WinSound.h"
+
 namespace vantor::res
 {
 const std::vector<const DIALOG_RESOURCE*>& DialogTables()
@@ -23,12 +26,34 @@ const std::vector<CURSOR_RESOURCE>& CursorTable()
     return table;
 }
 
+const std::vector<FILE_RESOURCE>& IconTable()
+{
+    static const std::vector<FILE_RESOURCE> table = {};
+    return table;
+}
+
+const std::vector<FILE_RESOURCE>& BitmapTable()
+{
+    static const std::vector<FILE_RESOURCE> table = {};
+    return table;
+}
+
+const std::vector<FILE_RESOURCE>& SoundTable()
+{
+    static const std::vector<FILE_RESOURCE> table = {};
+    return table;
+}
+
 void RegisterResourceTables(const wchar_t* programFolder)
 {
     for (const DIALOG_RESOURCE* d : DialogTables())
         AfxRegisterDialogTemplate(d);
     for (const MENU_RESOURCE* m : MenuTables())
+    {
+        // The class layer's CMenu and the window layer's LoadMenu both find it.
         AfxRegisterMenuTemplate(m);
+        RegisterMenuResource(m);
+    }
     for (const CURSOR_RESOURCE& c : CursorTable())
     {
         // An image that cannot be read falls back to the system cursor given with it.
@@ -37,5 +62,15 @@ void RegisterResourceTables(const wchar_t* programFolder)
             if (c.systemCursor)
                 RegisterCursorResource(c.id, c.systemCursor);
     }
+    // A file that cannot be read leaves its id unknown: the load then fails cleanly.
+    auto inFolder = [programFolder](const FILE_RESOURCE& r) {
+        return std::wstring(programFolder ? programFolder : L"") + (r.file ? r.file : L"");
+    };
+    for (const FILE_RESOURCE& r : IconTable())
+        RegisterIconImage(r.id, inFolder(r).c_str());
+    for (const FILE_RESOURCE& r : BitmapTable())
+        RegisterBitmapImage(r.id, inFolder(r).c_str());
+    for (const FILE_RESOURCE& r : SoundTable())
+        RegisterSoundResource(r.id, inFolder(r).c_str());
 }
 } // namespace vantor::res

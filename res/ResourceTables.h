@@ -24,11 +24,22 @@ struct CURSOR_RESOURCE
     int hotY;
 };
 
-// Registers every table of this folder; cursor images are looked up under
-// programFolder (ending with '/'). Safe to call more than once.
+// An icon, bitmap or sound resource: a file of the program folder (an image,
+// or a WAV for sounds).
+struct FILE_RESOURCE
+{
+    UINT id;
+    const wchar_t* file; // relative to the program folder
+};
+
+// Registers every table of this folder; cursor, icon, bitmap and sound files
+// are looked up under programFolder (ending with '/'). Safe to call more than once.
 void RegisterResourceTables(const wchar_t* programFolder = L"");
 
 const std::vector<const DIALOG_RESOURCE*>& DialogTables();
 const std::vector<const MENU_RESOURCE*>& MenuTables();
 const std::vector<CURSOR_RESOURCE>& CursorTable();
+const std::vector<FILE_RESOURCE>& IconTable();
+const std::vector<FILE_RESOURCE>& BitmapTable();
+const std::vector<FILE_RESOURCE>& SoundTable();
 } // namespace vantor::res

@@ -1,8 +1,11 @@
 #include "uikit/ButtonSTEX.h"
 
 #include <algorithm>
+#include <cwchar>
 
 #include "platform/afx/Dc.h"
+
+#include "common/Language.h"
 
 IMPLEMENT_DYNAMIC(CButtonSTEX, CButton)
 
@@ -18,11 +21,16 @@ BEGIN_MESSAGE_MAP(CButtonSTEX, CButton)
     ON_MESSAGE(BM_GETCHECK, OnGetCheck)
     ON_MESSAGE(BM_SETCHECK, OnSetCheck)
     ON_MESSAGE(BM_SETSTYLE, OnSetStyle)
+    ON_WM_SETCURSOR()
+    ON_MESSAGE(WM_SYSCOLORCHANGE, OnSysColorChange)
+    ON_WM_CTLCOLOR_REFLECT()
 END_MESSAGE_MAP()
 
 namespace
 {
 constexpr UINT kTypeMask = 0x1F;
+constexpr DWORD kBalloonStyle = 0x40;
+constexpr LPARAM kPrintClient = 0x04; // PRF_CLIENT
 constexpr COLORREF kGreyOfTransparent = RGB(0x82, 0x82, 0x82);
 } // namespace
 
@@ -34,6 +42,9 @@ CButtonSTEX::CButtonSTEX()
 CButtonSTEX::~CButtonSTEX()
 {
     ReleaseImages();
+    if (m_hMenu)
+        ::DestroyMenu(m_hMenu);
+    DropBackground();
     m_tip.DestroyToolTipCtrl();
 }
 
@@ -74,6 +85,12 @@ SIZE CButtonSTEX::GetImageSize(int entry) const
     return SIZE{m_images[entry].width, m_images[entry].height};
 }
 
+SIZE CButtonSTEX::GetIconSize(BOOL bOut) const
+{
+    const IconSlot& slot = m_icons[bOut ? 1 : 0];
+    return SIZE{slot.width, slot.height};
+}
+
 void CButtonSTEX::ReleaseImages()
 {
     for (Image& img : m_images)
@@ -81,6 +98,12 @@ void CButtonSTEX::ReleaseImages()
         if (img.hBitmap)
             ::DeleteObject(img.hBitmap);
         img = Image{};
+    }
+    for (IconSlot& icon : m_icons)
+    {
+        if (icon.hIcon)
+            ::DestroyIcon(icon.hIcon);
+        icon = IconSlot{};
     }
 }
 
@@ -194,6 +217,133 @@ int CButtonSTEX::SetStateBitmaps(HBITMAP hHover, COLORREF crHover, HBITMAP hNorm
     return kOk;
 }
 
+int CButtonSTEX::SetStateBitmaps(int nHover, COLORREF crHover, int nNormal, COLORREF crNormal, int nPressed,
+                                 COLORREF crPressed, int nDisabled, COLORREF crDisabled)
+{
+    HBITMAP loaded[4] = {};
+    const int ids[4] = {nHover, nNormal, nPressed, nDisabled};
+    bool missing = false;
+    for (int i = 0; i < 4; ++i)
+    {
+        if (ids[i] == 0 || (i == 1 && (ids[i] == kAutoDarker || ids[i] == kAutoGrey)))
+            continue;
+        loaded[i] = ::LoadBitmap(nullptr, MAKEINTRESOURCE(ids[i]));
+        missing = missing || !loaded[i];
+    }
+    if (missing)
+    {
+        for (HBITMAP b : loaded)
+            if (b)
+                ::DeleteObject(b);
+        ReleaseImages();
+        return kMissingImage;
+    }
+    HBITMAP normal = nNormal == kAutoDarker ? kDarker : nNormal == kAutoGrey ? kGrey : loaded[1];
+    return SetStateBitmaps(loaded[0], crHover, normal, crNormal, loaded[2], crPressed, loaded[3], crDisabled);
+}
+
+BOOL CButtonSTEX::StoreIcon(int slot, HICON hIcon)
+{
+    ICONINFO info{};
+    if (!hIcon || !::GetIconInfo(hIcon, &info))
+        return FALSE;
+    // Twice the hot spot: an icon's hot spot is its centre.
+    m_icons[slot] = IconSlot{hIcon, static_cast<int>(info.xHotspot * 2), static_cast<int>(info.yHotspot * 2)};
+    if (info.hbmMask)
+        ::DeleteObject(info.hbmMask);
+    if (info.hbmColor)
+        ::DeleteObject(info.hbmColor);
+    return TRUE;
+}
+
+int CButtonSTEX::SetIcons(HICON hIconIn, HICON hIconOut)
+{
+    ReleaseImages();
+    const bool made = hIconOut == kDarkerIcon || hIconOut == kGreyIcon;
+    if (!hIconIn)
+    {
+        if (hIconOut && !made)
+            ::DestroyIcon(hIconOut);
+        Repaint(TRUE);
+        return kOk;
+    }
+    if (!StoreIcon(0, hIconIn))
+    {
+        ::DestroyIcon(hIconIn);
+        if (hIconOut && !made)
+            ::DestroyIcon(hIconOut);
+        return kMissingImage;
+    }
+    if (made)
+        hIconOut = hIconOut == kDarkerIcon ? MakeDarkIcon(hIconIn) : MakeGreyIcon(hIconIn);
+    if (hIconOut && !StoreIcon(1, hIconOut))
+    {
+        ::DestroyIcon(hIconOut);
+        ReleaseImages();
+        return kMissingImage;
+    }
+    Repaint(TRUE);
+    return kOk;
+}
+
+int CButtonSTEX::SetIcons(int nIconIn, int nIconOut)
+{
+    return SetIcons(nIconIn, 0, 0, nIconOut, 0, 0);
+}
+
+int CButtonSTEX::SetIcons(int nIconIn, int cxIn, int cyIn, int nIconOut, int cxOut, int cyOut)
+{
+    auto load = [](int id, int cx, int cy) -> HICON {
+        if (id <= 0)
+            return nullptr;
+        return static_cast<HICON>(::LoadImage(nullptr, MAKEINTRESOURCE(id), IMAGE_ICON, cx, cy, 0));
+    };
+    HICON in = load(nIconIn, cxIn, cyIn);
+    if (nIconIn > 0 && !in)
+    {
+        ReleaseImages();
+        return kMissingImage;
+    }
+    HICON out = nIconOut == kAutoDarker ? kDarkerIcon : nIconOut == kAutoGrey ? kGreyIcon : load(nIconOut, cxOut, cyOut);
+    if (nIconOut > 0 && !out)
+    {
+        if (in)
+            ::DestroyIcon(in);
+        ReleaseImages();
+        return kMissingImage;
+    }
+    return SetIcons(in, out);
+}
+
+HICON CButtonSTEX::MakeIconCopy(HICON hIcon, bool grey)
+{
+    ICONINFO info{};
+    if (!hIcon || !::GetIconInfo(hIcon, &info))
+        return nullptr;
+    // Black is the colour under the mask: it stays black.
+    HBITMAP colour = CopyPixels(info.hbmColor, 0, grey, grey ? 0.0 : 0.25);
+    HICON made = nullptr;
+    if (colour)
+    {
+        ICONINFO copy{TRUE, 0, 0, info.hbmMask, colour};
+        made = ::CreateIconIndirect(&copy);
+        ::DeleteObject(colour);
+    }
+    ::DeleteObject(info.hbmMask);
+    ::DeleteObject(info.hbmColor);
+    return made;
+}
+
+HICON CButtonSTEX::MakeGreyIcon(HICON hIcon)
+{
+    return MakeIconCopy(hIcon, true);
+}
+
+HICON CButtonSTEX::MakeDarkIcon(HICON hIcon)
+{
+    return MakeIconCopy(hIcon, false);
+}
+
 int CButtonSTEX::SetImageFiles(LPCTSTR lpszHover, LPCTSTR lpszNormal, LPCTSTR lpszPressed, LPCTSTR lpszDisabled)
 {
     auto load = [](LPCTSTR name) -> HBITMAP {
@@ -208,10 +358,16 @@ int CButtonSTEX::SetImageFiles(LPCTSTR lpszHover, LPCTSTR lpszNormal, LPCTSTR lp
 
 void CButtonSTEX::FitToImage()
 {
-    if (!HasImage(kImgHover) || !GetSafeHwnd())
+    if (!GetSafeHwnd())
         return;
-    SetWindowPos(nullptr, 0, 0, m_images[kImgHover].width, m_images[kImgHover].height,
-                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOREDRAW | SWP_NOACTIVATE);
+    SIZE size{0, 0};
+    if (m_icons[0].hIcon)
+        size = SIZE{m_icons[0].width, m_icons[0].height};
+    else if (HasImage(kImgHover))
+        size = SIZE{m_images[kImgHover].width, m_images[kImgHover].height};
+    else
+        return;
+    SetWindowPos(nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOREDRAW | SWP_NOACTIVATE);
     m_ptOrigin = POINT{0, 0};
 }
 
@@ -344,16 +500,44 @@ COLORREF CButtonSTEX::DarkenColor(COLORREF color, double f)
     return RGB(dim(GetRValue(color)), dim(GetGValue(color)), dim(GetBValue(color)));
 }
 
+void CButtonSTEX::CreateTip()
+{
+    if (m_tip.IsCreated() || !GetSafeHwnd())
+        return;
+    // Created inactive; the first text activates it.
+    m_tip.Create(this, (m_dwTipStyle & kBalloonStyle) != 0);
+    m_bTipActive = FALSE;
+}
+
 int CButtonSTEX::SetTipText(LPCTSTR lpszText, BOOL bActivate)
 {
     if (!lpszText || !*lpszText || !GetSafeHwnd())
         return kOk;
-    if (!m_tip.IsCreated())
-        m_tip.Create(this, FALSE);
+    CreateTip();
     m_tip.AddTool(this, lpszText);
+    ShowTip(bActivate);
+    return kOk;
+}
+
+int CButtonSTEX::SetTipText(UINT nTextId, BOOL bActivate)
+{
+    CLanguage* language = CLanguage::GetInstance();
+    const std::wstring text = language ? language->GetText(static_cast<int>(nTextId)) : std::wstring();
+    return SetTipText(text.c_str(), bActivate);
+}
+
+void CButtonSTEX::ShowTip(BOOL bActivate)
+{
+    if (!m_tip.IsCreated() || !m_tip.HasTool(this))
+        return;
+    m_bTipActive = bActivate;
     if (!bActivate)
         m_tip.Pop();
-    return kOk;
+}
+
+void CButtonSTEX::UseBalloonTip()
+{
+    m_dwTipStyle |= kBalloonStyle;
 }
 
 CString CButtonSTEX::GetTipText() const
@@ -548,6 +732,90 @@ void CButtonSTEX::DrawBitmapImage(CDC* pDC, BOOL bHasTitle, const RECT* pItem, R
     ::DeleteDC(mem);
 }
 
+void CButtonSTEX::DrawIconImage(CDC* pDC, BOOL bHasTitle, const RECT* pItem, RECT* pTitle, BOOL bPressed, BOOL)
+{
+    // The out icon while the mouse is elsewhere (always in check-box mode) and the button is up.
+    const bool useOut = m_icons[1].hIcon && !bPressed && (m_bCheckBox || !m_bHover);
+    const IconSlot& icon = m_icons[useOut ? 1 : 0];
+    RECT at{};
+    PlaceImage(bHasTitle, pItem, pTitle, bPressed, icon.width, icon.height, &at);
+    ::DrawState(pDC->GetSafeHdc(), nullptr, nullptr, reinterpret_cast<LPARAM>(icon.hIcon), 0, at.left, at.top,
+                pItem->right - at.left, pItem->bottom - at.top, DST_ICON | DSS_NORMAL);
+}
+
+void CButtonSTEX::DropBackground()
+{
+    if (m_hdcBackground)
+    {
+        ::SelectObject(m_hdcBackground, m_hOldBackground);
+        ::DeleteDC(m_hdcBackground);
+    }
+    if (m_hbmBackground)
+        ::DeleteObject(m_hbmBackground);
+    m_hdcBackground = nullptr;
+    m_hbmBackground = nullptr;
+    m_hOldBackground = nullptr;
+}
+
+int CButtonSTEX::CaptureParentBackground(CDC* pParentDC)
+{
+    if (!m_bParentBackground || !pParentDC || !GetSafeHwnd() || !GetParent())
+        return kBadArgument;
+    CRect client;
+    GetClientRect(&client);
+    CRect inParent = client;
+    MapWindowPoints(GetParent(), &inParent);
+    DropBackground();
+    m_hdcBackground = ::CreateCompatibleDC(pParentDC->GetSafeHdc());
+    m_hbmBackground = ::CreateCompatibleBitmap(pParentDC->GetSafeHdc(), client.Width(), client.Height());
+    if (!m_hdcBackground || !m_hbmBackground)
+    {
+        DropBackground();
+        return kBadArgument;
+    }
+    m_hOldBackground = ::SelectObject(m_hdcBackground, m_hbmBackground);
+    ::BitBlt(m_hdcBackground, 0, 0, client.Width(), client.Height(), pParentDC->GetSafeHdc(), inParent.left,
+             inParent.top, SRCCOPY);
+    return kOk;
+}
+
+void CButtonSTEX::PaintParentBackground(CDC* pDC)
+{
+    CRect client;
+    GetClientRect(&client);
+    if (!m_hdcBackground)
+    {
+        // The parent's background and, when it answers WM_PRINTCLIENT, its painting.
+        CWnd* parent = GetParent();
+        if (!parent)
+            return;
+        CRect parentClient;
+        parent->GetClientRect(&parentClient);
+        HDC screen = ::GetDC(nullptr);
+        HDC whole = ::CreateCompatibleDC(screen);
+        HBITMAP bitmap = ::CreateCompatibleBitmap(screen, parentClient.Width(), parentClient.Height());
+        ::ReleaseDC(nullptr, screen);
+        HGDIOBJ old = ::SelectObject(whole, bitmap);
+        parent->SendMessage(WM_ERASEBKGND, reinterpret_cast<WPARAM>(whole), 0);
+        parent->SendMessage(WM_PRINTCLIENT, reinterpret_cast<WPARAM>(whole), kPrintClient);
+        CDC* wholeDc = CDC::FromHandle(whole);
+        CaptureParentBackground(wholeDc);
+        ::SelectObject(whole, old);
+        ::DeleteObject(bitmap);
+        ::DeleteDC(whole);
+    }
+    if (m_hdcBackground)
+        ::BitBlt(pDC->GetSafeHdc(), 0, 0, client.Width(), client.Height(), m_hdcBackground, 0, 0, SRCCOPY);
+}
+
+void CButtonSTEX::EnableParentBackground(BOOL bRepaint)
+{
+    m_bParentBackground = TRUE;
+    // The next paint takes a fresh capture.
+    DropBackground();
+    Repaint(bRepaint);
+}
+
 void CButtonSTEX::DrawCaption(CDC* pDC, LPCTSTR lpszCaption, RECT* pRect, BOOL bHighlight, BOOL bLarge,
                               BOOL bAlternate)
 {
@@ -590,18 +858,23 @@ void CButtonSTEX::DrawItem(LPDRAWITEMSTRUCT lpDIS)
     if (!lpDIS || !lpDIS->hDC)
         return;
     CDC* dc = CDC::FromHandle(lpDIS->hDC);
-    m_bPressed = (lpDIS->itemState & ODS_SELECTED) != 0 || (m_bCheckBox && m_nCheck);
+    m_bPressed = (lpDIS->itemState & ODS_SELECTED) != 0 || (m_bCheckBox && m_nCheck) || (m_hMenu && m_bMenuShown);
     m_bFocused = (lpDIS->itemState & ODS_FOCUS) != 0;
     m_bDisabled = (lpDIS->itemState & ODS_DISABLED) != 0;
     RECT item = lpDIS->rcItem;
     dc->SetBkMode(TRANSPARENT);
-    DrawBackground(dc, &item);
+    if (m_bParentBackground)
+        PaintParentBackground(dc);
+    else
+        DrawBackground(dc, &item);
     DrawBorder(dc, &item);
 
     CString title;
     GetWindowText(title);
     RECT titleRect = lpDIS->rcItem;
     const BOOL hasTitle = !title.IsEmpty();
+    if (m_icons[0].hIcon)
+        DrawIconImage(dc, hasTitle, &lpDIS->rcItem, &titleRect, m_bPressed, m_bDisabled);
     if (HasImage(kImgHover))
         DrawBitmapImage(dc, hasTitle, &lpDIS->rcItem, &titleRect, m_bPressed, m_bDisabled);
 
@@ -651,6 +924,7 @@ void CButtonSTEX::OnMouseMove(UINT nFlags, CPoint point)
     {
         m_bHover = TRUE;
         Invalidate();
+        PlayButtonSound(m_soundHover);
         TRACKMOUSEEVENT tme{sizeof(TRACKMOUSEEVENT), TME_LEAVE, m_hWnd, 0};
         ::TrackMouseEvent(&tme);
     }
@@ -708,13 +982,169 @@ UINT CButtonSTEX::OnGetDlgCode()
 BOOL CButtonSTEX::OnClicked()
 {
     SetFocus();
+    PlayButtonSound(m_soundClick);
     if (m_bCheckBox)
     {
         m_nCheck = m_nCheck ? 0 : 1;
         Invalidate();
     }
+    else if (m_hMenu)
+        ShowDropMenu();
+    else if (m_szUrl[0])
+        OpenLink();
     // The parent hears of the click as well.
     return FALSE;
+}
+
+void CButtonSTEX::ShowDropMenu()
+{
+    HMENU sub = ::GetSubMenu(m_hMenu, 0);
+    m_bMenuShown = TRUE;
+    Invalidate();
+    UpdateWindow();
+    if (m_hNotifyWnd)
+        ::SendMessage(m_hNotifyWnd, m_nNotifyMsg, reinterpret_cast<WPARAM>(sub), m_lNotifyParam);
+    CRect rc;
+    GetWindowRect(&rc);
+    TPMPARAMS keepClear{sizeof(TPMPARAMS), rc};
+    const UINT command = sub ? static_cast<UINT>(::TrackPopupMenuEx(
+                                   sub, TPM_LEFTALIGN | TPM_RETURNCMD | TPM_NONOTIFY | TPM_RIGHTBUTTON, rc.left,
+                                   rc.bottom, m_hMenuOwner, &keepClear))
+                             : 0;
+    // The button may have been destroyed by what ran while the menu was open.
+    if (!::IsWindow(m_hWnd))
+        return;
+    m_bMenuShown = FALSE;
+    Invalidate();
+    if (command)
+        ::PostMessage(m_hMenuOwner, WM_COMMAND, MAKEWPARAM(command, 0), 0);
+}
+
+void CButtonSTEX::OpenLink()
+{
+    SHELLEXECUTEINFOW info{};
+    info.cbSize = sizeof(info);
+    info.fMask = SEE_MASK_FLAG_NO_UI;
+    info.hwnd = m_hWnd;
+    info.lpVerb = L"open";
+    info.lpFile = m_szUrl;
+    info.nShow = SW_SHOWMAXIMIZED;
+    ::ShellExecuteExW(&info);
+}
+
+void CButtonSTEX::PlayButtonSound(const Sound& sound)
+{
+    if (sound.name)
+        ::PlaySound(sound.name, sound.module, sound.flags);
+}
+
+int CButtonSTEX::SetDropMenu(UINT nMenuId, HWND hOwner, BOOL bRepaint)
+{
+    if (m_hMenu)
+        ::DestroyMenu(m_hMenu);
+    m_hMenu = nullptr;
+    m_hMenuOwner = nullptr;
+    m_bMenuShown = FALSE;
+    if (nMenuId)
+    {
+        CMenu menu;
+        if (!menu.LoadMenu(nMenuId))
+        {
+            Repaint(bRepaint);
+            return kMissingImage;
+        }
+        m_hMenu = menu.Detach();
+        m_hMenuOwner = hOwner;
+    }
+    Repaint(bRepaint);
+    return kOk;
+}
+
+void CButtonSTEX::SetDropMenuNotify(HWND hWnd, UINT nMessage, LPARAM lParam)
+{
+    m_hNotifyWnd = hWnd;
+    m_nNotifyMsg = nMessage;
+    m_lNotifyParam = lParam;
+}
+
+int CButtonSTEX::SetLinkUrl(LPCTSTR lpszUrl)
+{
+    if (!lpszUrl || !*lpszUrl)
+    {
+        m_szUrl[0] = L'\0';
+        return kOk;
+    }
+    // A cut address would open some other page.
+    if (std::wcslen(lpszUrl) >= static_cast<size_t>(kUrlSize))
+        return kBadArgument;
+    std::wcscpy(m_szUrl, lpszUrl);
+    return kOk;
+}
+
+int CButtonSTEX::SetButtonSound(LPCTSTR lpszSound, HMODULE hModule, BOOL bOnClick, BOOL bAsync)
+{
+    Sound& slot = bOnClick ? m_soundClick : m_soundHover;
+    if (!lpszSound)
+    {
+        slot = Sound{};
+        return kOk;
+    }
+    Sound sound;
+    sound.module = hModule;
+    if (IS_INTRESOURCE(lpszSound))
+        sound.name = lpszSound;
+    else
+    {
+        // A cut file name would name another file.
+        if (std::wcslen(lpszSound) >= static_cast<size_t>(kUrlSize))
+            return kBadArgument;
+        std::wcscpy(sound.file, lpszSound);
+        sound.name = sound.file;
+    }
+    sound.flags = (hModule ? SND_RESOURCE : SND_FILENAME) | SND_NODEFAULT | SND_NOWAIT | (bAsync ? SND_ASYNC : 0);
+    slot = sound;
+    if (slot.name == sound.file)
+        slot.name = slot.file;
+    return kOk;
+}
+
+int CButtonSTEX::SetHoverCursor(UINT nCursorId, BOOL bRepaint)
+{
+    // Cursors from LoadCursor are shared: dropping the handle is enough.
+    m_hCursor = nullptr;
+    if (nCursorId)
+    {
+        m_hCursor = ::LoadCursor(nullptr, MAKEINTRESOURCE(nCursorId));
+        if (!m_hCursor)
+        {
+            Repaint(bRepaint);
+            return kMissingImage;
+        }
+    }
+    Repaint(bRepaint);
+    return kOk;
+}
+
+BOOL CButtonSTEX::OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message)
+{
+    if (m_hCursor)
+    {
+        ::SetCursor(m_hCursor);
+        return TRUE;
+    }
+    return CButton::OnSetCursor(pWnd, nHitTest, message);
+}
+
+LRESULT CButtonSTEX::OnSysColorChange(WPARAM, LPARAM)
+{
+    DropBackground();
+    ResetColors(TRUE);
+    return 0;
+}
+
+HBRUSH CButtonSTEX::CtlColor(CDC*, UINT)
+{
+    return reinterpret_cast<HBRUSH>(::GetStockObject(NULL_BRUSH));
 }
 
 LRESULT CButtonSTEX::OnGetCheck(WPARAM, LPARAM)
@@ -742,9 +1172,9 @@ LRESULT CButtonSTEX::OnSetStyle(WPARAM wParam, LPARAM lParam)
 
 BOOL CButtonSTEX::PreTranslateMessage(MSG* pMsg)
 {
-    if (!m_tip.IsCreated() && GetSafeHwnd())
-        m_tip.Create(this, FALSE);
-    m_tip.RelayEvent(pMsg);
+    CreateTip();
+    if (m_bTipActive)
+        m_tip.RelayEvent(pMsg);
     // A quick second click counts as a second click.
     if (pMsg->message == WM_LBUTTONDBLCLK && pMsg->hwnd == m_hWnd)
         pMsg->message = WM_LBUTTONDOWN;

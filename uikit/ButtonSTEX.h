@@ -1,16 +1,21 @@
 #pragma once
 
-// CButtonSTEX: an owner-drawn push button drawn from per-state images and
-// colours, with hover tracking in the flat look, a check-box mode, a tooltip,
-// a selected look the owner switches and an overlay text centred over the
-// images.
+// CButtonSTEX: an owner-drawn push button drawn from per-state images or
+// icons and colours, with hover tracking in the flat look, a check-box mode, a
+// drop-down menu, a link, hover and click sounds, a hover cursor, a tooltip, a
+// selected look the owner switches and an overlay text centred over the images.
 
 #include <array>
 
 #include "platform/afx/Button.h"
 #include "platform/afx/GdiObject.h"
+#include "platform/afx/Menu.h"
 #include "platform/kits/ToolTip.h"
 #include "platform/win/WinGdi.h"
+#include "platform/win/WinIcon.h"
+#include "platform/win/WinMenu.h"
+#include "platform/win/WinShell.h"
+#include "platform/win/WinSound.h"
 
 class CButtonSTEX : public CButton
 {
@@ -49,6 +54,13 @@ public:
     // A normal bitmap given as one of these is made from the hover bitmap.
     static inline const HBITMAP kDarker = reinterpret_cast<HBITMAP>(static_cast<INT_PTR>(-3));
     static inline const HBITMAP kGrey = reinterpret_cast<HBITMAP>(static_cast<INT_PTR>(-2));
+    // An out icon given as one of these is made from the in icon.
+    static inline const HICON kDarkerIcon = reinterpret_cast<HICON>(static_cast<INT_PTR>(-3));
+    static inline const HICON kGreyIcon = reinterpret_cast<HICON>(static_cast<INT_PTR>(-2));
+    // The same for resource ids.
+    static constexpr int kAutoDarker = -3;
+    static constexpr int kAutoGrey = -2;
+    static constexpr int kUrlSize = 260;
 
     CButtonSTEX();
     ~CButtonSTEX() override;
@@ -66,6 +78,17 @@ public:
     // Takes ownership of the bitmaps it is given, also when it fails.
     int SetStateBitmaps(HBITMAP hHover, COLORREF crHover, HBITMAP hNormal, COLORREF crNormal, HBITMAP hPressed,
                         COLORREF crPressed, HBITMAP hDisabled, COLORREF crDisabled);
+    // Bitmap resource ids; 0 is none, a normal image of kAutoDarker or kAutoGrey is made.
+    int SetStateBitmaps(int nHover, COLORREF crHover, int nNormal, COLORREF crNormal, int nPressed,
+                        COLORREF crPressed, int nDisabled, COLORREF crDisabled);
+    // Takes ownership of the icons. Each icon's size is twice its hot spot.
+    int SetIcons(HICON hIconIn, HICON hIconOut = nullptr);
+    // Icon resource ids (0 is none), at the resources' own size or at the sizes given.
+    int SetIcons(int nIconIn, int nIconOut);
+    int SetIcons(int nIconIn, int cxIn, int cyIn, int nIconOut, int cxOut, int cyOut);
+    BOOL HasIcon(BOOL bOut) const { return m_icons[bOut ? 1 : 0].hIcon != nullptr; }
+    SIZE GetIconSize(BOOL bOut) const;
+    // Frees bitmaps and icons.
     void ReleaseImages();
     BOOL HasImage(int entry) const { return entry >= 0 && entry < 5 && m_images[entry].hBitmap != nullptr; }
     SIZE GetImageSize(int entry) const;
@@ -89,10 +112,38 @@ public:
     BOOL IsDefaultButton() const { return m_bDefault; }
     BOOL IsHovering() const { return m_bHover; }
     int SetTipText(LPCTSTR lpszText, BOOL bActivate = TRUE);
+    int SetTipText(UINT nTextId, BOOL bActivate = TRUE); // a language text
     CString GetTipText() const;
+    CString GetShownTipText() const { return m_tip.GetShownText(); }
+    void ShowTip(BOOL bActivate);
+    BOOL IsTipActive() const { return m_bTipActive; }
+    void UseBalloonTip();
     void FitToImage();
 
+    // Replaces the menu; 0 is none. The first submenu drops down on click and a
+    // chosen command is posted to the owner as WM_COMMAND.
+    int SetDropMenu(UINT nMenuId, HWND hOwner, BOOL bRepaint = TRUE);
+    // Sent (submenu in wParam, lParam as given) just before the menu opens.
+    void SetDropMenuNotify(HWND hWnd, UINT nMessage, LPARAM lParam);
+    BOOL HasDropMenu() const { return m_hMenu != nullptr; }
+    BOOL IsMenuShown() const { return m_bMenuShown; }
+    // Opened with the shell on click; null or empty clears it. Longer than 259 characters is refused.
+    int SetLinkUrl(LPCTSTR lpszUrl);
+    CString GetLinkUrl() const { return CString(m_szUrl); }
+    // A file (no module) or a resource of the module, played on click or on hover.
+    int SetButtonSound(LPCTSTR lpszSound, HMODULE hModule = nullptr, BOOL bOnClick = TRUE, BOOL bAsync = TRUE);
+    // A cursor resource id shown while the mouse is over the button; 0 is none.
+    int SetHoverCursor(UINT nCursorId, BOOL bRepaint = TRUE);
+    HCURSOR GetHoverCursor() const { return m_hCursor; }
+
+    // Paint the parent's pixels behind the button instead of a colour.
+    void EnableParentBackground(BOOL bRepaint = TRUE);
+    int CaptureParentBackground(CDC* pParentDC);
+
     static COLORREF DarkenColor(COLORREF color, double f);
+    // New icons with the same mask: the colours greyed or darkened; black stays black.
+    static HICON MakeGreyIcon(HICON hIcon);
+    static HICON MakeDarkIcon(HICON hIcon);
 
     BOOL PreTranslateMessage(MSG* pMsg) override;
     void DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct) override;
@@ -101,6 +152,9 @@ public:
     virtual void DrawBorder(CDC* pDC, RECT* pItem);
     virtual void DrawBitmapImage(CDC* pDC, BOOL bHasTitle, const RECT* pItem, RECT* pTitle, BOOL bPressed,
                                  BOOL bDisabled);
+    virtual void DrawIconImage(CDC* pDC, BOOL bHasTitle, const RECT* pItem, RECT* pTitle, BOOL bPressed,
+                               BOOL bDisabled);
+    virtual void PaintParentBackground(CDC* pDC);
     virtual void DrawCaption(CDC* pDC, LPCTSTR lpszCaption, RECT* pRect, BOOL bHighlight, BOOL bLarge,
                              BOOL bAlternate);
 
@@ -125,8 +179,25 @@ protected:
     LRESULT OnGetCheck(WPARAM, LPARAM);
     LRESULT OnSetCheck(WPARAM wParam, LPARAM);
     LRESULT OnSetStyle(WPARAM wParam, LPARAM lParam);
+    BOOL OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message);
+    LRESULT OnSysColorChange(WPARAM, LPARAM);
+    HBRUSH CtlColor(CDC* pDC, UINT nCtlColor);
 
 private:
+    struct IconSlot
+    {
+        HICON hIcon = nullptr;
+        int width = 0;
+        int height = 0;
+    };
+    struct Sound
+    {
+        wchar_t file[kUrlSize] = {};
+        LPCWSTR name = nullptr; // the file buffer or a resource id
+        HMODULE module = nullptr;
+        DWORD flags = 0;
+    };
+
     struct Image
     {
         HBITMAP hBitmap = nullptr;
@@ -136,6 +207,13 @@ private:
     };
 
     void EndHover();
+    void PlayButtonSound(const Sound& sound);
+    void ShowDropMenu();
+    void OpenLink();
+    void CreateTip();
+    void DropBackground();
+    BOOL StoreIcon(int slot, HICON hIcon);
+    static HICON MakeIconCopy(HICON hIcon, bool grey);
     void TakeType(UINT style);
     void Repaint(BOOL bRepaint);
     void MeasureOverlayText(CDC* pDC, LPCTSTR lpszText, BOOL bCentreX, BOOL bCentreY, int x, int y, RECT* pOut);
@@ -167,4 +245,23 @@ private:
     BOOL m_bOverlay = FALSE;
     CString m_strOverlay;
     BOOL m_bSelected = FALSE;
+
+    std::array<IconSlot, 2> m_icons{}; // in, out
+    HMENU m_hMenu = nullptr;
+    HWND m_hMenuOwner = nullptr;
+    BOOL m_bMenuShown = FALSE;
+    HWND m_hNotifyWnd = nullptr;
+    UINT m_nNotifyMsg = 0;
+    LPARAM m_lNotifyParam = 0;
+    wchar_t m_szUrl[kUrlSize] = {};
+    Sound m_soundHover;
+    Sound m_soundClick;
+    HCURSOR m_hCursor = nullptr;
+    BOOL m_bTipActive = FALSE;
+    DWORD m_dwTipStyle = 0;
+    BOOL m_bParentBackground = FALSE;
+    // The parent's pixels behind the button, captured once.
+    HDC m_hdcBackground = nullptr;
+    HBITMAP m_hbmBackground = nullptr;
+    HGDIOBJ m_hOldBackground = nullptr;
 };

@@ -533,8 +533,13 @@ HBITMAP CreateDIBSection(HDC, const BITMAPINFO* info, UINT, void** bits, HANDLE,
     return handle;
 }
 
-HANDLE LoadImageW(HINSTANCE, LPCWSTR name, UINT type, int cx, int cy, UINT flags)
+HANDLE LoadImageW(HINSTANCE instance, LPCWSTR name, UINT type, int cx, int cy, UINT flags)
 {
+    // Icons and bitmap resource ids live with the icon table.
+    if (type == IMAGE_ICON)
+        return reinterpret_cast<HANDLE>(LoadIconImage(instance, name, cx, cy, flags));
+    if (type == IMAGE_BITMAP && !(flags & LR_LOADFROMFILE))
+        return reinterpret_cast<HANDLE>(LoadBitmapW(instance, name));
     if (!name || type != IMAGE_BITMAP || !(flags & LR_LOADFROMFILE))
         return nullptr;
     QImageReader reader(QString::fromWCharArray(name), "bmp");

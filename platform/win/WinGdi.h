@@ -480,7 +480,8 @@ HBITMAP CreateBitmap(int width, int height, UINT planes, UINT bitsPerPixel, cons
 // rows always top-down (a positive biHeight does not turn them over).
 HBITMAP CreateDIBSection(HDC dc, const BITMAPINFO* info, UINT usage, void** bits, HANDLE section,
                          DWORD offset);
-// Reads BMP files only (IMAGE_BITMAP with LR_LOADFROMFILE); the alpha channel is ignored.
+// Reads BMP files (IMAGE_BITMAP with LR_LOADFROMFILE; the alpha channel is ignored), bitmap
+// resource ids, and icons as LoadIconImage does.
 HANDLE LoadImageW(HINSTANCE instance, LPCWSTR name, UINT type, int cx, int cy, UINT flags);
 inline HANDLE LoadImage(HINSTANCE instance, LPCWSTR name, UINT type, int cx, int cy, UINT flags)
 {
@@ -627,3 +628,5 @@ int EndDoc(HDC dc);
 int AbortDoc(HDC dc);
 int StartPage(HDC dc);
 int EndPage(HDC dc);
+
+#include "platform/win/WinIcon.h"

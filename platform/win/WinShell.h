@@ -92,3 +92,47 @@ using LPSHFILEOPSTRUCTW = SHFILEOPSTRUCTW*;
 // 0 when every item was done; otherwise an error code, with the items that could be
 // done done. A copy of a folder into itself is refused.
 int SHFileOperationW(LPSHFILEOPSTRUCTW op);
+
+// ---- opening files and web addresses ----------------------------------------
+// Only the verb "open" (or none): a URL goes to the desktop's handler for its
+// scheme, a file to the application for its type, both through xdg-open started
+// with an argument vector (never a shell). Parameters, directory and show
+// command are not used beyond finding a relative file. The call waits a few
+// seconds for the opener's verdict; an opener still busy then counts as done.
+#ifndef ERROR_NO_ASSOCIATION
+#define ERROR_NO_ASSOCIATION 1155L
+#endif
+#define SE_ERR_FNF 2
+#define SE_ERR_PNF 3
+#define SE_ERR_ACCESSDENIED 5
+#define SE_ERR_OOM 8
+#define SE_ERR_NOASSOC 31
+#define SEE_MASK_DEFAULT 0x00000000
+#define SEE_MASK_NOCLOSEPROCESS 0x00000040
+#define SEE_MASK_FLAG_NO_UI 0x00000400
+
+struct SHELLEXECUTEINFOW
+{
+    DWORD cbSize;
+    ULONG fMask;
+    HWND hwnd;
+    LPCWSTR lpVerb;
+    LPCWSTR lpFile;
+    LPCWSTR lpParameters;
+    LPCWSTR lpDirectory;
+    int nShow;
+    HINSTANCE hInstApp; // above 32 on success, else an SE_ERR_* code
+    void* lpIDList;
+    LPCWSTR lpClass;
+    HKEY hkeyClass;
+    DWORD dwHotKey;
+    HANDLE hIcon;
+    HANDLE hProcess; // always null: the opener's process is not handed out
+};
+using LPSHELLEXECUTEINFOW = SHELLEXECUTEINFOW*;
+
+// FALSE with the last error set (ERROR_FILE_NOT_FOUND, ERROR_NO_ASSOCIATION,
+// ERROR_INVALID_PARAMETER, ...) when nothing opened it.
+BOOL ShellExecuteExW(LPSHELLEXECUTEINFOW info);
+// Above 32 on success, else an SE_ERR_* code.
+HINSTANCE ShellExecuteW(HWND hwnd, LPCWSTR verb, LPCWSTR file, LPCWSTR parameters, LPCWSTR directory, int show);

@@ -1030,3 +1030,5 @@ HBRUSH GetSysColorBrush(int index);
 
 int MessageBox(HWND owner, LPCTSTR text, LPCTSTR caption, UINT type);
 BOOL MessageBeep(UINT type);
+
+#include "platform/win/WinMenu.h"

@@ -1120,11 +1120,6 @@ DWORD GetWindowThreadProcessId(HWND hwnd, LPDWORD processId)
     return UiThreadId();
 }
 
-HICON LoadIcon(HINSTANCE, LPCTSTR name)
-{
-    return IS_INTRESOURCE(name) ? reinterpret_cast<HICON>(const_cast<wchar_t*>(name)) : nullptr;
-}
-
 BOOL SetLayeredWindowAttributes(HWND hwnd, COLORREF, BYTE alpha, DWORD flags)
 {
     WndEntry* e = Lookup(hwnd);
