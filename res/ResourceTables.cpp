@@ -22,7 +22,10 @@ const std::vector<const MENU_RESOURCE*>& MenuTables()
 
 const std::vector<CURSOR_RESOURCE>& CursorTable()
 {
-    static const std::vector<CURSOR_RESOURCE> table = {};
+    static const std::vector<CURSOR_RESOURCE> table = {
+        // The seek and volume bars' pointing hand.
+        {164, IDC_HAND, L"res/cursor_164.cur", 5, 0},
+    };
     return table;
 }
 
@@ -34,7 +37,10 @@ const std::vector<FILE_RESOURCE>& IconTable()
 
 const std::vector<FILE_RESOURCE>& BitmapTable()
 {
-    static const std::vector<FILE_RESOURCE> table = {};
+    static const std::vector<FILE_RESOURCE> table = {
+        // The check tree's state images: blank, empty box, partly checked, checked.
+        {186, L"res/bitmap_186.bmp"},
+    };
     return table;
 }
 

@@ -5,7 +5,6 @@
 
 #include "platform/win/WinImageList.h"
 
-#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -16,7 +15,6 @@
 #include <QPainter>
 
 #include "platform/win/GdiBridge.h"
-#include "platform/win/WinProcess.h"
 #include "platform/win/WinUser.h"
 
 namespace
@@ -114,26 +112,6 @@ QImage Rendered(const ImageList& list, const QImage& image, UINT style)
     return out;
 }
 
-std::mutex& ResourceLock()
-{
-    static std::mutex lock;
-    return lock;
-}
-
-std::map<UINT, std::wstring>& BitmapFiles()
-{
-    static std::map<UINT, std::wstring> files;
-    return files;
-}
-
-std::wstring ProgramFolder()
-{
-    wchar_t path[MAX_PATH] = {};
-    const DWORD n = GetModuleFileNameW(nullptr, path, MAX_PATH);
-    std::wstring folder(path, n);
-    const size_t slash = folder.find_last_of(L'/');
-    return slash == std::wstring::npos ? std::wstring() : folder.substr(0, slash + 1);
-}
 } // namespace
 
 HIMAGELIST ImageList_Create(int cx, int cy, UINT flags, int /*initial*/, int /*grow*/)
@@ -271,28 +249,3 @@ HIMAGELIST ImageList_LoadBitmapW(HINSTANCE instance, LPCWSTR name, int cx, int /
     return list;
 }
 
-BOOL RegisterBitmapResource(UINT id, LPCWSTR imageFile)
-{
-    if (!imageFile)
-        return FALSE;
-    std::lock_guard<std::mutex> guard(ResourceLock());
-    BitmapFiles()[id] = imageFile;
-    return TRUE;
-}
-
-HBITMAP LoadBitmapW(HINSTANCE /*instance*/, LPCWSTR name)
-{
-    if (!name || !IS_INTRESOURCE(name))
-        return nullptr;
-    const UINT id = static_cast<UINT>(reinterpret_cast<ULONG_PTR>(name));
-    std::wstring file;
-    {
-        std::lock_guard<std::mutex> guard(ResourceLock());
-        const auto it = BitmapFiles().find(id);
-        if (it != BitmapFiles().end())
-            file = it->second;
-    }
-    if (file.empty())
-        file = ProgramFolder() + L"res/bitmap_" + std::to_wstring(id) + L".bmp";
-    return reinterpret_cast<HBITMAP>(LoadImageW(nullptr, file.c_str(), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE));
-}

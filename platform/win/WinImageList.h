@@ -59,12 +59,3 @@ inline HIMAGELIST ImageList_LoadBitmap(HINSTANCE instance, LPCWSTR bitmap, int c
     return ImageList_LoadBitmapW(instance, bitmap, cx, grow, mask);
 }
 
-// Bitmap resources by id (MAKEINTRESOURCE). A bitmap registered with
-// RegisterBitmapResource comes from that file; any other from
-// res/bitmap_<id>.bmp in the program's folder, where the assets install.
-BOOL RegisterBitmapResource(UINT id, LPCWSTR imageFile);
-HBITMAP LoadBitmapW(HINSTANCE instance, LPCWSTR name);
-inline HBITMAP LoadBitmap(HINSTANCE instance, LPCWSTR name)
-{
-    return LoadBitmapW(instance, name);
-}

@@ -74,7 +74,7 @@ TEST(ImageList, BitmapResourceCutIntoMaskedImages)
 {
     const QImage strip(QString::fromStdString(kCheckStrip));
     ASSERT_FALSE(strip.isNull());
-    ASSERT_TRUE(RegisterBitmapResource(kCheckStripId, Wide(kCheckStrip).c_str()));
+    ASSERT_TRUE(RegisterBitmapImage(kCheckStripId, Wide(kCheckStrip).c_str()));
     CImageList list;
     ASSERT_TRUE(list.Create(kCheckStripId, 13, 1, kWhiteKey));
     ASSERT_EQ(list.GetImageCount(), 4);

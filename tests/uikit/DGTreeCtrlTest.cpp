@@ -59,7 +59,7 @@ public:
         if (GetParam())
         {
             const std::wstring file(kCheckImagesFile.begin(), kCheckImagesFile.end());
-            ASSERT_TRUE(RegisterBitmapResource(kCheckImages, file.c_str()));
+            ASSERT_TRUE(RegisterBitmapImage(kCheckImages, file.c_str()));
             ASSERT_TRUE(m_images.Create(kCheckImages, 13, 1, RGB(255, 255, 255)));
         }
         m_tree.m_nMsgCheck = WM_TREE_CHECK_CHANGED;
