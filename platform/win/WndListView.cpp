@@ -212,7 +212,10 @@ View Layout(HWND hwnd, const ListState& s)
     const int height = std::max(0, static_cast<int>(v.client.bottom) - v.header);
     if (!(StyleOf(hwnd) & LVS_NOSCROLL)) {
         v.vertical = rowsHeight > height;
-        v.horizontal = width > v.client.right - (v.vertical ? kBar : 0);
+        // The bars lie inside the client area, so a last column stretched to the
+        // client width overlaps the vertical bar rather than calling up a
+        // horizontal one for the bar's few pixels.
+        v.horizontal = width > v.client.right;
         if (v.horizontal && !v.vertical)
             v.vertical = rowsHeight > height - kBar;
     }
@@ -238,6 +241,8 @@ int MaxTop(const View& v, const ListState& s)
 
 int MaxScrollX(const View& v, const ListState& s)
 {
+    if (!v.horizontal)
+        return 0;
     return std::max(0, TotalWidth(s) - static_cast<int>(v.rows.right));
 }
 

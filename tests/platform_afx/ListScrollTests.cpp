@@ -6,6 +6,7 @@
 #include <QWheelEvent>
 #include <QWidget>
 
+#include <algorithm>
 #include <set>
 #include <string>
 #include <vector>
@@ -404,6 +405,49 @@ TEST(ListScroll, WideColumnsScrollSidewaysUnderAHorizontalBar)
     ASSERT_EQ(f.host.columnClicks.size(), 1u);
     EXPECT_EQ(f.host.columnClicks[0].iSubItem, 2);
     f.Picture("list_scroll_sideways.png");
+
+    // The bottom thumb drags the columns back to their start.
+    f.Drag(QPoint(kWidth - kBar - 30, height - kBar / 2), QPoint(-200, height - kBar / 2));
+    ASSERT_TRUE(f.list.GetItemRect(0, &rc, LVIR_BOUNDS));
+    EXPECT_EQ(rc.left, 0);
+}
+
+struct BarCase
+{
+    const char* name;
+    std::vector<int> widths;
+    int rows;
+    bool horizontal;
+};
+
+TEST(ListScroll, HorizontalBarShowsOnlyForColumnsWiderThanTheList)
+{
+    const BarCase cases[] = {
+        {"narrower", {200, 80}, kRows, false},
+        {"last column stretched to the client width", {200, 100}, kRows, false},
+        {"a pixel wider", {200, 101}, kRows, true},
+        {"a pixel wider, few rows", {200, 101}, 3, true},
+        {"as wide, few rows", {200, 100}, 3, false},
+    };
+    // Eight rows fit without the bottom bar, seven with it.
+    const int height = kHeader + 8 * kRow + 4;
+    for (const BarCase& c : cases) {
+        ScrollFixture f(c.widths);
+        while (f.list.GetItemCount() > c.rows)
+            f.list.DeleteItem(f.list.GetItemCount() - 1);
+        f.list.SetWindowPos(nullptr, 0, 0, kWidth, height, SWP_NOMOVE | SWP_NOZORDER);
+        if (c.rows > 8) {
+            EXPECT_EQ(f.Page(), c.horizontal ? 7 : 8) << c.name;
+        }
+        const int total = c.widths[0] + c.widths[1];
+        const int view = kWidth - (c.rows > 7 ? kBar : 0);
+        f.list.Scroll(CSize(50, 0));
+        CRect rc;
+        ASSERT_TRUE(f.list.GetItemRect(0, &rc, LVIR_BOUNDS));
+        EXPECT_EQ(rc.left, c.horizontal ? -std::min(50, total - view) : 0) << c.name;
+        const QImage image = f.Picture("list_scroll_bar_case.png");
+        EXPECT_EQ(QColor(image.pixel(kWidth / 2, height - 2)) == kTrack, c.horizontal) << c.name;
+    }
 }
 
 struct HeaderClickCase
