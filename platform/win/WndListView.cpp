@@ -47,6 +47,7 @@ constexpr COLORREF kHeaderBack = 0xF7F7F7;
 constexpr COLORREF kHeaderText = 0x333333;
 constexpr COLORREF kHeaderDivider = 0xD9D9D9;
 constexpr COLORREF kHeaderLine = 0xC7C7C7;
+constexpr COLORREF kGrid = 0xE3E3E3;
 
 struct Column
 {
@@ -691,6 +692,24 @@ void PaintRowDefault(HWND hwnd, HDC dc, const ListState& s, int index, bool focu
     }
 }
 
+// Grid lines (LVS_EX_GRIDLINES): the bottom pixel row of every row slot and
+// the right pixel column of every column, down to the bottom of the view.
+void PaintGrid(HDC dc, const View& v, const ListState& s)
+{
+    const int right = std::min(static_cast<int>(v.rows.right), TotalWidth(s) - s.scrollX);
+    for (int y = v.rows.top + s.rowHeight - 1; y < v.rows.bottom; y += std::max(1, s.rowHeight)) {
+        RECT line{v.rows.left, y, v.rows.right, y + 1};
+        FillSolid(dc, line, kGrid);
+    }
+    for (int c = 0; c < static_cast<int>(s.columns.size()); ++c) {
+        const int x = ColumnLeft(s, c + 1) - s.scrollX - 1;
+        if (x >= 0 && x < right) {
+            RECT line{x, v.rows.top, x + 1, v.rows.bottom};
+            FillSolid(dc, line, kGrid);
+        }
+    }
+}
+
 void DrawOwnerRow(HWND hwnd, HDC dc, const ListState& s, int index, bool focused)
 {
     const Item& item = s.items[static_cast<size_t>(index)];
@@ -752,6 +771,8 @@ void Paint(HWND hwnd)
         else
             PaintRowDefault(hwnd, dc, *s, i, focused, (answer & CDRF_NOTIFYITEMDRAW) != 0);
     }
+    if ((s = StateOf(hwnd)) && !ownerDraw && (s->exStyle & LVS_EX_GRIDLINES))
+        PaintGrid(dc, v, *s);
     RestoreDC(dc, saved);
     if ((s = StateOf(hwnd))) {
         v = Layout(hwnd, *s);

@@ -315,4 +315,24 @@ TEST(ListCtrl, CustomDrawColoursEachCell)
     // Past the last column the list's own background shows.
     EXPECT_EQ(QColor(image.pixel(250, kHeader + 2)), QColor(Qt::white));
 }
+TEST(ListCtrl, GridLinesRunUnderEveryRowSlotAndBetweenColumns)
+{
+    for (const bool grid : {false, true}) {
+        ListFixture f(LVS_REPORT, grid ? LVS_EX_GRIDLINES : 0);
+        const QImage image = Grab(f.list.m_hWnd);
+        ASSERT_FALSE(image.isNull());
+        if (grid)
+            image.save(QString::fromStdString((ArtifactDir() / "list_ctrl_grid.png").string()));
+        const QColor white(Qt::white);
+        const auto lined = [&](int x, int y) { return QColor(image.pixel(x, y)) != white; };
+        // Under a row, under an empty slot below the last row, and the divider after each column.
+        EXPECT_EQ(lined(60, kHeader + kRow - 1), grid);
+        EXPECT_EQ(lined(250, kHeader + 6 * kRow - 1), grid);
+        EXPECT_EQ(lined(99, kHeader + 5 * kRow + 5), grid);
+        EXPECT_EQ(lined(179, kHeader + 2), grid);
+        // Inside a cell there is none.
+        EXPECT_FALSE(lined(60, kHeader + 6 * kRow + 5));
+        EXPECT_FALSE(lined(90, kHeader + 2));
+    }
+}
 } // namespace
