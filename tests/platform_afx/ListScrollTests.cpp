@@ -372,6 +372,33 @@ TEST(ListScroll, ScrollBarArrowsTrackAndThumbMoveTheView)
     EXPECT_NE(::GetFocus(), f.list.m_hWnd);
 }
 
+TEST(ListScroll, HeldArrowRepeatsAndHeldTrackStopsUnderThePointer)
+{
+    ScrollFixture f;
+    const int barX = kWidth - kBar / 2;
+    MousePress(f.list.m_hWnd, QPoint(barX, kHeight - 3));
+    EXPECT_TRUE(PumpUntil([&] { return f.list.GetTopIndex() >= 5; }));
+    MouseRelease(f.list.m_hWnd, QPoint(barX, kHeight - 3));
+    const int released = f.list.GetTopIndex();
+    PumpFor(300);
+    EXPECT_EQ(f.list.GetTopIndex(), released);
+
+    // Held below the thumb, the track pages until the thumb lies under the pointer, then rests.
+    f.list.EnsureVisible(0, FALSE);
+    const int pointer = kHeight * 2 / 3;
+    MousePress(f.list.m_hWnd, QPoint(barX, pointer));
+    const auto under = [&] {
+        const auto [first, last] = ThumbSpan(f.Picture("list_scroll_held.png"));
+        return first - 2 <= pointer && pointer <= last + 2;
+    };
+    EXPECT_TRUE(PumpUntil(under));
+    const int rested = f.list.GetTopIndex();
+    PumpFor(300);
+    EXPECT_EQ(f.list.GetTopIndex(), rested);
+    EXPECT_LT(rested, f.MaxTop());
+    MouseRelease(f.list.m_hWnd, QPoint(barX, pointer));
+}
+
 TEST(ListScroll, WideColumnsScrollSidewaysUnderAHorizontalBar)
 {
     ScrollFixture f({150, 150, 150});
