@@ -574,37 +574,25 @@ void PaintHeader(HDC dc, const ListState& s, int width)
     FillSolid(dc, bottom, kHeaderLine);
 }
 
-// A small solid triangle pointing up, down, left or right, centred in box.
+// A small solid triangle pointing up, down, left or right, centred in box,
+// built from pixel lines so it stays crisp and even.
 void PaintArrow(HDC dc, const RECT& box, bool vertical, bool forward, bool pressed)
 {
     FillSolid(dc, box, pressed ? kPressed : kTrack);
     const int cx = (box.left + box.right) / 2;
     const int cy = (box.top + box.bottom) / 2;
-    const int half = std::max(1, std::min(box.right - box.left, box.bottom - box.top) / 4);
-    const int dir = forward ? 1 : -1;
-    POINT pts[3];
-    if (vertical) {
-        pts[0] = POINT{cx - half, cy - dir * half / 2};
-        pts[1] = POINT{cx + half, cy - dir * half / 2};
-        pts[2] = POINT{cx, cy + dir * (half - half / 2)};
-    } else {
-        pts[0] = POINT{cx - dir * half / 2, cy - half};
-        pts[1] = POINT{cx - dir * half / 2, cy + half};
-        pts[2] = POINT{cx + dir * (half - half / 2), cy};
+    const int depth = std::max(1, std::min(box.right - box.left, box.bottom - box.top) / 4);
+    const int start = (vertical ? cy : cx) - depth / 2 - (depth % 2);
+    for (int i = 0; i < depth; ++i) {
+        // Line i from the tip has 2i + 1 pixels.
+        const int at = forward ? start + depth - 1 - i : start + i;
+        const RECT line = vertical ? RECT{cx - i, at, cx + i + 1, at + 1} : RECT{at, cy - i, at + 1, cy + i + 1};
+        FillSolid(dc, line, kArrow);
     }
-    HBRUSH brush = CreateSolidBrush(kArrow);
-    HPEN pen = CreatePen(PS_SOLID, 1, kArrow);
-    HGDIOBJ oldBrush = SelectObject(dc, brush);
-    HGDIOBJ oldPen = SelectObject(dc, pen);
-    Polygon(dc, pts, 3);
-    SelectObject(dc, oldPen);
-    SelectObject(dc, oldBrush);
-    DeleteObject(pen);
-    DeleteObject(brush);
 }
 
-// A flat scroll bar: a light track, plain arrows and a rounded thumb drawn
-// like the program's own slider.
+// A flat scroll bar: a light track, plain arrows and a thumb in the colours
+// of the program's own slider, its corners cut.
 void PaintBar(HDC dc, const RECT& bar, const BarParts& p, bool vertical, const Drag& drag)
 {
     FillSolid(dc, bar, kTrack);
@@ -616,18 +604,18 @@ void PaintBar(HDC dc, const RECT& bar, const BarParts& p, bool vertical, const D
         InflateRect(&thumb, -3, -1);
     else
         InflateRect(&thumb, -1, -3);
-    if (thumb.right <= thumb.left || thumb.bottom <= thumb.top)
+    if (thumb.right - thumb.left < 3 || thumb.bottom - thumb.top < 3)
         return;
     const bool pressed = mine && drag.what == Grab::Thumb;
-    HBRUSH fill = CreateSolidBrush(pressed ? kThumbLine : kThumbFill);
-    HPEN line = CreatePen(PS_SOLID, 1, kThumbLine);
-    HGDIOBJ oldBrush = SelectObject(dc, fill);
-    HGDIOBJ oldPen = SelectObject(dc, line);
-    RoundRect(dc, thumb.left, thumb.top, thumb.right, thumb.bottom, 6, 6);
-    SelectObject(dc, oldPen);
-    SelectObject(dc, oldBrush);
-    DeleteObject(line);
-    DeleteObject(fill);
+    FillSolid(dc, thumb, kThumbLine);
+    RECT inner = thumb;
+    InflateRect(&inner, -1, -1);
+    FillSolid(dc, inner, pressed ? kThumbLine : kThumbFill);
+    for (const POINT corner : {POINT{thumb.left, thumb.top}, POINT{thumb.right - 1, thumb.top},
+                               POINT{thumb.left, thumb.bottom - 1}, POINT{thumb.right - 1, thumb.bottom - 1}}) {
+        RECT dot{corner.x, corner.y, corner.x + 1, corner.y + 1};
+        FillSolid(dc, dot, kTrack);
+    }
 }
 
 void PaintBars(HDC dc, const View& v, const ListState& s)
