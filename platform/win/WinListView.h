@@ -87,6 +87,9 @@
 #define LVCFMT_RIGHT 0x0001
 #define LVCFMT_CENTER 0x0002
 
+#define LVSCW_AUTOSIZE (-1)
+#define LVSCW_AUTOSIZE_USEHEADER (-2)
+
 #define LVIR_BOUNDS 0
 #define LVIR_ICON 1
 #define LVIR_LABEL 2

@@ -1250,6 +1250,36 @@ void KeyDown(HWND hwnd, WPARAM vk)
     MoveTo(hwnd, next, GetKeyState(VK_SHIFT) < 0, GetKeyState(VK_CONTROL) < 0);
 }
 
+// The width that shows the column's widest text (and, asked for, its heading)
+// whole; the last column asked with its heading also fills the rest of the view.
+int AutoWidth(HWND hwnd, const ListState& s, int column, bool useHeader)
+{
+    HDC dc = GetDC(hwnd);
+    if (!dc)
+        return s.columns[static_cast<size_t>(column)].width;
+    HFONT font = reinterpret_cast<HFONT>(SendMessage(hwnd, WM_GETFONT, 0, 0));
+    HGDIOBJ oldFont = font ? SelectObject(dc, font) : nullptr;
+    int widest = 0;
+    const auto measure = [&](const std::wstring& text) {
+        SIZE size{};
+        if (!text.empty() && GetTextExtentPoint32(dc, text.c_str(), static_cast<int>(text.size()), &size))
+            widest = std::max(widest, static_cast<int>(size.cx));
+    };
+    for (const Item& item : s.items)
+        measure(TextOf(item, column));
+    if (useHeader)
+        measure(s.columns[static_cast<size_t>(column)].text);
+    if (oldFont)
+        SelectObject(dc, oldFont);
+    ReleaseDC(hwnd, dc);
+    int width = widest + 2 * kCellPad + 2;
+    if (column == 0 && (s.exStyle & LVS_EX_CHECKBOXES))
+        width += kCheckBox + 2;
+    if (useHeader && column == static_cast<int>(s.columns.size()) - 1)
+        width = std::max(width, static_cast<int>(Layout(hwnd, s).rows.right) - ColumnLeft(s, column));
+    return width;
+}
+
 LRESULT ListProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
     ListState* s = StateOf(hwnd);
@@ -1528,8 +1558,11 @@ LRESULT ListProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         const int at = static_cast<int>(wParam);
         if (at < 0 || at >= static_cast<int>(s->columns.size()))
             return FALSE;
+        const int width = static_cast<short>(LOWORD(lParam));
         s->columns[static_cast<size_t>(at)].width =
-            std::max(0, static_cast<int>(static_cast<short>(LOWORD(lParam))));
+            width == LVSCW_AUTOSIZE || width == LVSCW_AUTOSIZE_USEHEADER
+                ? AutoWidth(hwnd, *s, at, width == LVSCW_AUTOSIZE_USEHEADER)
+                : std::max(0, width);
         InvalidateRect(hwnd, nullptr, FALSE);
         return TRUE;
     }

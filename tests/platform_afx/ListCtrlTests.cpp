@@ -335,4 +335,31 @@ TEST(ListCtrl, GridLinesRunUnderEveryRowSlotAndBetweenColumns)
         EXPECT_FALSE(lined(90, kHeader + 2));
     }
 }
+TEST(ListCtrl, AutoSizedColumnsFitTheirTextsAndTheLastFillsTheView)
+{
+    ListFixture f;
+    EXPECT_TRUE(f.list.SetColumnWidth(0, LVSCW_AUTOSIZE));
+    const int shortWidth = f.list.GetColumnWidth(0);
+    EXPECT_GT(shortWidth, 20);
+    EXPECT_LT(shortWidth, 100);
+    // A longer text widens the column; the heading counts only when asked.
+    f.list.SetItemText(2, 0, L"a much longer name than the rest");
+    EXPECT_TRUE(f.list.SetColumnWidth(0, LVSCW_AUTOSIZE));
+    const int longWidth = f.list.GetColumnWidth(0);
+    EXPECT_GT(longWidth, 2 * shortWidth);
+    f.list.DeleteItem(2);
+    LVCOLUMN col{};
+    col.mask = LVCF_TEXT;
+    col.pszText = const_cast<LPWSTR>(L"a heading longer than every row");
+    f.list.SendMessage(LVM_SETCOLUMN, 0, reinterpret_cast<LPARAM>(&col));
+    EXPECT_TRUE(f.list.SetColumnWidth(0, LVSCW_AUTOSIZE));
+    EXPECT_EQ(f.list.GetColumnWidth(0), shortWidth);
+    EXPECT_TRUE(f.list.SetColumnWidth(0, LVSCW_AUTOSIZE_USEHEADER));
+    EXPECT_GT(f.list.GetColumnWidth(0), 2 * shortWidth);
+
+    // The last column with its heading reaches the right edge of the list (300 wide, no bar).
+    EXPECT_TRUE(f.list.SetColumnWidth(0, shortWidth));
+    EXPECT_TRUE(f.list.SetColumnWidth(1, LVSCW_AUTOSIZE_USEHEADER));
+    EXPECT_EQ(f.list.GetColumnWidth(0) + f.list.GetColumnWidth(1), 300);
+}
 } // namespace
