@@ -185,7 +185,8 @@ int CListCtrl::GetCountPerPage() const
 
 BOOL CListCtrl::Scroll(CSize size)
 {
-    return static_cast<BOOL>(SendMessage(LVM_SCROLL, static_cast<WPARAM>(size.cx), static_cast<LPARAM>(size.cy)));
+    return static_cast<BOOL>(
+        SendMessage(LVM_SCROLL, static_cast<WPARAM>(size.cx), static_cast<LPARAM>(size.cy)));
 }
 
 int CListCtrl::GetSelectionMark() const

@@ -142,7 +142,6 @@
 #define SB_ENDSCROLL 8
 #endif
 
-
 #define LPSTR_TEXTCALLBACKW (reinterpret_cast<LPWSTR>(-1))
 
 struct LVITEMW
@@ -207,7 +206,6 @@ struct NMITEMACTIVATE
     UINT uKeyFlags;
 };
 using LPNMITEMACTIVATE = NMITEMACTIVATE*;
-
 
 struct NMLVKEYDOWN
 {

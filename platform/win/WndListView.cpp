@@ -28,11 +28,11 @@ constexpr int kHeaderHeight = 20;
 constexpr int kDefaultRowHeight = 18;
 constexpr int kCheckBox = 16;
 constexpr int kCellPad = 4;
-constexpr int kBar = 14;          // thickness of the scroll bars
-constexpr int kMinThumb = 16;     // the thumb stays big enough to grab in a long list
-constexpr int kLineX = 20;        // pixels of one horizontal line step
-constexpr int kDividerGrip = 4;   // pixels either side of a header divider that start a resize
-constexpr int kWheelLines = 3;    // rows per wheel notch
+constexpr int kBar = 14;        // thickness of the scroll bars
+constexpr int kMinThumb = 16;   // the thumb stays big enough to grab in a long list
+constexpr int kLineX = 20;      // pixels of one horizontal line step
+constexpr int kDividerGrip = 4; // pixels either side of a header divider that start a resize
+constexpr int kWheelLines = 3;  // rows per wheel notch
 constexpr UINT_PTR kRepeatTimer = 0x4C56;
 constexpr UINT kRepeatDelay = 350;
 constexpr UINT kRepeatRate = 60;
@@ -481,8 +481,9 @@ BarParts PartsOf(const RECT& rc, bool vertical, int pos, int page, int total)
     p.maxPos = std::max(0, total - page);
     p.free = track - thumb;
     const int at =
-        p.maxPos > 0 ? static_cast<int>(static_cast<long long>(p.free) * std::clamp(pos, 0, p.maxPos) / p.maxPos)
-                     : 0;
+        p.maxPos > 0
+            ? static_cast<int>(static_cast<long long>(p.free) * std::clamp(pos, 0, p.maxPos) / p.maxPos)
+            : 0;
     const auto span = [&](int from, int to) {
         return vertical ? RECT{rc.left, rc.top + from, rc.right, rc.top + to}
                         : RECT{rc.left + from, rc.top, rc.left + to, rc.bottom};
@@ -586,7 +587,8 @@ void PaintArrow(HDC dc, const RECT& box, bool vertical, bool forward, bool press
     for (int i = 0; i < depth; ++i) {
         // Line i from the tip has 2i + 1 pixels.
         const int at = forward ? start + depth - 1 - i : start + i;
-        const RECT line = vertical ? RECT{cx - i, at, cx + i + 1, at + 1} : RECT{at, cy - i, at + 1, cy + i + 1};
+        const RECT line =
+            vertical ? RECT{cx - i, at, cx + i + 1, at + 1} : RECT{at, cy - i, at + 1, cy + i + 1};
         FillSolid(dc, line, kArrow);
     }
 }
@@ -611,8 +613,9 @@ void PaintBar(HDC dc, const RECT& bar, const BarParts& p, bool vertical, const D
     RECT inner = thumb;
     InflateRect(&inner, -1, -1);
     FillSolid(dc, inner, pressed ? kThumbLine : kThumbFill);
-    for (const POINT corner : {POINT{thumb.left, thumb.top}, POINT{thumb.right - 1, thumb.top},
-                               POINT{thumb.left, thumb.bottom - 1}, POINT{thumb.right - 1, thumb.bottom - 1}}) {
+    for (const POINT corner :
+         {POINT{thumb.left, thumb.top}, POINT{thumb.right - 1, thumb.top},
+          POINT{thumb.left, thumb.bottom - 1}, POINT{thumb.right - 1, thumb.bottom - 1}}) {
         RECT dot{corner.x, corner.y, corner.x + 1, corner.y + 1};
         FillSolid(dc, dot, kTrack);
     }
@@ -795,7 +798,8 @@ void MoveTo(HWND hwnd, int next, bool shift, bool control)
         const int high = std::max(s->mark, next);
         for (int i = 0; StateOf(hwnd) && i < ItemCount(*StateOf(hwnd)); ++i)
             if (i != next)
-                ChangeState(hwnd, i, i >= low && i <= high ? LVIS_SELECTED : 0u, LVIS_SELECTED | LVIS_FOCUSED);
+                ChangeState(hwnd, i, i >= low && i <= high ? LVIS_SELECTED : 0u,
+                            LVIS_SELECTED | LVIS_FOCUSED);
         ChangeState(hwnd, next, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
     } else {
         for (int i = 0; StateOf(hwnd) && i < ItemCount(*StateOf(hwnd)); ++i)
@@ -840,7 +844,8 @@ void Click(HWND hwnd, POINT pt, WPARAM keys)
     if (hit < 0)
         return;
     s = StateOf(hwnd);
-    const bool wasSelected = s && ValidItem(*s, hit) && (s->items[static_cast<size_t>(hit)].state & LVIS_SELECTED);
+    const bool wasSelected =
+        s && ValidItem(*s, hit) && (s->items[static_cast<size_t>(hit)].state & LVIS_SELECTED);
     const UINT sel = multi && wasSelected ? 0u : static_cast<UINT>(LVIS_SELECTED);
     if (multi)
         for (int i = 0; s && i < ItemCount(*s); ++i)
@@ -1125,7 +1130,8 @@ void MouseMove(HWND hwnd, ListState& s, POINT pt)
         return;
     }
     case Grab::Divider:
-        ResizeColumn(hwnd, s.drag.column, std::max(0, s.drag.startWidth + static_cast<int>(pt.x) - s.drag.offset));
+        ResizeColumn(hwnd, s.drag.column,
+                     std::max(0, s.drag.startWidth + static_cast<int>(pt.x) - s.drag.offset));
         return;
     case Grab::None:
         if (HasHeader(hwnd) && pt.y >= 0 && pt.y < kHeaderHeight && DividerAt(s, pt.x) >= 0)
@@ -1149,7 +1155,8 @@ bool MouseUp(HWND hwnd, POINT pt)
     EndDrag(hwnd);
     switch (d.what) {
     case Grab::Column:
-        if (pt.y >= 0 && pt.y < kHeaderHeight && (s = StateOf(hwnd)) && HeaderColumnAt(*s, pt.x) == d.column) {
+        if (pt.y >= 0 && pt.y < kHeaderHeight && (s = StateOf(hwnd)) &&
+            HeaderColumnAt(*s, pt.x) == d.column) {
             NMLISTVIEW nm{};
             nm.iItem = -1;
             nm.iSubItem = d.column;
@@ -1239,8 +1246,8 @@ void KeyDown(HWND hwnd, WPARAM vk)
         return;
     case VK_SPACE:
         if (focus >= 0 && (s->exStyle & LVS_EX_CHECKBOXES)) {
-            const bool checked =
-                (s->items[static_cast<size_t>(focus)].state & LVIS_STATEIMAGEMASK) == INDEXTOSTATEIMAGEMASK(2);
+            const bool checked = (s->items[static_cast<size_t>(focus)].state & LVIS_STATEIMAGEMASK) ==
+                                 INDEXTOSTATEIMAGEMASK(2);
             ChangeState(hwnd, focus, INDEXTOSTATEIMAGEMASK(checked ? 1 : 2), LVIS_STATEIMAGEMASK);
         }
         return;

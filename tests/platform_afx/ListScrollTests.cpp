@@ -40,8 +40,8 @@ class CScrollHost : public CRecordWnd
 {
 public:
     std::vector<NMLISTVIEW> columnClicks;
-    std::vector<NMHEADER> header;      // header notifications, code in hdr.code
-    std::vector<int> headerWidths;     // pitem->cxy of each
+    std::vector<NMHEADER> header;  // header notifications, code in hdr.code
+    std::vector<int> headerWidths; // pitem->cxy of each
     std::vector<NMITEMACTIVATE> clicks;
     int selectionChanges = 0;
     std::vector<WORD> keys;
@@ -97,8 +97,8 @@ struct ScrollFixture
     explicit ScrollFixture(std::vector<int> widths = {120, 80}, DWORD style = LVS_REPORT)
     {
         EXPECT_TRUE(host.CreatePopup(CRect(0, 0, kWidth + 20, kHeight + 20), nullptr, WS_POPUP | WS_VISIBLE));
-        EXPECT_TRUE(list.Create(WS_CHILD | WS_VISIBLE | style, CRect(10, 10, 10 + kWidth, 10 + kHeight), &host,
-                                kListId));
+        EXPECT_TRUE(list.Create(WS_CHILD | WS_VISIBLE | style, CRect(10, 10, 10 + kWidth, 10 + kHeight),
+                                &host, kListId));
         for (size_t c = 0; c < widths.size(); ++c)
             list.InsertColumn(static_cast<int>(c), (L"Col " + std::to_wstring(c)).c_str(), LVCFMT_LEFT,
                               widths[c]);
@@ -200,14 +200,22 @@ TEST(ListScroll, KeysMoveFocusAndSelectionAndKeepItInView)
         {"up at the top stays", {Qt::Key_Up, Qt::Key_Up}, [](int) { return 0; }, [](int) { return 0; }},
         {"end", {Qt::Key_End}, [](int) { return kRows - 1; }, [](int P) { return kRows - P; }},
         {"end then home", {Qt::Key_End, Qt::Key_Home}, [](int) { return 0; }, [](int) { return 0; }},
-        {"page down goes to the bottom row first", {Qt::Key_PageDown}, [](int P) { return P - 1; },
+        {"page down goes to the bottom row first",
+         {Qt::Key_PageDown},
+         [](int P) { return P - 1; },
          [](int) { return 0; }},
-        {"second page down keeps one row", {Qt::Key_PageDown, Qt::Key_PageDown},
-         [](int P) { return 2 * (P - 1); }, [](int P) { return P - 1; }},
-        {"page up goes to the top row first", {Qt::Key_End, Qt::Key_PageUp}, [](int P) { return kRows - P; },
+        {"second page down keeps one row",
+         {Qt::Key_PageDown, Qt::Key_PageDown},
+         [](int P) { return 2 * (P - 1); },
+         [](int P) { return P - 1; }},
+        {"page up goes to the top row first",
+         {Qt::Key_End, Qt::Key_PageUp},
+         [](int P) { return kRows - P; },
          [](int P) { return kRows - P; }},
-        {"second page up", {Qt::Key_End, Qt::Key_PageUp, Qt::Key_PageUp},
-         [](int P) { return kRows - P - (P - 1); }, [](int P) { return kRows - P - (P - 1); }},
+        {"second page up",
+         {Qt::Key_End, Qt::Key_PageUp, Qt::Key_PageUp},
+         [](int P) { return kRows - P - (P - 1); },
+         [](int P) { return kRows - P - (P - 1); }},
         {"page down stops at the last row", std::vector<int>(30, Qt::Key_PageDown),
          [](int) { return kRows - 1; }, [](int P) { return kRows - P; }},
     };
@@ -316,8 +324,8 @@ TEST(ListScroll, EnsureVisibleAndScrollMoveTheViewByRows)
         int dy;
         int top;
     } const steps[] = {
-        {5 * kRow, 16}, {kRow + kRow / 2 - 1, 17}, {kRow + kRow / 2 + 1, 19}, {-2 * kRow, 17}, {-1000 * kRow, 0},
-        {1000 * kRow, kRows - P},
+        {5 * kRow, 16},  {kRow + kRow / 2 - 1, 17}, {kRow + kRow / 2 + 1, 19},
+        {-2 * kRow, 17}, {-1000 * kRow, 0},         {1000 * kRow, kRows - P},
     };
     for (const auto& step : steps) {
         EXPECT_TRUE(f.list.Scroll(CSize(0, step.dy)));
@@ -562,8 +570,10 @@ TEST(ListScroll, ScrolledListPaintsInTheFlatSkin)
     // The selected row sits where the scroll put it, in the highlight colour.
     const int y = kHeader + (45 - top) * kRow + kRow / 2;
     const COLORREF highlight = ::GetSysColor(COLOR_HIGHLIGHT);
-    EXPECT_EQ(QColor(image.pixel(115, y)), QColor(GetRValue(highlight), GetGValue(highlight), GetBValue(highlight)));
-    // Rows end at the bar; the bar is a light track with a rounded thumb in the slider's colours and grey arrows.
+    EXPECT_EQ(QColor(image.pixel(115, y)),
+              QColor(GetRValue(highlight), GetGValue(highlight), GetBValue(highlight)));
+    // Rows end at the bar; the bar is a light track with a rounded thumb in the slider's colours and grey
+    // arrows.
     const auto [thumbTop, thumbBottom] = ThumbSpan(image);
     ASSERT_GT(thumbTop, kBar);
     EXPECT_EQ(QColor(image.pixel(kWidth - 1, (thumbTop + thumbBottom) / 2)), kTrack);
