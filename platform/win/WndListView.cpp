@@ -1134,8 +1134,6 @@ void MouseMove(HWND hwnd, ListState& s, POINT pt)
                      std::max(0, s.drag.startWidth + static_cast<int>(pt.x) - s.drag.offset));
         return;
     case Grab::None:
-        if (HasHeader(hwnd) && pt.y >= 0 && pt.y < kHeaderHeight && DividerAt(s, pt.x) >= 0)
-            SetCursor(LoadCursor(nullptr, IDC_SIZEWE));
         return;
     default:
         s.drag.last = pt;
@@ -1188,12 +1186,13 @@ bool PressOnFrame(HWND hwnd, POINT pt)
     return BarPress(hwnd, *s, v, pt) || HeaderPress(hwnd, *s, v, pt);
 }
 
-void Wheel(HWND hwnd, ListState& s, int delta)
+// Rows scrolled by the wheel; false when the rows all fit, so the turn goes on to the parent.
+bool Wheel(HWND hwnd, ListState& s, int delta)
 {
     const View v = Layout(hwnd, s);
     if (!v.vertical) {
         s.wheelRest = 0;
-        return;
+        return false;
     }
     // Fine-grained wheels send parts of a notch; they add up to whole rows.
     if ((s.wheelRest < 0) != (delta < 0))
@@ -1204,6 +1203,21 @@ void Wheel(HWND hwnd, ListState& s, int delta)
     s.wheelRest -= rows * unit;
     if (rows)
         SetTop(hwnd, s, s.top - rows);
+    return true;
+}
+
+// The sizing cursor over a header divider and while one is dragged.
+bool SetDividerCursor(HWND hwnd, const ListState& s)
+{
+    POINT pt{};
+    GetCursorPos(&pt);
+    ScreenToClient(hwnd, &pt);
+    const bool over = HasHeader(hwnd) && pt.y >= 0 && pt.y < kHeaderHeight && DividerAt(s, pt.x) >= 0 &&
+                      pt.x < Layout(hwnd, s).rows.right;
+    if (s.drag.what != Grab::Divider && (s.drag.what != Grab::None || !over))
+        return false;
+    SetCursor(LoadCursor(nullptr, IDC_SIZEWE));
+    return true;
 }
 
 void KeyDown(HWND hwnd, WPARAM vk)
@@ -1351,7 +1365,7 @@ LRESULT ListProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     }
     case WM_MOUSEMOVE:
         MouseMove(hwnd, *s, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
-        return 0;
+        return DefWindowProc(hwnd, message, wParam, lParam);
     case WM_CAPTURECHANGED:
         // Capture taken away mid-drag ends the drag without its release actions.
         if (s->drag.what != Grab::None && reinterpret_cast<HWND>(lParam) != hwnd) {
@@ -1373,8 +1387,12 @@ LRESULT ListProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         SendActivate(hwnd, NM_RCLICK, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}, wParam);
         return 0;
     case WM_MOUSEWHEEL:
-        Wheel(hwnd, *s, GET_WHEEL_DELTA_WPARAM(wParam));
-        return 0;
+        return Wheel(hwnd, *s, GET_WHEEL_DELTA_WPARAM(wParam)) ? 0
+                                                               : DefWindowProc(hwnd, message, wParam, lParam);
+    case WM_SETCURSOR:
+        if (static_cast<short>(LOWORD(lParam)) == HTCLIENT && SetDividerCursor(hwnd, *s))
+            return TRUE;
+        return DefWindowProc(hwnd, message, wParam, lParam);
     case WM_GETDLGCODE:
         return DLGC_WANTARROWS;
     case WM_KEYDOWN:

@@ -285,8 +285,9 @@ TEST(ListScroll, WheelScrollsThreeRowsANotchAndAddsUpPartNotches)
     for (int i = 0; i < 50; ++i)
         f.Wheel(-120);
     EXPECT_EQ(f.list.GetTopIndex(), f.MaxTop());
-    // The wheel moves the view only.
+    // The wheel moves the view only, and the list keeps the turns it used.
     EXPECT_TRUE(f.Selected().empty());
+    EXPECT_EQ(f.host.Count(WM_MOUSEWHEEL), 0);
 
     // A list whose rows all fit does not move.
     ScrollFixture few({120, 80});
@@ -295,6 +296,8 @@ TEST(ListScroll, WheelScrollsThreeRowsANotchAndAddsUpPartNotches)
     few.list.SetFocus();
     few.Wheel(-120);
     EXPECT_EQ(few.list.GetTopIndex(), 0);
+    // Its turn goes on to the parent.
+    EXPECT_EQ(few.host.Count(WM_MOUSEWHEEL), 1);
 }
 
 TEST(ListScroll, EnsureVisibleAndScrollMoveTheViewByRows)
@@ -548,6 +551,15 @@ TEST(ListScroll, DividerDragResizesTheColumnAndTellsTheParent)
     EXPECT_EQ(f.list.GetColumnWidth(0), 0);
     f.Drag(QPoint(1, 8), QPoint(60, 8));
     EXPECT_EQ(f.list.GetColumnWidth(0), 59);
+
+    // The pointer shows the sizing cursor over a divider only.
+    const HCURSOR sizing = ::LoadCursor(nullptr, IDC_SIZEWE);
+    MouseMove(f.list.m_hWnd, QPoint(f.list.GetColumnWidth(0) + 1, 8));
+    EXPECT_EQ(::GetCursor(), sizing);
+    MouseMove(f.list.m_hWnd, QPoint(f.list.GetColumnWidth(0) + 30, 8));
+    EXPECT_NE(::GetCursor(), sizing);
+    MouseMove(f.list.m_hWnd, QPoint(f.list.GetColumnWidth(0) + 1, kHeader + 8));
+    EXPECT_NE(::GetCursor(), sizing);
 
     // A parent that refuses the start keeps the width.
     f.host.refuseTrack = true;
