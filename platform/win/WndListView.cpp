@@ -1220,6 +1220,26 @@ bool SetDividerCursor(HWND hwnd, const ListState& s)
     return true;
 }
 
+// Space toggles the focused row's check box; with control, in a list of many
+// selections, it adds the row to the selection or takes it out.
+void SpaceKey(HWND hwnd, const ListState& s, int focus, bool control)
+{
+    if (focus < 0)
+        return;
+    const UINT state = s.items[static_cast<size_t>(focus)].state;
+    if (control && !(StyleOf(hwnd) & LVS_SINGLESEL)) {
+        ChangeState(hwnd, focus, (state & LVIS_SELECTED) ? 0u : static_cast<UINT>(LVIS_SELECTED),
+                    LVIS_SELECTED);
+        if (ListState* now = StateOf(hwnd))
+            now->mark = focus;
+        return;
+    }
+    if (s.exStyle & LVS_EX_CHECKBOXES) {
+        const bool checked = (state & LVIS_STATEIMAGEMASK) == INDEXTOSTATEIMAGEMASK(2);
+        ChangeState(hwnd, focus, INDEXTOSTATEIMAGEMASK(checked ? 1 : 2), LVIS_STATEIMAGEMASK);
+    }
+}
+
 void KeyDown(HWND hwnd, WPARAM vk)
 {
     NMLVKEYDOWN nm{};
@@ -1259,11 +1279,7 @@ void KeyDown(HWND hwnd, WPARAM vk)
         Scroll(hwnd, *s, false, vk == VK_LEFT ? SB_LINELEFT : SB_LINERIGHT, 0);
         return;
     case VK_SPACE:
-        if (focus >= 0 && (s->exStyle & LVS_EX_CHECKBOXES)) {
-            const bool checked = (s->items[static_cast<size_t>(focus)].state & LVIS_STATEIMAGEMASK) ==
-                                 INDEXTOSTATEIMAGEMASK(2);
-            ChangeState(hwnd, focus, INDEXTOSTATEIMAGEMASK(checked ? 1 : 2), LVIS_STATEIMAGEMASK);
-        }
+        SpaceKey(hwnd, *s, focus, GetKeyState(VK_CONTROL) < 0);
         return;
     default:
         return;

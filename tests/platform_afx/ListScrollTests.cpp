@@ -253,12 +253,21 @@ TEST(ListScroll, ShiftExtendsFromTheMarkAndControlMovesOnlyTheFocus)
     f.Key(Qt::Key_Down, Qt::ControlModifier);
     EXPECT_EQ(f.Focused(), 1);
     EXPECT_EQ(f.Selected(), std::set<int>{0});
+    // Control and space add the focused row to the selection and take it out again.
+    f.Key(Qt::Key_Space, Qt::ControlModifier);
+    EXPECT_EQ(f.Selected(), (std::set<int>{0, 1}));
+    f.Key(Qt::Key_Space, Qt::ControlModifier);
+    EXPECT_EQ(f.Selected(), std::set<int>{0});
+    EXPECT_EQ(f.list.GetSelectionMark(), 1);
 
-    // Shift and a click select up to the clicked row, scrolled or not.
+    // Shift and a click select from the mark to the clicked row, scrolled or not.
     f.list.EnsureVisible(40, FALSE);
     const int top = f.list.GetTopIndex();
     f.Click(QPoint(40, kHeader + 2), Qt::ShiftModifier);
-    EXPECT_EQ(static_cast<int>(f.Selected().size()), top + 1);
+    const std::set<int> selected = f.Selected();
+    EXPECT_EQ(static_cast<int>(selected.size()), top);
+    EXPECT_EQ(*selected.begin(), 1);
+    EXPECT_EQ(*selected.rbegin(), top);
 
     // A single-selection list ignores shift.
     ScrollFixture single({120, 80}, LVS_REPORT | LVS_SINGLESEL);
