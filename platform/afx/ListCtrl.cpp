@@ -183,6 +183,22 @@ int CListCtrl::GetCountPerPage() const
     return static_cast<int>(SendMessage(LVM_GETCOUNTPERPAGE));
 }
 
+BOOL CListCtrl::Scroll(CSize size)
+{
+    return static_cast<BOOL>(
+        SendMessage(LVM_SCROLL, static_cast<WPARAM>(size.cx), static_cast<LPARAM>(size.cy)));
+}
+
+int CListCtrl::GetSelectionMark() const
+{
+    return static_cast<int>(SendMessage(LVM_GETSELECTIONMARK));
+}
+
+int CListCtrl::SetSelectionMark(int iIndex)
+{
+    return static_cast<int>(SendMessage(LVM_SETSELECTIONMARK, 0, static_cast<LPARAM>(iIndex)));
+}
+
 BOOL CListCtrl::GetItemRect(int nItem, LPRECT lpRect, UINT nCode) const
 {
     if (!lpRect)

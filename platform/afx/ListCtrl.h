@@ -3,6 +3,7 @@
 // CListCtrl: the list-view control in report mode, with check boxes, owner
 // draw (DrawItem through the parent's reflected WM_DRAWITEM) and custom draw.
 
+#include "platform/afx/Size.h"
 #include "platform/afx/String.h"
 #include "platform/afx/Wnd.h"
 #include "platform/win/WinListView.h"
@@ -35,7 +36,8 @@ public:
 
     int GetNextItem(int nItem, int nFlags) const;
     int GetSelectedCount() const;
-    int GetSelectionMark() const { return GetNextItem(-1, LVNI_SELECTED); }
+    int GetSelectionMark() const;
+    int SetSelectionMark(int iIndex);
     BOOL SetCheck(int nItem, BOOL fCheck = TRUE);
     BOOL GetCheck(int nItem) const;
 
@@ -44,6 +46,7 @@ public:
     BOOL EnsureVisible(int nItem, BOOL bPartialOK);
     int GetTopIndex() const;
     int GetCountPerPage() const;
+    BOOL Scroll(CSize size);
     BOOL GetItemRect(int nItem, LPRECT lpRect, UINT nCode) const;
     BOOL GetSubItemRect(int iItem, int iSubItem, int nArea, CRect& ref) const;
     int HitTest(CPoint pt, UINT* pFlags = nullptr) const;

@@ -43,6 +43,9 @@
 #define LVM_INSERTCOLUMN (LVM_FIRST + 97)
 #define LVM_GETITEMTEXT (LVM_FIRST + 115)
 #define LVM_SETITEMTEXT (LVM_FIRST + 116)
+#define LVM_SCROLL (LVM_FIRST + 20)
+#define LVM_GETSELECTIONMARK (LVM_FIRST + 66)
+#define LVM_SETSELECTIONMARK (LVM_FIRST + 67)
 
 #define LVS_ICON 0x0000
 #define LVS_REPORT 0x0001
@@ -52,6 +55,7 @@
 #define LVS_SINGLESEL 0x0004
 #define LVS_SHOWSELALWAYS 0x0008
 #define LVS_OWNERDRAWFIXED 0x0400
+#define LVS_NOSCROLL 0x2000
 #define LVS_NOCOLUMNHEADER 0x4000
 #define LVS_NOSORTHEADER 0x8000
 
@@ -83,6 +87,9 @@
 #define LVCFMT_RIGHT 0x0001
 #define LVCFMT_CENTER 0x0002
 
+#define LVSCW_AUTOSIZE (-1)
+#define LVSCW_AUTOSIZE_USEHEADER (-2)
+
 #define LVIR_BOUNDS 0
 #define LVIR_ICON 1
 #define LVIR_LABEL 2
@@ -100,7 +107,40 @@
 #define LVN_INSERTITEM (LVN_FIRST - 2)
 #define LVN_DELETEITEM (LVN_FIRST - 3)
 #define LVN_DELETEALLITEMS (LVN_FIRST - 4)
+#define LVN_COLUMNCLICK (LVN_FIRST - 8)
+#define LVN_KEYDOWN (LVN_FIRST - 55)
 
+// The header strip is not a window of its own: its notifications come from
+// the list with the header control's id (0), as a header child's would.
+#define HDN_FIRST (0u - 300u)
+#define HDN_ITEMCHANGINGW (HDN_FIRST - 20)
+#define HDN_ITEMCHANGEDW (HDN_FIRST - 21)
+#define HDN_BEGINTRACKW (HDN_FIRST - 26)
+#define HDN_ENDTRACKW (HDN_FIRST - 27)
+#define HDN_ITEMCHANGING HDN_ITEMCHANGINGW
+#define HDN_ITEMCHANGED HDN_ITEMCHANGEDW
+#define HDN_BEGINTRACK HDN_BEGINTRACKW
+#define HDN_ENDTRACK HDN_ENDTRACKW
+#define HDI_WIDTH 0x0001
+
+// Scroll-bar actions of WM_VSCROLL and WM_HSCROLL (LOWORD of wParam).
+#ifndef SB_LINEUP
+#define SB_LINEUP 0
+#define SB_LINELEFT 0
+#define SB_LINEDOWN 1
+#define SB_LINERIGHT 1
+#define SB_PAGEUP 2
+#define SB_PAGELEFT 2
+#define SB_PAGEDOWN 3
+#define SB_PAGERIGHT 3
+#define SB_THUMBPOSITION 4
+#define SB_THUMBTRACK 5
+#define SB_TOP 6
+#define SB_LEFT 6
+#define SB_BOTTOM 7
+#define SB_RIGHT 7
+#define SB_ENDSCROLL 8
+#endif
 
 #define LPSTR_TEXTCALLBACKW (reinterpret_cast<LPWSTR>(-1))
 
@@ -167,6 +207,35 @@ struct NMITEMACTIVATE
 };
 using LPNMITEMACTIVATE = NMITEMACTIVATE*;
 
+struct NMLVKEYDOWN
+{
+    NMHDR hdr;
+    WORD wVKey;
+    UINT flags;
+};
+using LPNMLVKEYDOWN = NMLVKEYDOWN*;
+
+struct HDITEMW
+{
+    UINT mask;
+    int cxy;
+    LPWSTR pszText;
+    void* hbm;
+    int cchTextMax;
+    int fmt;
+    LPARAM lParam;
+};
+using HDITEM = HDITEMW;
+
+struct NMHEADERW
+{
+    NMHDR hdr;
+    int iItem;
+    int iButton;
+    HDITEMW* pitem;
+};
+using NMHEADER = NMHEADERW;
+using LPNMHEADER = NMHEADERW*;
 
 struct NMLVCUSTOMDRAW
 {

@@ -2,9 +2,13 @@
 // texts, selection, focus and check boxes, painted through GDI. An owner-drawn
 // list (LVS_OWNERDRAWFIXED) asks its parent for the row height
 // (WM_MEASUREITEM) and has every row drawn by it (WM_DRAWITEM); otherwise the
-// parent may colour each cell through NM_CUSTOMDRAW.
+// parent may colour each cell through NM_CUSTOMDRAW. Rows that do not fit
+// scroll by whole rows under flat scroll bars drawn in the client area; wide
+// columns scroll by pixels. The header strip sends LVN_COLUMNCLICK and resizes
+// columns by their dividers.
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <mutex>
@@ -24,6 +28,26 @@ constexpr int kHeaderHeight = 20;
 constexpr int kDefaultRowHeight = 18;
 constexpr int kCheckBox = 16;
 constexpr int kCellPad = 4;
+constexpr int kBar = 14;        // thickness of the scroll bars
+constexpr int kMinThumb = 16;   // the thumb stays big enough to grab in a long list
+constexpr int kLineX = 20;      // pixels of one horizontal line step
+constexpr int kDividerGrip = 4; // pixels either side of a header divider that start a resize
+constexpr int kWheelLines = 3;  // rows per wheel notch
+constexpr UINT_PTR kRepeatTimer = 0x4C56;
+constexpr UINT kRepeatDelay = 350;
+constexpr UINT kRepeatRate = 60;
+
+// The program's light flat skin.
+constexpr COLORREF kTrack = 0xF2F2F2;
+constexpr COLORREF kThumbFill = 0xE9DAC3;
+constexpr COLORREF kThumbLine = 0xDACAB0;
+constexpr COLORREF kArrow = 0x8C8C8C;
+constexpr COLORREF kPressed = 0xE2E2E2;
+constexpr COLORREF kHeaderBack = 0xF7F7F7;
+constexpr COLORREF kHeaderText = 0x333333;
+constexpr COLORREF kHeaderDivider = 0xD9D9D9;
+constexpr COLORREF kHeaderLine = 0xC7C7C7;
+constexpr COLORREF kGrid = 0xE3E3E3;
 
 struct Column
 {
@@ -39,15 +63,68 @@ struct Item
     LPARAM param = 0;
 };
 
+// What the left button holds between press and release.
+enum class Grab
+{
+    None,
+    LineLess, // arrow at the top or left end of a bar
+    LineMore,
+    PageLess, // track before the thumb
+    PageMore,
+    Thumb,
+    Column,  // a header button
+    Divider, // a header divider being dragged
+    Frame,   // a press on a bar or the header that does nothing but must not reach the rows
+};
+
+struct Drag
+{
+    Grab what = Grab::None;
+    bool vertical = true;
+    int column = -1;
+    int offset = 0;     // thumb: press point minus thumb start; divider: press x
+    int startWidth = 0; // divider: column width at the press
+    int trackPos = 0;   // thumb: position while dragging, not cut to 16 bits
+    POINT last{};
+};
+
 struct ListState
 {
     std::vector<Column> columns;
     std::vector<Item> items;
     DWORD exStyle = 0;
     int rowHeight = kDefaultRowHeight;
-    int top = 0; // first visible row
+    int top = 0;     // first visible row
+    int scrollX = 0; // pixels the columns are scrolled to the left
+    int wheelRest = 0;
+    int mark = -1; // selection mark: the anchor of shift selections
     COLORREF back = 0xFFFFFF;
     bool measured = false;
+    Drag drag;
+};
+
+// Where things are in the client area: the header strip, the rows and the
+// scroll bars that show when the rows or columns do not fit.
+struct View
+{
+    RECT client{};
+    RECT rows{};
+    RECT vBar{};
+    RECT hBar{};
+    bool vertical = false;
+    bool horizontal = false;
+    int header = 0;
+};
+
+// The parts of one scroll bar.
+struct BarParts
+{
+    RECT less{};
+    RECT more{};
+    RECT track{};
+    RECT thumb{};
+    int free = 0;   // track length the thumb can travel
+    int maxPos = 0; // position when the thumb is at the far end
 };
 
 std::map<HWND, ListState>& Lists()
@@ -103,9 +180,14 @@ int TotalWidth(const ListState& s)
     return ColumnLeft(s, static_cast<int>(s.columns.size()));
 }
 
+int ItemCount(const ListState& s)
+{
+    return static_cast<int>(s.items.size());
+}
+
 bool ValidItem(const ListState& s, int item)
 {
-    return item >= 0 && item < static_cast<int>(s.items.size());
+    return item >= 0 && item < ItemCount(s);
 }
 
 const std::wstring& TextOf(const Item& item, int column)
@@ -114,6 +196,55 @@ const std::wstring& TextOf(const Item& item, int column)
     return column >= 0 && static_cast<size_t>(column) < item.texts.size()
                ? item.texts[static_cast<size_t>(column)]
                : empty;
+}
+
+bool Inside(const RECT& rc, POINT pt)
+{
+    return pt.x >= rc.left && pt.x < rc.right && pt.y >= rc.top && pt.y < rc.bottom;
+}
+
+View Layout(HWND hwnd, const ListState& s)
+{
+    View v;
+    GetClientRect(hwnd, &v.client);
+    v.header = HeaderHeight(hwnd);
+    const long long rowsHeight = static_cast<long long>(ItemCount(s)) * s.rowHeight;
+    const int width = TotalWidth(s);
+    const int height = std::max(0, static_cast<int>(v.client.bottom) - v.header);
+    if (!(StyleOf(hwnd) & LVS_NOSCROLL)) {
+        v.vertical = rowsHeight > height;
+        // The bars lie inside the client area, so a last column stretched to the
+        // client width overlaps the vertical bar rather than calling up a
+        // horizontal one for the bar's few pixels.
+        v.horizontal = width > v.client.right;
+        if (v.horizontal && !v.vertical)
+            v.vertical = rowsHeight > height - kBar;
+    }
+    v.rows = RECT{0, v.header, std::max<LONG>(0, v.client.right - (v.vertical ? kBar : 0)),
+                  std::max<LONG>(v.header, v.client.bottom - (v.horizontal ? kBar : 0))};
+    if (v.vertical)
+        v.vBar = RECT{v.rows.right, 0, v.client.right, v.rows.bottom};
+    if (v.horizontal)
+        v.hBar = RECT{0, v.rows.bottom, v.rows.right, v.client.bottom};
+    return v;
+}
+
+// Rows that fit whole into the view (at least one).
+int CountPerPage(const View& v, const ListState& s)
+{
+    return std::max(1, static_cast<int>(v.rows.bottom - v.rows.top) / std::max(1, s.rowHeight));
+}
+
+int MaxTop(const View& v, const ListState& s)
+{
+    return std::max(0, ItemCount(s) - CountPerPage(v, s));
+}
+
+int MaxScrollX(const View& v, const ListState& s)
+{
+    if (!v.horizontal)
+        return 0;
+    return std::max(0, TotalWidth(s) - static_cast<int>(v.rows.right));
 }
 
 LRESULT SendNotify(HWND hwnd, NMHDR* hdr, UINT code)
@@ -125,6 +256,22 @@ LRESULT SendNotify(HWND hwnd, NMHDR* hdr, UINT code)
     return parent ? SendMessage(parent, WM_NOTIFY, static_cast<WPARAM>(hdr->idFrom),
                                 reinterpret_cast<LPARAM>(hdr))
                   : 0;
+}
+
+// A notification of the header strip, sent as the header control (id 0) would.
+LRESULT SendHeaderNotify(HWND hwnd, UINT code, int column, int width)
+{
+    HDITEMW item{};
+    item.mask = HDI_WIDTH;
+    item.cxy = width;
+    NMHEADERW nm{};
+    nm.hdr.hwndFrom = hwnd;
+    nm.hdr.idFrom = 0;
+    nm.hdr.code = code;
+    nm.iItem = column;
+    nm.pitem = &item;
+    HWND parent = GetParent(hwnd);
+    return parent ? SendMessage(parent, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&nm)) : 0;
 }
 
 // Changes the state bits of one item, asking the parent first and telling it
@@ -155,24 +302,94 @@ bool ChangeState(HWND hwnd, int index, UINT state, UINT mask)
     return true;
 }
 
-int CountPerPage(HWND hwnd, const ListState& s)
+// Scroll positions are kept inside what the current size allows; paint uses
+// the quiet form since it is already drawing.
+bool SetTop(HWND hwnd, ListState& s, int top, bool invalidate = true)
 {
-    RECT rc{};
-    GetClientRect(hwnd, &rc);
-    return std::max(1, (rc.bottom - HeaderHeight(hwnd)) / std::max(1, s.rowHeight));
+    top = std::clamp(top, 0, MaxTop(Layout(hwnd, s), s));
+    if (top == s.top)
+        return false;
+    s.top = top;
+    if (invalidate)
+        InvalidateRect(hwnd, nullptr, FALSE);
+    return true;
 }
 
-void EnsureVisible(HWND hwnd, int index)
+bool SetScrollX(HWND hwnd, ListState& s, int x, bool invalidate = true)
+{
+    x = std::clamp(x, 0, MaxScrollX(Layout(hwnd, s), s));
+    if (x == s.scrollX)
+        return false;
+    s.scrollX = x;
+    if (invalidate)
+        InvalidateRect(hwnd, nullptr, FALSE);
+    return true;
+}
+
+void ClampScroll(HWND hwnd, ListState& s, bool invalidate = true)
+{
+    SetTop(hwnd, s, s.top, invalidate);
+    SetScrollX(hwnd, s, s.scrollX, invalidate);
+}
+
+// WM_VSCROLL and WM_HSCROLL: rows vertically, pixels horizontally.
+void Scroll(HWND hwnd, ListState& s, bool vertical, int code, int pos)
+{
+    const View v = Layout(hwnd, s);
+    const int page = vertical ? CountPerPage(v, s) : std::max(1, static_cast<int>(v.rows.right));
+    const int line = vertical ? 1 : kLineX;
+    const int now = vertical ? s.top : s.scrollX;
+    const int end = vertical ? MaxTop(v, s) : MaxScrollX(v, s);
+    int next = now;
+    switch (code) {
+    case SB_LINEUP:
+        next = now - line;
+        break;
+    case SB_LINEDOWN:
+        next = now + line;
+        break;
+    case SB_PAGEUP:
+        next = now - page;
+        break;
+    case SB_PAGEDOWN:
+        next = now + page;
+        break;
+    case SB_THUMBTRACK:
+    case SB_THUMBPOSITION:
+        // While the list's own thumb is dragged, its position is not cut to 16 bits.
+        next = s.drag.what == Grab::Thumb && s.drag.vertical == vertical ? s.drag.trackPos : pos;
+        break;
+    case SB_TOP:
+        next = 0;
+        break;
+    case SB_BOTTOM:
+        next = end;
+        break;
+    default:
+        return;
+    }
+    if (vertical)
+        SetTop(hwnd, s, next);
+    else
+        SetScrollX(hwnd, s, next);
+}
+
+// Scrolls the least that shows the row whole (or, with partialOk, at least in part).
+void EnsureVisible(HWND hwnd, int index, bool partialOk = false)
 {
     ListState* s = StateOf(hwnd);
     if (!s || !ValidItem(*s, index))
         return;
-    const int page = CountPerPage(hwnd, *s);
+    const View v = Layout(hwnd, *s);
+    const int visible = static_cast<int>(v.rows.bottom - v.rows.top);
+    const int rowTop = (index - s->top) * s->rowHeight;
+    if (partialOk && rowTop < visible && rowTop + s->rowHeight > 0)
+        return;
+    const int page = CountPerPage(v, *s);
     if (index < s->top)
-        s->top = index;
+        SetTop(hwnd, *s, index);
     else if (index >= s->top + page)
-        s->top = index - page + 1;
-    InvalidateRect(hwnd, nullptr, FALSE);
+        SetTop(hwnd, *s, index - page + 1);
 }
 
 // The owner of an owner-drawn list sets the row height.
@@ -204,7 +421,8 @@ bool CellRect(HWND hwnd, const ListState& s, int item, int column, int code, REC
         return false;
     const int top = RowTop(hwnd, s, item);
     const int width = s.columns.empty() ? 0 : s.columns[static_cast<size_t>(column)].width;
-    RECT rc{ColumnLeft(s, column), top, ColumnLeft(s, column) + width, top + s.rowHeight};
+    const int left = ColumnLeft(s, column) - s.scrollX;
+    RECT rc{left, top, left + width, top + s.rowHeight};
     if (column == 0 && code == LVIR_LABEL && (s.exStyle & LVS_EX_CHECKBOXES))
         rc.left = std::min(rc.right, rc.left + kCheckBox + 2);
     if (column == 0 && code == LVIR_ICON)
@@ -217,17 +435,80 @@ int HitItem(HWND hwnd, const ListState& s, POINT pt, UINT* flags, int* subItem)
 {
     *flags = LVHT_NOWHERE;
     *subItem = -1;
-    if (pt.y < HeaderHeight(hwnd) || pt.x < 0 || pt.x >= std::max(TotalWidth(s), 1))
+    const View v = Layout(hwnd, s);
+    const int x = pt.x + s.scrollX;
+    if (!Inside(v.rows, pt) || x >= std::max(TotalWidth(s), 1))
         return -1;
-    const int index = s.top + (pt.y - HeaderHeight(hwnd)) / std::max(1, s.rowHeight);
+    const int index = s.top + (pt.y - v.header) / std::max(1, s.rowHeight);
     if (!ValidItem(s, index))
         return -1;
     for (int c = 0; c < static_cast<int>(s.columns.size()); ++c)
-        if (pt.x >= ColumnLeft(s, c) && pt.x < ColumnLeft(s, c + 1))
+        if (x >= ColumnLeft(s, c) && x < ColumnLeft(s, c + 1))
             *subItem = c;
-    *flags =
-        (s.exStyle & LVS_EX_CHECKBOXES) && pt.x < kCheckBox + 2 ? LVHT_ONITEMSTATEICON : LVHT_ONITEMLABEL;
+    *flags = (s.exStyle & LVS_EX_CHECKBOXES) && x < kCheckBox + 2 ? LVHT_ONITEMSTATEICON : LVHT_ONITEMLABEL;
     return index;
+}
+
+// The header column under x, or -1.
+int HeaderColumnAt(const ListState& s, int x)
+{
+    x += s.scrollX;
+    for (int c = 0; c < static_cast<int>(s.columns.size()); ++c)
+        if (x >= ColumnLeft(s, c) && x < ColumnLeft(s, c + 1))
+            return c;
+    return -1;
+}
+
+// The column whose right divider is near x, or -1; of columns narrowed to
+// nothing the last one is taken, so it can be widened again.
+int DividerAt(const ListState& s, int x)
+{
+    for (int c = static_cast<int>(s.columns.size()) - 1; c >= 0; --c)
+        if (std::abs(x - (ColumnLeft(s, c + 1) - s.scrollX)) <= kDividerGrip)
+            return c;
+    return -1;
+}
+
+BarParts PartsOf(const RECT& rc, bool vertical, int pos, int page, int total)
+{
+    BarParts p;
+    const int length = vertical ? rc.bottom - rc.top : rc.right - rc.left;
+    const int thick = vertical ? rc.right - rc.left : rc.bottom - rc.top;
+    const int arrow = std::min(thick, length / 2);
+    const int track = std::max(0, length - 2 * arrow);
+    int thumb = total > 0 ? static_cast<int>(static_cast<long long>(track) * page / total) : track;
+    thumb = std::clamp(thumb, std::min(kMinThumb, track), track);
+    p.maxPos = std::max(0, total - page);
+    p.free = track - thumb;
+    const int at =
+        p.maxPos > 0
+            ? static_cast<int>(static_cast<long long>(p.free) * std::clamp(pos, 0, p.maxPos) / p.maxPos)
+            : 0;
+    const auto span = [&](int from, int to) {
+        return vertical ? RECT{rc.left, rc.top + from, rc.right, rc.top + to}
+                        : RECT{rc.left + from, rc.top, rc.left + to, rc.bottom};
+    };
+    p.less = span(0, arrow);
+    p.more = span(length - arrow, length);
+    p.track = span(arrow, length - arrow);
+    p.thumb = span(arrow + at, arrow + at + thumb);
+    return p;
+}
+
+BarParts BarOf(const View& v, const ListState& s, bool vertical)
+{
+    return vertical ? PartsOf(v.vBar, true, s.top, CountPerPage(v, s), ItemCount(s))
+                    : PartsOf(v.hBar, false, s.scrollX, static_cast<int>(v.rows.right), TotalWidth(s));
+}
+
+// The position that puts the thumb's leading edge at `edge` (client coordinates).
+int PosFromThumb(const BarParts& p, bool vertical, int edge)
+{
+    if (p.free <= 0)
+        return 0;
+    const int along = edge - (vertical ? p.track.top : p.track.left);
+    const long long pos = (static_cast<long long>(along) * p.maxPos * 2 + p.free) / (2LL * p.free);
+    return static_cast<int>(std::clamp<long long>(pos, 0, p.maxPos));
 }
 
 void FillSolid(HDC dc, const RECT& rc, COLORREF color)
@@ -273,19 +554,83 @@ void DrawCheckBox(HDC dc, const RECT& row, bool checked)
 void PaintHeader(HDC dc, const ListState& s, int width)
 {
     RECT strip{0, 0, width, kHeaderHeight};
-    FillSolid(dc, strip, GetSysColor(COLOR_BTNFACE));
-    SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
+    FillSolid(dc, strip, kHeaderBack);
+    SetTextColor(dc, kHeaderText);
+    const int pressed = s.drag.what == Grab::Column ? s.drag.column : -1;
     for (int c = 0; c < static_cast<int>(s.columns.size()); ++c) {
-        RECT cell{ColumnLeft(s, c), 0, ColumnLeft(s, c + 1), kHeaderHeight};
-        RECT text{cell.left + kCellPad, cell.top, cell.right - kCellPad, cell.bottom};
+        const int left = ColumnLeft(s, c) - s.scrollX;
+        RECT cell{left, 0, ColumnLeft(s, c + 1) - s.scrollX, kHeaderHeight};
+        if (cell.right <= 0 || cell.left >= width)
+            continue;
+        if (c == pressed)
+            FillSolid(dc, cell, kPressed);
+        RECT text{cell.left + kCellPad, cell.top, cell.right - kCellPad, cell.bottom - 1};
         const Column& col = s.columns[static_cast<size_t>(c)];
         DrawText(dc, col.text.c_str(), static_cast<int>(col.text.size()), &text,
-                 AlignOf(col.fmt) | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS);
-        RECT edge{cell.right - 1, 2, cell.right, kHeaderHeight - 2};
-        FillSolid(dc, edge, GetSysColor(COLOR_BTNSHADOW));
+                 AlignOf(col.fmt) | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS | DT_NOPREFIX);
+        RECT edge{cell.right - 1, 4, cell.right, kHeaderHeight - 4};
+        FillSolid(dc, edge, kHeaderDivider);
     }
     RECT bottom{0, kHeaderHeight - 1, width, kHeaderHeight};
-    FillSolid(dc, bottom, GetSysColor(COLOR_BTNSHADOW));
+    FillSolid(dc, bottom, kHeaderLine);
+}
+
+// A small solid triangle pointing up, down, left or right, centred in box,
+// built from pixel lines so it stays crisp and even.
+void PaintArrow(HDC dc, const RECT& box, bool vertical, bool forward, bool pressed)
+{
+    FillSolid(dc, box, pressed ? kPressed : kTrack);
+    const int cx = (box.left + box.right) / 2;
+    const int cy = (box.top + box.bottom) / 2;
+    const int depth = std::max(1, std::min(box.right - box.left, box.bottom - box.top) / 4);
+    const int start = (vertical ? cy : cx) - depth / 2 - (depth % 2);
+    for (int i = 0; i < depth; ++i) {
+        // Line i from the tip has 2i + 1 pixels.
+        const int at = forward ? start + depth - 1 - i : start + i;
+        const RECT line =
+            vertical ? RECT{cx - i, at, cx + i + 1, at + 1} : RECT{at, cy - i, at + 1, cy + i + 1};
+        FillSolid(dc, line, kArrow);
+    }
+}
+
+// A flat scroll bar: a light track, plain arrows and a thumb in the colours
+// of the program's own slider, its corners cut.
+void PaintBar(HDC dc, const RECT& bar, const BarParts& p, bool vertical, const Drag& drag)
+{
+    FillSolid(dc, bar, kTrack);
+    const bool mine = drag.vertical == vertical;
+    PaintArrow(dc, p.less, vertical, false, mine && drag.what == Grab::LineLess);
+    PaintArrow(dc, p.more, vertical, true, mine && drag.what == Grab::LineMore);
+    RECT thumb = p.thumb;
+    if (vertical)
+        InflateRect(&thumb, -3, -1);
+    else
+        InflateRect(&thumb, -1, -3);
+    if (thumb.right - thumb.left < 3 || thumb.bottom - thumb.top < 3)
+        return;
+    const bool pressed = mine && drag.what == Grab::Thumb;
+    FillSolid(dc, thumb, kThumbLine);
+    RECT inner = thumb;
+    InflateRect(&inner, -1, -1);
+    FillSolid(dc, inner, pressed ? kThumbLine : kThumbFill);
+    for (const POINT corner :
+         {POINT{thumb.left, thumb.top}, POINT{thumb.right - 1, thumb.top},
+          POINT{thumb.left, thumb.bottom - 1}, POINT{thumb.right - 1, thumb.bottom - 1}}) {
+        RECT dot{corner.x, corner.y, corner.x + 1, corner.y + 1};
+        FillSolid(dc, dot, kTrack);
+    }
+}
+
+void PaintBars(HDC dc, const View& v, const ListState& s)
+{
+    if (v.vertical)
+        PaintBar(dc, v.vBar, BarOf(v, s, true), true, s.drag);
+    if (v.horizontal)
+        PaintBar(dc, v.hBar, BarOf(v, s, false), false, s.drag);
+    if (v.vertical && v.horizontal) {
+        RECT corner{v.rows.right, v.rows.bottom, v.client.right, v.client.bottom};
+        FillSolid(dc, corner, kTrack);
+    }
 }
 
 void PaintRowDefault(HWND hwnd, HDC dc, const ListState& s, int index, bool focused, bool notify)
@@ -301,7 +646,7 @@ void PaintRowDefault(HWND hwnd, HDC dc, const ListState& s, int index, bool focu
     cd.nmcd.lItemlParam = item.param;
     cd.nmcd.dwDrawStage = CDDS_ITEMPREPAINT;
     CellRect(hwnd, s, index, 0, LVIR_BOUNDS, &cd.nmcd.rc);
-    cd.nmcd.rc.right = TotalWidth(s);
+    cd.nmcd.rc.right = TotalWidth(s) - s.scrollX;
     const LRESULT itemAnswer = notify ? SendNotify(hwnd, &cd.nmcd.hdr, NM_CUSTOMDRAW) : 0;
     if (itemAnswer & CDRF_SKIPDEFAULT)
         return;
@@ -338,6 +683,43 @@ void PaintRowDefault(HWND hwnd, HDC dc, const ListState& s, int index, bool focu
     }
 }
 
+// Grid lines (LVS_EX_GRIDLINES): the bottom pixel row of every row slot and
+// the right pixel column of every column, down to the bottom of the view.
+void PaintGrid(HDC dc, const View& v, const ListState& s)
+{
+    const int right = std::min(static_cast<int>(v.rows.right), TotalWidth(s) - s.scrollX);
+    for (int y = v.rows.top + s.rowHeight - 1; y < v.rows.bottom; y += std::max(1, s.rowHeight)) {
+        RECT line{v.rows.left, y, v.rows.right, y + 1};
+        FillSolid(dc, line, kGrid);
+    }
+    for (int c = 0; c < static_cast<int>(s.columns.size()); ++c) {
+        const int x = ColumnLeft(s, c + 1) - s.scrollX - 1;
+        if (x >= 0 && x < right) {
+            RECT line{x, v.rows.top, x + 1, v.rows.bottom};
+            FillSolid(dc, line, kGrid);
+        }
+    }
+}
+
+void DrawOwnerRow(HWND hwnd, HDC dc, const ListState& s, int index, bool focused)
+{
+    const Item& item = s.items[static_cast<size_t>(index)];
+    DRAWITEMSTRUCT dis{};
+    dis.CtlType = ODT_LISTVIEW;
+    dis.CtlID = static_cast<UINT>(IdOf(hwnd));
+    dis.itemID = static_cast<UINT>(index);
+    dis.itemAction = ODA_DRAWENTIRE;
+    dis.itemState = ((item.state & LVIS_SELECTED) ? ODS_SELECTED : 0u) |
+                    ((item.state & LVIS_FOCUSED) && focused ? ODS_FOCUS : 0u);
+    dis.hwndItem = hwnd;
+    dis.hDC = dc;
+    CellRect(hwnd, s, index, 0, LVIR_BOUNDS, &dis.rcItem);
+    dis.rcItem.right = TotalWidth(s) - s.scrollX;
+    dis.itemData = static_cast<ULONG_PTR>(item.param);
+    if (HWND parent = GetParent(hwnd))
+        SendMessage(parent, WM_DRAWITEM, dis.CtlID, reinterpret_cast<LPARAM>(&dis));
+}
+
 void Paint(HWND hwnd)
 {
     PAINTSTRUCT ps{};
@@ -349,10 +731,13 @@ void Paint(HWND hwnd)
     }
     if (!s->measured)
         Measure(hwnd);
-    s = StateOf(hwnd);
-    RECT client{};
-    GetClientRect(hwnd, &client);
-    FillSolid(dc, client, s->back);
+    if (!(s = StateOf(hwnd))) {
+        EndPaint(hwnd, &ps);
+        return;
+    }
+    ClampScroll(hwnd, *s, false);
+    View v = Layout(hwnd, *s);
+    FillSolid(dc, v.client, s->back);
     SetBkMode(dc, TRANSPARENT);
     HFONT font = reinterpret_cast<HFONT>(SendMessage(hwnd, WM_GETFONT, 0, 0));
     HGDIOBJ oldFont = font ? SelectObject(dc, font) : nullptr;
@@ -360,42 +745,76 @@ void Paint(HWND hwnd)
     const bool ownerDraw = (StyleOf(hwnd) & LVS_OWNERDRAWFIXED) != 0;
     NMLVCUSTOMDRAW cd{};
     cd.nmcd.hdc = dc;
-    cd.nmcd.rc = client;
+    cd.nmcd.rc = v.client;
     cd.nmcd.dwDrawStage = CDDS_PREPAINT;
     const LRESULT answer = ownerDraw ? 0 : SendNotify(hwnd, &cd.nmcd.hdr, NM_CUSTOMDRAW);
-    const int last = std::min(static_cast<int>(s->items.size()), s->top + CountPerPage(hwnd, *s) + 1);
-    for (int i = s->top; i < last && StateOf(hwnd); ++i) {
+    // Rows stay out of the header and the scroll bars, whoever draws them.
+    const int saved = SaveDC(dc);
+    IntersectClipRect(dc, v.rows.left, v.rows.top, v.rows.right, v.rows.bottom);
+    const int first = s->top;
+    const int last = std::min(ItemCount(*s), first + CountPerPage(v, *s) + 1);
+    for (int i = first; i < last; ++i) {
         s = StateOf(hwnd);
-        if (!ValidItem(*s, i))
+        if (!s || !ValidItem(*s, i))
             break;
-        if (ownerDraw) {
-            const Item& item = s->items[static_cast<size_t>(i)];
-            DRAWITEMSTRUCT dis{};
-            dis.CtlType = ODT_LISTVIEW;
-            dis.CtlID = static_cast<UINT>(IdOf(hwnd));
-            dis.itemID = static_cast<UINT>(i);
-            dis.itemAction = ODA_DRAWENTIRE;
-            dis.itemState = ((item.state & LVIS_SELECTED) ? ODS_SELECTED : 0u) |
-                            ((item.state & LVIS_FOCUSED) && focused ? ODS_FOCUS : 0u);
-            dis.hwndItem = hwnd;
-            dis.hDC = dc;
-            CellRect(hwnd, *s, i, 0, LVIR_BOUNDS, &dis.rcItem);
-            dis.rcItem.right = TotalWidth(*s);
-            dis.itemData = static_cast<ULONG_PTR>(item.param);
-            if (HWND parent = GetParent(hwnd))
-                SendMessage(parent, WM_DRAWITEM, dis.CtlID, reinterpret_cast<LPARAM>(&dis));
-        } else
+        if (ownerDraw)
+            DrawOwnerRow(hwnd, dc, *s, i, focused);
+        else
             PaintRowDefault(hwnd, dc, *s, i, focused, (answer & CDRF_NOTIFYITEMDRAW) != 0);
     }
-    if ((s = StateOf(hwnd)) && HasHeader(hwnd))
-        PaintHeader(dc, *s, client.right);
+    if ((s = StateOf(hwnd)) && !ownerDraw && (s->exStyle & LVS_EX_GRIDLINES))
+        PaintGrid(dc, v, *s);
+    RestoreDC(dc, saved);
+    if ((s = StateOf(hwnd))) {
+        v = Layout(hwnd, *s);
+        SetTextColor(dc, kHeaderText);
+        if (HasHeader(hwnd))
+            PaintHeader(dc, *s, v.rows.right);
+        PaintBars(dc, v, *s);
+    }
     if (oldFont)
         SelectObject(dc, oldFont);
     EndPaint(hwnd, &ps);
 }
 
+// Moves the focus to `next` as the keys do: alone it selects that row only,
+// with shift it selects the rows from the selection mark to it, with control
+// it moves the focus and leaves the selection; then the row is shown.
+void MoveTo(HWND hwnd, int next, bool shift, bool control)
+{
+    ListState* s = StateOf(hwnd);
+    if (!s || !ValidItem(*s, next))
+        return;
+    const bool multi = !(StyleOf(hwnd) & LVS_SINGLESEL);
+    if (multi && control && !shift) {
+        for (int i = 0; StateOf(hwnd) && i < ItemCount(*StateOf(hwnd)); ++i)
+            if (i != next)
+                ChangeState(hwnd, i, 0, LVIS_FOCUSED);
+        ChangeState(hwnd, next, LVIS_FOCUSED, LVIS_FOCUSED);
+    } else if (multi && shift) {
+        if (!ValidItem(*s, s->mark))
+            s->mark = next;
+        const int low = std::min(s->mark, next);
+        const int high = std::max(s->mark, next);
+        for (int i = 0; StateOf(hwnd) && i < ItemCount(*StateOf(hwnd)); ++i)
+            if (i != next)
+                ChangeState(hwnd, i, i >= low && i <= high ? LVIS_SELECTED : 0u,
+                            LVIS_SELECTED | LVIS_FOCUSED);
+        ChangeState(hwnd, next, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    } else {
+        for (int i = 0; StateOf(hwnd) && i < ItemCount(*StateOf(hwnd)); ++i)
+            if (i != next)
+                ChangeState(hwnd, i, 0, LVIS_SELECTED | LVIS_FOCUSED);
+        ChangeState(hwnd, next, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+        if ((s = StateOf(hwnd)))
+            s->mark = next;
+    }
+    EnsureVisible(hwnd, next);
+}
+
 // Click on a row: select it (alone, unless control is held in a multi-select
-// list) and give it the focus; a click on the check box toggles it.
+// list; shift selects from the selection mark) and give it the focus; a click
+// on the check box toggles it.
 void Click(HWND hwnd, POINT pt, WPARAM keys)
 {
     ListState* s = StateOf(hwnd);
@@ -409,24 +828,34 @@ void Click(HWND hwnd, POINT pt, WPARAM keys)
             (s->items[static_cast<size_t>(hit)].state & LVIS_STATEIMAGEMASK) == INDEXTOSTATEIMAGEMASK(2);
         ChangeState(hwnd, hit, INDEXTOSTATEIMAGEMASK(checked ? 1 : 2), LVIS_STATEIMAGEMASK);
     }
-    const bool multi = !(StyleOf(hwnd) & LVS_SINGLESEL) && (keys & MK_CONTROL);
+    const bool single = (StyleOf(hwnd) & LVS_SINGLESEL) != 0;
+    if (hit >= 0 && !single && (keys & MK_SHIFT)) {
+        MoveTo(hwnd, hit, true, false);
+        return;
+    }
+    const bool multi = !single && (keys & MK_CONTROL);
     if (!multi) {
-        const int count = s ? static_cast<int>(s->items.size()) : 0;
+        s = StateOf(hwnd);
+        const int count = s ? ItemCount(*s) : 0;
         for (int i = 0; i < count; ++i)
             if (i != hit)
                 ChangeState(hwnd, i, 0, LVIS_SELECTED | LVIS_FOCUSED);
     }
-    if (hit >= 0) {
-        s = StateOf(hwnd);
-        const bool wasSelected =
-            s && ValidItem(*s, hit) && (s->items[static_cast<size_t>(hit)].state & LVIS_SELECTED);
-        const UINT sel = multi && wasSelected ? 0u : static_cast<UINT>(LVIS_SELECTED);
-        if (multi)
-            for (int i = 0; s && i < static_cast<int>(s->items.size()); ++i)
-                if (i != hit)
-                    ChangeState(hwnd, i, 0, LVIS_FOCUSED);
-        ChangeState(hwnd, hit, sel | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
-    }
+    if (hit < 0)
+        return;
+    s = StateOf(hwnd);
+    const bool wasSelected =
+        s && ValidItem(*s, hit) && (s->items[static_cast<size_t>(hit)].state & LVIS_SELECTED);
+    const UINT sel = multi && wasSelected ? 0u : static_cast<UINT>(LVIS_SELECTED);
+    if (multi)
+        for (int i = 0; s && i < ItemCount(*s); ++i)
+            if (i != hit)
+                ChangeState(hwnd, i, 0, LVIS_FOCUSED);
+    ChangeState(hwnd, hit, sel | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    if ((s = StateOf(hwnd)))
+        s->mark = hit;
+    // A row cut by the bottom edge scrolls up to show whole.
+    EnsureVisible(hwnd, hit);
 }
 
 void SendActivate(HWND hwnd, UINT code, POINT pt, WPARAM keys)
@@ -488,6 +917,8 @@ LRESULT InsertItem(HWND hwnd, const LVITEMW* in)
         item.state = (item.state & ~in->stateMask) | (in->state & in->stateMask);
     const int at = std::clamp(in->iItem, 0, static_cast<int>(s->items.size()));
     s->items.insert(s->items.begin() + at, std::move(item));
+    if (s->mark >= at)
+        ++s->mark;
     InvalidateRect(hwnd, nullptr, FALSE);
     NMLISTVIEW nm{};
     nm.iItem = at;
@@ -508,9 +939,382 @@ LRESULT DeleteItem(HWND hwnd, int index)
     if (!s || !ValidItem(*s, index))
         return FALSE;
     s->items.erase(s->items.begin() + index);
-    s->top = std::clamp(s->top, 0, std::max(0, static_cast<int>(s->items.size()) - 1));
+    if (s->mark == index)
+        s->mark = -1;
+    else if (s->mark > index)
+        --s->mark;
+    ClampScroll(hwnd, *s);
     InvalidateRect(hwnd, nullptr, FALSE);
     return TRUE;
+}
+
+void BeginDrag(HWND hwnd, Grab what, bool vertical, POINT pt)
+{
+    SetCapture(hwnd);
+    ListState* s = StateOf(hwnd);
+    if (!s)
+        return;
+    s->drag = Drag{};
+    s->drag.what = what;
+    s->drag.vertical = vertical;
+    s->drag.last = pt;
+    InvalidateRect(hwnd, nullptr, FALSE);
+}
+
+void EndDrag(HWND hwnd)
+{
+    if (ListState* s = StateOf(hwnd))
+        s->drag = Drag{};
+    KillTimer(hwnd, kRepeatTimer);
+    if (GetCapture() == hwnd)
+        ReleaseCapture();
+    InvalidateRect(hwnd, nullptr, FALSE);
+}
+
+// The bars talk to the list as a window's own scroll bars do, so a derived
+// window sees every step in WM_VSCROLL and WM_HSCROLL.
+void SendScroll(HWND hwnd, bool vertical, int code, int pos = 0)
+{
+    SendMessage(hwnd, vertical ? WM_VSCROLL : WM_HSCROLL, MAKEWPARAM(code, pos & 0xFFFF), 0);
+}
+
+int Along(POINT pt, bool vertical)
+{
+    return vertical ? pt.y : pt.x;
+}
+
+// A press on a scroll bar; false when the point is on neither bar.
+bool BarPress(HWND hwnd, ListState& s, const View& v, POINT pt)
+{
+    if (v.vertical && v.horizontal && pt.x >= v.rows.right && pt.y >= v.rows.bottom) {
+        BeginDrag(hwnd, Grab::Frame, true, pt); // the corner between the bars
+        return true;
+    }
+    for (const bool vertical : {true, false}) {
+        if (!(vertical ? v.vertical : v.horizontal) || !Inside(vertical ? v.vBar : v.hBar, pt))
+            continue;
+        const BarParts p = BarOf(v, s, vertical);
+        const int at = Along(pt, vertical);
+        const int thumbStart = vertical ? p.thumb.top : p.thumb.left;
+        const int thumbEnd = vertical ? p.thumb.bottom : p.thumb.right;
+        Grab what = Grab::None;
+        int code = SB_ENDSCROLL;
+        if (Inside(p.less, pt)) {
+            what = Grab::LineLess;
+            code = SB_LINEUP;
+        } else if (Inside(p.more, pt)) {
+            what = Grab::LineMore;
+            code = SB_LINEDOWN;
+        } else if (at < thumbStart) {
+            what = Grab::PageLess;
+            code = SB_PAGEUP;
+        } else if (at >= thumbEnd) {
+            what = Grab::PageMore;
+            code = SB_PAGEDOWN;
+        } else if (p.free > 0) {
+            const int pos = vertical ? s.top : s.scrollX;
+            BeginDrag(hwnd, Grab::Thumb, vertical, pt);
+            if (ListState* now = StateOf(hwnd)) {
+                now->drag.offset = at - thumbStart;
+                now->drag.trackPos = pos;
+            }
+            return true;
+        }
+        if (what == Grab::None) {
+            BeginDrag(hwnd, Grab::Frame, vertical, pt);
+            return true;
+        }
+        BeginDrag(hwnd, what, vertical, pt);
+        SendScroll(hwnd, vertical, code);
+        SetTimer(hwnd, kRepeatTimer, kRepeatDelay, nullptr);
+        return true;
+    }
+    return false;
+}
+
+// An arrow or the track held down repeats its step; a page step stops when
+// the thumb reaches the pointer.
+void RepeatBar(HWND hwnd)
+{
+    ListState* s = StateOf(hwnd);
+    if (!s || s->drag.what < Grab::LineLess || s->drag.what > Grab::PageMore) {
+        KillTimer(hwnd, kRepeatTimer);
+        return;
+    }
+    const Drag d = s->drag;
+    const View v = Layout(hwnd, *s);
+    const BarParts p = BarOf(v, *s, d.vertical);
+    const int at = Along(d.last, d.vertical);
+    bool go = false;
+    int code = SB_LINEUP;
+    switch (d.what) {
+    case Grab::LineLess:
+        go = Inside(p.less, d.last);
+        break;
+    case Grab::LineMore:
+        go = Inside(p.more, d.last);
+        code = SB_LINEDOWN;
+        break;
+    case Grab::PageLess:
+        go = Inside(p.track, d.last) && at < (d.vertical ? p.thumb.top : p.thumb.left);
+        code = SB_PAGEUP;
+        break;
+    default:
+        go = Inside(p.track, d.last) && at >= (d.vertical ? p.thumb.bottom : p.thumb.right);
+        code = SB_PAGEDOWN;
+        break;
+    }
+    if (go)
+        SendScroll(hwnd, d.vertical, code);
+    SetTimer(hwnd, kRepeatTimer, kRepeatRate, nullptr);
+}
+
+// A press on the header: near a divider it starts a resize (unless the parent
+// refuses), elsewhere it presses the column's button.
+bool HeaderPress(HWND hwnd, ListState& s, const View& v, POINT pt)
+{
+    if (!v.header || pt.y < 0 || pt.y >= v.header || pt.x < 0 || pt.x >= v.rows.right)
+        return false;
+    const int divider = DividerAt(s, pt.x);
+    if (divider >= 0) {
+        const int width = s.columns[static_cast<size_t>(divider)].width;
+        if (SendHeaderNotify(hwnd, HDN_BEGINTRACK, divider, width)) {
+            BeginDrag(hwnd, Grab::Frame, false, pt);
+            return true;
+        }
+        BeginDrag(hwnd, Grab::Divider, false, pt);
+        if (ListState* now = StateOf(hwnd)) {
+            now->drag.column = divider;
+            now->drag.offset = pt.x;
+            now->drag.startWidth = width;
+        }
+        return true;
+    }
+    const int column = HeaderColumnAt(s, pt.x);
+    if ((StyleOf(hwnd) & LVS_NOSORTHEADER) || column < 0) {
+        BeginDrag(hwnd, Grab::Frame, false, pt);
+        return true;
+    }
+    BeginDrag(hwnd, Grab::Column, false, pt);
+    if (ListState* now = StateOf(hwnd))
+        now->drag.column = column;
+    return true;
+}
+
+void ResizeColumn(HWND hwnd, int column, int width)
+{
+    ListState* s = StateOf(hwnd);
+    if (!s || column < 0 || column >= static_cast<int>(s->columns.size()) ||
+        s->columns[static_cast<size_t>(column)].width == width)
+        return;
+    if (SendHeaderNotify(hwnd, HDN_ITEMCHANGING, column, width))
+        return;
+    if (!(s = StateOf(hwnd)) || column >= static_cast<int>(s->columns.size()))
+        return;
+    s->columns[static_cast<size_t>(column)].width = width;
+    InvalidateRect(hwnd, nullptr, FALSE);
+    SendHeaderNotify(hwnd, HDN_ITEMCHANGED, column, width);
+}
+
+void MouseMove(HWND hwnd, ListState& s, POINT pt)
+{
+    switch (s.drag.what) {
+    case Grab::Thumb: {
+        const View v = Layout(hwnd, s);
+        const BarParts p = BarOf(v, s, s.drag.vertical);
+        const int pos = PosFromThumb(p, s.drag.vertical, Along(pt, s.drag.vertical) - s.drag.offset);
+        if (pos != s.drag.trackPos) {
+            s.drag.trackPos = pos;
+            SendScroll(hwnd, s.drag.vertical, SB_THUMBTRACK, pos);
+        }
+        return;
+    }
+    case Grab::Divider:
+        ResizeColumn(hwnd, s.drag.column,
+                     std::max(0, s.drag.startWidth + static_cast<int>(pt.x) - s.drag.offset));
+        return;
+    case Grab::None:
+        return;
+    default:
+        s.drag.last = pt;
+        return;
+    }
+}
+
+// The release that ends a drag on a bar or the header; false when no drag was on.
+bool MouseUp(HWND hwnd, POINT pt)
+{
+    ListState* s = StateOf(hwnd);
+    if (!s || s->drag.what == Grab::None)
+        return false;
+    const Drag d = s->drag;
+    if (d.what == Grab::Thumb)
+        SendScroll(hwnd, d.vertical, SB_THUMBPOSITION, d.trackPos);
+    EndDrag(hwnd);
+    switch (d.what) {
+    case Grab::Column:
+        if (pt.y >= 0 && pt.y < kHeaderHeight && (s = StateOf(hwnd)) &&
+            HeaderColumnAt(*s, pt.x) == d.column) {
+            NMLISTVIEW nm{};
+            nm.iItem = -1;
+            nm.iSubItem = d.column;
+            nm.ptAction = pt;
+            SendNotify(hwnd, &nm.hdr, LVN_COLUMNCLICK);
+        }
+        break;
+    case Grab::Divider:
+        if ((s = StateOf(hwnd)) && d.column < static_cast<int>(s->columns.size()))
+            SendHeaderNotify(hwnd, HDN_ENDTRACK, d.column, s->columns[static_cast<size_t>(d.column)].width);
+        break;
+    case Grab::Frame:
+        break;
+    default:
+        SendScroll(hwnd, d.vertical, SB_ENDSCROLL);
+        break;
+    }
+    return true;
+}
+
+// A press of the left button, single or double: the bars and the header take
+// it without the focus, as they would as windows of their own.
+bool PressOnFrame(HWND hwnd, POINT pt)
+{
+    ListState* s = StateOf(hwnd);
+    if (!s)
+        return true;
+    const View v = Layout(hwnd, *s);
+    return BarPress(hwnd, *s, v, pt) || HeaderPress(hwnd, *s, v, pt);
+}
+
+// Rows scrolled by the wheel; false when the rows all fit, so the turn goes on to the parent.
+bool Wheel(HWND hwnd, ListState& s, int delta)
+{
+    const View v = Layout(hwnd, s);
+    if (!v.vertical) {
+        s.wheelRest = 0;
+        return false;
+    }
+    // Fine-grained wheels send parts of a notch; they add up to whole rows.
+    if ((s.wheelRest < 0) != (delta < 0))
+        s.wheelRest = 0;
+    s.wheelRest += delta;
+    const int unit = WHEEL_DELTA / kWheelLines;
+    const int rows = s.wheelRest / unit;
+    s.wheelRest -= rows * unit;
+    if (rows)
+        SetTop(hwnd, s, s.top - rows);
+    return true;
+}
+
+// The sizing cursor over a header divider and while one is dragged.
+bool SetDividerCursor(HWND hwnd, const ListState& s)
+{
+    POINT pt{};
+    GetCursorPos(&pt);
+    ScreenToClient(hwnd, &pt);
+    const bool over = HasHeader(hwnd) && pt.y >= 0 && pt.y < kHeaderHeight && DividerAt(s, pt.x) >= 0 &&
+                      pt.x < Layout(hwnd, s).rows.right;
+    if (s.drag.what != Grab::Divider && (s.drag.what != Grab::None || !over))
+        return false;
+    SetCursor(LoadCursor(nullptr, IDC_SIZEWE));
+    return true;
+}
+
+// Space toggles the focused row's check box; with control, in a list of many
+// selections, it adds the row to the selection or takes it out.
+void SpaceKey(HWND hwnd, const ListState& s, int focus, bool control)
+{
+    if (focus < 0)
+        return;
+    const UINT state = s.items[static_cast<size_t>(focus)].state;
+    if (control && !(StyleOf(hwnd) & LVS_SINGLESEL)) {
+        ChangeState(hwnd, focus, (state & LVIS_SELECTED) ? 0u : static_cast<UINT>(LVIS_SELECTED),
+                    LVIS_SELECTED);
+        if (ListState* now = StateOf(hwnd))
+            now->mark = focus;
+        return;
+    }
+    if (s.exStyle & LVS_EX_CHECKBOXES) {
+        const bool checked = (state & LVIS_STATEIMAGEMASK) == INDEXTOSTATEIMAGEMASK(2);
+        ChangeState(hwnd, focus, INDEXTOSTATEIMAGEMASK(checked ? 1 : 2), LVIS_STATEIMAGEMASK);
+    }
+}
+
+void KeyDown(HWND hwnd, WPARAM vk)
+{
+    NMLVKEYDOWN nm{};
+    nm.wVKey = static_cast<WORD>(vk);
+    SendNotify(hwnd, &nm.hdr, LVN_KEYDOWN);
+    ListState* s = StateOf(hwnd);
+    if (!s || s->items.empty())
+        return;
+    const int last = ItemCount(*s) - 1;
+    const int focus = NextItem(*s, -1, LVNI_FOCUSED);
+    const View v = Layout(hwnd, *s);
+    const int page = CountPerPage(v, *s);
+    const int step = std::max(1, page - 1); // a page keeps one row of the old one in view
+    const int bottom = std::min(last, s->top + page - 1);
+    int next = -1;
+    switch (vk) {
+    case VK_UP:
+        next = focus < 0 ? 0 : std::max(focus - 1, 0);
+        break;
+    case VK_DOWN:
+        next = focus < 0 ? 0 : std::min(focus + 1, last);
+        break;
+    case VK_HOME:
+        next = 0;
+        break;
+    case VK_END:
+        next = last;
+        break;
+    case VK_PRIOR:
+        next = focus > s->top ? s->top : std::max(0, focus - step);
+        break;
+    case VK_NEXT:
+        next = focus < 0 || (focus >= s->top && focus < bottom) ? bottom : std::min(last, focus + step);
+        break;
+    case VK_LEFT:
+    case VK_RIGHT:
+        Scroll(hwnd, *s, false, vk == VK_LEFT ? SB_LINELEFT : SB_LINERIGHT, 0);
+        return;
+    case VK_SPACE:
+        SpaceKey(hwnd, *s, focus, GetKeyState(VK_CONTROL) < 0);
+        return;
+    default:
+        return;
+    }
+    MoveTo(hwnd, next, GetKeyState(VK_SHIFT) < 0, GetKeyState(VK_CONTROL) < 0);
+}
+
+// The width that shows the column's widest text (and, asked for, its heading)
+// whole; the last column asked with its heading also fills the rest of the view.
+int AutoWidth(HWND hwnd, const ListState& s, int column, bool useHeader)
+{
+    HDC dc = GetDC(hwnd);
+    if (!dc)
+        return s.columns[static_cast<size_t>(column)].width;
+    HFONT font = reinterpret_cast<HFONT>(SendMessage(hwnd, WM_GETFONT, 0, 0));
+    HGDIOBJ oldFont = font ? SelectObject(dc, font) : nullptr;
+    int widest = 0;
+    const auto measure = [&](const std::wstring& text) {
+        SIZE size{};
+        if (!text.empty() && GetTextExtentPoint32(dc, text.c_str(), static_cast<int>(text.size()), &size))
+            widest = std::max(widest, static_cast<int>(size.cx));
+    };
+    for (const Item& item : s.items)
+        measure(TextOf(item, column));
+    if (useHeader)
+        measure(s.columns[static_cast<size_t>(column)].text);
+    if (oldFont)
+        SelectObject(dc, oldFont);
+    ReleaseDC(hwnd, dc);
+    int width = widest + 2 * kCellPad + 2;
+    if (column == 0 && (s.exStyle & LVS_EX_CHECKBOXES))
+        width += kCheckBox + 2;
+    if (useHeader && column == static_cast<int>(s.columns.size()) - 1)
+        width = std::max(width, static_cast<int>(Layout(hwnd, s).rows.right) - ColumnLeft(s, column));
+    return width;
 }
 
 LRESULT ListProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
@@ -540,6 +1344,12 @@ LRESULT ListProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         return TRUE;
     case WM_WINDOWPOSCHANGED:
         Measure(hwnd);
+        if ((s = StateOf(hwnd)))
+            ClampScroll(hwnd, *s);
+        return DefWindowProc(hwnd, message, wParam, lParam);
+    case WM_SIZE:
+        ClampScroll(hwnd, *s);
+        InvalidateRect(hwnd, nullptr, FALSE);
         return DefWindowProc(hwnd, message, wParam, lParam);
     case WM_SETFOCUS:
     case WM_KILLFOCUS:
@@ -549,50 +1359,61 @@ LRESULT ListProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
             SendNotify(hwnd, &hdr, message == WM_SETFOCUS ? NM_SETFOCUS : NM_KILLFOCUS);
             return 0;
         }
-    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDOWN: {
+        const POINT pt{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+        if (PressOnFrame(hwnd, pt))
+            return 0;
         SetFocus(hwnd);
-        Click(hwnd, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}, wParam);
+        Click(hwnd, pt, wParam);
         return 0;
-    case WM_LBUTTONUP:
-        SendActivate(hwnd, NM_CLICK, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}, wParam);
+    }
+    case WM_LBUTTONUP: {
+        const POINT pt{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+        if (!MouseUp(hwnd, pt))
+            SendActivate(hwnd, NM_CLICK, pt, wParam);
         return 0;
-    case WM_LBUTTONDBLCLK:
-        SendActivate(hwnd, NM_DBLCLK, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}, wParam);
+    }
+    case WM_LBUTTONDBLCLK: {
+        const POINT pt{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+        if (!PressOnFrame(hwnd, pt))
+            SendActivate(hwnd, NM_DBLCLK, pt, wParam);
+        return 0;
+    }
+    case WM_MOUSEMOVE:
+        MouseMove(hwnd, *s, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+        return DefWindowProc(hwnd, message, wParam, lParam);
+    case WM_CAPTURECHANGED:
+        // Capture taken away mid-drag ends the drag without its release actions.
+        if (s->drag.what != Grab::None && reinterpret_cast<HWND>(lParam) != hwnd) {
+            s->drag = Drag{};
+            KillTimer(hwnd, kRepeatTimer);
+            InvalidateRect(hwnd, nullptr, FALSE);
+        }
+        return 0;
+    case WM_TIMER:
+        if (wParam != kRepeatTimer)
+            return DefWindowProc(hwnd, message, wParam, lParam);
+        RepeatBar(hwnd);
+        return 0;
+    case WM_VSCROLL:
+    case WM_HSCROLL:
+        Scroll(hwnd, *s, message == WM_VSCROLL, LOWORD(wParam), HIWORD(wParam));
         return 0;
     case WM_RBUTTONUP:
         SendActivate(hwnd, NM_RCLICK, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}, wParam);
         return 0;
-    case WM_MOUSEWHEEL: {
-        const int steps = GET_WHEEL_DELTA_WPARAM(wParam) / WHEEL_DELTA * 3;
-        const int maxTop = std::max(0, static_cast<int>(s->items.size()) - CountPerPage(hwnd, *s));
-        s->top = std::clamp(s->top - steps, 0, maxTop);
-        InvalidateRect(hwnd, nullptr, FALSE);
-        return 0;
-    }
+    case WM_MOUSEWHEEL:
+        return Wheel(hwnd, *s, GET_WHEEL_DELTA_WPARAM(wParam)) ? 0
+                                                               : DefWindowProc(hwnd, message, wParam, lParam);
+    case WM_SETCURSOR:
+        if (static_cast<short>(LOWORD(lParam)) == HTCLIENT && SetDividerCursor(hwnd, *s))
+            return TRUE;
+        return DefWindowProc(hwnd, message, wParam, lParam);
     case WM_GETDLGCODE:
         return DLGC_WANTARROWS;
-    case WM_KEYDOWN: {
-        const int focus = NextItem(*s, -1, LVNI_FOCUSED);
-        int next = -1;
-        if (wParam == VK_DOWN)
-            next = std::min(focus + 1, static_cast<int>(s->items.size()) - 1);
-        else if (wParam == VK_UP)
-            next = std::max(focus - 1, 0);
-        else if (wParam == VK_SPACE && focus >= 0 && (s->exStyle & LVS_EX_CHECKBOXES)) {
-            const bool checked = (s->items[static_cast<size_t>(focus)].state & LVIS_STATEIMAGEMASK) ==
-                                 INDEXTOSTATEIMAGEMASK(2);
-            ChangeState(hwnd, focus, INDEXTOSTATEIMAGEMASK(checked ? 1 : 2), LVIS_STATEIMAGEMASK);
-            return 0;
-        }
-        if (next < 0 || next == focus)
-            return 0;
-        for (int i = 0; StateOf(hwnd) && i < static_cast<int>(StateOf(hwnd)->items.size()); ++i)
-            if (i != next)
-                ChangeState(hwnd, i, 0, LVIS_SELECTED | LVIS_FOCUSED);
-        ChangeState(hwnd, next, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
-        EnsureVisible(hwnd, next);
+    case WM_KEYDOWN:
+        KeyDown(hwnd, wParam);
         return 0;
-    }
     case LVM_SETBKCOLOR:
         s->back = static_cast<COLORREF>(lParam);
         InvalidateRect(hwnd, nullptr, FALSE);
@@ -613,6 +1434,7 @@ LRESULT ListProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         if ((s = StateOf(hwnd))) {
             s->items.clear();
             s->top = 0;
+            s->mark = -1;
         }
         InvalidateRect(hwnd, nullptr, FALSE);
         return TRUE;
@@ -679,12 +1501,32 @@ LRESULT ListProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     case LVM_GETNEXTITEM:
         return NextItem(*s, static_cast<int>(wParam), static_cast<UINT>(lParam));
     case LVM_ENSUREVISIBLE:
-        EnsureVisible(hwnd, static_cast<int>(wParam));
-        return ValidItem(*s, static_cast<int>(wParam));
+        if (!ValidItem(*s, static_cast<int>(wParam)))
+            return FALSE;
+        EnsureVisible(hwnd, static_cast<int>(wParam), lParam != 0);
+        return TRUE;
     case LVM_GETTOPINDEX:
+        ClampScroll(hwnd, *s);
         return s->top;
     case LVM_GETCOUNTPERPAGE:
-        return CountPerPage(hwnd, *s);
+        return CountPerPage(Layout(hwnd, *s), *s);
+    case LVM_SCROLL: {
+        // Report rows scroll whole: dy is rounded to the nearest number of rows.
+        const int dy = static_cast<int>(lParam);
+        const int rowHeight = std::max(1, s->rowHeight);
+        const int rows = (dy >= 0 ? dy + rowHeight / 2 : dy - rowHeight / 2) / rowHeight;
+        SetScrollX(hwnd, *s, s->scrollX + static_cast<int>(wParam));
+        if ((s = StateOf(hwnd)))
+            SetTop(hwnd, *s, s->top + rows);
+        return TRUE;
+    }
+    case LVM_GETSELECTIONMARK:
+        return s->mark;
+    case LVM_SETSELECTIONMARK: {
+        const int old = s->mark;
+        s->mark = static_cast<int>(lParam);
+        return old;
+    }
     case LVM_INSERTCOLUMN: {
         const auto* in = reinterpret_cast<const LVCOLUMNW*>(lParam);
         if (!in)
@@ -757,8 +1599,11 @@ LRESULT ListProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         const int at = static_cast<int>(wParam);
         if (at < 0 || at >= static_cast<int>(s->columns.size()))
             return FALSE;
+        const int width = static_cast<short>(LOWORD(lParam));
         s->columns[static_cast<size_t>(at)].width =
-            std::max(0, static_cast<int>(static_cast<short>(LOWORD(lParam))));
+            width == LVSCW_AUTOSIZE || width == LVSCW_AUTOSIZE_USEHEADER
+                ? AutoWidth(hwnd, *s, at, width == LVSCW_AUTOSIZE_USEHEADER)
+                : std::max(0, width);
         InvalidateRect(hwnd, nullptr, FALSE);
         return TRUE;
     }
@@ -784,7 +1629,7 @@ LRESULT ListProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         if (!CellRect(hwnd, *s, static_cast<int>(wParam), 0, code, rc))
             return FALSE;
         if (code == LVIR_BOUNDS || code == LVIR_SELECTBOUNDS)
-            rc->right = std::max<LONG>(rc->right, TotalWidth(*s));
+            rc->right = std::max<LONG>(rc->right, TotalWidth(*s) - s->scrollX);
         return TRUE;
     }
     case LVM_GETSUBITEMRECT: {

@@ -315,4 +315,51 @@ TEST(ListCtrl, CustomDrawColoursEachCell)
     // Past the last column the list's own background shows.
     EXPECT_EQ(QColor(image.pixel(250, kHeader + 2)), QColor(Qt::white));
 }
+TEST(ListCtrl, GridLinesRunUnderEveryRowSlotAndBetweenColumns)
+{
+    for (const bool grid : {false, true}) {
+        ListFixture f(LVS_REPORT, grid ? LVS_EX_GRIDLINES : 0);
+        const QImage image = Grab(f.list.m_hWnd);
+        ASSERT_FALSE(image.isNull());
+        if (grid)
+            image.save(QString::fromStdString((ArtifactDir() / "list_ctrl_grid.png").string()));
+        const QColor white(Qt::white);
+        const auto lined = [&](int x, int y) { return QColor(image.pixel(x, y)) != white; };
+        // Under a row, under an empty slot below the last row, and the divider after each column.
+        EXPECT_EQ(lined(60, kHeader + kRow - 1), grid);
+        EXPECT_EQ(lined(250, kHeader + 6 * kRow - 1), grid);
+        EXPECT_EQ(lined(99, kHeader + 5 * kRow + 5), grid);
+        EXPECT_EQ(lined(179, kHeader + 2), grid);
+        // Inside a cell there is none.
+        EXPECT_FALSE(lined(60, kHeader + 6 * kRow + 5));
+        EXPECT_FALSE(lined(90, kHeader + 2));
+    }
+}
+TEST(ListCtrl, AutoSizedColumnsFitTheirTextsAndTheLastFillsTheView)
+{
+    ListFixture f;
+    EXPECT_TRUE(f.list.SetColumnWidth(0, LVSCW_AUTOSIZE));
+    const int shortWidth = f.list.GetColumnWidth(0);
+    EXPECT_GT(shortWidth, 20);
+    EXPECT_LT(shortWidth, 100);
+    // A longer text widens the column; the heading counts only when asked.
+    f.list.SetItemText(2, 0, L"a much longer name than the rest");
+    EXPECT_TRUE(f.list.SetColumnWidth(0, LVSCW_AUTOSIZE));
+    const int longWidth = f.list.GetColumnWidth(0);
+    EXPECT_GT(longWidth, 2 * shortWidth);
+    f.list.DeleteItem(2);
+    LVCOLUMN col{};
+    col.mask = LVCF_TEXT;
+    col.pszText = const_cast<LPWSTR>(L"a heading longer than every row");
+    f.list.SendMessage(LVM_SETCOLUMN, 0, reinterpret_cast<LPARAM>(&col));
+    EXPECT_TRUE(f.list.SetColumnWidth(0, LVSCW_AUTOSIZE));
+    EXPECT_EQ(f.list.GetColumnWidth(0), shortWidth);
+    EXPECT_TRUE(f.list.SetColumnWidth(0, LVSCW_AUTOSIZE_USEHEADER));
+    EXPECT_GT(f.list.GetColumnWidth(0), 2 * shortWidth);
+
+    // The last column with its heading reaches the right edge of the list (300 wide, no bar).
+    EXPECT_TRUE(f.list.SetColumnWidth(0, shortWidth));
+    EXPECT_TRUE(f.list.SetColumnWidth(1, LVSCW_AUTOSIZE_USEHEADER));
+    EXPECT_EQ(f.list.GetColumnWidth(0) + f.list.GetColumnWidth(1), 300);
+}
 } // namespace

@@ -2,6 +2,7 @@
 
 #include <QImage>
 
+#include <set>
 #include <vector>
 
 #include "BarsTestSupport.h"
@@ -206,5 +207,52 @@ TEST_F(ListColour, BaseCellsShowThePlaceholderText)
     EXPECT_GT(Near(surface, RGB(0, 0, 0), 180, row.top, 200, row.bottom - 2), 0);
     // Nothing lands past the last column.
     EXPECT_EQ(Near(surface, RGB(0, 0, 0), 301, row.top, 360, row.bottom - 2), 0);
+}
+
+TEST_F(ListColour, ScrolledRowsPaintEveryPixelAtTheirPlace)
+{
+    CCellList list;
+    Open(list);
+    for (int i = 4; i < 100; ++i)
+        list.InsertItem(i, std::to_wstring(i + 1).c_str());
+    list.SetRowHeight(24);
+    list.SetFocus();
+    list.SetItemState(60, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    ASSERT_TRUE(list.EnsureVisible(60, FALSE));
+    PumpFor(20);
+    const int top = list.GetTopIndex();
+    const int page = list.GetCountPerPage();
+    ASSERT_EQ(page, (200 - kHeader) / 24);
+    ASSERT_EQ(top, 60 - page + 1);
+    list.calls.clear();
+    const QImage image = Grab(list.m_hWnd, "list_color_scrolled.png");
+    ASSERT_FALSE(image.isNull());
+
+    // Only the rows in view are drawn, the one cut by the bottom edge too.
+    std::set<int> drawn;
+    for (const CCellList::Call& call : list.calls)
+        drawn.insert(call.item);
+    EXPECT_EQ(*drawn.begin(), top);
+    EXPECT_EQ(*drawn.rbegin(), top + page);
+
+    for (int row = top; row <= top + page; ++row) {
+        const int y = kHeader + (row - top) * 24;
+        const COLORREF back = row == 60 ? kHighBk : kNormalBk;
+        EXPECT_EQ(PixelOf(image, 2, y + 4), back) << row;
+        EXPECT_EQ(PixelOf(image, 100, y + 10), CCellList::CellColour(row, 1)) << row;
+        if (y + 23 < 200) {
+            EXPECT_EQ(PixelOf(image, 200, y + 23), kSeparator) << row;
+        }
+    }
+    // Down the left and right edges of the columns every pixel is the row's own, to the bottom edge:
+    // nothing of the list's background shows between or under the rows.
+    const int rowsRight = 300;
+    for (int y = kHeader; y < 200; ++y)
+        for (const int x : {0, 3, rowsRight - 1}) {
+            const COLORREF c = PixelOf(image, x, y);
+            EXPECT_TRUE(c == kNormalBk || c == kHighBk || c == kSeparator) << x << "," << y;
+        }
+    // The rows stop at the scroll bar, which keeps its own light track.
+    EXPECT_EQ(PixelOf(image, 359, 100), RGB(0xF2, 0xF2, 0xF2));
 }
 } // namespace
