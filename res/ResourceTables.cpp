@@ -55,11 +55,7 @@ void RegisterResourceTables(const wchar_t* programFolder)
     for (const DIALOG_RESOURCE* d : DialogTables())
         AfxRegisterDialogTemplate(d);
     for (const MENU_RESOURCE* m : MenuTables())
-    {
-        // The class layer's CMenu and the window layer's LoadMenu both find it.
-        AfxRegisterMenuTemplate(m);
-        RegisterMenuResource(m);
-    }
+        AfxRegisterMenuTemplate(m); // CMenu and LoadMenu both find it
     for (const CURSOR_RESOURCE& c : CursorTable())
     {
         // An image that cannot be read falls back to the system cursor given with it.

@@ -12,6 +12,7 @@
 #include "platform/afx/Edit.h"
 #include "platform/afx/ImageList.h"
 #include "platform/afx/ListCtrl.h"
+#include "platform/afx/Menu.h"
 #include "platform/afx/Object.h"
 #include "platform/afx/OleDataSource.h"
 #include "platform/afx/OleDateTime.h"

@@ -51,23 +51,15 @@ void AfxMapDialogRect(WORD fontPoints, RECT* rect)
 }
 
 #include "platform/afx/MenuTemplate.h"
+#include "platform/win/WinMenu.h"
 
-namespace
-{
-std::map<UINT, const MENU_RESOURCE*> g_menus;
-}
-
+// Menus share the window layer's registry, so LoadMenu and CMenu find the same tables.
 void AfxRegisterMenuTemplate(const MENU_RESOURCE* resource)
 {
-    if (!resource)
-        return;
-    std::lock_guard<std::mutex> guard(g_lock);
-    g_menus[resource->id] = resource;
+    RegisterMenuResource(resource);
 }
 
 const MENU_RESOURCE* AfxFindMenuTemplate(UINT id)
 {
-    std::lock_guard<std::mutex> guard(g_lock);
-    auto it = g_menus.find(id);
-    return it == g_menus.end() ? nullptr : it->second;
+    return FindMenuResource(id);
 }

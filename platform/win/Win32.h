@@ -34,3 +34,4 @@
 #if __has_include("platform/win/WinGdi.h")
 #include "platform/win/WinGdi.h"
 #endif
+#include "platform/win/WinSound.h"

@@ -118,6 +118,8 @@ BOOL EndMenu();
 // The program's menus by resource id: the tables of res/, registered at start-up.
 struct MENU_RESOURCE;
 void RegisterMenuResource(const MENU_RESOURCE* resource);
+// The table registered under the id, or null.
+const MENU_RESOURCE* FindMenuResource(UINT id);
 // A new menu bar holding the table's items (its popups as submenus), or null.
 HMENU LoadMenuTable(const MENU_RESOURCE* resource);
 HMENU LoadMenuW(HINSTANCE instance, LPCWSTR name);

@@ -497,14 +497,14 @@ HMENU LoadMenuW(HINSTANCE, LPCWSTR name)
 {
     if (!IS_INTRESOURCE(name))
         return nullptr;
-    const MENU_RESOURCE* table = nullptr;
-    {
-        std::lock_guard<std::recursive_mutex> guard(g_lock);
-        auto it = g_tables.find(static_cast<UINT>(reinterpret_cast<ULONG_PTR>(name)));
-        if (it != g_tables.end())
-            table = it->second;
-    }
-    return LoadMenuTable(table);
+    return LoadMenuTable(FindMenuResource(static_cast<UINT>(reinterpret_cast<ULONG_PTR>(name))));
+}
+
+const MENU_RESOURCE* FindMenuResource(UINT id)
+{
+    std::lock_guard<std::recursive_mutex> guard(g_lock);
+    auto it = g_tables.find(id);
+    return it == g_tables.end() ? nullptr : it->second;
 }
 
 void SetPopupMenuHook(PopupMenuHook hook, void* context)
