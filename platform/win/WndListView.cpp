@@ -24,6 +24,13 @@ using namespace vantor::win;
 
 namespace
 {
+// The font the owner set, or the GUI font a list has when nobody set one.
+HFONT ListFont(HWND hwnd)
+{
+    HFONT font = reinterpret_cast<HFONT>(SendMessage(hwnd, WM_GETFONT, 0, 0));
+    return font ? font : reinterpret_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+}
+
 constexpr int kHeaderHeight = 20;
 constexpr int kDefaultRowHeight = 18;
 constexpr int kCheckBox = 16;
@@ -739,7 +746,7 @@ void Paint(HWND hwnd)
     View v = Layout(hwnd, *s);
     FillSolid(dc, v.client, s->back);
     SetBkMode(dc, TRANSPARENT);
-    HFONT font = reinterpret_cast<HFONT>(SendMessage(hwnd, WM_GETFONT, 0, 0));
+    HFONT font = ListFont(hwnd);
     HGDIOBJ oldFont = font ? SelectObject(dc, font) : nullptr;
     const bool focused = GetFocus() == hwnd;
     const bool ownerDraw = (StyleOf(hwnd) & LVS_OWNERDRAWFIXED) != 0;
@@ -1294,7 +1301,7 @@ int AutoWidth(HWND hwnd, const ListState& s, int column, bool useHeader)
     HDC dc = GetDC(hwnd);
     if (!dc)
         return s.columns[static_cast<size_t>(column)].width;
-    HFONT font = reinterpret_cast<HFONT>(SendMessage(hwnd, WM_GETFONT, 0, 0));
+    HFONT font = ListFont(hwnd);
     HGDIOBJ oldFont = font ? SelectObject(dc, font) : nullptr;
     int widest = 0;
     const auto measure = [&](const std::wstring& text) {
