@@ -49,6 +49,21 @@ bool Fill(Block& block, SIZE_T bytes, UINT flags)
     block.flags = flags;
     return true;
 }
+
+// Runs use on the handle's block under the table's lock; a handle that names no
+// block gives fail, with ERROR_INVALID_HANDLE.
+template <class Result, class Use>
+Result WithBlock(HGLOBAL handle, Result fail, Use use)
+{
+    Table& t = Blocks();
+    std::lock_guard<std::mutex> guard(t.lock);
+    const auto it = t.blocks.find(Key(handle));
+    if (it == t.blocks.end()) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return fail;
+    }
+    return use(t, it);
+}
 } // namespace
 
 HGLOBAL GlobalAlloc(UINT flags, SIZE_T bytes)
@@ -73,114 +88,84 @@ HGLOBAL GlobalAlloc(UINT flags, SIZE_T bytes)
 
 LPVOID GlobalLock(HGLOBAL handle)
 {
-    Table& t = Blocks();
-    std::lock_guard<std::mutex> guard(t.lock);
-    const auto it = t.blocks.find(Key(handle));
-    if (it == t.blocks.end()) {
-        SetLastError(ERROR_INVALID_HANDLE);
-        return nullptr;
-    }
-    Block& block = it->second;
-    if (!(block.flags & GMEM_MOVEABLE))
+    return WithBlock(handle, static_cast<LPVOID>(nullptr), [&](Table& t, auto it) -> LPVOID {
+        Block& block = it->second;
+        if (!(block.flags & GMEM_MOVEABLE))
+            return block.bytes.get();
+        if (block.size == 0)
+            return nullptr;
+        if (block.locks < 0xFF)
+            ++block.locks;
         return block.bytes.get();
-    if (block.size == 0)
-        return nullptr;
-    if (block.locks < 0xFF)
-        ++block.locks;
-    return block.bytes.get();
+    });
 }
 
 BOOL GlobalUnlock(HGLOBAL handle)
 {
-    Table& t = Blocks();
-    std::lock_guard<std::mutex> guard(t.lock);
-    const auto it = t.blocks.find(Key(handle));
-    if (it == t.blocks.end()) {
-        SetLastError(ERROR_INVALID_HANDLE);
+    return WithBlock(handle, BOOL(FALSE), [&](Table& t, auto it) {
+        Block& block = it->second;
+        if (block.locks == 0) {
+            SetLastError(ERROR_NOT_LOCKED);
+            return FALSE;
+        }
+        if (--block.locks > 0)
+            return TRUE;
+        SetLastError(NO_ERROR);
         return FALSE;
-    }
-    Block& block = it->second;
-    if (block.locks == 0) {
-        SetLastError(ERROR_NOT_LOCKED);
-        return FALSE;
-    }
-    if (--block.locks > 0)
-        return TRUE;
-    SetLastError(NO_ERROR);
-    return FALSE;
+    });
 }
 
 SIZE_T GlobalSize(HGLOBAL handle)
 {
-    Table& t = Blocks();
-    std::lock_guard<std::mutex> guard(t.lock);
-    const auto it = t.blocks.find(Key(handle));
-    if (it == t.blocks.end()) {
-        SetLastError(ERROR_INVALID_HANDLE);
-        return 0;
-    }
-    return it->second.size;
+    return WithBlock(handle, SIZE_T(0), [&](Table& t, auto it) {
+        return it->second.size;
+    });
 }
 
 HGLOBAL GlobalFree(HGLOBAL handle)
 {
-    Table& t = Blocks();
-    std::lock_guard<std::mutex> guard(t.lock);
-    const auto it = t.blocks.find(Key(handle));
-    if (it == t.blocks.end()) {
-        SetLastError(ERROR_INVALID_HANDLE);
-        return handle;
-    }
-    t.byAddress.erase(it->second.bytes.get());
-    t.blocks.erase(it);
-    return nullptr;
+    return WithBlock(handle, handle, [&](Table& t, auto it) -> HGLOBAL {
+        t.byAddress.erase(it->second.bytes.get());
+        t.blocks.erase(it);
+        return nullptr;
+    });
 }
 
 HGLOBAL GlobalReAlloc(HGLOBAL handle, SIZE_T bytes, UINT flags)
 {
-    Table& t = Blocks();
-    std::lock_guard<std::mutex> guard(t.lock);
-    const auto it = t.blocks.find(Key(handle));
-    if (it == t.blocks.end()) {
-        SetLastError(ERROR_INVALID_HANDLE);
-        return nullptr;
-    }
-    Block& block = it->second;
-    if (flags & GMEM_MODIFY)
+    return WithBlock(handle, static_cast<HGLOBAL>(nullptr), [&](Table& t, auto it) -> HGLOBAL {
+        Block& block = it->second;
+        if (flags & GMEM_MODIFY)
+            return handle;
+        // A fixed block's handle is its address, which a new size would move.
+        if (!(block.flags & GMEM_MOVEABLE) && bytes > block.size) {
+            SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+            return nullptr;
+        }
+        if (!(block.flags & GMEM_MOVEABLE)) {
+            block.size = bytes;
+            return handle;
+        }
+        Block grown;
+        if (!Fill(grown, bytes, flags | GMEM_ZEROINIT)) {
+            SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+            return nullptr;
+        }
+        std::memcpy(grown.bytes.get(), block.bytes.get(), std::min(bytes, block.size));
+        grown.flags = block.flags;
+        grown.locks = block.locks;
+        t.byAddress.erase(block.bytes.get());
+        t.byAddress[grown.bytes.get()] = it->first;
+        block = std::move(grown);
         return handle;
-    // A fixed block's handle is its address, which a new size would move.
-    if (!(block.flags & GMEM_MOVEABLE) && bytes > block.size) {
-        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-        return nullptr;
-    }
-    if (!(block.flags & GMEM_MOVEABLE)) {
-        block.size = bytes;
-        return handle;
-    }
-    Block grown;
-    if (!Fill(grown, bytes, flags | GMEM_ZEROINIT)) {
-        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-        return nullptr;
-    }
-    std::memcpy(grown.bytes.get(), block.bytes.get(), std::min(bytes, block.size));
-    grown.flags = block.flags;
-    grown.locks = block.locks;
-    t.byAddress.erase(block.bytes.get());
-    t.byAddress[grown.bytes.get()] = it->first;
-    block = std::move(grown);
-    return handle;
+    });
 }
 
 UINT GlobalFlags(HGLOBAL handle)
 {
-    Table& t = Blocks();
-    std::lock_guard<std::mutex> guard(t.lock);
-    const auto it = t.blocks.find(Key(handle));
-    if (it == t.blocks.end()) {
-        SetLastError(ERROR_INVALID_HANDLE);
-        return GMEM_INVALID_HANDLE;
-    }
-    return it->second.locks & 0xFF;
+    return WithBlock(handle, static_cast<UINT>(GMEM_INVALID_HANDLE), [&](Table& t, auto it) {
+        return it->second.locks & 0xFF;
+    });
 }
 
 HGLOBAL GlobalHandle(LPCVOID address)
