@@ -170,8 +170,12 @@ void NotifyGeometry(WndEntry* e, int sizeType)
     if (sized || sizeType >= 0)
     {
         const int type = sizeType >= 0 ? sizeType : SizeTypeOf(e);
-        const int cx = type == SIZE_MINIMIZED ? 0 : size.width();
-        const int cy = type == SIZE_MINIMIZED ? 0 : size.height();
+        // The new client size: without the scroll bars a control keeps at its edges.
+        RECT client{0, 0, size.width(), size.height()};
+        if (e->cls && e->cls->clientArea)
+            e->cls->clientArea(hwnd, &client);
+        const int cx = type == SIZE_MINIMIZED ? 0 : static_cast<int>(client.right);
+        const int cy = type == SIZE_MINIMIZED ? 0 : static_cast<int>(client.bottom);
         SendMessage(hwnd, WM_SIZE, static_cast<WPARAM>(type), MAKELPARAM(cx, cy));
     }
     if (moved && Lookup(hwnd))
@@ -566,6 +570,8 @@ BOOL GetClientRect(HWND hwnd, LPRECT rc)
     if (!e || !rc || !e->widget)
         return FALSE;
     *rc = RECT{0, 0, e->widget->width(), e->widget->height()};
+    if (e->cls && e->cls->clientArea)
+        e->cls->clientArea(hwnd, rc);
     return TRUE;
 }
 

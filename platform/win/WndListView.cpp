@@ -3,8 +3,9 @@
 // list (LVS_OWNERDRAWFIXED) asks its parent for the row height
 // (WM_MEASUREITEM) and has every row drawn by it (WM_DRAWITEM); otherwise the
 // parent may colour each cell through NM_CUSTOMDRAW. Rows that do not fit
-// scroll by whole rows under flat scroll bars drawn in the client area; wide
-// columns scroll by pixels. The header strip sends LVN_COLUMNCLICK and resizes
+// scroll by whole rows under flat scroll bars drawn at the right and bottom
+// edges, outside the client area as GetClientRect reports it; wide columns
+// scroll by pixels. The header strip sends LVN_COLUMNCLICK and resizes
 // columns by their dividers.
 
 #include <algorithm>
@@ -210,22 +211,31 @@ bool Inside(const RECT& rc, POINT pt)
     return pt.x >= rc.left && pt.x < rc.right && pt.y >= rc.top && pt.y < rc.bottom;
 }
 
+// The window's whole rectangle; the scroll bars lie inside it, as the client
+// area (GetClientRect) leaves them out.
+RECT WholeRect(HWND hwnd)
+{
+    RECT rc{0, 0, 0, 0};
+    if (!GetWindowRect(hwnd, &rc))
+        return rc;
+    return RECT{0, 0, rc.right - rc.left, rc.bottom - rc.top};
+}
+
 View Layout(HWND hwnd, const ListState& s)
 {
     View v;
-    GetClientRect(hwnd, &v.client);
+    v.client = WholeRect(hwnd);
     v.header = HeaderHeight(hwnd);
     const long long rowsHeight = static_cast<long long>(ItemCount(s)) * s.rowHeight;
     const int width = TotalWidth(s);
     const int height = std::max(0, static_cast<int>(v.client.bottom) - v.header);
     if (!(StyleOf(hwnd) & LVS_NOSCROLL)) {
+        // Each bar takes room from the other's direction, so a second look decides.
         v.vertical = rowsHeight > height;
-        // The bars lie inside the client area, so a last column stretched to the
-        // client width overlaps the vertical bar rather than calling up a
-        // horizontal one for the bar's few pixels.
-        v.horizontal = width > v.client.right;
-        if (v.horizontal && !v.vertical)
+        v.horizontal = width > v.client.right - (v.vertical ? kBar : 0);
+        if (v.horizontal && !v.vertical) {
             v.vertical = rowsHeight > height - kBar;
+        }
     }
     v.rows = RECT{0, v.header, std::max<LONG>(0, v.client.right - (v.vertical ? kBar : 0)),
                   std::max<LONG>(v.header, v.client.bottom - (v.horizontal ? kBar : 0))};
@@ -234,6 +244,16 @@ View Layout(HWND hwnd, const ListState& s)
     if (v.horizontal)
         v.hBar = RECT{0, v.rows.bottom, v.rows.right, v.client.bottom};
     return v;
+}
+
+void ListClientArea(HWND hwnd, RECT* rc)
+{
+    const ListState* s = StateOf(hwnd);
+    if (!s)
+        return;
+    const View v = Layout(hwnd, *s);
+    rc->right = v.rows.right;
+    rc->bottom = v.horizontal ? v.rows.bottom : rc->bottom;
 }
 
 // Rows that fit whole into the view (at least one).
@@ -1672,6 +1692,7 @@ void RegisterListViewClass()
         info.name = WC_LISTVIEW;
         info.style = CS_DBLCLKS;
         info.proc = &ListProc;
+        info.clientArea = &ListClientArea;
         AddClass(info);
     });
 }

@@ -30,6 +30,9 @@ struct WndClassInfo
     QWidget* (*makeWidget)(HWND hwnd, DWORD style, QWidget* parent) = nullptr;
     // Called before Qt paints a built-in control, to take the parent's colours.
     void (*beforePaint)(HWND hwnd) = nullptr;
+    // Shrinks the window's whole rectangle to its client area, leaving out the
+    // scroll bars a control draws itself at its right and bottom edges.
+    void (*clientArea)(HWND hwnd, RECT* rc) = nullptr;
 };
 
 struct WndEntry

@@ -471,8 +471,9 @@ TEST(ListScroll, HorizontalBarShowsOnlyForColumnsWiderThanTheList)
 {
     const BarCase cases[] = {
         {"narrower", {200, 80}, kRows, false},
-        {"last column stretched to the client width", {200, 100}, kRows, false},
-        {"a pixel wider", {200, 101}, kRows, true},
+        {"last column stretched to the client width", {200, 100 - kBar}, kRows, false},
+        {"a pixel wider", {200, 101 - kBar}, kRows, true},
+        {"as wide as the list, under a vertical bar", {200, 100}, kRows, true},
         {"a pixel wider, few rows", {200, 101}, 3, true},
         {"as wide, few rows", {200, 100}, 3, false},
     };
@@ -488,6 +489,11 @@ TEST(ListScroll, HorizontalBarShowsOnlyForColumnsWiderThanTheList)
         }
         const int total = c.widths[0] + c.widths[1];
         const int view = kWidth - (c.rows > 7 ? kBar : 0);
+        // The client area leaves out the bars, as the columns' owners measure it.
+        CRect client;
+        f.list.GetClientRect(&client);
+        EXPECT_EQ(client.Width(), view) << c.name;
+        EXPECT_EQ(client.Height(), height - (c.horizontal ? kBar : 0)) << c.name;
         f.list.Scroll(CSize(50, 0));
         CRect rc;
         ASSERT_TRUE(f.list.GetItemRect(0, &rc, LVIR_BOUNDS));

@@ -320,3 +320,31 @@ TEST_F(LayoutTest, TextExtentInTheWindowsFont)
     EXPECT_GE(large.cy, 24);
 }
 } // namespace
+
+TEST_F(LayoutTest, LastColumnStretchesToTheScrollBar)
+{
+    // 180 pixels tall with 18-pixel rows: three rows fit, forty need the vertical bar.
+    for (const int rows : {3, 40})
+    {
+        CListCtrl list;
+        ASSERT_TRUE(list.Create(WS_CHILD | WS_VISIBLE | LVS_REPORT, CRect(0, 0, 280, 180), &m_parent, 300));
+        list.InsertColumn(0, L"Channel", LVCFMT_LEFT, 100);
+        list.InsertColumn(1, L"File", LVCFMT_LEFT, 40);
+        for (int i = 0; i < rows; ++i)
+            list.InsertItem(i, L"row");
+        CRect client;
+        list.GetClientRect(&client);
+        if (rows == 3)
+            EXPECT_EQ(client.Width(), 280);
+        else
+            EXPECT_LT(client.Width(), 280) << "the vertical bar is not client area";
+        StretchLastColumn(&list, 1);
+        EXPECT_EQ(list.GetColumnWidth(1), client.Width() - 100) << rows;
+        // The stretched columns fit: nothing scrolls sideways.
+        list.Scroll(CSize(30, 0));
+        CRect item;
+        ASSERT_TRUE(list.GetItemRect(0, &item, LVIR_BOUNDS));
+        EXPECT_EQ(item.left, 0) << rows;
+        list.DestroyWindow();
+    }
+}
