@@ -1,4 +1,5 @@
 #include <cstdio>
+#include <set>
 #include <string>
 
 #include "platform/win/Win32.h"
@@ -8,6 +9,59 @@
 #include "common/LogFile.h"
 
 #include "app/Setting.h"
+#include "libs/strova/strova_search.h"
+
+namespace
+{
+const char* FolderKindText(int kind)
+{
+    switch (kind) {
+    case STROVA_FOLDER_ROOT: return "a recorder disk";
+    case STROVA_FOLDER_DAY: return "a day folder";
+    case STROVA_FOLDER_FILES: return "a folder of recordings";
+    case STROVA_FOLDER_PLAIN: return "a folder of videos";
+    case STROVA_FOLDER_OLDER: return "an older recorder disk";
+    default: return "a folder";
+    }
+}
+
+struct Findings
+{
+    int days = 0;
+    int recordings = 0;
+    int alarms = 0;
+    std::set<int> channels;
+};
+
+// What the playback library finds in a folder, in one line.
+void SayWhatTheFolderHolds(const char* path)
+{
+    PLUGIN_NAME plugin{};
+    FOLDER_INFO folder{};
+    IO_INFO io{};
+    const int checked = STROVA_CheckFolder(path, 0, 0, 0, &plugin, &folder, &io);
+    if (checked != 0 && checked != STROVA_ERR_OLDER) {
+        std::printf("vantor: no recordings the player reads in %s\n", path);
+        return;
+    }
+    Findings found;
+    STROVA_SearchDay(path, &plugin, &found, [](const DAY_RECORD*, void* user) {
+        ++static_cast<Findings*>(user)->days;
+        return 0;
+    });
+    STROVA_SearchFile(path, &plugin, &found, [](const FILE_GROUP* group, void* user) {
+        auto* f = static_cast<Findings*>(user);
+        ++f->recordings;
+        if (group->nAlarmFlags != 0)
+            ++f->alarms;
+        for (int i = 0; i < group->nCount && i < 16; ++i)
+            f->channels.insert(group->nChannel[i]);
+        return 0;
+    });
+    std::printf("vantor: %s with %d day(s), %d recording(s) (%d with alarms) on %zu channel(s)\n",
+                FolderKindText(folder.nKind), found.days, found.recordings, found.alarms, found.channels.size());
+}
+} // namespace
 
 // Until the main window exists the program sets up what it has and says so.
 int main(int argc, char** argv)
@@ -36,6 +90,16 @@ int main(int argc, char** argv)
                            : !setting->GetCmdLineFile().IsEmpty() ? "file"
                                                                   : "missing";
         std::printf("vantor: %s is %s\n", argv[1], what);
+        STROVA_Initialize();
+        if (!setting->GetCmdLineFolder().IsEmpty()) {
+            SayWhatTheFolderHolds(argv[1]);
+        } else if (!setting->GetCmdLineFile().IsEmpty()) {
+            PLUGIN_NAME plugin{};
+            std::printf("vantor: %s\n", STROVA_CheckFileName(argv[1], &plugin) == 0
+                                              ? "a recording the player reads"
+                                              : "not a recording the player reads");
+        }
+        STROVA_UnInitialize();
     }
     CSetting::ReleaseInstance();
     CLanguage::ReleaseInstance();

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <sys/wait.h>
 
@@ -41,16 +42,31 @@ TEST(VantorProgram, SaysWhatItSetUpAndWhatThePathIs)
     fs::copy(std::string(VANTOR_SOURCE_DIR) + "/assets", dir.Child("prog"), fs::copy_options::recursive);
     fs::create_directories(dir.Child("disk"));
     vantor::test::WriteFile(dir.Child("a.mdv"), "x");
+    vantor::test::WriteFile(dir.Child("notes.txt"), "x");
+    // A small recorder disk: one day, two channels, two spans of which one is an alarm span.
+    const std::string recorder = dir.Child("recorder disk");
+    const std::string make = "'" + (built / "mkrecorder").string() + "' --days 1 --channels 2 --spans 2 " +
+                             "--span-seconds 2 --alarm-every 2 '" + recorder + "' >/dev/null";
+    ASSERT_EQ(std::system(make.c_str()), 0);
+    const std::string recording = recorder + "/20261201/CH02_20261201_080000_00002000_00000000.mdv";
+    ASSERT_TRUE(fs::exists(recording));
 
     struct Case
     {
         std::string args;
         std::string said;
+        std::string found;
     } cases[] = {
-        {"", ""},
-        {"'" + dir.Child("disk") + "'", " is folder"},
-        {"'" + dir.Child("a.mdv") + "'", " is file"},
-        {"'" + dir.Child("gone") + "'", " is missing"},
+        {"", "", ""},
+        {"'" + dir.Child("disk") + "'", " is folder", "vantor: no recordings the player reads in " + dir.Child("disk")},
+        {"'" + recorder + "'", " is folder",
+         "vantor: a recorder disk with 1 day(s), 2 recording(s) (1 with alarms) on 2 channel(s)"},
+        {"'" + recorder + "/20261201'", " is folder",
+         "vantor: a day folder with 1 day(s), 2 recording(s) (1 with alarms) on 2 channel(s)"},
+        {"'" + recording + "'", " is file", "vantor: a recording the player reads"},
+        {"'" + dir.Child("a.mdv") + "'", " is file", ""},
+        {"'" + dir.Child("notes.txt") + "'", " is file", "vantor: not a recording the player reads"},
+        {"'" + dir.Child("gone") + "'", " is missing", ""},
     };
     for (const auto& c : cases) {
         int status = -1;
@@ -60,10 +76,14 @@ TEST(VantorProgram, SaysWhatItSetUpAndWhatThePathIs)
         EXPECT_NE(out.find("vantor: program folder " + dir.Child("prog") + "/, language English, settings " +
                            dir.Child("config") + "/vantor/Player.ini\n"),
                   std::string::npos);
-        if (!c.said.empty())
+        if (!c.said.empty()) {
             EXPECT_NE(out.find(c.said + "\n"), std::string::npos);
-        else
+        } else {
             EXPECT_EQ(out.find(" is "), std::string::npos);
+        }
+        if (!c.found.empty()) {
+            EXPECT_NE(out.find(c.found + "\n"), std::string::npos);
+        }
     }
     EXPECT_TRUE(fs::exists(dir.Child("config") + "/vantor/Player.ini"));
     EXPECT_TRUE(fs::exists(dir.Child("prog") + "/Log"));
