@@ -1,3 +1,4 @@
+#include "uikit/SkinButtonPaint.h"
 #include "uikit/CxOrvexButton.h"
 
 #include "common/ImgBase.h"
@@ -125,35 +126,16 @@ void CCxOrvexButton::DrawCaption(CDC& dc, const CRect& client, int state)
 
 void CCxOrvexButton::DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct)
 {
-    if (!lpDrawItemStruct || !GetSafeHwnd())
+    if (!lpDrawItemStruct)
         return;
-    CRect client;
-    GetClientRect(&client);
-    if (client.IsRectEmpty())
-        return;
-    CDC* target = CDC::FromHandle(lpDrawItemStruct->hDC);
-    CDC memDC;
-    CBitmap bitmap;
-    if (!memDC.CreateCompatibleDC(target) || !bitmap.CreateCompatibleBitmap(target, client.Width(), client.Height()))
-        return;
-    CBitmap* oldBitmap = memDC.SelectObject(&bitmap);
     const int state = GetDrawState(lpDrawItemStruct->itemState);
-    // A state without a picture shows the theme's control background, never stale pixels.
-    memDC.FillSolidRect(&client, SkinTheme().GetCtrlBkColor());
-    m_pImages[state]->DrawToRect(memDC, &client);
-    DrawCaption(memDC, client, state);
-    ::BitBlt(lpDrawItemStruct->hDC, 0, 0, client.Width(), client.Height(), memDC, 0, 0, SRCCOPY);
-    memDC.SelectObject(oldBitmap);
+    PaintSkinnedButton(this, lpDrawItemStruct, m_pImages[state],
+                       [&](CDC& dc, const CRect& client) { DrawCaption(dc, client, state); });
 }
 
 BOOL CCxOrvexButton::OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message)
 {
-    if (!m_hCursor)
-        m_hCursor = ::LoadCursor(nullptr, IDC_HAND);
-    if (!m_hCursor)
-        return CButton::OnSetCursor(pWnd, nHitTest, message);
-    ::SetCursor(m_hCursor);
-    return TRUE;
+    return SetSkinnedButtonCursor(m_hCursor) || CButton::OnSetCursor(pWnd, nHitTest, message);
 }
 
 void CCxOrvexButton::OnMouseMove(UINT nFlags, CPoint point)
