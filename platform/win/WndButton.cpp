@@ -201,13 +201,7 @@ LRESULT ButtonProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         return r;
     }
     case WM_SETFONT:
-        if (bool ok = false; wParam)
-        {
-            const QFont font = vantor::gdi::FontOf(reinterpret_cast<HFONT>(wParam), &ok);
-            if (ok)
-                w->setFont(font);
-        }
-        return DefWindowProc(hwnd, message, wParam, lParam);
+        return SetControlFont(hwnd, w, wParam, lParam);
     case WM_GETDLGCODE:
         if (IsRadio(type))
             return DLGC_BUTTON | DLGC_RADIOBUTTON;

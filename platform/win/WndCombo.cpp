@@ -254,12 +254,7 @@ LRESULT ComboProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         return TRUE;
     }
     case WM_SETFONT:
-        if (bool ok = false; wParam) {
-            const QFont font = vantor::gdi::FontOf(reinterpret_cast<HFONT>(wParam), &ok);
-            if (ok)
-                combo->setFont(font);
-        }
-        return DefWindowProc(hwnd, message, wParam, lParam);
+        return SetControlFont(hwnd, combo, wParam, lParam);
     case WM_GETDLGCODE:
         return DLGC_WANTARROWS | DLGC_WANTCHARS;
     case WM_SETFOCUS:

@@ -282,12 +282,7 @@ LRESULT PickerProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         // The shown text follows the value only.
         return FALSE;
     case WM_SETFONT:
-        if (bool ok = false; wParam) {
-            const QFont font = vantor::gdi::FontOf(reinterpret_cast<HFONT>(wParam), &ok);
-            if (ok)
-                picker->setFont(font);
-        }
-        return DefWindowProc(hwnd, message, wParam, lParam);
+        return SetControlFont(hwnd, picker, wParam, lParam);
     case WM_GETDLGCODE:
         return DLGC_WANTARROWS | DLGC_WANTCHARS;
     case WM_SETFOCUS:

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QWidget>
 
+#include "platform/win/GdiBridge.h"
 #include "platform/win/MsgQueue.h"
 #include "platform/win/WinGdi.h"
 #include "platform/win/WinComboBox.h"
@@ -231,6 +232,15 @@ LRESULT DialogDefProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     default:
         return DefWindowProc(hwnd, message, wParam, lParam);
     }
+}
+
+LRESULT SetControlFont(HWND hwnd, QWidget* widget, WPARAM font, LPARAM lParam)
+{
+    bool ok = false;
+    const QFont qfont = font ? vantor::gdi::FontOf(reinterpret_cast<HFONT>(font), &ok) : QFont();
+    if (ok && widget)
+        widget->setFont(qfont);
+    return DefWindowProc(hwnd, WM_SETFONT, font, lParam);
 }
 
 void RegisterBuiltinClasses()

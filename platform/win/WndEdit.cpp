@@ -183,13 +183,7 @@ LRESULT EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     case EM_GETLINECOUNT:
         return 1;
     case WM_SETFONT:
-        if (bool ok = false; wParam)
-        {
-            const QFont font = vantor::gdi::FontOf(reinterpret_cast<HFONT>(wParam), &ok);
-            if (ok)
-                edit->setFont(font);
-        }
-        return DefWindowProc(hwnd, message, wParam, lParam);
+        return SetControlFont(hwnd, edit, wParam, lParam);
     case WM_GETDLGCODE:
         return DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS;
     case WM_SETFOCUS:

@@ -35,6 +35,9 @@ struct NativeEventContext
 };
 NativeEventContext* CurrentNativeEvent();
 void PassCurrentEventToQt(HWND hwnd);
+// A Qt-drawn control's WM_SETFONT: its widget takes the font, then the default
+// handling keeps the handle for WM_GETFONT.
+LRESULT SetControlFont(HWND hwnd, QWidget* widget, WPARAM font, LPARAM lParam);
 
 // Capture and moves of a window by its caption or border.
 void StartSystemTrack(HWND hwnd, int hitCode, QPoint globalStart);
