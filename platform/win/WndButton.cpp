@@ -210,18 +210,13 @@ LRESULT ButtonProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         return DLGC_BUTTON | (type == BS_DEFPUSHBUTTON ? DLGC_DEFPUSHBUTTON : DLGC_UNDEFPUSHBUTTON);
     case WM_NCHITTEST:
         return type == BS_GROUPBOX ? HTTRANSPARENT : DefWindowProc(hwnd, message, wParam, lParam);
-    case WM_MOUSEMOVE:
-    case WM_LBUTTONDOWN:
-    case WM_LBUTTONUP:
-    case WM_LBUTTONDBLCLK:
-    case WM_KEYDOWN:
-    case WM_KEYUP:
-    case WM_CHAR:
-    case WM_SYSKEYDOWN:
-    case WM_SYSKEYUP:
-        PassCurrentEventToQt(hwnd);
-        return 0;
     default:
+        // The wheel goes on to the parent, as a button does not scroll.
+        if (IsWidgetInput(message) && message != WM_MOUSEWHEEL)
+        {
+            PassCurrentEventToQt(hwnd);
+            return 0;
+        }
         return DefWindowProc(hwnd, message, wParam, lParam);
     }
 }

@@ -291,19 +291,12 @@ LRESULT PickerProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         SendNotify(hwnd, &hdr, message == WM_SETFOCUS ? NM_SETFOCUS : NM_KILLFOCUS);
         return 0;
     }
-    case WM_MOUSEMOVE:
-    case WM_LBUTTONDOWN:
-    case WM_LBUTTONUP:
-    case WM_LBUTTONDBLCLK:
-    case WM_KEYDOWN:
-    case WM_KEYUP:
-    case WM_CHAR:
-    case WM_SYSKEYDOWN:
-    case WM_SYSKEYUP:
-    case WM_MOUSEWHEEL:
-        PassCurrentEventToQt(hwnd);
-        return 0;
     default:
+        if (IsWidgetInput(message))
+        {
+            PassCurrentEventToQt(hwnd);
+            return 0;
+        }
         return DefWindowProc(hwnd, message, wParam, lParam);
     }
 }

@@ -234,6 +234,24 @@ LRESULT DialogDefProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     }
 }
 
+bool IsWidgetInput(UINT message)
+{
+    switch (message)
+    {
+    case WM_MOUSEMOVE:
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONUP:
+    case WM_LBUTTONDBLCLK:
+    case WM_KEYDOWN:
+    case WM_KEYUP:
+    case WM_CHAR:
+    case WM_SYSKEYDOWN:
+    case WM_SYSKEYUP:
+    case WM_MOUSEWHEEL: return true;
+    default: return false;
+    }
+}
+
 LRESULT SetControlFont(HWND hwnd, QWidget* widget, WPARAM font, LPARAM lParam)
 {
     bool ok = false;

@@ -192,23 +192,15 @@ LRESULT EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_KILLFOCUS:
         Notify(hwnd, EN_KILLFOCUS);
         return 0;
-    case WM_MOUSEMOVE:
-    case WM_LBUTTONDOWN:
-    case WM_LBUTTONUP:
-    case WM_LBUTTONDBLCLK:
-    case WM_RBUTTONDOWN:
-    case WM_RBUTTONUP:
-    case WM_KEYDOWN:
-    case WM_KEYUP:
-    case WM_CHAR:
-    case WM_SYSKEYDOWN:
-    case WM_SYSKEYUP:
-    case WM_MOUSEWHEEL:
-        PassCurrentEventToQt(hwnd);
-        return 0;
     case WM_CONTEXTMENU:
         return 0;
     default:
+        // The edit's own menu and selection also take the right button.
+        if (IsWidgetInput(message) || message == WM_RBUTTONDOWN || message == WM_RBUTTONUP)
+        {
+            PassCurrentEventToQt(hwnd);
+            return 0;
+        }
         return DefWindowProc(hwnd, message, wParam, lParam);
     }
 }

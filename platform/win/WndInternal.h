@@ -38,6 +38,8 @@ void PassCurrentEventToQt(HWND hwnd);
 // A Qt-drawn control's WM_SETFONT: its widget takes the font, then the default
 // handling keeps the handle for WM_GETFONT.
 LRESULT SetControlFont(HWND hwnd, QWidget* widget, WPARAM font, LPARAM lParam);
+// The mouse, keyboard and wheel messages a Qt-drawn control leaves to its widget.
+bool IsWidgetInput(UINT message);
 
 // Capture and moves of a window by its caption or border.
 void StartSystemTrack(HWND hwnd, int hitCode, QPoint globalStart);
