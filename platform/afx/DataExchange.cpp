@@ -36,26 +36,24 @@ bool ParseInteger(const CString& text, bool isSigned, long long minValue, long l
 }
 
 template <class T>
-void ExchangeInteger(CDataExchange* pDX, int nIDC, T& value, bool isSigned, long long minValue, long long maxValue,
-                     const wchar_t* format)
+void ExchangeInteger(CDataExchange* pDX, int nIDC, T& value, bool isSigned, long long minValue,
+                     long long maxValue, const wchar_t* format)
 {
     HWND control = pDX->PrepareCtrl(nIDC);
     if (!control || pDX->m_bFailed)
         return;
-    if (pDX->m_bSaveAndValidate)
-    {
+    if (pDX->m_bSaveAndValidate) {
         long long v = 0;
-        if (!ParseInteger(ControlText(control), isSigned, minValue, maxValue, &v))
-        {
+        if (!ParseInteger(ControlText(control), isSigned, minValue, maxValue, &v)) {
             pDX->Fail();
             return;
         }
         value = static_cast<T>(v);
-    }
-    else
-    {
+    } else {
         wchar_t text[32];
-        std::swprintf(text, 32, format, isSigned ? static_cast<long long>(value) : static_cast<long long>(static_cast<unsigned long long>(value)));
+        std::swprintf(text, 32, format,
+                      isSigned ? static_cast<long long>(value)
+                               : static_cast<long long>(static_cast<unsigned long long>(value)));
         ::SetWindowText(control, text);
     }
 }
@@ -77,8 +75,7 @@ HWND CDataExchange::PrepareCtrl(int nIDC)
 void CDataExchange::Fail()
 {
     m_bFailed = TRUE;
-    if (m_hWndLastControl)
-    {
+    if (m_hWndLastControl) {
         ::SetFocus(m_hWndLastControl);
         ::SendMessage(m_hWndLastControl, EM_SETSEL, 0, -1);
     }
@@ -115,22 +112,18 @@ void DDX_Text(CDataExchange* pDX, int nIDC, double& value)
     HWND control = pDX->PrepareCtrl(nIDC);
     if (!control || pDX->m_bFailed)
         return;
-    if (pDX->m_bSaveAndValidate)
-    {
+    if (pDX->m_bSaveAndValidate) {
         CString text = ControlText(control);
         text.Trim();
         wchar_t* end = nullptr;
         errno = 0;
         const double v = std::wcstod(text.GetString(), &end);
-        if (text.IsEmpty() || errno == ERANGE || !end || *end)
-        {
+        if (text.IsEmpty() || errno == ERANGE || !end || *end) {
             pDX->Fail();
             return;
         }
         value = v;
-    }
-    else
-    {
+    } else {
         wchar_t text[64];
         std::swprintf(text, 64, L"%.15g", value);
         ::SetWindowText(control, text);
@@ -157,18 +150,15 @@ void DDX_Radio(CDataExchange* pDX, int nIDC, int& value)
         value = -1;
     int index = 0;
     // The group runs from this button to the next control that starts a group.
-    for (HWND h = control; h; h = ::GetWindow(h, GW_HWNDNEXT), ++index)
-    {
+    for (HWND h = control; h; h = ::GetWindow(h, GW_HWNDNEXT), ++index) {
         if (h != control && (GetWindowLongPtr(h, GWL_STYLE) & WS_GROUP))
             break;
         if (!(::SendMessage(h, WM_GETDLGCODE, 0, 0) & DLGC_RADIOBUTTON))
             continue;
-        if (pDX->m_bSaveAndValidate)
-        {
+        if (pDX->m_bSaveAndValidate) {
             if (::SendMessage(h, BM_GETCHECK, 0, 0) == BST_CHECKED)
                 value = index;
-        }
-        else
+        } else
             ::SendMessage(h, BM_SETCHECK, index == value ? BST_CHECKED : BST_UNCHECKED, 0);
     }
 }
@@ -187,32 +177,29 @@ void DDX_DateTimeCtrl(CDataExchange* pDX, int nIDC, COleDateTime& value)
     HWND control = pDX->PrepareCtrl(nIDC);
     if (!control || pDX->m_bFailed)
         return;
-    if (pDX->m_bSaveAndValidate)
-    {
+    if (pDX->m_bSaveAndValidate) {
         SYSTEMTIME st{};
         const LRESULT result = ::SendMessage(control, DTM_GETSYSTEMTIME, 0, reinterpret_cast<LPARAM>(&st));
-        if (result == GDT_NONE)
-        {
+        if (result == GDT_NONE) {
             value.m_dt = 0;
             value.SetStatus(COleDateTime::null);
             return;
         }
         const COleDateTime taken(st);
-        if (result != GDT_VALID || taken.GetStatus() != COleDateTime::valid)
-        {
+        if (result != GDT_VALID || taken.GetStatus() != COleDateTime::valid) {
             pDX->Fail();
             return;
         }
         value = taken;
         return;
     }
-    if (value.GetStatus() == COleDateTime::null)
-    {
+    if (value.GetStatus() == COleDateTime::null) {
         ::SendMessage(control, DTM_SETSYSTEMTIME, GDT_NONE, 0);
         return;
     }
     SYSTEMTIME st{};
-    if (!value.GetAsSystemTime(st) || !::SendMessage(control, DTM_SETSYSTEMTIME, GDT_VALID, reinterpret_cast<LPARAM>(&st)))
+    if (!value.GetAsSystemTime(st) ||
+        !::SendMessage(control, DTM_SETSYSTEMTIME, GDT_VALID, reinterpret_cast<LPARAM>(&st)))
         pDX->Fail();
 }
 
@@ -221,8 +208,7 @@ void DDX_DateTimeCtrl(CDataExchange* pDX, int nIDC, SYSTEMTIME& value)
     HWND control = pDX->PrepareCtrl(nIDC);
     if (!control || pDX->m_bFailed)
         return;
-    if (pDX->m_bSaveAndValidate)
-    {
+    if (pDX->m_bSaveAndValidate) {
         SYSTEMTIME st{};
         if (::SendMessage(control, DTM_GETSYSTEMTIME, 0, reinterpret_cast<LPARAM>(&st)) == GDT_VALID)
             value = st;
@@ -238,12 +224,10 @@ void DDV_MaxChars(CDataExchange* pDX, const CString& value, int nChars)
 {
     if (pDX->m_bFailed)
         return;
-    if (pDX->m_bSaveAndValidate)
-    {
+    if (pDX->m_bSaveAndValidate) {
         if (value.GetLength() > nChars)
             pDX->Fail();
-    }
-    else if (pDX->m_hWndLastControl)
+    } else if (pDX->m_hWndLastControl)
         ::SendMessage(pDX->m_hWndLastControl, EM_LIMITTEXT, static_cast<WPARAM>(nChars), 0);
 }
 

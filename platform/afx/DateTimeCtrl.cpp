@@ -31,8 +31,8 @@ BOOL CDateTimeCtrl::GetTime(COleDateTime& timeDest) const
 
 BOOL CDateTimeCtrl::SetTime(const SYSTEMTIME* pTimeNew)
 {
-    return static_cast<BOOL>(SendMessage(DTM_SETSYSTEMTIME, pTimeNew ? GDT_VALID : GDT_NONE,
-                                         reinterpret_cast<LPARAM>(pTimeNew)));
+    return static_cast<BOOL>(
+        SendMessage(DTM_SETSYSTEMTIME, pTimeNew ? GDT_VALID : GDT_NONE, reinterpret_cast<LPARAM>(pTimeNew)));
 }
 
 BOOL CDateTimeCtrl::SetTime(const COleDateTime& timeNew)

@@ -31,8 +31,7 @@ HDC CDC::Detach()
 BOOL CDC::CreateCompatibleDC(CDC* dc)
 {
     HDC made = ::CreateCompatibleDC(dc ? dc->m_hDC : nullptr);
-    if (!made || !Attach(made))
-    {
+    if (!made || !Attach(made)) {
         ::DeleteDC(made);
         return FALSE;
     }
@@ -82,12 +81,14 @@ CPen* CDC::SelectObject(CPen* pen)
 
 CBrush* CDC::SelectObject(CBrush* brush)
 {
-    return brush ? CBrush::FromHandle(reinterpret_cast<HBRUSH>(::SelectObject(m_hDC, brush->m_hObject))) : nullptr;
+    return brush ? CBrush::FromHandle(reinterpret_cast<HBRUSH>(::SelectObject(m_hDC, brush->m_hObject)))
+                 : nullptr;
 }
 
 CFont* CDC::SelectObject(CFont* font)
 {
-    return font ? CFont::FromHandle(reinterpret_cast<HFONT>(::SelectObject(m_hDC, font->m_hObject))) : nullptr;
+    return font ? CFont::FromHandle(reinterpret_cast<HFONT>(::SelectObject(m_hDC, font->m_hObject)))
+                : nullptr;
 }
 
 CBitmap* CDC::SelectObject(CBitmap* bitmap)
@@ -205,7 +206,8 @@ void CDC::FillSolidRect(int x, int y, int cx, int cy, COLORREF color)
 void CDC::Draw3dRect(LPCRECT rect, COLORREF topLeft, COLORREF bottomRight)
 {
     if (rect)
-        Draw3dRect(rect->left, rect->top, rect->right - rect->left, rect->bottom - rect->top, topLeft, bottomRight);
+        Draw3dRect(rect->left, rect->top, rect->right - rect->left, rect->bottom - rect->top, topLeft,
+                   bottomRight);
 }
 
 void CDC::Draw3dRect(int x, int y, int cx, int cy, COLORREF topLeft, COLORREF bottomRight)

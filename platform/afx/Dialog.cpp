@@ -34,14 +34,14 @@ CDialog::~CDialog()
 
 BOOL CDialog::CreateControls(const DIALOG_RESOURCE& tpl)
 {
-    for (size_t i = 0; i < tpl.itemCount; ++i)
-    {
+    for (size_t i = 0; i < tpl.itemCount; ++i) {
         const DIALOG_ITEM& item = tpl.items[i];
         RECT r{item.x, item.y, item.x + item.cx, item.y + item.cy};
         AfxMapDialogRect(m_nFontPoints, &r);
-        HWND control = ::CreateWindowEx(item.exStyle, item.className, item.text, item.style | WS_CHILD, r.left, r.top,
-                                        r.right - r.left, r.bottom - r.top, m_hWnd,
-                                        reinterpret_cast<HMENU>(static_cast<INT_PTR>(item.id)), nullptr, nullptr);
+        HWND control =
+            ::CreateWindowEx(item.exStyle, item.className, item.text, item.style | WS_CHILD, r.left, r.top,
+                             r.right - r.left, r.bottom - r.top, m_hWnd,
+                             reinterpret_cast<HMENU>(static_cast<INT_PTR>(item.id)), nullptr, nullptr);
         // A control whose class is unknown fails the whole dialog.
         if (!control)
             return FALSE;
@@ -65,8 +65,7 @@ BOOL CDialog::CreateFromTemplate(HWND owner, bool modal)
     if (style & DS_CONTROL)
         exStyle |= WS_EX_CONTROLPARENT;
     const bool child = (style & WS_CHILD) != 0;
-    if (!child && owner)
-    {
+    if (!child && owner) {
         // A popup's position is given from its owner's client origin.
         POINT origin{0, 0};
         ::ClientToScreen(owner, &origin);
@@ -80,8 +79,7 @@ BOOL CDialog::CreateFromTemplate(HWND owner, bool modal)
                   r.bottom - r.top, owner, nullptr))
         return FALSE;
     SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(m_hFont), FALSE);
-    if (!CreateControls(*tpl))
-    {
+    if (!CreateControls(*tpl)) {
         DestroyWindow();
         return FALSE;
     }
@@ -101,8 +99,7 @@ BOOL CDialog::CreateFromTemplate(HWND owner, bool modal)
 INT_PTR CDialog::DoModal()
 {
     // Modal UI runs on the UI thread; a worker that asks for it waits there.
-    if (!vantor::win::IsGuiThread())
-    {
+    if (!vantor::win::IsGuiThread()) {
         INT_PTR result = -1;
         vantor::win::RunOnUiThread([&] { result = DoModal(); });
         return result;
@@ -117,8 +114,7 @@ INT_PTR CDialog::DoModal()
     const bool disableOwner = owner && ::IsWindowEnabled(owner);
     if (disableOwner)
         ::EnableWindow(owner, FALSE);
-    if (CreateFromTemplate(owner, true) && !m_bEnded)
-    {
+    if (CreateFromTemplate(owner, true) && !m_bEnded) {
         QEventLoop loop;
         m_pModalLoop = &loop;
         loop.exec();
@@ -127,8 +123,7 @@ INT_PTR CDialog::DoModal()
     // The owner is enabled before the dialog goes, so it gets the activation back.
     if (disableOwner && ::IsWindow(owner))
         ::EnableWindow(owner, TRUE);
-    if (m_hWnd)
-    {
+    if (m_hWnd) {
         ShowWindow(SW_HIDE);
         DestroyWindow();
     }
@@ -161,8 +156,7 @@ void CDialog::EndDialog(int nResult)
 LRESULT CDialog::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     // A modal dialog whose window is destroyed without EndDialog still ends its loop.
-    if (message == WM_NCDESTROY && m_pModalLoop)
-    {
+    if (message == WM_NCDESTROY && m_pModalLoop) {
         m_bEnded = true;
         m_pModalLoop->exit(0);
     }
@@ -269,35 +263,31 @@ BOOL CDialog::PreTranslateMessage(MSG* pMsg)
 BOOL CDialog::IsDialogMessage(LPMSG lpMsg)
 {
     HWND target = lpMsg->hwnd;
-    const UINT code = static_cast<UINT>(::SendMessage(target, WM_GETDLGCODE, lpMsg->wParam, reinterpret_cast<LPARAM>(lpMsg)));
+    const UINT code = static_cast<UINT>(
+        ::SendMessage(target, WM_GETDLGCODE, lpMsg->wParam, reinterpret_cast<LPARAM>(lpMsg)));
     if (code & DLGC_WANTALLKEYS)
         return FALSE;
-    if (lpMsg->message == WM_CHAR)
-    {
+    if (lpMsg->message == WM_CHAR) {
         // The characters of the keys handled below are not typed anywhere.
         const WPARAM ch = lpMsg->wParam;
         return ch == L'\r' || ch == 0x1b || (ch == L'\t' && !(code & DLGC_WANTTAB));
     }
     if (lpMsg->message != WM_KEYDOWN)
         return FALSE;
-    switch (lpMsg->wParam)
-    {
-    case VK_TAB:
-    {
+    switch (lpMsg->wParam) {
+    case VK_TAB: {
         if (code & DLGC_WANTTAB)
             return FALSE;
         const BOOL back = GetKeyState(VK_SHIFT) < 0;
         HWND next = ::GetNextDlgTabItem(m_hWnd, target == m_hWnd ? nullptr : target, back);
-        if (next)
-        {
+        if (next) {
             ::SetFocus(next);
             if (::SendMessage(next, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL)
                 ::SendMessage(next, EM_SETSEL, 0, -1);
         }
         return TRUE;
     }
-    case VK_RETURN:
-    {
+    case VK_RETURN: {
         const bool onButton = (code & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON)) != 0;
         const int id = onButton ? ::GetDlgCtrlID(target) : LOWORD(GetDefID());
         HWND control = ::GetDlgItem(m_hWnd, id);
@@ -306,8 +296,7 @@ BOOL CDialog::IsDialogMessage(LPMSG lpMsg)
         SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(control));
         return TRUE;
     }
-    case VK_ESCAPE:
-    {
+    case VK_ESCAPE: {
         HWND control = ::GetDlgItem(m_hWnd, IDCANCEL);
         if (control && !::IsWindowEnabled(control))
             return TRUE;
@@ -317,14 +306,12 @@ BOOL CDialog::IsDialogMessage(LPMSG lpMsg)
     case VK_LEFT:
     case VK_UP:
     case VK_RIGHT:
-    case VK_DOWN:
-    {
+    case VK_DOWN: {
         if (code & DLGC_WANTARROWS || target == m_hWnd)
             return FALSE;
         const BOOL back = lpMsg->wParam == VK_LEFT || lpMsg->wParam == VK_UP;
         HWND next = ::GetNextDlgGroupItem(m_hWnd, target, back);
-        if (next && next != target)
-        {
+        if (next && next != target) {
             ::SetFocus(next);
             if ((::SendMessage(next, WM_GETDLGCODE, 0, 0) & DLGC_RADIOBUTTON) &&
                 (GetWindowLongPtr(next, GWL_STYLE) & BS_TYPEMASK) == BS_AUTORADIOBUTTON)

@@ -7,9 +7,18 @@ BOOL CEdit::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID)
     return CWnd::Create(L"EDIT", nullptr, dwStyle, rect, pParentWnd, nID);
 }
 
-void CEdit::LimitText(int nChars) { SendMessage(EM_LIMITTEXT, static_cast<WPARAM>(nChars)); }
-UINT CEdit::GetLimitText() const { return static_cast<UINT>(SendMessage(EM_GETLIMITTEXT)); }
-void CEdit::SetSel(int nStartChar, int nEndChar, BOOL) { SendMessage(EM_SETSEL, static_cast<WPARAM>(nStartChar), nEndChar); }
+void CEdit::LimitText(int nChars)
+{
+    SendMessage(EM_LIMITTEXT, static_cast<WPARAM>(nChars));
+}
+UINT CEdit::GetLimitText() const
+{
+    return static_cast<UINT>(SendMessage(EM_GETLIMITTEXT));
+}
+void CEdit::SetSel(int nStartChar, int nEndChar, BOOL)
+{
+    SendMessage(EM_SETSEL, static_cast<WPARAM>(nStartChar), nEndChar);
+}
 
 void CEdit::GetSel(int& nStartChar, int& nEndChar) const
 {
@@ -20,8 +29,23 @@ void CEdit::GetSel(int& nStartChar, int& nEndChar) const
     nEndChar = static_cast<int>(end);
 }
 
-void CEdit::ReplaceSel(LPCTSTR lpszNewText, BOOL) { SendMessage(EM_REPLACESEL, 0, reinterpret_cast<LPARAM>(lpszNewText)); }
-BOOL CEdit::SetReadOnly(BOOL bReadOnly) { return static_cast<BOOL>(SendMessage(EM_SETREADONLY, static_cast<WPARAM>(bReadOnly))); }
-void CEdit::SetPasswordChar(TCHAR ch) { SendMessage(EM_SETPASSWORDCHAR, static_cast<WPARAM>(ch)); }
-BOOL CEdit::GetModify() const { return static_cast<BOOL>(SendMessage(EM_GETMODIFY)); }
-void CEdit::SetModify(BOOL bModified) { SendMessage(EM_SETMODIFY, static_cast<WPARAM>(bModified)); }
+void CEdit::ReplaceSel(LPCTSTR lpszNewText, BOOL)
+{
+    SendMessage(EM_REPLACESEL, 0, reinterpret_cast<LPARAM>(lpszNewText));
+}
+BOOL CEdit::SetReadOnly(BOOL bReadOnly)
+{
+    return static_cast<BOOL>(SendMessage(EM_SETREADONLY, static_cast<WPARAM>(bReadOnly)));
+}
+void CEdit::SetPasswordChar(TCHAR ch)
+{
+    SendMessage(EM_SETPASSWORDCHAR, static_cast<WPARAM>(ch));
+}
+BOOL CEdit::GetModify() const
+{
+    return static_cast<BOOL>(SendMessage(EM_GETMODIFY));
+}
+void CEdit::SetModify(BOOL bModified)
+{
+    SendMessage(EM_SETMODIFY, static_cast<WPARAM>(bModified));
+}

@@ -14,8 +14,7 @@ BOOL AfxBrowseForFolder(HWND hWndOwner, LPCTSTR lpszTitle, LPCTSTR lpszInitial, 
         owner = e->widget;
     const QString title = lpszTitle ? QString::fromWCharArray(lpszTitle) : QString();
     QString start;
-    if (lpszInitial && *lpszInitial)
-    {
+    if (lpszInitial && *lpszInitial) {
         const QFileInfo info(QString::fromWCharArray(lpszInitial));
         if (info.isDir())
             start = info.absoluteFilePath();
@@ -25,13 +24,10 @@ BOOL AfxBrowseForFolder(HWND hWndOwner, LPCTSTR lpszTitle, LPCTSTR lpszInitial, 
     dialog.setOption(QFileDialog::ShowDirsOnly, true);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setWindowModality(Qt::ApplicationModal);
-    try
-    {
+    try {
         if (dialog.exec() != QDialog::Accepted)
             return FALSE;
-    }
-    catch (...)
-    {
+    } catch (...) {
         return FALSE;
     }
     const QStringList chosen = dialog.selectedFiles();

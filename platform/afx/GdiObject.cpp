@@ -19,8 +19,7 @@ namespace
 {
 // Temporary wrappers handed out by FromHandle, one per thread and handle.
 // They own nothing; wrappers of handles that died are dropped as the map grows.
-template <class T>
-T* TemporaryFor(HGDIOBJ handle)
+template <class T> T* TemporaryFor(HGDIOBJ handle)
 {
     if (!handle)
         return nullptr;
@@ -74,8 +73,7 @@ BOOL CGdiObject::CreateStockObject(int index)
 namespace
 {
 // A temporary wrapper lets go of its handle instead of deleting it.
-template <class T>
-struct Temporary : T
+template <class T> struct Temporary : T
 {
     ~Temporary() override { this->Detach(); }
 };
@@ -142,8 +140,7 @@ BOOL CFont::CreatePointFontIndirect(const LOGFONTW* font, CDC* dc)
     int dpi = 96;
     if (dc && dc->GetSafeHdc())
         dpi = dc->GetDeviceCaps(LOGPIXELSY);
-    else
-    {
+    else {
         HDC screen = ::CreateScreenDC();
         dpi = ::GetDeviceCaps(screen, LOGPIXELSY);
         ::DeleteDC(screen);

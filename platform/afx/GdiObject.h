@@ -25,11 +25,7 @@ public:
     HGDIOBJ GetSafeHandle() const { return m_hObject; }
     operator HGDIOBJ() const { return m_hObject; }
     BOOL Attach(HGDIOBJ object);
-    template <class H>
-    BOOL Attach(H object)
-    {
-        return Attach(ToGdiObject(object));
-    }
+    template <class H> BOOL Attach(H object) { return Attach(ToGdiObject(object)); }
     HGDIOBJ Detach();
     BOOL DeleteObject();
     BOOL CreateStockObject(int index);

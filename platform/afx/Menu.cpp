@@ -28,16 +28,14 @@ CMenu* CMenu::FromHandle(HMENU hMenu)
     if (!hMenu || !::IsMenu(hMenu))
         return nullptr;
     std::lock_guard<std::mutex> guard(g_lock);
-    for (auto it = g_wrappers.begin(); it != g_wrappers.end();)
-    {
+    for (auto it = g_wrappers.begin(); it != g_wrappers.end();) {
         if (it->first != hMenu && !::IsMenu(it->first))
             it = g_wrappers.erase(it);
         else
             ++it;
     }
     auto& slot = g_wrappers[hMenu];
-    if (!slot)
-    {
+    if (!slot) {
         slot = std::make_unique<CMenu>();
         slot->m_hMenu = hMenu;
         slot->m_bBorrowed = true;

@@ -16,9 +16,9 @@
 
 struct MENU_ITEM
 {
-    UINT id;             // command id; 0 for a separator or a submenu
-    const wchar_t* text; // null for a separator
-    UINT flags;          // MF_*
+    UINT id;                // command id; 0 for a separator or a submenu
+    const wchar_t* text;    // null for a separator
+    UINT flags;             // MF_*
     const MENU_ITEM* items; // the submenu of an MF_POPUP item
     size_t itemCount;
 };

@@ -32,14 +32,17 @@ protected:
 
 #define RUNTIME_CLASS(name) (&name::class##name)
 
-#define DECLARE_DYNAMIC(name)                                     \
-public:                                                           \
-    static const CRuntimeClass class##name;                       \
+#define DECLARE_DYNAMIC(name)                                                                                \
+public:                                                                                                      \
+    static const CRuntimeClass class##name;                                                                  \
     const CRuntimeClass* GetRuntimeClass() const override;
 
-#define IMPLEMENT_DYNAMIC(name, base)                                                          \
-    const CRuntimeClass name::class##name = {#name, sizeof(name), RUNTIME_CLASS(base)};       \
-    const CRuntimeClass* name::GetRuntimeClass() const { return RUNTIME_CLASS(name); }
+#define IMPLEMENT_DYNAMIC(name, base)                                                                        \
+    const CRuntimeClass name::class##name = {#name, sizeof(name), RUNTIME_CLASS(base)};                      \
+    const CRuntimeClass* name::GetRuntimeClass() const                                                       \
+    {                                                                                                        \
+        return RUNTIME_CLASS(name);                                                                          \
+    }
 
 // The layer creates no object from its class record, so the dynamic-creation
 // forms declare the same information.

@@ -12,10 +12,11 @@ constexpr long long kSecondsPerDay = 86400;
 constexpr double kFirstDay = -657434.0;
 constexpr double kDayAfterLast = 2958466.0;
 
-const wchar_t* const kDayNames[] = {L"Sunday", L"Monday", L"Tuesday", L"Wednesday",
+const wchar_t* const kDayNames[] = {L"Sunday",   L"Monday", L"Tuesday", L"Wednesday",
                                     L"Thursday", L"Friday", L"Saturday"};
-const wchar_t* const kMonthNames[] = {L"January", L"February", L"March",     L"April",   L"May",      L"June",
-                                      L"July",    L"August",   L"September", L"October", L"November", L"December"};
+const wchar_t* const kMonthNames[] = {L"January",   L"February", L"March",    L"April",
+                                      L"May",       L"June",     L"July",     L"August",
+                                      L"September", L"October",  L"November", L"December"};
 
 // Days since 1970-01-01 of a proleptic Gregorian date.
 long long DaysFromCivil(long long y, int m, int d)
@@ -89,7 +90,9 @@ std::wstring Number(int value, int width, bool pad)
 }
 } // namespace
 
-COleDateTimeSpan::COleDateTimeSpan(double dblSpanSrc) : m_span(dblSpanSrc) {}
+COleDateTimeSpan::COleDateTimeSpan(double dblSpanSrc) : m_span(dblSpanSrc)
+{
+}
 
 COleDateTimeSpan::COleDateTimeSpan(LONG lDays, int nHours, int nMins, int nSecs)
 {
@@ -98,7 +101,8 @@ COleDateTimeSpan::COleDateTimeSpan(LONG lDays, int nHours, int nMins, int nSecs)
 
 void COleDateTimeSpan::SetDateTimeSpan(LONG lDays, int nHours, int nMins, int nSecs)
 {
-    const long long seconds = static_cast<long long>(nHours) * 3600 + static_cast<long long>(nMins) * 60 + nSecs;
+    const long long seconds =
+        static_cast<long long>(nHours) * 3600 + static_cast<long long>(nMins) * 60 + nSecs;
     m_span = static_cast<double>(lDays) + static_cast<double>(seconds) / kSecondsPerDay;
     m_status = valid;
 }
@@ -198,15 +202,16 @@ COleDateTime& COleDateTime::operator=(time_t timeSrc)
         m_status = invalid;
         return *this;
     }
-    SetDateTime(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
+    SetDateTime(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min,
+                local.tm_sec);
     return *this;
 }
 
 int COleDateTime::SetDateTime(int nYear, int nMonth, int nDay, int nHour, int nMin, int nSec)
 {
     const bool ok = nYear >= 100 && nYear <= 9999 && nMonth >= 1 && nMonth <= 12 && nDay >= 1 &&
-                    nDay <= DaysInMonth(nYear, nMonth) && nHour >= 0 && nHour <= 23 && nMin >= 0 && nMin <= 59 &&
-                    nSec >= 0 && nSec <= 59;
+                    nDay <= DaysInMonth(nYear, nMonth) && nHour >= 0 && nHour <= 23 && nMin >= 0 &&
+                    nMin <= 59 && nSec >= 0 && nSec <= 59;
     if (!ok) {
         m_dt = 0;
         m_status = invalid;
@@ -325,33 +330,67 @@ CString COleDateTime::Format(LPCTSTR pFormat) const
         }
         const int hour12 = f.hour % 12 == 0 ? 12 : f.hour % 12;
         switch (code) {
-        case L'Y': out += Number(f.year, 4, pad); break;
-        case L'y': out += Number(f.year % 100, 2, pad); break;
-        case L'm': out += Number(f.month, 2, pad); break;
-        case L'd': out += Number(f.day, 2, pad); break;
-        case L'H': out += Number(f.hour, 2, pad); break;
-        case L'I': out += Number(hour12, 2, pad); break;
-        case L'M': out += Number(f.minute, 2, pad); break;
-        case L'S': out += Number(f.second, 2, pad); break;
-        case L'j': out += Number(f.dayOfYear, 3, pad); break;
-        case L'w': out += Number(f.dayOfWeek, 1, pad); break;
-        case L'p': out += f.hour < 12 ? L"AM" : L"PM"; break;
-        case L'a': out += std::wstring(kDayNames[f.dayOfWeek]).substr(0, 3); break;
-        case L'A': out += kDayNames[f.dayOfWeek]; break;
-        case L'b': out += std::wstring(kMonthNames[f.month - 1]).substr(0, 3); break;
-        case L'B': out += kMonthNames[f.month - 1]; break;
+        case L'Y':
+            out += Number(f.year, 4, pad);
+            break;
+        case L'y':
+            out += Number(f.year % 100, 2, pad);
+            break;
+        case L'm':
+            out += Number(f.month, 2, pad);
+            break;
+        case L'd':
+            out += Number(f.day, 2, pad);
+            break;
+        case L'H':
+            out += Number(f.hour, 2, pad);
+            break;
+        case L'I':
+            out += Number(hour12, 2, pad);
+            break;
+        case L'M':
+            out += Number(f.minute, 2, pad);
+            break;
+        case L'S':
+            out += Number(f.second, 2, pad);
+            break;
+        case L'j':
+            out += Number(f.dayOfYear, 3, pad);
+            break;
+        case L'w':
+            out += Number(f.dayOfWeek, 1, pad);
+            break;
+        case L'p':
+            out += f.hour < 12 ? L"AM" : L"PM";
+            break;
+        case L'a':
+            out += std::wstring(kDayNames[f.dayOfWeek]).substr(0, 3);
+            break;
+        case L'A':
+            out += kDayNames[f.dayOfWeek];
+            break;
+        case L'b':
+            out += std::wstring(kMonthNames[f.month - 1]).substr(0, 3);
+            break;
+        case L'B':
+            out += kMonthNames[f.month - 1];
+            break;
         case L'x':
-            out += Number(f.month, 2, true) + L"/" + Number(f.day, 2, true) + L"/" + Number(f.year % 100, 2, true);
+            out += Number(f.month, 2, true) + L"/" + Number(f.day, 2, true) + L"/" +
+                   Number(f.year % 100, 2, true);
             break;
         case L'X':
-            out += Number(f.hour, 2, true) + L":" + Number(f.minute, 2, true) + L":" + Number(f.second, 2, true);
+            out +=
+                Number(f.hour, 2, true) + L":" + Number(f.minute, 2, true) + L":" + Number(f.second, 2, true);
             break;
         case L'c':
-            out += Number(f.month, 2, true) + L"/" + Number(f.day, 2, true) + L"/" + Number(f.year % 100, 2, true) +
-                   L" " + Number(f.hour, 2, true) + L":" + Number(f.minute, 2, true) + L":" +
-                   Number(f.second, 2, true);
+            out += Number(f.month, 2, true) + L"/" + Number(f.day, 2, true) + L"/" +
+                   Number(f.year % 100, 2, true) + L" " + Number(f.hour, 2, true) + L":" +
+                   Number(f.minute, 2, true) + L":" + Number(f.second, 2, true);
             break;
-        case L'%': out += L'%'; break;
+        case L'%':
+            out += L'%';
+            break;
         default:
             out += L'%';
             out += code;
@@ -381,7 +420,8 @@ COleDateTimeSpan COleDateTime::operator-(const COleDateTime& other) const
 {
     COleDateTimeSpan span(Linear(m_dt) - Linear(other.m_dt));
     if (m_status != valid || other.m_status != valid)
-        span.m_status = m_status == null || other.m_status == null ? COleDateTimeSpan::null : COleDateTimeSpan::invalid;
+        span.m_status =
+            m_status == null || other.m_status == null ? COleDateTimeSpan::null : COleDateTimeSpan::invalid;
     return span;
 }
 

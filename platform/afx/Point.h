@@ -12,9 +12,17 @@ public:
     // The packed form of mouse messages: x in the low word, y in the high, both signed.
     explicit CPoint(LPARAM packed) : POINT{GET_X_LPARAM(packed), GET_Y_LPARAM(packed)} {}
 
-    void Offset(int dx, int dy) { x += dx; y += dy; }
+    void Offset(int dx, int dy)
+    {
+        x += dx;
+        y += dy;
+    }
     void Offset(POINT p) { Offset(p.x, p.y); }
-    void SetPoint(int x0, int y0) { x = x0; y = y0; }
+    void SetPoint(int x0, int y0)
+    {
+        x = x0;
+        y = y0;
+    }
 
     bool operator==(const POINT& o) const { return x == o.x && y == o.y; }
     bool operator!=(const POINT& o) const { return !(*this == o); }
@@ -24,8 +32,28 @@ public:
     // The distance between two points is a size.
     CSize operator-(POINT p) const { return CSize(x - p.x, y - p.y); }
     CPoint operator-() const { return CPoint(-x, -y); }
-    CPoint& operator+=(SIZE s) { x += s.cx; y += s.cy; return *this; }
-    CPoint& operator-=(SIZE s) { x -= s.cx; y -= s.cy; return *this; }
-    CPoint& operator+=(POINT p) { x += p.x; y += p.y; return *this; }
-    CPoint& operator-=(POINT p) { x -= p.x; y -= p.y; return *this; }
+    CPoint& operator+=(SIZE s)
+    {
+        x += s.cx;
+        y += s.cy;
+        return *this;
+    }
+    CPoint& operator-=(SIZE s)
+    {
+        x -= s.cx;
+        y -= s.cy;
+        return *this;
+    }
+    CPoint& operator+=(POINT p)
+    {
+        x += p.x;
+        y += p.y;
+        return *this;
+    }
+    CPoint& operator-=(POINT p)
+    {
+        x -= p.x;
+        y -= p.y;
+        return *this;
+    }
 };

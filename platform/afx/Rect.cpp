@@ -22,8 +22,7 @@ BOOL CRect::IntersectRect(const RECT* a, const RECT* b)
     const RECT rb = *b;
     SetRect(std::max(ra.left, rb.left), std::max(ra.top, rb.top), std::min(ra.right, rb.right),
             std::min(ra.bottom, rb.bottom));
-    if (IsRectEmpty())
-    {
+    if (IsRectEmpty()) {
         SetRectEmpty();
         return FALSE;
     }
@@ -41,8 +40,7 @@ BOOL CRect::UnionRect(const RECT* a, const RECT* b)
     else
         SetRect(std::min(ra.left, rb.left), std::min(ra.top, rb.top), std::max(ra.right, rb.right),
                 std::max(ra.bottom, rb.bottom));
-    if (IsRectEmpty())
-    {
+    if (IsRectEmpty()) {
         SetRectEmpty();
         return FALSE;
     }

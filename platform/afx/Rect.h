@@ -32,23 +32,63 @@ public:
     BOOL PtInRect(POINT p) const { return p.x >= left && p.x < right && p.y >= top && p.y < bottom; }
     BOOL EqualRect(const RECT* r) const;
 
-    void SetRect(int l, int t, int r, int b) { left = l; top = t; right = r; bottom = b; }
+    void SetRect(int l, int t, int r, int b)
+    {
+        left = l;
+        top = t;
+        right = r;
+        bottom = b;
+    }
     void SetRectEmpty() { SetRect(0, 0, 0, 0); }
-    void CopyRect(const RECT* r) { if (r) *static_cast<RECT*>(this) = *r; }
+    void CopyRect(const RECT* r)
+    {
+        if (r)
+            *static_cast<RECT*>(this) = *r;
+    }
     void NormalizeRect();
 
-    void OffsetRect(int dx, int dy) { left += dx; right += dx; top += dy; bottom += dy; }
+    void OffsetRect(int dx, int dy)
+    {
+        left += dx;
+        right += dx;
+        top += dy;
+        bottom += dy;
+    }
     void OffsetRect(POINT p) { OffsetRect(p.x, p.y); }
     void OffsetRect(SIZE s) { OffsetRect(s.cx, s.cy); }
-    void MoveToX(int x) { right = x + Width(); left = x; }
-    void MoveToY(int y) { bottom = y + Height(); top = y; }
-    void MoveToXY(int x, int y) { MoveToX(x); MoveToY(y); }
+    void MoveToX(int x)
+    {
+        right = x + Width();
+        left = x;
+    }
+    void MoveToY(int y)
+    {
+        bottom = y + Height();
+        top = y;
+    }
+    void MoveToXY(int x, int y)
+    {
+        MoveToX(x);
+        MoveToY(y);
+    }
     void MoveToXY(POINT p) { MoveToXY(p.x, p.y); }
 
     void InflateRect(int d) { InflateRect(d, d); }
-    void InflateRect(int dx, int dy) { left -= dx; right += dx; top -= dy; bottom += dy; }
+    void InflateRect(int dx, int dy)
+    {
+        left -= dx;
+        right += dx;
+        top -= dy;
+        bottom += dy;
+    }
     void InflateRect(SIZE s) { InflateRect(s.cx, s.cy); }
-    void InflateRect(int l, int t, int r, int b) { left -= l; top -= t; right += r; bottom += b; }
+    void InflateRect(int l, int t, int r, int b)
+    {
+        left -= l;
+        top -= t;
+        right += r;
+        bottom += b;
+    }
     void InflateRect(const RECT* r) { InflateRect(r->left, r->top, r->right, r->bottom); }
     void DeflateRect(int d) { InflateRect(-d, -d); }
     void DeflateRect(int dx, int dy) { InflateRect(-dx, -dy); }
@@ -62,13 +102,55 @@ public:
 
     bool operator==(const RECT& r) const { return EqualRect(&r) != FALSE; }
     bool operator!=(const RECT& r) const { return !(*this == r); }
-    CRect& operator=(const RECT& r) { CopyRect(&r); return *this; }
-    CRect operator+(POINT p) const { CRect r(*this); r.OffsetRect(p); return r; }
-    CRect operator-(POINT p) const { CRect r(*this); r.OffsetRect(-p.x, -p.y); return r; }
-    CRect& operator+=(POINT p) { OffsetRect(p); return *this; }
-    CRect& operator-=(POINT p) { OffsetRect(-p.x, -p.y); return *this; }
-    CRect operator&(const RECT& o) const { CRect r; r.IntersectRect(this, &o); return r; }
-    CRect operator|(const RECT& o) const { CRect r; r.UnionRect(this, &o); return r; }
-    CRect& operator&=(const RECT& o) { CRect a(*this); IntersectRect(&a, &o); return *this; }
-    CRect& operator|=(const RECT& o) { CRect a(*this); UnionRect(&a, &o); return *this; }
+    CRect& operator=(const RECT& r)
+    {
+        CopyRect(&r);
+        return *this;
+    }
+    CRect operator+(POINT p) const
+    {
+        CRect r(*this);
+        r.OffsetRect(p);
+        return r;
+    }
+    CRect operator-(POINT p) const
+    {
+        CRect r(*this);
+        r.OffsetRect(-p.x, -p.y);
+        return r;
+    }
+    CRect& operator+=(POINT p)
+    {
+        OffsetRect(p);
+        return *this;
+    }
+    CRect& operator-=(POINT p)
+    {
+        OffsetRect(-p.x, -p.y);
+        return *this;
+    }
+    CRect operator&(const RECT& o) const
+    {
+        CRect r;
+        r.IntersectRect(this, &o);
+        return r;
+    }
+    CRect operator|(const RECT& o) const
+    {
+        CRect r;
+        r.UnionRect(this, &o);
+        return r;
+    }
+    CRect& operator&=(const RECT& o)
+    {
+        CRect a(*this);
+        IntersectRect(&a, &o);
+        return *this;
+    }
+    CRect& operator|=(const RECT& o)
+    {
+        CRect a(*this);
+        UnionRect(&a, &o);
+        return *this;
+    }
 };

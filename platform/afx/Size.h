@@ -14,6 +14,16 @@ public:
     CSize operator+(SIZE o) const { return CSize(cx + o.cx, cy + o.cy); }
     CSize operator-(SIZE o) const { return CSize(cx - o.cx, cy - o.cy); }
     CSize operator-() const { return CSize(-cx, -cy); }
-    CSize& operator+=(SIZE o) { cx += o.cx; cy += o.cy; return *this; }
-    CSize& operator-=(SIZE o) { cx -= o.cx; cy -= o.cy; return *this; }
+    CSize& operator+=(SIZE o)
+    {
+        cx += o.cx;
+        cy += o.cy;
+        return *this;
+    }
+    CSize& operator-=(SIZE o)
+    {
+        cx -= o.cx;
+        cy -= o.cy;
+        return *this;
+    }
 };

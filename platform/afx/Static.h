@@ -10,7 +10,8 @@ class CStatic : public CWnd
     DECLARE_DYNAMIC(CStatic)
 public:
     using CWnd::Create;
-    virtual BOOL Create(LPCTSTR lpszText, DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID = 0xffff);
+    virtual BOOL Create(LPCTSTR lpszText, DWORD dwStyle, const RECT& rect, CWnd* pParentWnd,
+                        UINT nID = 0xffff);
     // The static shows the bitmap; the caller keeps owning it.
     HBITMAP SetBitmap(HBITMAP hBitmap);
     HBITMAP GetBitmap() const;

@@ -147,8 +147,7 @@ int CString::CompareNoCase(const wchar_t* other) const
 {
     const wchar_t* a = m_str.c_str();
     const wchar_t* b = other ? other : L"";
-    for (;; ++a, ++b)
-    {
+    for (;; ++a, ++b) {
         const wint_t ca = std::towlower(static_cast<wint_t>(*a));
         const wint_t cb = std::towlower(static_cast<wint_t>(*b));
         if (ca != cb)
@@ -205,8 +204,7 @@ CString CString::Tokenize(const wchar_t* delimiters, int& start) const
     size_t pos = static_cast<size_t>(start);
     while (pos < m_str.size() && InSet(m_str[pos], delimiters))
         ++pos;
-    if (pos >= m_str.size())
-    {
+    if (pos >= m_str.size()) {
         start = -1;
         return CString();
     }
@@ -265,8 +263,7 @@ int CString::Replace(const wchar_t* from, const wchar_t* to)
     int n = 0;
     std::wstring out;
     size_t pos = 0;
-    for (;;)
-    {
+    for (;;) {
         const size_t hit = m_str.find(f, pos);
         if (hit == std::wstring::npos)
             break;
@@ -275,8 +272,7 @@ int CString::Replace(const wchar_t* from, const wchar_t* to)
         pos = hit + f.size();
         ++n;
     }
-    if (n)
-    {
+    if (n) {
         out.append(m_str, pos, std::wstring::npos);
         m_str.swap(out);
     }
@@ -425,11 +421,35 @@ CString operator+(wchar_t a, const CString& b)
     return r;
 }
 
-bool operator==(const CString& a, const CString& b) { return a.Str() == b.Str(); }
-bool operator==(const CString& a, const wchar_t* b) { return a.Compare(b) == 0; }
-bool operator==(const wchar_t* a, const CString& b) { return b.Compare(a) == 0; }
-bool operator!=(const CString& a, const CString& b) { return !(a == b); }
-bool operator!=(const CString& a, const wchar_t* b) { return !(a == b); }
-bool operator!=(const wchar_t* a, const CString& b) { return !(a == b); }
-bool operator<(const CString& a, const CString& b) { return a.Str() < b.Str(); }
-bool operator>(const CString& a, const CString& b) { return a.Str() > b.Str(); }
+bool operator==(const CString& a, const CString& b)
+{
+    return a.Str() == b.Str();
+}
+bool operator==(const CString& a, const wchar_t* b)
+{
+    return a.Compare(b) == 0;
+}
+bool operator==(const wchar_t* a, const CString& b)
+{
+    return b.Compare(a) == 0;
+}
+bool operator!=(const CString& a, const CString& b)
+{
+    return !(a == b);
+}
+bool operator!=(const CString& a, const wchar_t* b)
+{
+    return !(a == b);
+}
+bool operator!=(const wchar_t* a, const CString& b)
+{
+    return !(a == b);
+}
+bool operator<(const CString& a, const CString& b)
+{
+    return a.Str() < b.Str();
+}
+bool operator>(const CString& a, const CString& b)
+{
+    return a.Str() > b.Str();
+}

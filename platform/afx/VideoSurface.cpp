@@ -105,8 +105,8 @@ struct VideoState
     // UI thread only.
     QImage shown;
     STROVA_VIEW view{};
-    VideoPan pan;          // kept from finished drags
-    VideoPan livePan;      // the drag under way
+    VideoPan pan;     // kept from finished drags
+    VideoPan livePan; // the drag under way
     bool dragging = false;
     POINT dragStart{0, 0};
     QPointer<VideoOverlay> overlay;
@@ -145,8 +145,7 @@ protected:
         const VideoPan pan{s.pan.x + s.livePan.x, s.pan.y + s.livePan.y};
         const VideoSourceRect src = VideoSourceOf(s.view, s.shown.width(), s.shown.height(), pan);
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        if (s.view.bMirror)
-        {
+        if (s.view.bMirror) {
             painter.translate(width(), 0);
             painter.scale(-1, 1);
         }
@@ -162,8 +161,7 @@ private:
         font.setPixelSize(14);
         painter.setFont(font);
         const QFontMetrics metrics(font);
-        for (const STROVA_OSD_ITEM& item : view.osd)
-        {
+        for (const STROVA_OSD_ITEM& item : view.osd) {
             const std::size_t n = strnlen(item.szText, sizeof item.szText);
             if (n == 0)
                 continue;
@@ -201,8 +199,7 @@ void TakeOver(const std::shared_ptr<VideoState>& s)
     bool changed = false;
     {
         std::lock_guard lk(s->lock);
-        if (s->cleared)
-        {
+        if (s->cleared) {
             s->shown = QImage();
             s->pending = QImage();
             s->cleared = false;
@@ -211,8 +208,7 @@ void TakeOver(const std::shared_ptr<VideoState>& s)
             s->dragging = false;
             changed = true;
         }
-        if (s->fresh)
-        {
+        if (s->fresh) {
             std::swap(s->pending, s->shown);
             s->view = s->pendingView;
             s->fresh = false;
@@ -222,23 +218,21 @@ void TakeOver(const std::shared_ptr<VideoState>& s)
     if (!changed)
         return;
     const STROVA_VIEW& v = s->view;
-    const bool sameDrag = s->dragging && v.ptDragStart.x == s->dragStart.x && v.ptDragStart.y == s->dragStart.y;
-    if (s->dragging && (!v.bDragging || !sameDrag))
-    {
+    const bool sameDrag =
+        s->dragging && v.ptDragStart.x == s->dragStart.x && v.ptDragStart.y == s->dragStart.y;
+    if (s->dragging && (!v.bDragging || !sameDrag)) {
         s->pan = ClampPan(v, VideoPan{s->pan.x + s->livePan.x, s->pan.y + s->livePan.y});
         s->livePan = {};
         s->dragging = false;
     }
-    if (v.bDragging)
-    {
+    if (v.bDragging) {
         s->dragging = true;
         s->dragStart = v.ptDragStart;
         s->livePan = DragPan(v, v.ptDragStart, v.ptDragNow);
     }
     if (v.nZoomFactor <= 100)
         s->pan = s->livePan = {};
-    if (s->overlay)
-    {
+    if (s->overlay) {
         // A picture covers the whole window, so the window need not paint beneath it.
         s->overlay->setAttribute(Qt::WA_OpaquePaintEvent, !s->shown.isNull());
         s->overlay->update();
@@ -332,8 +326,7 @@ std::shared_ptr<IStrovaFrameSink> MakeVideoSink(HWND hwnd, void*)
         for (auto it = states.begin(); it != states.end();)
             it = it->second.expired() ? states.erase(it) : std::next(it);
         state = states[hwnd].lock();
-        if (!state)
-        {
+        if (!state) {
             state = std::make_shared<VideoState>();
             state->hwnd = hwnd;
             states[hwnd] = state;
@@ -342,7 +335,8 @@ std::shared_ptr<IStrovaFrameSink> MakeVideoSink(HWND hwnd, void*)
     if (vantor::win::IsGuiThread())
         Attach(state);
     else if (QCoreApplication* app = QCoreApplication::instance())
-        QMetaObject::invokeMethod(app, [state] { Attach(state); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            app, [state] { Attach(state); }, Qt::QueuedConnection);
     return std::make_shared<VideoSink>(state);
 }
 
@@ -356,10 +350,10 @@ HDC LendVideoPictureDc(const STROVA_PICTURE& p, void*)
     if (!p.pBgra || p.nWidth <= 0 || p.nHeight <= 0 || p.nStride < p.nWidth * 4)
         return nullptr;
     // Drawn straight into the library's picture, so what the callback draws is shown with it.
-    auto* image = new QImage(const_cast<uchar*>(p.pBgra), p.nWidth, p.nHeight, p.nStride, QImage::Format_RGB32);
+    auto* image =
+        new QImage(const_cast<uchar*>(p.pBgra), p.nWidth, p.nHeight, p.nStride, QImage::Format_RGB32);
     HDC dc = vantor::gdi::CreateDcForImage(image);
-    if (!dc)
-    {
+    if (!dc) {
         delete image;
         return nullptr;
     }

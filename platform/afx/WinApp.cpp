@@ -21,8 +21,7 @@ CString QuoteArgument(const CString& arg)
     if (!arg.IsEmpty() && arg.FindOneOf(L" \t\"") < 0)
         return arg;
     CString quoted(L"\"");
-    for (int i = 0; i < arg.GetLength(); ++i)
-    {
+    for (int i = 0; i < arg.GetLength(); ++i) {
         if (arg[i] == L'"')
             quoted += L'\\';
         quoted += arg[i];
@@ -61,11 +60,9 @@ CWinApp::CWinApp(LPCTSTR lpszAppName)
     m_pszAppName = m_strAppName.GetString();
     g_app = this;
     AfxInstallWindowHooks();
-    if (QCoreApplication* qapp = QCoreApplication::instance())
-    {
+    if (QCoreApplication* qapp = QCoreApplication::instance()) {
         const QStringList args = qapp->arguments();
-        for (qsizetype i = 1; i < args.size(); ++i)
-        {
+        for (qsizetype i = 1; i < args.size(); ++i) {
             if (!m_strCmdLine.IsEmpty())
                 m_strCmdLine += L' ';
             m_strCmdLine += QuoteArgument(CString(args[i].toStdWString()));
@@ -132,12 +129,9 @@ int AfxWinMain(int argc, char** argv, void (*buildObjects)(), void (*releaseObje
     if (buildObjects)
         buildObjects();
     int code = -1;
-    if (CWinApp* app = AfxGetApp())
-    {
-        if (app->m_strCmdLine.IsEmpty() && argc > 1)
-        {
-            for (int i = 1; i < argc; ++i)
-            {
+    if (CWinApp* app = AfxGetApp()) {
+        if (app->m_strCmdLine.IsEmpty() && argc > 1) {
+            for (int i = 1; i < argc; ++i) {
                 if (!app->m_strCmdLine.IsEmpty())
                     app->m_strCmdLine += L' ';
                 app->m_strCmdLine += QuoteArgument(CString(argv[i]));

@@ -17,8 +17,7 @@ CPaintDC::CPaintDC(CWnd* wnd) : m_hWnd(wnd ? wnd->GetSafeHwnd() : nullptr)
 
 CPaintDC::~CPaintDC()
 {
-    if (m_hDC)
-    {
+    if (m_hDC) {
         Detach();
         ::EndPaint(m_hWnd, &m_ps);
     }

@@ -17,15 +17,13 @@ Bitmap::Bitmap(IStream* stream, BOOL icm) : Image(stream, icm)
 
 Bitmap::Bitmap(INT width, INT height, PixelFormat format)
 {
-    if (width <= 0 || height <= 0 || static_cast<long long>(width) * height > (1LL << 28))
-    {
+    if (width <= 0 || height <= 0 || static_cast<long long>(width) * height > (1LL << 28)) {
         SetStatus(InvalidParameter);
         return;
     }
     bool alpha = format == PixelFormat32bppARGB || format == PixelFormat32bppPARGB;
     *m_image = QImage(width, height, alpha ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
-    if (m_image->isNull())
-    {
+    if (m_image->isNull()) {
         SetStatus(OutOfMemory);
         return;
     }
@@ -35,8 +33,7 @@ Bitmap::Bitmap(INT width, INT height, PixelFormat format)
 Bitmap::Bitmap(HBITMAP bitmap, HPALETTE)
 {
     QImage* pixels = vantor::gdi::ImageOf(bitmap);
-    if (!pixels)
-    {
+    if (!pixels) {
         SetStatus(InvalidParameter);
         return;
     }

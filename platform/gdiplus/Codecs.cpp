@@ -39,8 +39,8 @@ const Codec* Codecs(UINT* count)
         {{EncoderClsid(1), ImageFormatJPEG, L"Built-in JPEG Codec", nullptr, L"JPEG",
           L"*.JPG;*.JPEG;*.JPE;*.JFIF", L"image/jpeg", 0, 1, 0, 0, nullptr, nullptr},
          "jpeg"},
-        {{EncoderClsid(6), ImageFormatPNG, L"Built-in PNG Codec", nullptr, L"PNG", L"*.PNG", L"image/png", 0, 1,
-          0, 0, nullptr, nullptr},
+        {{EncoderClsid(6), ImageFormatPNG, L"Built-in PNG Codec", nullptr, L"PNG", L"*.PNG", L"image/png", 0,
+          1, 0, 0, nullptr, nullptr},
          "png"},
     };
     *count = static_cast<UINT>(std::size(codecs));
@@ -116,11 +116,10 @@ Status Encode(const QImage& image, const CLSID* encoder, const EncoderParameters
         return FileNotFound; // no such encoder
     int quality = 75;
     if (params)
-        for (UINT i = 0; i < params->Count; ++i)
-        {
+        for (UINT i = 0; i < params->Count; ++i) {
             const EncoderParameter& p = params->Parameter[i];
-            if (p.Guid == EncoderQuality && p.NumberOfValues >= 1 && p.Type == EncoderParameterValueTypeLong &&
-                p.Value)
+            if (p.Guid == EncoderQuality && p.NumberOfValues >= 1 &&
+                p.Type == EncoderParameterValueTypeLong && p.Value)
                 quality = static_cast<int>(std::min<ULONG>(*static_cast<const ULONG*>(p.Value), 100));
         }
     QBuffer buffer(out);

@@ -99,14 +99,24 @@ double Graphics::UnitScale(bool vertical) const
 {
     double dpi = vertical ? GetDpiY() : GetDpiX();
     double perUnit = 1;
-    switch (m_pageUnit)
-    {
-    case UnitDisplay: perUnit = Printing() ? dpi / 100 : 1; break;
-    case UnitPoint: perUnit = dpi / 72; break;
-    case UnitInch: perUnit = dpi; break;
-    case UnitDocument: perUnit = dpi / 300; break;
-    case UnitMillimeter: perUnit = dpi / 25.4; break;
-    default: break;
+    switch (m_pageUnit) {
+    case UnitDisplay:
+        perUnit = Printing() ? dpi / 100 : 1;
+        break;
+    case UnitPoint:
+        perUnit = dpi / 72;
+        break;
+    case UnitInch:
+        perUnit = dpi;
+        break;
+    case UnitDocument:
+        perUnit = dpi / 300;
+        break;
+    case UnitMillimeter:
+        perUnit = dpi / 25.4;
+        break;
+    default:
+        break;
     }
     return perUnit * m_pageScale;
 }
@@ -127,7 +137,8 @@ Status Graphics::SetPageScale(REAL scale)
     return Ok;
 }
 
-Status Graphics::TransformPoints(CoordinateSpace destination, CoordinateSpace source, PointF* points, INT count)
+Status Graphics::TransformPoints(CoordinateSpace destination, CoordinateSpace source, PointF* points,
+                                 INT count)
 {
     if (!points || count < 0)
         return SetStatus(InvalidParameter);
@@ -135,26 +146,24 @@ Status Graphics::TransformPoints(CoordinateSpace destination, CoordinateSpace so
     if (toDevice(destination) == toDevice(source))
         return Ok;
     double sx = UnitScale(false), sy = UnitScale(true);
-    for (INT i = 0; i < count; ++i)
-    {
+    for (INT i = 0; i < count; ++i) {
         points[i].X = REAL(toDevice(destination) ? points[i].X * sx : points[i].X / sx);
         points[i].Y = REAL(toDevice(destination) ? points[i].Y * sy : points[i].Y / sy);
     }
     return Ok;
 }
 
-template <class Draw>
-Status Graphics::Paint(Draw draw)
+template <class Draw> Status Graphics::Paint(Draw draw)
 {
     auto setup = [&](QPainter& p) {
         p.setRenderHint(QPainter::SmoothPixmapTransform, m_interpolation != InterpolationModeNearestNeighbor);
         p.setRenderHint(QPainter::Antialiasing,
                         m_smoothing == SmoothingModeAntiAlias || m_smoothing == SmoothingModeHighQuality);
-        p.setCompositionMode(m_compositing == CompositingModeSourceCopy ? QPainter::CompositionMode_Source
-                                                                         : QPainter::CompositionMode_SourceOver);
+        p.setCompositionMode(m_compositing == CompositingModeSourceCopy
+                                 ? QPainter::CompositionMode_Source
+                                 : QPainter::CompositionMode_SourceOver);
     };
-    if (m_dc)
-    {
+    if (m_dc) {
         auto dc = vantor::gdi::GetDc(m_dc);
         if (!dc)
             return SetStatus(InvalidParameter);
@@ -216,17 +225,16 @@ Status Graphics::DrawImage(Image* image, const RectF& dest, REAL sx, REAL sy, RE
     QRectF from(sx, sy, sw, sh);
     bool smooth = m_interpolation != InterpolationModeNearestNeighbor;
     double scaleX = std::abs(dest.Width) / sw, scaleY = std::abs(dest.Height) / sh;
-    if (smooth && (scaleX < 0.5 || scaleY < 0.5))
-    {
+    if (smooth && (scaleX < 0.5 || scaleY < 0.5)) {
         // Strong shrinking: average the source down first, as bilinear sampling alone would alias.
         QRect whole = from.toAlignedRect().intersected(source.rect());
-        if (!whole.isEmpty())
-        {
+        if (!whole.isEmpty()) {
             int w = std::max(1, static_cast<int>(std::lround(whole.width() * scaleX)));
             int h = std::max(1, static_cast<int>(std::lround(whole.height() * scaleY)));
             source = source.copy(whole).scaled(w, h, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-            from = QRectF((from.x() - whole.x()) * w / whole.width(), (from.y() - whole.y()) * h / whole.height(),
-                          from.width() * w / whole.width(), from.height() * h / whole.height());
+            from = QRectF((from.x() - whole.x()) * w / whole.width(),
+                          (from.y() - whole.y()) * h / whole.height(), from.width() * w / whole.width(),
+                          from.height() * h / whole.height());
         }
     }
     // Qt samples only inside the source rectangle; for the clamp mode the
@@ -234,8 +242,7 @@ Status Graphics::DrawImage(Image* image, const RectF& dest, REAL sx, REAL sy, RE
     bool framed = attributes && attributes->GetWrapMode() == WrapModeClamp;
     QRectF target(0, 0, std::abs(dest.Width), std::abs(dest.Height));
     QRectF clip = target;
-    if (framed)
-    {
+    if (framed) {
         source = WithBorder(source, attributes->GetBorderColor());
         double px = target.width() / from.width(), py = target.height() / from.height();
         from = from.translated(1, 1).adjusted(-1, -1, 1, 1);

@@ -62,8 +62,7 @@ public:
                      void* callbackData = nullptr);
 
 private:
-    template <class Draw>
-    Status Paint(Draw draw);
+    template <class Draw> Status Paint(Draw draw);
     bool Printing() const;
     // Device pixels per page unit, across and down.
     double UnitScale(bool vertical) const;

@@ -65,8 +65,7 @@ void Image::LoadBytes(const char* data, size_t size)
     QImageReader reader(&buffer);
     QByteArray format = reader.format(); // known before reading, not after
     QImage image = reader.read();
-    if (image.isNull())
-    {
+    if (image.isNull()) {
         // Neither a known format nor readable data: report it, keep nothing.
         *m_image = QImage();
         SetStatus(reader.error() == QImageReader::UnsupportedFormatError ? UnknownImageFormat : OutOfMemory);
@@ -78,19 +77,16 @@ void Image::LoadBytes(const char* data, size_t size)
 
 void Image::LoadFile(const WCHAR* filename)
 {
-    if (!filename)
-    {
+    if (!filename) {
         SetStatus(InvalidParameter);
         return;
     }
     QFile file(QString::fromWCharArray(filename));
-    if (!file.exists())
-    {
+    if (!file.exists()) {
         SetStatus(FileNotFound);
         return;
     }
-    if (!file.open(QIODevice::ReadOnly))
-    {
+    if (!file.open(QIODevice::ReadOnly)) {
         SetStatus(AccessDenied);
         return;
     }
@@ -100,15 +96,13 @@ void Image::LoadFile(const WCHAR* filename)
 
 void Image::LoadStream(IStream* stream)
 {
-    if (!stream)
-    {
+    if (!stream) {
         SetStatus(InvalidParameter);
         return;
     }
     std::vector<char> bytes;
     char chunk[64 * 1024];
-    for (;;)
-    {
+    for (;;) {
         ULONG read = 0;
         HRESULT hr = stream->Read(chunk, sizeof chunk, &read);
         bytes.insert(bytes.end(), chunk, chunk + read);

@@ -47,7 +47,7 @@ public:
     }
     HRESULT Seek(LARGE_INTEGER move, DWORD origin, ULARGE_INTEGER* position) override
     {
-        long long base = origin == STREAM_SEEK_SET ? 0
+        long long base = origin == STREAM_SEEK_SET   ? 0
                          : origin == STREAM_SEEK_CUR ? static_cast<long long>(m_position)
                          : origin == STREAM_SEEK_END ? static_cast<long long>(m_bytes.size())
                                                      : -1;

@@ -95,12 +95,11 @@ CMonitor CMonitors::GetNearestMonitor(const RECT& rect)
     const QList<QScreen*> screens = Screens();
     int best = 0;
     long long bestArea = -1;
-    for (int i = 0; i < screens.size(); ++i)
-    {
+    for (int i = 0; i < screens.size(); ++i) {
         const QRect overlap = screens[i]->geometry().intersected(r);
-        const long long area = overlap.isEmpty() ? 0 : static_cast<long long>(overlap.width()) * overlap.height();
-        if (area > bestArea)
-        {
+        const long long area =
+            overlap.isEmpty() ? 0 : static_cast<long long>(overlap.width()) * overlap.height();
+        if (area > bestArea) {
             best = i;
             bestArea = area;
         }

@@ -88,10 +88,8 @@ BOOL CPPToolTip::RelayEvent(MSG* pMsg)
 {
     if (!m_bCreated || !pMsg)
         return FALSE;
-    switch (pMsg->message)
-    {
-    case WM_MOUSEMOVE:
-    {
+    switch (pMsg->message) {
+    case WM_MOUSEMOVE: {
         HWND tool = ToolAt(pMsg->hwnd);
         if (tool == m_hHover)
             return FALSE;
@@ -108,8 +106,7 @@ BOOL CPPToolTip::RelayEvent(MSG* pMsg)
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN:
     case WM_MOUSEWHEEL:
-    case WM_MOUSELEAVE:
-    {
+    case WM_MOUSELEAVE: {
         const bool hadTip = !m_strShown.IsEmpty();
         Pop();
         if (pMsg->message == WM_MOUSELEAVE)
@@ -126,8 +123,7 @@ void CPPToolTip::Show(HWND tool)
     auto it = m_tools.find(tool);
     if (it == m_tools.end() || it->second.IsEmpty())
         return;
-    if (m_hFont)
-    {
+    if (m_hFont) {
         bool ok = false;
         const QFont font = vantor::gdi::FontOf(m_hFont, &ok);
         if (ok)

@@ -18,8 +18,23 @@ void CWndShadow::Create(HWND hParentWnd)
     m_hParent = hParentWnd;
 }
 
-BOOL CWndShadow::SetSize(int) { return m_hParent != nullptr; }
-BOOL CWndShadow::SetSharpness(unsigned int) { return m_hParent != nullptr; }
-BOOL CWndShadow::SetDarkness(unsigned int) { return m_hParent != nullptr; }
-BOOL CWndShadow::SetPosition(int, int) { return m_hParent != nullptr; }
-BOOL CWndShadow::SetColor(COLORREF) { return m_hParent != nullptr; }
+BOOL CWndShadow::SetSize(int)
+{
+    return m_hParent != nullptr;
+}
+BOOL CWndShadow::SetSharpness(unsigned int)
+{
+    return m_hParent != nullptr;
+}
+BOOL CWndShadow::SetDarkness(unsigned int)
+{
+    return m_hParent != nullptr;
+}
+BOOL CWndShadow::SetPosition(int, int)
+{
+    return m_hParent != nullptr;
+}
+BOOL CWndShadow::SetColor(COLORREF)
+{
+    return m_hParent != nullptr;
+}

@@ -31,8 +31,7 @@ int ScreenDpi()
 
 void ReleaseBitmap(Dc& dc)
 {
-    if (dc.state.bitmap && dc.state.bitmap->selectedIn == dc.handle)
-    {
+    if (dc.state.bitmap && dc.state.bitmap->selectedIn == dc.handle) {
         dc.state.bitmap->ClosePainter();
         dc.state.bitmap->selectedIn = 0;
     }
@@ -54,15 +53,13 @@ HDC NewDc(std::shared_ptr<Dc> dc)
 
 QPainter* Dc::Surface()
 {
-    switch (dcKind)
-    {
-    case DcKind::Painter: return borrowed && borrowed->isActive() ? borrowed : nullptr;
+    switch (dcKind) {
+    case DcKind::Painter:
+        return borrowed && borrowed->isActive() ? borrowed : nullptr;
     case DcKind::Image:
-        if (!own)
-        {
+        if (!own) {
             own = std::make_unique<QPainter>();
-            if (!image || image->isNull() || !own->begin(image))
-            {
+            if (!image || image->isNull() || !own->begin(image)) {
                 own.reset();
                 return nullptr;
             }
@@ -84,14 +81,13 @@ QPainter* Dc::Surface()
 QImage* Dc::PixelImage(QTransform* toImage)
 {
     *toImage = QTransform();
-    switch (dcKind)
-    {
-    case DcKind::Image: return image && !image->isNull() ? image : nullptr;
+    switch (dcKind) {
+    case DcKind::Image:
+        return image && !image->isNull() ? image : nullptr;
     case DcKind::Memory:
     case DcKind::Screen:
         return state.bitmap && !state.bitmap->image.isNull() ? &state.bitmap->image : nullptr;
-    case DcKind::Painter:
-    {
+    case DcKind::Painter: {
         // A window's painter draws into a backing-store image; read that.
         if (!borrowed || !borrowed->isActive() || !borrowed->paintEngine())
             return nullptr;
@@ -101,7 +97,8 @@ QImage* Dc::PixelImage(QTransform* toImage)
         *toImage = toPixels;
         return static_cast<QImage*>(target);
     }
-    case DcKind::Printer: return nullptr;
+    case DcKind::Printer:
+        return nullptr;
     }
     return nullptr;
 }
@@ -120,14 +117,19 @@ Paint::Paint(Dc& dc, bool useRop2)
     m_painter->setRenderHint(QPainter::SmoothPixmapTransform, false);
     m_painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
     m_painter->setOpacity(1.0);
-    if (useRop2 && !dc.Printing())
-    {
-        switch (dc.state.rop2)
-        {
-        case R2_XORPEN: m_painter->setCompositionMode(QPainter::RasterOp_SourceXorDestination); break;
-        case R2_NOT: m_painter->setCompositionMode(QPainter::RasterOp_NotDestination); break;
-        case R2_NOP: m_visible = false; break;
-        default: break;
+    if (useRop2 && !dc.Printing()) {
+        switch (dc.state.rop2) {
+        case R2_XORPEN:
+            m_painter->setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+            break;
+        case R2_NOT:
+            m_painter->setCompositionMode(QPainter::RasterOp_NotDestination);
+            break;
+        case R2_NOP:
+            m_visible = false;
+            break;
+        default:
+            break;
         }
     }
 }
@@ -163,8 +165,7 @@ QImage GrabSource(Dc& source, const QRect& logical, bool keepAlpha)
                              std::max(1, int(std::lround(piece.height() * sy))));
     QPoint at(int(std::lround((part.left() - inImage.left()) * sx)),
               int(std::lround((part.top() - inImage.top()) * sy)));
-    for (int y = 0; y < piece.height() && y + at.y() < out.height(); ++y)
-    {
+    for (int y = 0; y < piece.height() && y + at.y() < out.height(); ++y) {
         const QRgb* from = reinterpret_cast<const QRgb*>(piece.constScanLine(y));
         QRgb* to = reinterpret_cast<QRgb*>(out.scanLine(y + at.y()));
         for (int x = 0; x < piece.width() && x + at.x() < out.width(); ++x)
@@ -183,8 +184,7 @@ HDC CreateDcForPainter(QPainter* painter, QPaintDevice* device)
     dc->device = device ? device : painter->device();
     dc->base = painter->worldTransform();
     dc->toPixels = painter->deviceTransform();
-    if (dc->device)
-    {
+    if (dc->device) {
         dc->bounds = QRect(0, 0, dc->device->width(), dc->device->height());
         dc->dpiX = dc->device->logicalDpiX();
         dc->dpiY = dc->device->logicalDpiY();
@@ -252,12 +252,10 @@ HDC CreateCompatibleDC(HDC reference)
 {
     auto dc = std::make_shared<Dc>();
     dc->dcKind = DcKind::Memory;
-    if (auto ref = GetDc(reference))
-    {
+    if (auto ref = GetDc(reference)) {
         dc->dpiX = ref->dpiX;
         dc->dpiY = ref->dpiY;
-    }
-    else if (reference)
+    } else if (reference)
         return nullptr;
     else
         dc->dpiX = dc->dpiY = ScreenDpi();
@@ -309,18 +307,18 @@ HGDIOBJ SelectObject(HDC handle, HGDIOBJ object)
         slot = std::move(next);
         return old;
     };
-    switch (o->kind)
-    {
-    case Kind::Pen: return swap(s.pen, std::static_pointer_cast<Pen>(o));
-    case Kind::Brush: return swap(s.brush, std::static_pointer_cast<Brush>(o));
-    case Kind::Font: return swap(s.font, std::static_pointer_cast<Font>(o));
-    case Kind::Region:
-    {
+    switch (o->kind) {
+    case Kind::Pen:
+        return swap(s.pen, std::static_pointer_cast<Pen>(o));
+    case Kind::Brush:
+        return swap(s.brush, std::static_pointer_cast<Brush>(o));
+    case Kind::Font:
+        return swap(s.font, std::static_pointer_cast<Font>(o));
+    case Kind::Region: {
         int type = SelectClipRgn(handle, reinterpret_cast<HRGN>(object));
         return reinterpret_cast<HGDIOBJ>(static_cast<uintptr_t>(type));
     }
-    case Kind::Bitmap:
-    {
+    case Kind::Bitmap: {
         if (dc->dcKind != DcKind::Memory)
             return nullptr;
         auto bitmap = std::static_pointer_cast<Bitmap>(o);
@@ -332,7 +330,8 @@ HGDIOBJ SelectObject(HDC handle, HGDIOBJ object)
             bitmap->selectedIn = dc->handle;
         return swap(s.bitmap, bitmap);
     }
-    case Kind::Dc: return nullptr;
+    case Kind::Dc:
+        return nullptr;
     }
     return nullptr;
 }
@@ -343,13 +342,21 @@ HGDIOBJ GetCurrentObject(HDC handle, UINT type)
     if (!dc)
         return nullptr;
     const Object* o = nullptr;
-    switch (type)
-    {
-    case OBJ_PEN: o = dc->state.pen.get(); break;
-    case OBJ_BRUSH: o = dc->state.brush.get(); break;
-    case OBJ_FONT: o = dc->state.font.get(); break;
-    case OBJ_BITMAP: o = dc->state.bitmap.get(); break;
-    default: break;
+    switch (type) {
+    case OBJ_PEN:
+        o = dc->state.pen.get();
+        break;
+    case OBJ_BRUSH:
+        o = dc->state.brush.get();
+        break;
+    case OBJ_FONT:
+        o = dc->state.font.get();
+        break;
+    case OBJ_BITMAP:
+        o = dc->state.bitmap.get();
+        break;
+    default:
+        break;
     }
     return o ? reinterpret_cast<HGDIOBJ>(o->handle) : nullptr;
 }
@@ -362,33 +369,49 @@ int GetDeviceCaps(HDC handle, int index)
     QRect area = dc->bounds;
     if (dc->dcKind == DcKind::Memory && dc->state.bitmap && !dc->state.bitmap->image.isNull())
         area = dc->state.bitmap->image.rect();
-    auto mm = [](int pixels, int dpi) { return static_cast<int>(std::lround(pixels * 25.4 / std::max(1, dpi))); };
+    auto mm = [](int pixels, int dpi) {
+        return static_cast<int>(std::lround(pixels * 25.4 / std::max(1, dpi)));
+    };
     QRect paper = area;
     QPoint offset;
-    if (dc->paged)
-    {
+    if (dc->paged) {
         QPageLayout layout = dc->paged->pageLayout();
         paper = layout.fullRectPixels(dc->dpiX);
         offset = layout.paintRectPixels(dc->dpiX).topLeft() - paper.topLeft();
     }
-    switch (index)
-    {
-    case TECHNOLOGY: return dc->Printing() ? DT_RASPRINTER : DT_RASDISPLAY;
-    case HORZRES: return area.width();
-    case VERTRES: return area.height();
-    case HORZSIZE: return mm(area.width(), dc->dpiX);
-    case VERTSIZE: return mm(area.height(), dc->dpiY);
-    case LOGPIXELSX: return dc->dpiX;
-    case LOGPIXELSY: return dc->dpiY;
-    case BITSPIXEL: return 32;
-    case PLANES: return 1;
-    case NUMCOLORS: return -1;
-    case RASTERCAPS: return RC_BITBLT | RC_STRETCHBLT;
-    case PHYSICALWIDTH: return dc->Printing() ? paper.width() : 0;
-    case PHYSICALHEIGHT: return dc->Printing() ? paper.height() : 0;
-    case PHYSICALOFFSETX: return dc->Printing() ? offset.x() : 0;
-    case PHYSICALOFFSETY: return dc->Printing() ? offset.y() : 0;
-    default: return 0;
+    switch (index) {
+    case TECHNOLOGY:
+        return dc->Printing() ? DT_RASPRINTER : DT_RASDISPLAY;
+    case HORZRES:
+        return area.width();
+    case VERTRES:
+        return area.height();
+    case HORZSIZE:
+        return mm(area.width(), dc->dpiX);
+    case VERTSIZE:
+        return mm(area.height(), dc->dpiY);
+    case LOGPIXELSX:
+        return dc->dpiX;
+    case LOGPIXELSY:
+        return dc->dpiY;
+    case BITSPIXEL:
+        return 32;
+    case PLANES:
+        return 1;
+    case NUMCOLORS:
+        return -1;
+    case RASTERCAPS:
+        return RC_BITBLT | RC_STRETCHBLT;
+    case PHYSICALWIDTH:
+        return dc->Printing() ? paper.width() : 0;
+    case PHYSICALHEIGHT:
+        return dc->Printing() ? paper.height() : 0;
+    case PHYSICALOFFSETX:
+        return dc->Printing() ? offset.x() : 0;
+    case PHYSICALOFFSETY:
+        return dc->Printing() ? offset.y() : 0;
+    default:
+        return 0;
     }
 }
 
@@ -412,12 +435,10 @@ BOOL RestoreDC(HDC handle, int saved)
         return FALSE;
     DcState next = dc->saved[static_cast<size_t>(level - 1)];
     dc->saved.resize(static_cast<size_t>(level - 1));
-    if (next.bitmap != dc->state.bitmap)
-    {
+    if (next.bitmap != dc->state.bitmap) {
         if (next.bitmap && next.bitmap->selectedIn != 0 && next.bitmap->selectedIn != dc->handle)
             next.bitmap = dc->state.bitmap; // held by another DC meanwhile: keep ours
-        else
-        {
+        else {
             ReleaseBitmap(*dc);
             if (next.bitmap && !next.bitmap->stock)
                 next.bitmap->selectedIn = dc->handle;
@@ -427,20 +448,20 @@ BOOL RestoreDC(HDC handle, int saved)
     return TRUE;
 }
 
-#define VANTOR_DC_FIELD(Set, Get, field, Type)      \
-    Type Set(HDC handle, Type value)                \
-    {                                               \
-        auto dc = GetDc(handle);                    \
-        if (!dc)                                    \
-            return 0;                               \
-        Type old = static_cast<Type>(dc->state.field); \
-        dc->state.field = value;                    \
-        return old;                                 \
-    }                                               \
-    Type Get(HDC handle)                            \
-    {                                               \
-        auto dc = GetDc(handle);                    \
-        return dc ? static_cast<Type>(dc->state.field) : 0; \
+#define VANTOR_DC_FIELD(Set, Get, field, Type)                                                               \
+    Type Set(HDC handle, Type value)                                                                         \
+    {                                                                                                        \
+        auto dc = GetDc(handle);                                                                             \
+        if (!dc)                                                                                             \
+            return 0;                                                                                        \
+        Type old = static_cast<Type>(dc->state.field);                                                       \
+        dc->state.field = value;                                                                             \
+        return old;                                                                                          \
+    }                                                                                                        \
+    Type Get(HDC handle)                                                                                     \
+    {                                                                                                        \
+        auto dc = GetDc(handle);                                                                             \
+        return dc ? static_cast<Type>(dc->state.field) : 0;                                                  \
     }
 
 VANTOR_DC_FIELD(SetBkMode, GetBkMode, bkMode, int)
@@ -450,20 +471,20 @@ VANTOR_DC_FIELD(SetStretchBltMode, GetStretchBltMode, stretchMode, int)
 VANTOR_DC_FIELD(SetPolyFillMode, GetPolyFillMode, polyFillMode, int)
 #undef VANTOR_DC_FIELD
 
-#define VANTOR_DC_COLOR(Set, Get, field)                      \
-    COLORREF Set(HDC handle, COLORREF value)                  \
-    {                                                         \
-        auto dc = GetDc(handle);                              \
-        if (!dc)                                              \
-            return CLR_INVALID;                               \
-        COLORREF old = dc->state.field;                       \
-        dc->state.field = value & 0x00FFFFFF;                 \
-        return old;                                           \
-    }                                                         \
-    COLORREF Get(HDC handle)                                  \
-    {                                                         \
-        auto dc = GetDc(handle);                              \
-        return dc ? dc->state.field : CLR_INVALID;            \
+#define VANTOR_DC_COLOR(Set, Get, field)                                                                     \
+    COLORREF Set(HDC handle, COLORREF value)                                                                 \
+    {                                                                                                        \
+        auto dc = GetDc(handle);                                                                             \
+        if (!dc)                                                                                             \
+            return CLR_INVALID;                                                                              \
+        COLORREF old = dc->state.field;                                                                      \
+        dc->state.field = value & 0x00FFFFFF;                                                                \
+        return old;                                                                                          \
+    }                                                                                                        \
+    COLORREF Get(HDC handle)                                                                                 \
+    {                                                                                                        \
+        auto dc = GetDc(handle);                                                                             \
+        return dc ? dc->state.field : CLR_INVALID;                                                           \
     }
 
 VANTOR_DC_COLOR(SetBkColor, GetBkColor, bkColor)
@@ -560,8 +581,7 @@ BOOL MapPoints(HDC handle, POINT* points, int count, int sign)
     if (!dc || (!points && count > 0))
         return FALSE;
     QPoint d = dc->Offset() * sign;
-    for (int i = 0; i < count; ++i)
-    {
+    for (int i = 0; i < count; ++i) {
         points[i].x += d.x();
         points[i].y += d.y();
     }
@@ -577,8 +597,8 @@ QRegion WholeDevice(Dc& dc)
 {
     if (dc.dcKind == DcKind::Memory && dc.state.bitmap && !dc.state.bitmap->image.isNull())
         return QRegion(dc.state.bitmap->image.rect());
-    if (dc.dcKind == DcKind::Painter && dc.borrowed && dc.borrowed->isActive() && dc.borrowed->hasClipping())
-    {
+    if (dc.dcKind == DcKind::Painter && dc.borrowed && dc.borrowed->isActive() &&
+        dc.borrowed->hasClipping()) {
         // The paint event's own clip, in the DC's device space.
         QTransform now = dc.borrowed->worldTransform();
         QRegion clip = dc.borrowed->clipRegion();
@@ -603,8 +623,7 @@ int ExtSelectClipRgn(HDC handle, HRGN region, int mode)
     if (!dc)
         return ERROR;
     auto r = GetRegion(region);
-    if (!r)
-    {
+    if (!r) {
         if (mode != RGN_COPY || region)
             return ERROR;
         dc->state.clip.reset(); // no region: clipping off
@@ -612,14 +631,24 @@ int ExtSelectClipRgn(HDC handle, HRGN region, int mode)
     }
     QRegion current = dc->state.clip ? *dc->state.clip : WholeDevice(*dc);
     QRegion next;
-    switch (mode)
-    {
-    case RGN_COPY: next = r->region; break;
-    case RGN_AND: next = current & r->region; break;
-    case RGN_OR: next = current | r->region; break;
-    case RGN_XOR: next = current ^ r->region; break;
-    case RGN_DIFF: next = current - r->region; break;
-    default: return ERROR;
+    switch (mode) {
+    case RGN_COPY:
+        next = r->region;
+        break;
+    case RGN_AND:
+        next = current & r->region;
+        break;
+    case RGN_OR:
+        next = current | r->region;
+        break;
+    case RGN_XOR:
+        next = current ^ r->region;
+        break;
+    case RGN_DIFF:
+        next = current - r->region;
+        break;
+    default:
+        return ERROR;
     }
     dc->state.clip = next;
     return RegionType(next);
@@ -720,8 +749,7 @@ int StartDocW(HDC handle, const DOCINFOW*)
     if (!dc || dc->dcKind != DcKind::Printer || dc->docStarted)
         return -1;
     dc->own = std::make_unique<QPainter>();
-    if (!dc->own->begin(dc->paged))
-    {
+    if (!dc->own->begin(dc->paged)) {
         dc->own.reset();
         return -1;
     }

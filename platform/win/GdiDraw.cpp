@@ -16,13 +16,17 @@ namespace
 // GDI's cosmetic dash patterns, in pixels on and off.
 std::vector<int> DashPattern(int style)
 {
-    switch (style)
-    {
-    case PS_DASH: return {18, 6};
-    case PS_DOT: return {3, 3};
-    case PS_DASHDOT: return {9, 6, 3, 6};
-    case PS_DASHDOTDOT: return {9, 3, 3, 3, 3, 3};
-    default: return {};
+    switch (style) {
+    case PS_DASH:
+        return {18, 6};
+    case PS_DOT:
+        return {3, 3};
+    case PS_DASHDOT:
+        return {9, 6, 3, 6};
+    case PS_DASHDOTDOT:
+        return {9, 3, 3, 3, 3, 3};
+    default:
+        return {};
     }
 }
 
@@ -69,17 +73,14 @@ std::vector<QPoint> LinePixels(QPoint a, QPoint b)
     int dy = -std::abs(b.y() - a.y()), sy = a.y() < b.y() ? 1 : -1;
     int err = dx + dy;
     QPoint p = a;
-    while (p != b)
-    {
+    while (p != b) {
         out.push_back(p);
         int e2 = 2 * err;
-        if (e2 >= dy)
-        {
+        if (e2 >= dy) {
             err += dy;
             p.rx() += sx;
         }
-        if (e2 <= dx)
-        {
+        if (e2 <= dx) {
             err += dx;
             p.ry() += sy;
         }
@@ -93,8 +94,7 @@ int DrawSegment(Dc& dc, QPainter& p, QPoint a, QPoint b, int phase)
 {
     const Pen& pen = *dc.state.pen;
     QColor color = PenColor(dc);
-    if (pen.width > 1)
-    {
+    if (pen.width > 1) {
         QPen qpen(color, pen.width, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
         p.setPen(qpen);
         p.drawLine(a, b);
@@ -108,8 +108,7 @@ int DrawSegment(Dc& dc, QPainter& p, QPoint a, QPoint b, int phase)
         if (period == 0)
             return true;
         int k = (i + phase) % period;
-        for (size_t j = 0; j < dashes.size(); ++j)
-        {
+        for (size_t j = 0; j < dashes.size(); ++j) {
             if (k < dashes[j])
                 return j % 2 == 0;
             k -= dashes[j];
@@ -118,8 +117,7 @@ int DrawSegment(Dc& dc, QPainter& p, QPoint a, QPoint b, int phase)
     };
     std::vector<QPoint> pixels = LinePixels(a, b);
     bool opaqueGaps = period > 0 && dc.state.bkMode == OPAQUE;
-    for (size_t i = 0; i < pixels.size();)
-    {
+    for (size_t i = 0; i < pixels.size();) {
         // Runs of pixels in one row with the same dash state become one rectangle.
         bool state = on(static_cast<int>(i));
         size_t j = i + 1;
@@ -144,22 +142,18 @@ void DrawClosed(Dc& dc, QPainter& p, const QPainterPath& path)
     // edges stay out; the pen runs through the centres of the named pixels.
     auto brush = DcBrush(dc);
     p.setPen(Qt::NoPen);
-    if (brush && dc.state.brush->style == BS_HATCHED && dc.state.bkMode == OPAQUE)
-    {
+    if (brush && dc.state.brush->style == BS_HATCHED && dc.state.bkMode == OPAQUE) {
         p.setBrush(Color(dc.state.bkColor));
         p.drawPath(path);
     }
-    if (brush)
-    {
+    if (brush) {
         p.setBrush(*brush);
         p.drawPath(path);
     }
-    if (HasPen(dc))
-    {
+    if (HasPen(dc)) {
         const Pen& pen = *dc.state.pen;
         QPen qpen(PenColor(dc), pen.width <= 1 ? 0 : pen.width, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
-        if (pen.width <= 1 && pen.style != PS_SOLID && pen.style != PS_INSIDEFRAME)
-        {
+        if (pen.width <= 1 && pen.style != PS_SOLID && pen.style != PS_INSIDEFRAME) {
             QList<qreal> dashes;
             for (int d : DashPattern(pen.style))
                 dashes << d;
@@ -192,17 +186,25 @@ bool NeedsSource(DWORD rop)
 
 std::optional<QPainter::CompositionMode> SourceMode(DWORD rop)
 {
-    switch (rop)
-    {
-    case SRCCOPY: return QPainter::CompositionMode_Source;
-    case SRCAND: return QPainter::RasterOp_SourceAndDestination;
-    case SRCPAINT: return QPainter::RasterOp_SourceOrDestination;
-    case SRCINVERT: return QPainter::RasterOp_SourceXorDestination;
-    case SRCERASE: return QPainter::RasterOp_SourceAndNotDestination;
-    case NOTSRCCOPY: return QPainter::RasterOp_NotSource;
-    case NOTSRCERASE: return QPainter::RasterOp_NotSourceAndNotDestination;
-    case MERGEPAINT: return QPainter::RasterOp_NotSourceOrDestination;
-    default: return std::nullopt;
+    switch (rop) {
+    case SRCCOPY:
+        return QPainter::CompositionMode_Source;
+    case SRCAND:
+        return QPainter::RasterOp_SourceAndDestination;
+    case SRCPAINT:
+        return QPainter::RasterOp_SourceOrDestination;
+    case SRCINVERT:
+        return QPainter::RasterOp_SourceXorDestination;
+    case SRCERASE:
+        return QPainter::RasterOp_SourceAndNotDestination;
+    case NOTSRCCOPY:
+        return QPainter::RasterOp_NotSource;
+    case NOTSRCERASE:
+        return QPainter::RasterOp_NotSourceAndNotDestination;
+    case MERGEPAINT:
+        return QPainter::RasterOp_NotSourceOrDestination;
+    default:
+        return std::nullopt;
     }
 }
 
@@ -213,13 +215,15 @@ BOOL PatternBlt(Dc& dc, const QRect& r, DWORD rop)
         return FALSE;
     if (r.isEmpty())
         return TRUE;
-    switch (rop)
-    {
-    case BLACKNESS: p->fillRect(r, Qt::black); return TRUE;
-    case WHITENESS: p->fillRect(r, Qt::white); return TRUE;
+    switch (rop) {
+    case BLACKNESS:
+        p->fillRect(r, Qt::black);
+        return TRUE;
+    case WHITENESS:
+        p->fillRect(r, Qt::white);
+        return TRUE;
     case DSTINVERT:
-        if (!dc.Printing())
-        {
+        if (!dc.Printing()) {
             p->setCompositionMode(QPainter::RasterOp_NotDestination);
             p->fillRect(r, Qt::black);
         }
@@ -232,7 +236,8 @@ BOOL PatternBlt(Dc& dc, const QRect& r, DWORD rop)
             p->setCompositionMode(QPainter::RasterOp_SourceXorDestination);
         FillWith(dc, *p, r, *dc.state.brush);
         return TRUE;
-    default: return FALSE;
+    default:
+        return FALSE;
     }
 }
 
@@ -245,8 +250,7 @@ BOOL PutImage(Dc& dc, const QRect& dest, const QImage& src, DWORD rop)
     Paint p(dc);
     if (!p)
         return FALSE;
-    if (dc.Printing())
-    {
+    if (dc.Printing()) {
         // Printers know no raster operations: inverted copies still invert, the rest copy.
         QImage img = src;
         if (rop == NOTSRCCOPY)
@@ -303,8 +307,7 @@ namespace
 std::shared_ptr<Brush> BrushOrSysColor(HBRUSH handle)
 {
     auto value = reinterpret_cast<uintptr_t>(handle);
-    if (value >= 1 && value <= 31)
-    {
+    if (value >= 1 && value <= 31) {
         auto b = std::make_shared<Brush>();
         b->color = ::GetSysColor(static_cast<int>(value - 1)) & 0x00FFFFFF;
         return b;
@@ -372,14 +375,12 @@ BOOL DrawFocusRect(HDC handle, const RECT* rect)
         if (((x - r.left()) + (y - r.top())) % 2 == 0)
             p->fillRect(QRect(x, y, 1, 1), Qt::black);
     };
-    for (int x = r.left(); x <= r.right(); ++x)
-    {
+    for (int x = r.left(); x <= r.right(); ++x) {
         dot(x, r.top());
         if (r.bottom() != r.top())
             dot(x, r.bottom());
     }
-    for (int y = r.top() + 1; y < r.bottom(); ++y)
-    {
+    for (int y = r.top() + 1; y < r.bottom(); ++y) {
         dot(r.left(), y);
         if (r.right() != r.left())
             dot(r.right(), y);
@@ -435,8 +436,7 @@ BOOL Rectangle(HDC handle, int left, int top, int right, int bottom)
     if (r.width() < 1 || r.height() < 1 || !p.Visible())
         return TRUE;
     const Pen* pen = HasPen(*dc) ? dc->state.pen.get() : nullptr;
-    if (!pen)
-    {
+    if (!pen) {
         // Without a pen the fill stops one pixel short at the right and bottom.
         if (dc->state.brush)
             FillWith(*dc, *p, QRect(r.left(), r.top(), r.width() - 1, r.height() - 1), *dc->state.brush);
@@ -445,8 +445,7 @@ BOOL Rectangle(HDC handle, int left, int top, int right, int bottom)
     int w = std::max(1, pen->width);
     if (dc->state.brush)
         FillWith(*dc, *p, r.adjusted(w, w, -w, -w), *dc->state.brush);
-    if (w == 1 && pen->style != PS_SOLID && pen->style != PS_INSIDEFRAME)
-    {
+    if (w == 1 && pen->style != PS_SOLID && pen->style != PS_INSIDEFRAME) {
         int phase = 0;
         QPoint c[] = {r.topLeft(), r.topRight(), r.bottomRight(), r.bottomLeft(), r.topLeft()};
         for (int i = 0; i < 4; ++i)
@@ -529,8 +528,8 @@ BOOL Polyline(HDC handle, const POINT* points, int count)
         return TRUE;
     int phase = 0;
     for (int i = 1; i < count; ++i)
-        phase = DrawSegment(*dc, *p, QPoint(points[i - 1].x, points[i - 1].y), QPoint(points[i].x, points[i].y),
-                            phase);
+        phase = DrawSegment(*dc, *p, QPoint(points[i - 1].x, points[i - 1].y),
+                            QPoint(points[i].x, points[i].y), phase);
     return TRUE;
 }
 
@@ -566,8 +565,7 @@ BOOL AngleArc(HDC handle, int x, int y, DWORD radius, FLOAT startAngle, FLOAT sw
     // Steps of at most one pixel along the curve keep the arc one pixel thin.
     const double length = std::fabs(sweepAngle) * pi / 180.0 * r;
     const int steps = std::max(1, static_cast<int>(std::ceil(length)));
-    for (int i = 1; i <= steps; ++i)
-    {
+    for (int i = 1; i <= steps; ++i) {
         const QPoint next = at(startAngle + sweepAngle * static_cast<double>(i) / steps);
         if (next != points.back())
             points.push_back(next);
@@ -641,8 +639,8 @@ BOOL BitBlt(HDC dc, int x, int y, int width, int height, HDC source, int sx, int
     return StretchBlt(dc, x, y, width, height, source, sx, sy, width, height, rop);
 }
 
-BOOL TransparentBlt(HDC handle, int x, int y, int width, int height, HDC source, int sx, int sy, int sw, int sh,
-                    UINT transparent)
+BOOL TransparentBlt(HDC handle, int x, int y, int width, int height, HDC source, int sx, int sy, int sw,
+                    int sh, UINT transparent)
 {
     auto dc = GetDc(handle);
     auto src = GetDc(source);
@@ -653,8 +651,7 @@ BOOL TransparentBlt(HDC handle, int x, int y, int width, int height, HDC source,
         return FALSE;
     QImage image = prepared->image.convertToFormat(QImage::Format_ARGB32);
     QRgb key = qRgb(GetRValue(transparent), GetGValue(transparent), GetBValue(transparent));
-    for (int row = 0; row < image.height(); ++row)
-    {
+    for (int row = 0; row < image.height(); ++row) {
         auto* line = reinterpret_cast<QRgb*>(image.scanLine(row));
         for (int col = 0; col < image.width(); ++col)
             if ((line[col] & 0x00FFFFFFu) == (key & 0x00FFFFFFu))
@@ -675,8 +672,8 @@ BOOL AlphaBlend(HDC handle, int x, int y, int width, int height, HDC source, int
     if (!dc || !src || width < 0 || height < 0 || sw < 0 || sh < 0 || blend.BlendOp != AC_SRC_OVER)
         return FALSE;
     bool perPixel = (blend.AlphaFormat & AC_SRC_ALPHA) != 0;
-    auto prepared = PrepareSource(x, y, width, height, *src, sx, sy, sw, sh, perPixel,
-                                  dc->state.stretchMode == HALFTONE);
+    auto prepared =
+        PrepareSource(x, y, width, height, *src, sx, sy, sw, sh, perPixel, dc->state.stretchMode == HALFTONE);
     if (!prepared)
         return FALSE;
     Paint p(*dc);
@@ -701,8 +698,7 @@ BOOL GradientFill(HDC handle, const TRIVERTEX* vertices, ULONG vertexCount, cons
     if (!p)
         return FALSE;
     bool vertical = mode == GRADIENT_FILL_RECT_V;
-    for (ULONG i = 0; i < meshCount; ++i)
-    {
+    for (ULONG i = 0; i < meshCount; ++i) {
         TRIVERTEX a = vertices[rects[i].UpperLeft];
         TRIVERTEX b = vertices[rects[i].LowerRight];
         QRect r = Normal(a.x, a.y, b.x, b.y);
@@ -712,13 +708,15 @@ BOOL GradientFill(HDC handle, const TRIVERTEX* vertices, ULONG vertexCount, cons
         if (vertical ? a.y > b.y : a.x > b.x)
             std::swap(a, b);
         int steps = vertical ? r.height() : r.width();
-        for (int s = 0; s < steps; ++s)
-        {
+        for (int s = 0; s < steps; ++s) {
             auto mix = [&](COLOR16 from, COLOR16 to) {
-                return (static_cast<int>(from) + (static_cast<int>(to) - static_cast<int>(from)) * s / steps) >> 8;
+                return (static_cast<int>(from) +
+                        (static_cast<int>(to) - static_cast<int>(from)) * s / steps) >>
+                       8;
             };
             QColor c(mix(a.Red, b.Red), mix(a.Green, b.Green), mix(a.Blue, b.Blue));
-            QRect band = vertical ? QRect(r.left(), r.top() + s, r.width(), 1) : QRect(r.left() + s, r.top(), 1, r.height());
+            QRect band = vertical ? QRect(r.left(), r.top() + s, r.width(), 1)
+                                  : QRect(r.left() + s, r.top(), 1, r.height());
             p->fillRect(band, c);
         }
     }
@@ -781,8 +779,8 @@ BOOL FrameRgn(HDC dc, HRGN region, HBRUSH brush, int width, int height)
         return FALSE;
     return PaintRegion(dc, region, [&](Dc& d, QPainter& p, const QRegion& rgn) {
         // The frame is what the region loses when shrunk by the width and height.
-        QRegion inner = rgn & rgn.translated(width, 0) & rgn.translated(-width, 0) & rgn.translated(0, height) &
-                        rgn.translated(0, -height);
+        QRegion inner = rgn & rgn.translated(width, 0) & rgn.translated(-width, 0) &
+                        rgn.translated(0, height) & rgn.translated(0, -height);
         QRegion frame = rgn - inner;
         p.setClipRegion(frame, Qt::IntersectClip);
         FillWith(d, p, frame.boundingRect(), *b);

@@ -83,11 +83,9 @@ QPainter* Bitmap::Painter()
 {
     if (image.isNull())
         return nullptr;
-    if (!painter)
-    {
+    if (!painter) {
         painter = std::make_unique<QPainter>();
-        if (!painter->begin(&image))
-        {
+        if (!painter->begin(&image)) {
             painter.reset();
             return nullptr;
         }
@@ -97,8 +95,7 @@ QPainter* Bitmap::Painter()
 
 void Bitmap::ClosePainter()
 {
-    if (painter)
-    {
+    if (painter) {
         painter->end();
         painter.reset();
     }
@@ -136,43 +133,52 @@ std::shared_ptr<Object> MakeStock(int index)
         f->font = QFontFromLog(log);
         return f;
     };
-    switch (index)
-    {
-    case WHITE_BRUSH: return brush(BS_SOLID, RGB(255, 255, 255));
-    case LTGRAY_BRUSH: return brush(BS_SOLID, RGB(192, 192, 192));
-    case GRAY_BRUSH: return brush(BS_SOLID, RGB(128, 128, 128));
-    case DKGRAY_BRUSH: return brush(BS_SOLID, RGB(64, 64, 64));
-    case BLACK_BRUSH: return brush(BS_SOLID, RGB(0, 0, 0));
-    case NULL_BRUSH: return brush(BS_NULL, 0);
-    case WHITE_PEN: return pen(PS_SOLID, RGB(255, 255, 255));
-    case BLACK_PEN: return pen(PS_SOLID, RGB(0, 0, 0));
-    case NULL_PEN: return pen(PS_NULL, 0);
+    switch (index) {
+    case WHITE_BRUSH:
+        return brush(BS_SOLID, RGB(255, 255, 255));
+    case LTGRAY_BRUSH:
+        return brush(BS_SOLID, RGB(192, 192, 192));
+    case GRAY_BRUSH:
+        return brush(BS_SOLID, RGB(128, 128, 128));
+    case DKGRAY_BRUSH:
+        return brush(BS_SOLID, RGB(64, 64, 64));
+    case BLACK_BRUSH:
+        return brush(BS_SOLID, RGB(0, 0, 0));
+    case NULL_BRUSH:
+        return brush(BS_NULL, 0);
+    case WHITE_PEN:
+        return pen(PS_SOLID, RGB(255, 255, 255));
+    case BLACK_PEN:
+        return pen(PS_SOLID, RGB(0, 0, 0));
+    case NULL_PEN:
+        return pen(PS_NULL, 0);
     case OEM_FIXED_FONT:
     case ANSI_FIXED_FONT:
-    case SYSTEM_FIXED_FONT: return font(MakeLog(16, FW_NORMAL, L"Monospace", FIXED_PITCH | FF_MODERN));
+    case SYSTEM_FIXED_FONT:
+        return font(MakeLog(16, FW_NORMAL, L"Monospace", FIXED_PITCH | FF_MODERN));
     case ANSI_VAR_FONT:
     case DEVICE_DEFAULT_FONT:
-    case SYSTEM_FONT: return font(MakeLog(16, FW_BOLD, L"Sans Serif", VARIABLE_PITCH | FF_SWISS));
-    case DEFAULT_GUI_FONT: return font(MakeLog(-11, FW_NORMAL, L"Tahoma", VARIABLE_PITCH | FF_SWISS));
-    case DC_BRUSH:
-    {
+    case SYSTEM_FONT:
+        return font(MakeLog(16, FW_BOLD, L"Sans Serif", VARIABLE_PITCH | FF_SWISS));
+    case DEFAULT_GUI_FONT:
+        return font(MakeLog(-11, FW_NORMAL, L"Tahoma", VARIABLE_PITCH | FF_SWISS));
+    case DC_BRUSH: {
         auto b = brush(BS_SOLID, 0);
         b->dcBrush = true;
         return b;
     }
-    case DC_PEN:
-    {
+    case DC_PEN: {
         auto p = pen(PS_SOLID, 0);
         p->dcPen = true;
         return p;
     }
-    case kDefaultBitmap:
-    {
+    case kDefaultBitmap: {
         auto b = std::make_shared<Bitmap>();
         b->declaredBits = 1;
         return b;
     }
-    default: return nullptr;
+    default:
+        return nullptr;
     }
 }
 } // namespace
@@ -198,7 +204,8 @@ std::shared_ptr<Object> Stock(int index)
 QFont QFontFromLog(const LOGFONTW& log)
 {
     QFont font;
-    QString face = QString::fromWCharArray(log.lfFaceName, static_cast<int>(wcsnlen(log.lfFaceName, LF_FACESIZE)));
+    QString face =
+        QString::fromWCharArray(log.lfFaceName, static_cast<int>(wcsnlen(log.lfFaceName, LF_FACESIZE)));
     int family = log.lfPitchAndFamily & 0xF0;
     bool fixed = (log.lfPitchAndFamily & 0x03) == FIXED_PITCH || family == FF_MODERN;
     QFont::StyleHint hint = fixed ? QFont::Monospace : family == FF_ROMAN ? QFont::Serif : QFont::SansSerif;
@@ -207,8 +214,9 @@ QFont QFontFromLog(const LOGFONTW& log)
     QStringList families;
     if (!face.isEmpty())
         families << face;
-    families << (fixed ? QStringLiteral("monospace") : hint == QFont::Serif ? QStringLiteral("serif")
-                                                                             : QStringLiteral("sans-serif"));
+    families << (fixed                  ? QStringLiteral("monospace")
+                 : hint == QFont::Serif ? QStringLiteral("serif")
+                                        : QStringLiteral("sans-serif"));
     font.setFamilies(families);
     font.setStyleHint(hint);
     int weight = log.lfWeight <= 0 ? FW_NORMAL : std::clamp<int>(log.lfWeight, 1, 1000);
@@ -223,12 +231,10 @@ QFont QFontFromLog(const LOGFONTW& log)
         font.setPixelSize(-log.lfHeight);
     else if (log.lfHeight == 0)
         font.setPixelSize(12);
-    else
-    {
+    else {
         // A positive height is the cell (ascent + descent): find the pixel size giving it.
         int size = std::max(1, static_cast<int>(log.lfHeight));
-        for (int i = 0; i < 4; ++i)
-        {
+        for (int i = 0; i < 4; ++i) {
             font.setPixelSize(size);
             int cell = QFontMetrics(font).height();
             if (cell == log.lfHeight || cell <= 0)
@@ -245,18 +251,18 @@ QFont QFontFromLog(const LOGFONTW& log)
 
 std::optional<QBrush> QBrushFor(const Dc& dc, const Brush& brush)
 {
-    switch (brush.style)
-    {
-    case BS_NULL: return std::nullopt;
-    case BS_HATCHED:
-    {
+    switch (brush.style) {
+    case BS_NULL:
+        return std::nullopt;
+    case BS_HATCHED: {
         static const Qt::BrushStyle styles[] = {Qt::HorPattern,   Qt::VerPattern,   Qt::BDiagPattern,
                                                 Qt::FDiagPattern, Qt::CrossPattern, Qt::DiagCrossPattern};
         return QBrush(Color(brush.color), styles[std::clamp(brush.hatch, 0, 5)]);
     }
     case 3: // BS_PATTERN
         return QBrush(brush.pattern);
-    default: return QBrush(Color(brush.dcBrush ? dc.state.dcBrushColor : brush.color));
+    default:
+        return QBrush(Color(brush.dcBrush ? dc.state.dcBrushColor : brush.color));
     }
 }
 } // namespace vantor::gdi
@@ -274,14 +280,19 @@ DWORD GetObjectType(HGDIOBJ handle)
     auto object = Find(reinterpret_cast<uintptr_t>(handle));
     if (!object)
         return 0;
-    switch (object->kind)
-    {
-    case Kind::Pen: return OBJ_PEN;
-    case Kind::Brush: return OBJ_BRUSH;
-    case Kind::Font: return OBJ_FONT;
-    case Kind::Bitmap: return OBJ_BITMAP;
-    case Kind::Region: return OBJ_REGION;
-    case Kind::Dc: return static_cast<Dc&>(*object).dcKind == DcKind::Memory ? OBJ_MEMDC : OBJ_DC;
+    switch (object->kind) {
+    case Kind::Pen:
+        return OBJ_PEN;
+    case Kind::Brush:
+        return OBJ_BRUSH;
+    case Kind::Font:
+        return OBJ_FONT;
+    case Kind::Bitmap:
+        return OBJ_BITMAP;
+    case Kind::Region:
+        return OBJ_REGION;
+    case Kind::Dc:
+        return static_cast<Dc&>(*object).dcKind == DcKind::Memory ? OBJ_MEMDC : OBJ_DC;
     }
     return 0;
 }
@@ -311,24 +322,20 @@ int GetObjectW(HGDIOBJ handle, int bytes, LPVOID buffer)
         std::memcpy(buffer, data, static_cast<size_t>(n));
         return n;
     };
-    switch (object->kind)
-    {
-    case Kind::Pen:
-    {
+    switch (object->kind) {
+    case Kind::Pen: {
         auto& p = static_cast<Pen&>(*object);
         LOGPEN log{static_cast<UINT>(p.style), POINT{p.width, 0}, p.color};
         return put(&log, sizeof log);
     }
-    case Kind::Brush:
-    {
+    case Kind::Brush: {
         auto& b = static_cast<Brush&>(*object);
         LOGBRUSH log{b.style, b.color, static_cast<ULONG_PTR>(b.hatch)};
         return put(&log, sizeof log);
     }
     case Kind::Font:
         return put(&static_cast<Font&>(*object).log, sizeof(LOGFONTW));
-    case Kind::Bitmap:
-    {
+    case Kind::Bitmap: {
         auto& b = static_cast<Bitmap&>(*object);
         // Pixels are kept as 32-bit rows top-down; the record says so.
         DIBSECTION ds{};
@@ -341,8 +348,7 @@ int GetObjectW(HGDIOBJ handle, int bytes, LPVOID buffer)
             ds.dsBm.bmWidth = ds.dsBm.bmHeight = 1;
         // The buffer as it is: bits() could detach it from a painter drawing into it.
         ds.dsBm.bmBits = b.dibSection ? const_cast<uchar*>(b.image.constBits()) : nullptr;
-        if (b.dibSection && buffer && bytes >= static_cast<int>(sizeof(DIBSECTION)))
-        {
+        if (b.dibSection && buffer && bytes >= static_cast<int>(sizeof(DIBSECTION))) {
             ds.dsBmih.biSize = sizeof(BITMAPINFOHEADER);
             ds.dsBmih.biWidth = ds.dsBm.bmWidth;
             ds.dsBmih.biHeight = -ds.dsBm.bmHeight;
@@ -353,7 +359,8 @@ int GetObjectW(HGDIOBJ handle, int bytes, LPVOID buffer)
         }
         return put(&ds.dsBm, sizeof(BITMAP));
     }
-    default: return 0;
+    default:
+        return 0;
     }
 }
 
@@ -404,17 +411,18 @@ HBRUSH CreateBrushIndirect(const LOGBRUSH* log)
 {
     if (!log)
         return nullptr;
-    switch (log->lbStyle)
-    {
-    case BS_SOLID: return CreateSolidBrush(log->lbColor);
-    case BS_HATCHED: return CreateHatchBrush(static_cast<int>(log->lbHatch), log->lbColor);
-    case BS_NULL:
-    {
+    switch (log->lbStyle) {
+    case BS_SOLID:
+        return CreateSolidBrush(log->lbColor);
+    case BS_HATCHED:
+        return CreateHatchBrush(static_cast<int>(log->lbHatch), log->lbColor);
+    case BS_NULL: {
         auto brush = std::make_shared<Brush>();
         brush->style = BS_NULL;
         return reinterpret_cast<HBRUSH>(Register(brush));
     }
-    default: return nullptr;
+    default:
+        return nullptr;
     }
 }
 
@@ -489,23 +497,19 @@ HBITMAP CreateBitmap(int width, int height, UINT planes, UINT bitsPerPixel, cons
         return nullptr;
     QImage image(width, height, QImage::Format_RGB32);
     image.fill(Qt::black);
-    if (bits && bitsPerPixel == 32)
-    {
+    if (bits && bitsPerPixel == 32) {
         for (int y = 0; y < height; ++y)
-            std::memcpy(image.scanLine(y), static_cast<const BYTE*>(bits) + static_cast<size_t>(y) * width * 4,
+            std::memcpy(image.scanLine(y),
+                        static_cast<const BYTE*>(bits) + static_cast<size_t>(y) * width * 4,
                         static_cast<size_t>(width) * 4);
-        for (int y = 0; y < height; ++y)
-        {
+        for (int y = 0; y < height; ++y) {
             auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
             for (int x = 0; x < width; ++x)
                 row[x] |= 0xFF000000u;
         }
-    }
-    else if (bits && bitsPerPixel == 1)
-    {
+    } else if (bits && bitsPerPixel == 1) {
         int stride = ((width + 15) / 16) * 2; // rows are WORD-aligned
-        for (int y = 0; y < height; ++y)
-        {
+        for (int y = 0; y < height; ++y) {
             const BYTE* row = static_cast<const BYTE*>(bits) + static_cast<size_t>(y) * stride;
             for (int x = 0; x < width; ++x)
                 image.setPixel(x, y, (row[x / 8] & (0x80 >> (x % 8))) ? 0xFFFFFFFFu : 0xFF000000u);
@@ -547,19 +551,16 @@ HANDLE LoadImageW(HINSTANCE instance, LPCWSTR name, UINT type, int cx, int cy, U
     QImage image = reader.read();
     if (image.isNull())
         return nullptr;
-    if (image.hasAlphaChannel())
-    {
+    if (image.hasAlphaChannel()) {
         // GDI ignores a BMP's alpha byte: keep the colours as stored, opaque.
         image = image.convertToFormat(QImage::Format_ARGB32);
-        for (int y = 0; y < image.height(); ++y)
-        {
+        for (int y = 0; y < image.height(); ++y) {
             auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
             for (int x = 0; x < image.width(); ++x)
                 row[x] |= 0xFF000000u;
         }
         image.reinterpretAsFormat(QImage::Format_RGB32);
-    }
-    else
+    } else
         image = image.convertToFormat(QImage::Format_RGB32);
     if ((cx > 0 || cy > 0) && !(flags & LR_DEFAULTSIZE && cx == 0 && cy == 0))
         image = image.scaled(cx > 0 ? cx : image.width(), cy > 0 ? cy : image.height(), Qt::IgnoreAspectRatio,
@@ -626,8 +627,9 @@ QFont FontOf(HFONT font, bool* ok)
 HFONT CreateFontFromQFont(const QFont& qfont)
 {
     LOGFONTW log{};
-    log.lfHeight = -std::max(1, qfont.pixelSize() > 0 ? qfont.pixelSize()
-                                                      : static_cast<int>(std::lround(qfont.pointSizeF() * 96 / 72)));
+    log.lfHeight =
+        -std::max(1, qfont.pixelSize() > 0 ? qfont.pixelSize()
+                                           : static_cast<int>(std::lround(qfont.pointSizeF() * 96 / 72)));
     log.lfWeight = static_cast<LONG>(qfont.weight());
     log.lfItalic = qfont.italic();
     log.lfUnderline = qfont.underline();

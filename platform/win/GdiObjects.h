@@ -122,16 +122,16 @@ struct Dc : Object
     DcKind dcKind = DcKind::Memory;
     QPainter* borrowed = nullptr;
     QPaintDevice* device = nullptr;
-    QImage* image = nullptr;           // Image kind
-    std::unique_ptr<QPainter> own;     // Image and Printer kinds
+    QImage* image = nullptr;            // Image kind
+    std::unique_ptr<QPainter> own;      // Image and Printer kinds
     QPagedPaintDevice* paged = nullptr; // Printer kind
     bool docStarted = false;
     bool docEnded = false; // a finished document is not reopened by stray drawing
     bool pageOpen = false;
     int pagesStarted = 0;
-    QTransform base;                   // device space of a borrowed painter
-    QTransform toPixels;               // from that space to the painter's pixels
-    QRect bounds;                      // device area in device coordinates
+    QTransform base;     // device space of a borrowed painter
+    QTransform toPixels; // from that space to the painter's pixels
+    QRect bounds;        // device area in device coordinates
     int dpiX = 96;
     int dpiY = 96;
     DcState state;
@@ -150,23 +150,39 @@ uintptr_t Register(std::shared_ptr<Object> object);
 std::shared_ptr<Object> Find(uintptr_t handle);
 bool Unregister(uintptr_t handle);
 
-template <class T>
-std::shared_ptr<T> Get(const void* handle, Kind kind)
+template <class T> std::shared_ptr<T> Get(const void* handle, Kind kind)
 {
     auto object = Find(reinterpret_cast<uintptr_t>(handle));
     if (!object || object->kind != kind)
         return nullptr;
     return std::static_pointer_cast<T>(object);
 }
-inline std::shared_ptr<Dc> GetDc(HDC dc) { return Get<Dc>(dc, Kind::Dc); }
-inline std::shared_ptr<Pen> GetPen(const void* h) { return Get<Pen>(h, Kind::Pen); }
-inline std::shared_ptr<Brush> GetBrush(const void* h) { return Get<Brush>(h, Kind::Brush); }
-inline std::shared_ptr<Font> GetFont(const void* h) { return Get<Font>(h, Kind::Font); }
-inline std::shared_ptr<Bitmap> GetBitmap(const void* h) { return Get<Bitmap>(h, Kind::Bitmap); }
-inline std::shared_ptr<Region> GetRegion(const void* h) { return Get<Region>(h, Kind::Region); }
+inline std::shared_ptr<Dc> GetDc(HDC dc)
+{
+    return Get<Dc>(dc, Kind::Dc);
+}
+inline std::shared_ptr<Pen> GetPen(const void* h)
+{
+    return Get<Pen>(h, Kind::Pen);
+}
+inline std::shared_ptr<Brush> GetBrush(const void* h)
+{
+    return Get<Brush>(h, Kind::Brush);
+}
+inline std::shared_ptr<Font> GetFont(const void* h)
+{
+    return Get<Font>(h, Kind::Font);
+}
+inline std::shared_ptr<Bitmap> GetBitmap(const void* h)
+{
+    return Get<Bitmap>(h, Kind::Bitmap);
+}
+inline std::shared_ptr<Region> GetRegion(const void* h)
+{
+    return Get<Region>(h, Kind::Region);
+}
 
-template <class H>
-H HandleOf(const Object& o)
+template <class H> H HandleOf(const Object& o)
 {
     return reinterpret_cast<H>(o.handle);
 }

@@ -83,14 +83,24 @@ int CombineRgn(HRGN destination, HRGN source1, HRGN source2, int mode)
     if (!d || !a || (mode != RGN_COPY && !b))
         return ERROR;
     QRegion result;
-    switch (mode)
-    {
-    case RGN_AND: result = a->region & b->region; break;
-    case RGN_OR: result = a->region | b->region; break;
-    case RGN_XOR: result = a->region ^ b->region; break;
-    case RGN_DIFF: result = a->region - b->region; break;
-    case RGN_COPY: result = a->region; break;
-    default: return ERROR;
+    switch (mode) {
+    case RGN_AND:
+        result = a->region & b->region;
+        break;
+    case RGN_OR:
+        result = a->region | b->region;
+        break;
+    case RGN_XOR:
+        result = a->region ^ b->region;
+        break;
+    case RGN_DIFF:
+        result = a->region - b->region;
+        break;
+    case RGN_COPY:
+        result = a->region;
+        break;
+    default:
+        return ERROR;
     }
     d->region = result;
     return TypeOf(result);
@@ -120,7 +130,8 @@ int GetRgnBox(HRGN region, RECT* box)
     if (!r || !box)
         return ERROR;
     QRect b = r->region.boundingRect();
-    *box = r->region.isEmpty() ? RECT{0, 0, 0, 0} : RECT{b.left(), b.top(), b.left() + b.width(), b.top() + b.height()};
+    *box = r->region.isEmpty() ? RECT{0, 0, 0, 0}
+                               : RECT{b.left(), b.top(), b.left() + b.width(), b.top() + b.height()};
     return TypeOf(r->region);
 }
 

@@ -77,15 +77,12 @@ struct Line
 Line StripPrefix(const QString& s)
 {
     Line line;
-    for (qsizetype i = 0; i < s.size(); ++i)
-    {
-        if (s[i] == u'&' && i + 1 < s.size())
-        {
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        if (s[i] == u'&' && i + 1 < s.size()) {
             ++i;
             if (s[i] != u'&')
                 line.underline = static_cast<int>(line.text.size());
-        }
-        else if (s[i] == u'&')
+        } else if (s[i] == u'&')
             continue;
         line.text += s[i];
     }
@@ -98,10 +95,8 @@ QString ExpandTabs(const QString& s, const QFontMetrics& fm)
         return s;
     QString out;
     int stop = std::max(1, 8 * fm.averageCharWidth());
-    for (QChar c : s)
-    {
-        if (c != u'\t')
-        {
+    for (QChar c : s) {
+        if (c != u'\t') {
             out += c;
             continue;
         }
@@ -119,8 +114,7 @@ QStringList Wrap(const QString& paragraph, int width, const QFontMetrics& fm)
     QStringList lines;
     QString current;
     auto place = [&](QString word) {
-        while (Width(fm, word) > width && word.size() > 1)
-        {
+        while (Width(fm, word) > width && word.size() > 1) {
             qsizetype fit = 1;
             while (fit < word.size() && Width(fm, word.left(fit + 1)) <= width)
                 ++fit;
@@ -130,13 +124,11 @@ QStringList Wrap(const QString& paragraph, int width, const QFontMetrics& fm)
         current = word;
     };
     const QStringList words = paragraph.split(u' ');
-    for (const QString& word : words)
-    {
+    for (const QString& word : words) {
         QString candidate = current.isEmpty() ? word : current + u' ' + word;
         if (Width(fm, candidate) <= width)
             current = candidate;
-        else
-        {
+        else {
             if (!current.isEmpty())
                 lines << current;
             place(word);
@@ -152,8 +144,7 @@ QString Ellipsize(const QString& s, int width, const QFontMetrics& fm)
         return s;
     const QString dots = QStringLiteral("...");
     qsizetype lo = 0, hi = s.size();
-    while (lo < hi)
-    {
+    while (lo < hi) {
         qsizetype mid = (lo + hi + 1) / 2;
         if (Width(fm, s.left(mid) + dots) <= width)
             lo = mid;
@@ -173,8 +164,7 @@ BOOL TextOutW(HDC handle, int x, int y, LPCWSTR text, int count)
     QFontMetrics fm = MetricsFor(*dc);
     int width = Width(fm, s);
     bool updateCp = dc->state.textAlign & TA_UPDATECP;
-    if (updateCp)
-    {
+    if (updateCp) {
         x = dc->state.position.x();
         y = dc->state.position.y();
     }
@@ -188,7 +178,8 @@ BOOL TextOutW(HDC handle, int x, int y, LPCWSTR text, int count)
     return TRUE;
 }
 
-BOOL ExtTextOutW(HDC handle, int x, int y, UINT options, const RECT* rect, LPCWSTR text, UINT count, const INT* dx)
+BOOL ExtTextOutW(HDC handle, int x, int y, UINT options, const RECT* rect, LPCWSTR text, UINT count,
+                 const INT* dx)
 {
     auto dc = GetDc(handle);
     if (!dc || (!text && count > 0))
@@ -197,9 +188,10 @@ BOOL ExtTextOutW(HDC handle, int x, int y, UINT options, const RECT* rect, LPCWS
     if (!p)
         return FALSE;
     // The rectangle may come with its corners swapped.
-    QRect box = rect ? QRect(QPoint(std::min(rect->left, rect->right), std::min(rect->top, rect->bottom)),
-                             QPoint(std::max(rect->left, rect->right) - 1, std::max(rect->top, rect->bottom) - 1))
-                     : QRect();
+    QRect box =
+        rect ? QRect(QPoint(std::min(rect->left, rect->right), std::min(rect->top, rect->bottom)),
+                     QPoint(std::max(rect->left, rect->right) - 1, std::max(rect->top, rect->bottom) - 1))
+             : QRect();
     if (rect && (options & ETO_OPAQUE))
         p->fillRect(box, Color(dc->state.bkColor));
     if (rect && (options & ETO_CLIPPED))
@@ -209,8 +201,7 @@ BOOL ExtTextOutW(HDC handle, int x, int y, UINT options, const RECT* rect, LPCWS
         return TRUE;
     QFontMetrics fm = MetricsFor(*dc);
     int width = Width(fm, s);
-    if (dx)
-    {
+    if (dx) {
         width = 0;
         for (UINT i = 0; i < count; ++i)
             width += dx[i];
@@ -218,16 +209,14 @@ BOOL ExtTextOutW(HDC handle, int x, int y, UINT options, const RECT* rect, LPCWS
     QPoint at = AlignedOrigin(*dc, x, y, width, fm);
     // With an opaque rectangle the background is already laid.
     bool opaque = dc->state.bkMode == OPAQUE && !(rect && (options & ETO_OPAQUE));
-    if (!dx)
-    {
+    if (!dx) {
         DrawRun(*dc, *p, at.x(), at.y(), s, fm, opaque);
         return TRUE;
     }
     if (opaque)
         p->fillRect(QRect(at.x(), at.y(), width, Cell(fm)), Color(dc->state.bkColor));
     int pen = at.x();
-    for (UINT i = 0; i < count; ++i)
-    {
+    for (UINT i = 0; i < count; ++i) {
         DrawRun(*dc, *p, pen, at.y(), QString(s[static_cast<qsizetype>(i)]), fm, false);
         pen += dx[i];
     }
@@ -251,21 +240,17 @@ int DrawTextW(HDC handle, LPCWSTR text, int count, RECT* rect, UINT format)
         paragraphs = QString(all).remove(u'\r').split(u'\n');
 
     std::vector<Line> lines;
-    for (const QString& paragraph : paragraphs)
-    {
+    for (const QString& paragraph : paragraphs) {
         QString expanded = (format & DT_EXPANDTABS) ? ExpandTabs(paragraph, fm) : paragraph;
-        QStringList parts = ((format & DT_WORDBREAK) && !(format & DT_SINGLELINE))
-                                ? Wrap(expanded, width, fm)
-                                : QStringList{expanded};
+        QStringList parts = ((format & DT_WORDBREAK) && !(format & DT_SINGLELINE)) ? Wrap(expanded, width, fm)
+                                                                                   : QStringList{expanded};
         for (const QString& part : parts)
             lines.push_back((format & DT_NOPREFIX) ? Line{part, -1} : StripPrefix(part));
     }
     if (format & (DT_END_ELLIPSIS | DT_WORD_ELLIPSIS | DT_PATH_ELLIPSIS))
-        for (Line& line : lines)
-        {
+        for (Line& line : lines) {
             QString cut = Ellipsize(line.text, width, fm);
-            if (cut != line.text)
-            {
+            if (cut != line.text) {
                 line.text = cut;
                 if (line.underline >= cut.size() - 3)
                     line.underline = -1;
@@ -277,8 +262,7 @@ int DrawTextW(HDC handle, LPCWSTR text, int count, RECT* rect, UINT format)
         widest = std::max(widest, Width(fm, line.text));
     int total = lineHeight * static_cast<int>(lines.size());
 
-    if (format & DT_CALCRECT)
-    {
+    if (format & DT_CALCRECT) {
         rect->right = rect->left + widest;
         rect->bottom = rect->top + total;
         return total;
@@ -297,8 +281,7 @@ int DrawTextW(HDC handle, LPCWSTR text, int count, RECT* rect, UINT format)
     if (!(format & DT_NOCLIP))
         p->setClipRect(ToQRect(*rect), Qt::IntersectClip);
     bool opaque = dc->state.bkMode == OPAQUE;
-    for (size_t i = 0; i < lines.size(); ++i)
-    {
+    for (size_t i = 0; i < lines.size(); ++i) {
         const Line& line = lines[i];
         int w = Width(fm, line.text);
         int x = rect->left;
@@ -308,8 +291,7 @@ int DrawTextW(HDC handle, LPCWSTR text, int count, RECT* rect, UINT format)
             x = rect->right - w;
         int top = y + static_cast<int>(i) * lineHeight;
         DrawRun(*dc, *p, x, top, line.text, fm, opaque);
-        if (line.underline >= 0 && !(format & DT_HIDEPREFIX))
-        {
+        if (line.underline >= 0 && !(format & DT_HIDEPREFIX)) {
             int ux = x + Width(fm, line.text.left(line.underline));
             int uw = fm.horizontalAdvance(line.text[line.underline]);
             p->fillRect(QRect(ux, top + fm.ascent() + 1, uw, 1), Color(dc->state.textColor));

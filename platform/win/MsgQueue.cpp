@@ -54,7 +54,8 @@ DWORD Now()
     // Milliseconds of this process; any thread stamps the messages it posts.
     static const auto start = std::chrono::steady_clock::now();
     return static_cast<DWORD>(
-        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count());
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start)
+            .count());
 }
 
 // Receives posted messages and wake-ups for carried calls on the UI thread.
@@ -63,16 +64,14 @@ class Dispatcher : public QObject
 public:
     bool event(QEvent* e) override
     {
-        if (e->type() == kPostedType)
-        {
+        if (e->type() == kPostedType) {
             MSG msg = static_cast<PostedEvent*>(e)->msg;
             // A window destroyed after the post gets nothing, as its queue is gone.
             if (!msg.hwnd || Lookup(msg.hwnd))
                 RouteMessage(msg);
             return true;
         }
-        if (e->type() == kCarryType)
-        {
+        if (e->type() == kCarryType) {
             ServeCarriedCalls();
             return true;
         }
@@ -85,8 +84,7 @@ Dispatcher* TheDispatcher()
     static std::mutex lock;
     static Dispatcher* dispatcher = nullptr;
     std::lock_guard<std::mutex> guard(lock);
-    if (!dispatcher && QCoreApplication::instance())
-    {
+    if (!dispatcher && QCoreApplication::instance()) {
         dispatcher = new Dispatcher;
         dispatcher->moveToThread(QCoreApplication::instance()->thread());
     }
@@ -97,10 +95,7 @@ struct TimerKey
 {
     HWND hwnd;
     UINT_PTR id;
-    bool operator<(const TimerKey& o) const
-    {
-        return hwnd != o.hwnd ? hwnd < o.hwnd : id < o.id;
-    }
+    bool operator<(const TimerKey& o) const { return hwnd != o.hwnd ? hwnd < o.hwnd : id < o.id; }
 };
 
 std::map<TimerKey, QTimer*>& Timers()
@@ -113,8 +108,7 @@ UINT_PTR g_nextThreadTimer = 0x7000;
 
 void FireTimer(HWND hwnd, UINT_PTR id, TIMERPROC proc)
 {
-    if (hwnd && !Lookup(hwnd))
-    {
+    if (hwnd && !Lookup(hwnd)) {
         KillTimer(hwnd, id);
         return;
     }
@@ -142,8 +136,7 @@ void EnsureMessageMachinery()
         g_uiThreadId = GetCurrentThreadId();
 #ifdef VANTOR_HAS_WAIT_PUMP
     // The waits of this thread serve the calls that workers carry to it.
-    if (!pumpInstalled && IsGuiThread())
-    {
+    if (!pumpInstalled && IsGuiThread()) {
         SetUiThreadWaitPump(&ServeCarriedCalls);
         pumpInstalled = true;
     }
@@ -174,8 +167,7 @@ BOOL RouteMessage(MSG& msg)
 
 void ServeCarriedCalls()
 {
-    for (;;)
-    {
+    for (;;) {
         CarriedCall* call = nullptr;
         {
             std::lock_guard<std::mutex> guard(g_carryLock);
@@ -207,8 +199,7 @@ void SetShuttingDown(bool down)
 
 void RunOnUiThread(const std::function<void()>& fn)
 {
-    if (IsGuiThread())
-    {
+    if (IsGuiThread()) {
         fn();
         return;
     }
@@ -222,15 +213,12 @@ void RunOnUiThread(const std::function<void()>& fn)
     }
     QCoreApplication::postEvent(dispatcher, new QEvent(kCarryType));
     std::unique_lock<std::mutex> lock(g_carryLock);
-    while (!call.done)
-    {
+    while (!call.done) {
         g_carryDone.wait_for(lock, std::chrono::milliseconds(50));
-        if (g_shuttingDown && !call.done)
-        {
+        if (g_shuttingDown && !call.done) {
             // The UI thread will not serve it any more: withdraw the call.
             for (auto it = g_carried.begin(); it != g_carried.end(); ++it)
-                if (*it == &call)
-                {
+                if (*it == &call) {
                     g_carried.erase(it);
                     return;
                 }
@@ -241,8 +229,7 @@ void RunOnUiThread(const std::function<void()>& fn)
 void KillWindowTimers(HWND hwnd)
 {
     auto& timers = Timers();
-    for (auto it = timers.lower_bound(TimerKey{hwnd, 0}); it != timers.end() && it->first.hwnd == hwnd;)
-    {
+    for (auto it = timers.lower_bound(TimerKey{hwnd, 0}); it != timers.end() && it->first.hwnd == hwnd;) {
         it->second->stop();
         it->second->deleteLater();
         it = timers.erase(it);
@@ -254,8 +241,7 @@ using namespace vantor::win;
 
 LRESULT SendMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (!IsGuiThread())
-    {
+    if (!IsGuiThread()) {
         LRESULT result = 0;
         RunOnUiThread([&] { result = SendMessage(hwnd, message, wParam, lParam); });
         return result;
@@ -282,16 +268,16 @@ BOOL PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 void PostQuitMessage(int exitCode)
 {
     if (QCoreApplication::instance())
-        QMetaObject::invokeMethod(QCoreApplication::instance(), [exitCode] { QCoreApplication::exit(exitCode); },
-                                  Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [exitCode] { QCoreApplication::exit(exitCode); },
+            Qt::QueuedConnection);
 }
 
 LRESULT DispatchMessage(const MSG* msg)
 {
     if (!msg)
         return 0;
-    if (msg->message == WM_TIMER && msg->lParam)
-    {
+    if (msg->message == WM_TIMER && msg->lParam) {
         reinterpret_cast<TIMERPROC>(msg->lParam)(msg->hwnd, WM_TIMER, msg->wParam, msg->time);
         return 0;
     }
@@ -339,8 +325,7 @@ UINT RegisterWindowMessage(LPCTSTR name)
 
 UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapse, TIMERPROC proc)
 {
-    if (!IsGuiThread())
-    {
+    if (!IsGuiThread()) {
         UINT_PTR result = 0;
         RunOnUiThread([&] { result = SetTimer(hwnd, id, elapse, proc); });
         return result;
@@ -356,8 +341,7 @@ UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapse, TIMERPROC proc)
     const int interval = static_cast<int>(std::max<UINT>(elapse, 10));
     auto& timers = Timers();
     QTimer*& timer = timers[TimerKey{hwnd, id}];
-    if (!timer)
-    {
+    if (!timer) {
         timer = new QTimer(dispatcher);
         QObject::connect(timer, &QTimer::timeout, dispatcher, [hwnd, id, timer] {
             auto it = Timers().find(TimerKey{hwnd, id});
@@ -372,8 +356,7 @@ UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapse, TIMERPROC proc)
 
 BOOL KillTimer(HWND hwnd, UINT_PTR id)
 {
-    if (!IsGuiThread())
-    {
+    if (!IsGuiThread()) {
         BOOL result = FALSE;
         RunOnUiThread([&] { result = KillTimer(hwnd, id); });
         return result;

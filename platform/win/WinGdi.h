@@ -422,34 +422,47 @@ DWORD GetObjectType(HGDIOBJ object);
 HGDIOBJ GetCurrentObject(HDC dc, UINT type);
 
 // Every GDI handle converts to HGDIOBJ, as the calls above expect.
-inline HGDIOBJ ToGdiObject(HPEN h) { return reinterpret_cast<HGDIOBJ>(h); }
-inline HGDIOBJ ToGdiObject(HBRUSH h) { return reinterpret_cast<HGDIOBJ>(h); }
-inline HGDIOBJ ToGdiObject(HFONT h) { return reinterpret_cast<HGDIOBJ>(h); }
-inline HGDIOBJ ToGdiObject(HBITMAP h) { return reinterpret_cast<HGDIOBJ>(h); }
-inline HGDIOBJ ToGdiObject(HRGN h) { return reinterpret_cast<HGDIOBJ>(h); }
-inline HGDIOBJ ToGdiObject(HGDIOBJ h) { return h; }
-template <class H>
-inline HGDIOBJ SelectObject(HDC dc, H object)
+inline HGDIOBJ ToGdiObject(HPEN h)
+{
+    return reinterpret_cast<HGDIOBJ>(h);
+}
+inline HGDIOBJ ToGdiObject(HBRUSH h)
+{
+    return reinterpret_cast<HGDIOBJ>(h);
+}
+inline HGDIOBJ ToGdiObject(HFONT h)
+{
+    return reinterpret_cast<HGDIOBJ>(h);
+}
+inline HGDIOBJ ToGdiObject(HBITMAP h)
+{
+    return reinterpret_cast<HGDIOBJ>(h);
+}
+inline HGDIOBJ ToGdiObject(HRGN h)
+{
+    return reinterpret_cast<HGDIOBJ>(h);
+}
+inline HGDIOBJ ToGdiObject(HGDIOBJ h)
+{
+    return h;
+}
+template <class H> inline HGDIOBJ SelectObject(HDC dc, H object)
 {
     return SelectObject(dc, ToGdiObject(object));
 }
-template <class H>
-inline BOOL DeleteObject(H object)
+template <class H> inline BOOL DeleteObject(H object)
 {
     return DeleteObject(ToGdiObject(object));
 }
-template <class H>
-inline int GetObjectW(H object, int bytes, LPVOID buffer)
+template <class H> inline int GetObjectW(H object, int bytes, LPVOID buffer)
 {
     return GetObjectW(ToGdiObject(object), bytes, buffer);
 }
-template <class H>
-inline int GetObject(H object, int bytes, LPVOID buffer)
+template <class H> inline int GetObject(H object, int bytes, LPVOID buffer)
 {
     return GetObjectW(ToGdiObject(object), bytes, buffer);
 }
-template <class H>
-inline DWORD GetObjectType(H object)
+template <class H> inline DWORD GetObjectType(H object)
 {
     return GetObjectType(ToGdiObject(object));
 }
@@ -461,7 +474,10 @@ HBRUSH CreateHatchBrush(int hatch, COLORREF color);
 HBRUSH CreateBrushIndirect(const LOGBRUSH* brush);
 HBRUSH CreatePatternBrush(HBITMAP bitmap);
 HFONT CreateFontIndirectW(const LOGFONTW* font);
-inline HFONT CreateFontIndirect(const LOGFONTW* font) { return CreateFontIndirectW(font); }
+inline HFONT CreateFontIndirect(const LOGFONTW* font)
+{
+    return CreateFontIndirectW(font);
+}
 HFONT CreateFontW(int height, int width, int escapement, int orientation, int weight, DWORD italic,
                   DWORD underline, DWORD strikeOut, DWORD charSet, DWORD outPrecision, DWORD clipPrecision,
                   DWORD quality, DWORD pitchAndFamily, LPCWSTR face);
@@ -592,7 +608,10 @@ BOOL GradientFill(HDC dc, const TRIVERTEX* vertices, ULONG vertexCount, const vo
 // ---- text ----------------------------------------------------------------
 
 BOOL TextOutW(HDC dc, int x, int y, LPCWSTR text, int count);
-inline BOOL TextOut(HDC dc, int x, int y, LPCWSTR text, int count) { return TextOutW(dc, x, y, text, count); }
+inline BOOL TextOut(HDC dc, int x, int y, LPCWSTR text, int count)
+{
+    return TextOutW(dc, x, y, text, count);
+}
 BOOL ExtTextOutW(HDC dc, int x, int y, UINT options, const RECT* rect, LPCWSTR text, UINT count,
                  const INT* dx);
 inline BOOL ExtTextOut(HDC dc, int x, int y, UINT options, const RECT* rect, LPCWSTR text, UINT count,
@@ -617,13 +636,19 @@ inline BOOL GetTextExtentPointW(HDC dc, LPCWSTR text, int count, SIZE* size)
     return GetTextExtentPoint32W(dc, text, count, size);
 }
 BOOL GetTextMetricsW(HDC dc, TEXTMETRICW* metrics);
-inline BOOL GetTextMetrics(HDC dc, TEXTMETRICW* metrics) { return GetTextMetricsW(dc, metrics); }
+inline BOOL GetTextMetrics(HDC dc, TEXTMETRICW* metrics)
+{
+    return GetTextMetricsW(dc, metrics);
+}
 int GetTextFaceW(HDC dc, int count, LPWSTR face);
 
 // ---- printing ------------------------------------------------------------
 
 int StartDocW(HDC dc, const DOCINFOW* info);
-inline int StartDoc(HDC dc, const DOCINFOW* info) { return StartDocW(dc, info); }
+inline int StartDoc(HDC dc, const DOCINFOW* info)
+{
+    return StartDocW(dc, info);
+}
 int EndDoc(HDC dc);
 int AbortDoc(HDC dc);
 int StartPage(HDC dc);

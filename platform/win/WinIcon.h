@@ -12,7 +12,7 @@
 
 struct ICONINFO
 {
-    BOOL fIcon;      // TRUE: an icon, its hot spot is its centre; FALSE: a cursor
+    BOOL fIcon; // TRUE: an icon, its hot spot is its centre; FALSE: a cursor
     DWORD xHotspot;
     DWORD yHotspot;
     HBITMAP hbmMask; // 1 where the background shows; twice the height when hbmColor is null
@@ -36,7 +36,8 @@ BOOL GetIconInfo(HICON icon, PICONINFO info);
 // cx or cy of 0: the icon's own size (DI_DEFAULTSIZE: the system icon size).
 // The icon is stretched to cx x cy. Step and flicker brush are not used: the
 // drawing goes straight to the DC, which is double-buffered anyway.
-BOOL DrawIconEx(HDC dc, int x, int y, HICON icon, int cx, int cy, UINT step, HBRUSH flickerFreeBrush, UINT flags);
+BOOL DrawIconEx(HDC dc, int x, int y, HICON icon, int cx, int cy, UINT step, HBRUSH flickerFreeBrush,
+                UINT flags);
 BOOL DrawIcon(HDC dc, int x, int y, HICON icon);
 
 // DrawState for icons and bitmaps: drawn at their own size and clipped to
@@ -53,10 +54,10 @@ using DRAWSTATEPROC = BOOL (*)(HDC dc, LPARAM data, WPARAM wData, int cx, int cy
 #define DSS_DISABLED 0x0020
 #define DSS_MONO 0x0080
 #define DSS_RIGHT 0x8000
-BOOL DrawStateW(HDC dc, HBRUSH brush, DRAWSTATEPROC proc, LPARAM data, WPARAM wData, int x, int y, int cx, int cy,
-                UINT flags);
-inline BOOL DrawState(HDC dc, HBRUSH brush, DRAWSTATEPROC proc, LPARAM data, WPARAM wData, int x, int y, int cx,
-                      int cy, UINT flags)
+BOOL DrawStateW(HDC dc, HBRUSH brush, DRAWSTATEPROC proc, LPARAM data, WPARAM wData, int x, int y, int cx,
+                int cy, UINT flags);
+inline BOOL DrawState(HDC dc, HBRUSH brush, DRAWSTATEPROC proc, LPARAM data, WPARAM wData, int x, int y,
+                      int cx, int cy, UINT flags)
 {
     return DrawStateW(dc, brush, proc, data, wData, x, y, cx, cy, flags);
 }

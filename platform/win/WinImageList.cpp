@@ -248,4 +248,3 @@ HIMAGELIST ImageList_LoadBitmapW(HINSTANCE instance, LPCWSTR name, int cx, int /
     }
     return list;
 }
-

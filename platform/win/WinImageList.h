@@ -58,4 +58,3 @@ inline HIMAGELIST ImageList_LoadBitmap(HINSTANCE instance, LPCWSTR bitmap, int c
 {
     return ImageList_LoadBitmapW(instance, bitmap, cx, grow, mask);
 }
-

@@ -123,7 +123,6 @@
 #define HDN_ENDTRACK HDN_ENDTRACKW
 #define HDI_WIDTH 0x0001
 
-
 #define LPSTR_TEXTCALLBACKW (reinterpret_cast<LPWSTR>(-1))
 
 struct LVITEMW

@@ -52,8 +52,7 @@ bool Fill(Block& block, SIZE_T bytes, UINT flags)
 
 // Runs use on the handle's block under the table's lock; a handle that names no
 // block gives fail, with ERROR_INVALID_HANDLE.
-template <class Result, class Use>
-Result WithBlock(HGLOBAL handle, Result fail, Use use)
+template <class Result, class Use> Result WithBlock(HGLOBAL handle, Result fail, Use use)
 {
     Table& t = Blocks();
     std::lock_guard<std::mutex> guard(t.lock);
@@ -117,9 +116,7 @@ BOOL GlobalUnlock(HGLOBAL handle)
 
 SIZE_T GlobalSize(HGLOBAL handle)
 {
-    return WithBlock(handle, SIZE_T(0), [&](Table& t, auto it) {
-        return it->second.size;
-    });
+    return WithBlock(handle, SIZE_T(0), [&](Table& t, auto it) { return it->second.size; });
 }
 
 HGLOBAL GlobalFree(HGLOBAL handle)
@@ -163,9 +160,8 @@ HGLOBAL GlobalReAlloc(HGLOBAL handle, SIZE_T bytes, UINT flags)
 
 UINT GlobalFlags(HGLOBAL handle)
 {
-    return WithBlock(handle, static_cast<UINT>(GMEM_INVALID_HANDLE), [&](Table& t, auto it) {
-        return it->second.locks & 0xFF;
-    });
+    return WithBlock(handle, static_cast<UINT>(GMEM_INVALID_HANDLE),
+                     [&](Table& t, auto it) { return it->second.locks & 0xFF; });
 }
 
 HGLOBAL GlobalHandle(LPCVOID address)

@@ -91,7 +91,7 @@ BOOL InsertMenuItemW(HMENU menu, UINT item, BOOL byPosition, LPCMENUITEMINFOW in
 BOOL GetMenuItemInfoW(HMENU menu, UINT item, BOOL byPosition, LPMENUITEMINFOW info);
 
 HMENU GetSubMenu(HMENU menu, int position);
-int GetMenuItemCount(HMENU menu); // -1 for a stale handle
+int GetMenuItemCount(HMENU menu);             // -1 for a stale handle
 UINT GetMenuItemID(HMENU menu, int position); // 0xFFFFFFFF for a submenu or no item
 // MF_* state bits of an item (with the item count in the high byte for a
 // submenu), or 0xFFFFFFFF when there is no such item.

@@ -135,4 +135,5 @@ using LPSHELLEXECUTEINFOW = SHELLEXECUTEINFOW*;
 // ERROR_INVALID_PARAMETER, ...) when nothing opened it.
 BOOL ShellExecuteExW(LPSHELLEXECUTEINFOW info);
 // Above 32 on success, else an SE_ERR_* code.
-HINSTANCE ShellExecuteW(HWND hwnd, LPCWSTR verb, LPCWSTR file, LPCWSTR parameters, LPCWSTR directory, int show);
+HINSTANCE ShellExecuteW(HWND hwnd, LPCWSTR verb, LPCWSTR file, LPCWSTR parameters, LPCWSTR directory,
+                        int show);

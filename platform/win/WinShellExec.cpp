@@ -53,16 +53,14 @@ int RunOpener(const std::string& target)
     if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, const_cast<char* const*>(argv), environ) != 0)
         return -1;
     const auto until = std::chrono::steady_clock::now() + kVerdictWait;
-    for (;;)
-    {
+    for (;;) {
         int status = 0;
         const pid_t done = waitpid(pid, &status, WNOHANG);
         if (done == pid)
             return WIFEXITED(status) ? WEXITSTATUS(status) : 4;
         if (done < 0 && errno != EINTR)
             return 4;
-        if (std::chrono::steady_clock::now() >= until)
-        {
+        if (std::chrono::steady_clock::now() >= until) {
             // Still opening: let it finish on its own and reap it then.
             std::thread([pid] { waitpid(pid, nullptr, 0); }).detach();
             return 0;
@@ -84,8 +82,7 @@ Outcome Open(LPCWSTR verb, LPCWSTR file, LPCWSTR directory)
     if (!IsOpenVerb(verb))
         return {SE_ERR_NOASSOC, ERROR_NO_ASSOCIATION};
     std::wstring target = file;
-    if (!IsUrl(target))
-    {
+    if (!IsUrl(target)) {
         QString path = QString::fromStdWString(target);
         if (QFileInfo(path).isRelative() && directory && *directory)
             path = QDir(QString::fromWCharArray(directory)).filePath(path);
@@ -95,27 +92,27 @@ Outcome Open(LPCWSTR verb, LPCWSTR file, LPCWSTR directory)
                                        : Outcome{SE_ERR_PNF, ERROR_PATH_NOT_FOUND};
         target = info.absoluteFilePath().toStdWString();
     }
-    switch (RunOpener(QString::fromStdWString(target).toUtf8().toStdString()))
-    {
-    case 0: return {42, ERROR_SUCCESS};
-    case 2: return {SE_ERR_FNF, ERROR_FILE_NOT_FOUND};
-    default: return {SE_ERR_NOASSOC, ERROR_NO_ASSOCIATION};
+    switch (RunOpener(QString::fromStdWString(target).toUtf8().toStdString())) {
+    case 0:
+        return {42, ERROR_SUCCESS};
+    case 2:
+        return {SE_ERR_FNF, ERROR_FILE_NOT_FOUND};
+    default:
+        return {SE_ERR_NOASSOC, ERROR_NO_ASSOCIATION};
     }
 }
 } // namespace
 
 BOOL ShellExecuteExW(LPSHELLEXECUTEINFOW info)
 {
-    if (!info || info->cbSize != sizeof(SHELLEXECUTEINFOW))
-    {
+    if (!info || info->cbSize != sizeof(SHELLEXECUTEINFOW)) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
     const Outcome outcome = Open(info->lpVerb, info->lpFile, info->lpDirectory);
     info->hInstApp = reinterpret_cast<HINSTANCE>(static_cast<INT_PTR>(outcome.seCode));
     info->hProcess = nullptr;
-    if (outcome.seCode <= 32)
-    {
+    if (outcome.seCode <= 32) {
         SetLastError(outcome.error);
         return FALSE;
     }

@@ -16,7 +16,8 @@ constexpr size_t kHeader = sizeof(USHORT);
 constexpr size_t kMaxPathBytes = 0xFFFF - kHeader;
 } // namespace
 
-HRESULT SHParseDisplayName(LPCWSTR name, void* bindContext, PIDLIST_ABSOLUTE* list, ULONG, ULONG* attributesOut)
+HRESULT SHParseDisplayName(LPCWSTR name, void* bindContext, PIDLIST_ABSOLUTE* list, ULONG,
+                           ULONG* attributesOut)
 {
     if (!list)
         return E_INVALIDARG;
@@ -26,7 +27,9 @@ HRESULT SHParseDisplayName(LPCWSTR name, void* bindContext, PIDLIST_ABSOLUTE* li
     if (!name || name[0] != L'/' || bindContext)
         return E_INVALIDARG;
     const std::string path = vantor::win::PathToUtf8(name);
-    struct stat st{};
+    struct stat st
+    {
+    };
     if (path.size() > kMaxPathBytes || stat(path.c_str(), &st) != 0)
         return HRESULT_FILE_NOT_FOUND;
     const size_t itemSize = kHeader + path.size();
@@ -52,8 +55,7 @@ BOOL SHGetPathFromIDListW(PCIDLIST_ABSOLUTE list, LPWSTR path)
         return FALSE;
     const std::string utf8(reinterpret_cast<const char*>(list) + kHeader, cb - kHeader);
     const std::wstring wide = vantor::win::Utf8ToWide(utf8);
-    if (wide.size() >= MAX_PATH)
-    {
+    if (wide.size() >= MAX_PATH) {
         SetLastError(ERROR_INSUFFICIENT_BUFFER);
         return FALSE;
     }
@@ -67,8 +69,7 @@ UINT ILGetSize(PCIDLIST_ABSOLUTE list)
         return 0;
     const BYTE* p = reinterpret_cast<const BYTE*>(list);
     UINT size = 0;
-    for (;;)
-    {
+    for (;;) {
         USHORT cb = 0;
         std::memcpy(&cb, p + size, kHeader);
         if (cb == 0)

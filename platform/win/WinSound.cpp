@@ -48,21 +48,20 @@ qint64 WavLengthMs(const QString& path)
     if (!file.open(QIODevice::ReadOnly))
         return -1;
     char head[12];
-    if (file.read(head, 12) != 12 || std::memcmp(head, "RIFF", 4) != 0 || std::memcmp(head + 8, "WAVE", 4) != 0)
+    if (file.read(head, 12) != 12 || std::memcmp(head, "RIFF", 4) != 0 ||
+        std::memcmp(head + 8, "WAVE", 4) != 0)
         return -1;
     uint16_t format = 0;
     uint16_t channels = 0;
     uint32_t rate = 0;
     uint16_t bits = 0;
     bool haveFormat = false;
-    for (int chunks = 0; chunks < 64; ++chunks)
-    {
+    for (int chunks = 0; chunks < 64; ++chunks) {
         char chunk[8];
         if (file.read(chunk, 8) != 8)
             return -1;
         const uint32_t size = Le32(chunk + 4);
-        if (std::memcmp(chunk, "fmt ", 4) == 0)
-        {
+        if (std::memcmp(chunk, "fmt ", 4) == 0) {
             char fmt[16];
             if (size < 16 || file.read(fmt, 16) != 16)
                 return -1;
@@ -75,11 +74,10 @@ qint64 WavLengthMs(const QString& path)
                 return -1;
             continue;
         }
-        if (std::memcmp(chunk, "data", 4) == 0)
-        {
+        if (std::memcmp(chunk, "data", 4) == 0) {
             // 1 PCM, 3 float, 0xFFFE extensible.
-            const bool playable = haveFormat && (format == 1 || format == 3 || format == 0xFFFE) && channels >= 1 &&
-                                  channels <= 8 && rate >= 1000 && rate <= 384000 &&
+            const bool playable = haveFormat && (format == 1 || format == 3 || format == 0xFFFE) &&
+                                  channels >= 1 && channels <= 8 && rate >= 1000 && rate <= 384000 &&
                                   (bits == 8 || bits == 16 || bits == 24 || bits == 32);
             const qint64 available = file.size() - file.pos();
             if (!playable || size == 0 || available <= 0)
@@ -107,8 +105,7 @@ void Stop()
 
 QString FileOf(LPCWSTR sound, DWORD flags)
 {
-    if ((flags & SND_RESOURCE) == SND_RESOURCE)
-    {
+    if ((flags & SND_RESOURCE) == SND_RESOURCE) {
         if (!IS_INTRESOURCE(sound))
             return QString();
         std::lock_guard<std::mutex> guard(g_lock);
@@ -146,8 +143,10 @@ BOOL Play(const QString& file, qint64 lengthMs, DWORD flags)
     clock.start();
     const qint64 limit = lengthMs + 3000;
     QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-        const bool loading = effect->status() == QSoundEffect::Loading || effect->status() == QSoundEffect::Null;
-        if (effect->status() == QSoundEffect::Error || (!loading && !effect->isPlaying()) || clock.elapsed() > limit)
+        const bool loading =
+            effect->status() == QSoundEffect::Loading || effect->status() == QSoundEffect::Null;
+        if (effect->status() == QSoundEffect::Error || (!loading && !effect->isPlaying()) ||
+            clock.elapsed() > limit)
             loop.quit();
     });
     poll.start(10);
@@ -165,8 +164,7 @@ BOOL PlaySoundW(LPCWSTR sound, HMODULE, DWORD flags)
     if (!app)
         return FALSE;
     const bool onUi = QThread::currentThread() == app->thread();
-    if (!sound || (flags & SND_PURGE))
-    {
+    if (!sound || (flags & SND_PURGE)) {
         if (onUi)
             Stop();
         else

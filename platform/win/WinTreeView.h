@@ -6,7 +6,6 @@
 #include "platform/win/WinCustomDraw.h"
 #include "platform/win/WinUser.h"
 
-
 #define WC_TREEVIEW L"SysTreeView32"
 
 #define TVS_HASBUTTONS 0x0001
@@ -110,7 +109,6 @@
 #define TVN_BEGINLABELEDIT TVN_BEGINLABELEDITW
 #define TVN_ENDLABELEDIT TVN_ENDLABELEDITW
 
-
 struct NMTVCUSTOMDRAW
 {
     NMCUSTOMDRAW nmcd;
@@ -191,26 +189,46 @@ using LPNMTVKEYDOWN = NMTVKEYDOWN*;
 
 inline HTREEITEM TreeView_InsertItem(HWND tree, const TVINSERTSTRUCT* insert)
 {
-    return reinterpret_cast<HTREEITEM>(SendMessage(tree, TVM_INSERTITEM, 0, reinterpret_cast<LPARAM>(insert)));
+    return reinterpret_cast<HTREEITEM>(
+        SendMessage(tree, TVM_INSERTITEM, 0, reinterpret_cast<LPARAM>(insert)));
 }
 inline BOOL TreeView_DeleteItem(HWND tree, HTREEITEM item)
 {
     return static_cast<BOOL>(SendMessage(tree, TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(item)));
 }
-inline BOOL TreeView_DeleteAllItems(HWND tree) { return TreeView_DeleteItem(tree, TVI_ROOT); }
+inline BOOL TreeView_DeleteAllItems(HWND tree)
+{
+    return TreeView_DeleteItem(tree, TVI_ROOT);
+}
 inline BOOL TreeView_Expand(HWND tree, HTREEITEM item, UINT code)
 {
     return static_cast<BOOL>(SendMessage(tree, TVM_EXPAND, code, reinterpret_cast<LPARAM>(item)));
 }
 inline HTREEITEM TreeView_GetNextItem(HWND tree, HTREEITEM item, UINT code)
 {
-    return reinterpret_cast<HTREEITEM>(SendMessage(tree, TVM_GETNEXTITEM, code, reinterpret_cast<LPARAM>(item)));
+    return reinterpret_cast<HTREEITEM>(
+        SendMessage(tree, TVM_GETNEXTITEM, code, reinterpret_cast<LPARAM>(item)));
 }
-inline HTREEITEM TreeView_GetChild(HWND tree, HTREEITEM item) { return TreeView_GetNextItem(tree, item, TVGN_CHILD); }
-inline HTREEITEM TreeView_GetNextSibling(HWND tree, HTREEITEM item) { return TreeView_GetNextItem(tree, item, TVGN_NEXT); }
-inline HTREEITEM TreeView_GetParent(HWND tree, HTREEITEM item) { return TreeView_GetNextItem(tree, item, TVGN_PARENT); }
-inline HTREEITEM TreeView_GetRoot(HWND tree) { return TreeView_GetNextItem(tree, nullptr, TVGN_ROOT); }
-inline HTREEITEM TreeView_GetSelection(HWND tree) { return TreeView_GetNextItem(tree, nullptr, TVGN_CARET); }
+inline HTREEITEM TreeView_GetChild(HWND tree, HTREEITEM item)
+{
+    return TreeView_GetNextItem(tree, item, TVGN_CHILD);
+}
+inline HTREEITEM TreeView_GetNextSibling(HWND tree, HTREEITEM item)
+{
+    return TreeView_GetNextItem(tree, item, TVGN_NEXT);
+}
+inline HTREEITEM TreeView_GetParent(HWND tree, HTREEITEM item)
+{
+    return TreeView_GetNextItem(tree, item, TVGN_PARENT);
+}
+inline HTREEITEM TreeView_GetRoot(HWND tree)
+{
+    return TreeView_GetNextItem(tree, nullptr, TVGN_ROOT);
+}
+inline HTREEITEM TreeView_GetSelection(HWND tree)
+{
+    return TreeView_GetNextItem(tree, nullptr, TVGN_CARET);
+}
 inline BOOL TreeView_SelectItem(HWND tree, HTREEITEM item)
 {
     return static_cast<BOOL>(SendMessage(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(item)));
@@ -231,7 +249,10 @@ inline HTREEITEM TreeView_HitTest(HWND tree, TVHITTESTINFO* info)
 {
     return reinterpret_cast<HTREEITEM>(SendMessage(tree, TVM_HITTEST, 0, reinterpret_cast<LPARAM>(info)));
 }
-inline UINT TreeView_GetCount(HWND tree) { return static_cast<UINT>(SendMessage(tree, TVM_GETCOUNT, 0, 0)); }
+inline UINT TreeView_GetCount(HWND tree)
+{
+    return static_cast<UINT>(SendMessage(tree, TVM_GETCOUNT, 0, 0));
+}
 inline BOOL TreeView_GetItemRect(HWND tree, HTREEITEM item, RECT* rect, BOOL textOnly)
 {
     *reinterpret_cast<HTREEITEM*>(rect) = item;
@@ -243,14 +264,18 @@ inline BOOL TreeView_EnsureVisible(HWND tree, HTREEITEM item)
 }
 inline HIMAGELIST TreeView_SetImageList(HWND tree, HIMAGELIST list, int which)
 {
-    return reinterpret_cast<HIMAGELIST>(SendMessage(tree, TVM_SETIMAGELIST, static_cast<WPARAM>(which), reinterpret_cast<LPARAM>(list)));
+    return reinterpret_cast<HIMAGELIST>(
+        SendMessage(tree, TVM_SETIMAGELIST, static_cast<WPARAM>(which), reinterpret_cast<LPARAM>(list)));
 }
 
 inline HWND TreeView_EditLabel(HWND tree, HTREEITEM item)
 {
     return reinterpret_cast<HWND>(SendMessage(tree, TVM_EDITLABEL, 0, reinterpret_cast<LPARAM>(item)));
 }
-inline HWND TreeView_GetEditControl(HWND tree) { return reinterpret_cast<HWND>(SendMessage(tree, TVM_GETEDITCONTROL, 0, 0)); }
+inline HWND TreeView_GetEditControl(HWND tree)
+{
+    return reinterpret_cast<HWND>(SendMessage(tree, TVM_GETEDITCONTROL, 0, 0));
+}
 inline BOOL TreeView_EndEditLabelNow(HWND tree, BOOL cancel)
 {
     return static_cast<BOOL>(SendMessage(tree, TVM_ENDEDITLABELNOW, static_cast<WPARAM>(cancel), 0));
@@ -258,11 +283,13 @@ inline BOOL TreeView_EndEditLabelNow(HWND tree, BOOL cancel)
 // Alphabetical, case not counting; recurse sorts every level below item.
 inline BOOL TreeView_SortChildren(HWND tree, HTREEITEM item, BOOL recurse)
 {
-    return static_cast<BOOL>(SendMessage(tree, TVM_SORTCHILDREN, static_cast<WPARAM>(recurse), reinterpret_cast<LPARAM>(item)));
+    return static_cast<BOOL>(
+        SendMessage(tree, TVM_SORTCHILDREN, static_cast<WPARAM>(recurse), reinterpret_cast<LPARAM>(item)));
 }
 inline BOOL TreeView_SortChildrenCB(HWND tree, const TVSORTCB* sort, BOOL recurse)
 {
-    return static_cast<BOOL>(SendMessage(tree, TVM_SORTCHILDRENCB, static_cast<WPARAM>(recurse), reinterpret_cast<LPARAM>(sort)));
+    return static_cast<BOOL>(
+        SendMessage(tree, TVM_SORTCHILDRENCB, static_cast<WPARAM>(recurse), reinterpret_cast<LPARAM>(sort)));
 }
 
 namespace vantor::win

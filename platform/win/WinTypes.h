@@ -61,11 +61,11 @@ using HRESULT = LONG;
 // Handles are opaque values. Kernel objects and windows are ids in the platform's
 // handle tables, so a stale handle is detected instead of dereferenced.
 using HANDLE = void*;
-#define VANTOR_DECLARE_HANDLE(name) \
-    struct name##__                 \
-    {                               \
-        int unused;                 \
-    };                              \
+#define VANTOR_DECLARE_HANDLE(name)                                                                          \
+    struct name##__                                                                                          \
+    {                                                                                                        \
+        int unused;                                                                                          \
+    };                                                                                                       \
     using name = name##__*
 VANTOR_DECLARE_HANDLE(HWND);
 VANTOR_DECLARE_HANDLE(HINSTANCE);
@@ -114,16 +114,19 @@ using HLOCAL = HGLOBAL;
 #define HIWORD(l) (static_cast<WORD>((static_cast<DWORD_PTR>(l) >> 16) & 0xffff))
 #define LOBYTE(w) (static_cast<BYTE>(static_cast<DWORD_PTR>(w) & 0xff))
 #define HIBYTE(w) (static_cast<BYTE>((static_cast<DWORD_PTR>(w) >> 8) & 0xff))
-#define MAKEWORD(a, b) (static_cast<WORD>((static_cast<BYTE>(a)) | (static_cast<WORD>(static_cast<BYTE>(b)) << 8)))
-#define MAKELONG(a, b) (static_cast<LONG>((static_cast<WORD>(a)) | (static_cast<DWORD>(static_cast<WORD>(b)) << 16)))
+#define MAKEWORD(a, b)                                                                                       \
+    (static_cast<WORD>((static_cast<BYTE>(a)) | (static_cast<WORD>(static_cast<BYTE>(b)) << 8)))
+#define MAKELONG(a, b)                                                                                       \
+    (static_cast<LONG>((static_cast<WORD>(a)) | (static_cast<DWORD>(static_cast<WORD>(b)) << 16)))
 #define MAKEWPARAM(l, h) (static_cast<WPARAM>(static_cast<DWORD>(MAKELONG(l, h))))
 #define MAKELPARAM(l, h) (static_cast<LPARAM>(static_cast<DWORD>(MAKELONG(l, h))))
 #define MAKELRESULT(l, h) (static_cast<LRESULT>(static_cast<DWORD>(MAKELONG(l, h))))
 #define GET_X_LPARAM(lp) (static_cast<int>(static_cast<short>(LOWORD(lp))))
 #define GET_Y_LPARAM(lp) (static_cast<int>(static_cast<short>(HIWORD(lp))))
 
-#define RGB(r, g, b) \
-    (static_cast<COLORREF>((static_cast<BYTE>(r)) | (static_cast<WORD>(static_cast<BYTE>(g)) << 8) | (static_cast<DWORD>(static_cast<BYTE>(b)) << 16)))
+#define RGB(r, g, b)                                                                                         \
+    (static_cast<COLORREF>((static_cast<BYTE>(r)) | (static_cast<WORD>(static_cast<BYTE>(g)) << 8) |         \
+                           (static_cast<DWORD>(static_cast<BYTE>(b)) << 16)))
 #define GetRValue(rgb) (LOBYTE(rgb))
 #define GetGValue(rgb) (LOBYTE((static_cast<WORD>(rgb)) >> 8))
 #define GetBValue(rgb) (LOBYTE((rgb) >> 16))
@@ -178,8 +181,7 @@ struct FILETIME
 };
 using LPFILETIME = FILETIME*;
 
-union LARGE_INTEGER
-{
+union LARGE_INTEGER {
     struct
     {
         DWORD LowPart;
@@ -188,8 +190,7 @@ union LARGE_INTEGER
     LONGLONG QuadPart;
 };
 
-union ULARGE_INTEGER
-{
+union ULARGE_INTEGER {
     struct
     {
         DWORD LowPart;
@@ -199,12 +200,27 @@ union ULARGE_INTEGER
 };
 
 // Memory helpers of the Win32 headers, as functions.
-inline void ZeroMemory(void* dst, size_t n) { std::memset(dst, 0, n); }
-inline void FillMemory(void* dst, size_t n, int value) { std::memset(dst, value, n); }
-inline void CopyMemory(void* dst, const void* src, size_t n) { std::memcpy(dst, src, n); }
-inline void MoveMemory(void* dst, const void* src, size_t n) { std::memmove(dst, src, n); }
+inline void ZeroMemory(void* dst, size_t n)
+{
+    std::memset(dst, 0, n);
+}
+inline void FillMemory(void* dst, size_t n, int value)
+{
+    std::memset(dst, value, n);
+}
+inline void CopyMemory(void* dst, const void* src, size_t n)
+{
+    std::memcpy(dst, src, n);
+}
+inline void MoveMemory(void* dst, const void* src, size_t n)
+{
+    std::memmove(dst, src, n);
+}
 #define UNREFERENCED_PARAMETER(p) ((void)(p))
-template <class T, size_t N> constexpr size_t _countof(T (&)[N]) { return N; }
+template <class T, size_t N> constexpr size_t _countof(T (&)[N])
+{
+    return N;
+}
 #define ARRAYSIZE(a) _countof(a)
 
 // number * numerator / denominator with a 64-bit product, rounded half away from
@@ -216,7 +232,8 @@ inline int MulDiv(int number, int numerator, int denominator)
     const long long product = static_cast<long long>(number) * numerator;
     long long q = product / denominator;
     const long long r = product % denominator;
-    if (r != 0 && 2 * (r < 0 ? -r : r) >= (denominator < 0 ? -static_cast<long long>(denominator) : denominator))
+    if (r != 0 &&
+        2 * (r < 0 ? -r : r) >= (denominator < 0 ? -static_cast<long long>(denominator) : denominator))
         q += ((product < 0) != (denominator < 0)) ? -1 : 1;
     if (q > INT32_MAX || q < INT32_MIN)
         return -1;

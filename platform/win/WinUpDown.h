@@ -38,7 +38,6 @@
 #define UDN_FIRST (0U - 721U)
 #define UDN_DELTAPOS (UDN_FIRST - 1)
 
-
 struct NMUPDOWN
 {
     NMHDR hdr;

@@ -108,17 +108,13 @@ BOOL SubtractRect(LPRECT dst, const RECT* a, const RECT* b)
     RECT r = *a;
     RECT cut;
     // Only a cut that spans a whole side of a shrinks it, as the system does.
-    if (IntersectRect(&cut, a, b))
-    {
-        if (cut.top == r.top && cut.bottom == r.bottom)
-        {
+    if (IntersectRect(&cut, a, b)) {
+        if (cut.top == r.top && cut.bottom == r.bottom) {
             if (cut.left == r.left)
                 r.left = cut.right;
             else if (cut.right == r.right)
                 r.right = cut.left;
-        }
-        else if (cut.left == r.left && cut.right == r.right)
-        {
+        } else if (cut.left == r.left && cut.right == r.right) {
             if (cut.top == r.top)
                 r.top = cut.bottom;
             else if (cut.bottom == r.bottom)
@@ -192,7 +188,8 @@ QRect VirtualArea()
 
 int ScreenCount()
 {
-    return QGuiApplication::instance() ? std::max<int>(1, static_cast<int>(QGuiApplication::screens().size())) : 1;
+    return QGuiApplication::instance() ? std::max<int>(1, static_cast<int>(QGuiApplication::screens().size()))
+                                       : 1;
 }
 } // namespace
 
@@ -208,38 +205,68 @@ int GetSystemMetrics(int index)
     // A maximised window of the classic frame overlaps the work area by its
     // 4-pixel sizing frame on every side.
     constexpr int kFrame = 4;
-    switch (index)
-    {
-    case SM_CXSCREEN: return ScreenArea().width();
-    case SM_CYSCREEN: return ScreenArea().height();
-    case SM_CXFULLSCREEN: return AvailableArea().width();
-    case SM_CYFULLSCREEN: return AvailableArea().height() - 22;
-    case SM_CXMAXIMIZED: return AvailableArea().width() + 2 * kFrame;
-    case SM_CYMAXIMIZED: return AvailableArea().height() + 2 * kFrame;
-    case SM_XVIRTUALSCREEN: return VirtualArea().x();
-    case SM_YVIRTUALSCREEN: return VirtualArea().y();
-    case SM_CXVIRTUALSCREEN: return VirtualArea().width();
-    case SM_CYVIRTUALSCREEN: return VirtualArea().height();
-    case SM_CMONITORS: return ScreenCount();
-    case SM_CXVSCROLL: case SM_CYHSCROLL: return 17;
-    case SM_CYCAPTION: return 23;
-    case SM_CXBORDER: case SM_CYBORDER: return 1;
-    case SM_CXDLGFRAME: case SM_CYDLGFRAME: return 3;
-    case SM_CXFRAME: case SM_CYFRAME: return kFrame;
-    case SM_CXICON: case SM_CYICON: case SM_CXCURSOR: case SM_CYCURSOR: return 32;
-    case SM_CXSMICON: case SM_CYSMICON: return 16;
-    case SM_CYMENU: return 20;
-    case SM_CXMIN: return 136;
-    case SM_CYMIN: return 39;
-    case SM_CXDOUBLECLK: case SM_CYDOUBLECLK: return 4;
-    default: return 0;
+    switch (index) {
+    case SM_CXSCREEN:
+        return ScreenArea().width();
+    case SM_CYSCREEN:
+        return ScreenArea().height();
+    case SM_CXFULLSCREEN:
+        return AvailableArea().width();
+    case SM_CYFULLSCREEN:
+        return AvailableArea().height() - 22;
+    case SM_CXMAXIMIZED:
+        return AvailableArea().width() + 2 * kFrame;
+    case SM_CYMAXIMIZED:
+        return AvailableArea().height() + 2 * kFrame;
+    case SM_XVIRTUALSCREEN:
+        return VirtualArea().x();
+    case SM_YVIRTUALSCREEN:
+        return VirtualArea().y();
+    case SM_CXVIRTUALSCREEN:
+        return VirtualArea().width();
+    case SM_CYVIRTUALSCREEN:
+        return VirtualArea().height();
+    case SM_CMONITORS:
+        return ScreenCount();
+    case SM_CXVSCROLL:
+    case SM_CYHSCROLL:
+        return 17;
+    case SM_CYCAPTION:
+        return 23;
+    case SM_CXBORDER:
+    case SM_CYBORDER:
+        return 1;
+    case SM_CXDLGFRAME:
+    case SM_CYDLGFRAME:
+        return 3;
+    case SM_CXFRAME:
+    case SM_CYFRAME:
+        return kFrame;
+    case SM_CXICON:
+    case SM_CYICON:
+    case SM_CXCURSOR:
+    case SM_CYCURSOR:
+        return 32;
+    case SM_CXSMICON:
+    case SM_CYSMICON:
+        return 16;
+    case SM_CYMENU:
+        return 20;
+    case SM_CXMIN:
+        return 136;
+    case SM_CYMIN:
+        return 39;
+    case SM_CXDOUBLECLK:
+    case SM_CYDOUBLECLK:
+        return 4;
+    default:
+        return 0;
     }
 }
 
 BOOL SystemParametersInfo(UINT action, UINT, PVOID data, UINT)
 {
-    if (action == SPI_GETICONTITLELOGFONT && data)
-    {
+    if (action == SPI_GETICONTITLELOGFONT && data) {
         // The classic icon-title font: 9 points at 96 DPI, normal weight.
         LOGFONTW lf{};
         lf.lfHeight = -12;
@@ -249,8 +276,7 @@ BOOL SystemParametersInfo(UINT action, UINT, PVOID data, UINT)
         *static_cast<LOGFONTW*>(data) = lf;
         return TRUE;
     }
-    if (action == SPI_GETWORKAREA && data)
-    {
+    if (action == SPI_GETWORKAREA && data) {
         const QRect a = AvailableArea();
         *static_cast<RECT*>(data) = RECT{a.left(), a.top(), a.left() + a.width(), a.top() + a.height()};
         return TRUE;

@@ -176,7 +176,8 @@
 #define WS_MINIMIZEBOX 0x00020000L
 #define WS_MAXIMIZEBOX 0x00010000L
 #define WS_CHILDWINDOW WS_CHILD
-#define WS_OVERLAPPEDWINDOW (WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX)
+#define WS_OVERLAPPEDWINDOW                                                                                  \
+    (WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX)
 #define WS_POPUPWINDOW (WS_POPUP | WS_BORDER | WS_SYSMENU)
 
 #define WS_EX_DLGMODALFRAME 0x00000001L
@@ -910,8 +911,8 @@ BOOL GetClassInfo(HINSTANCE instance, LPCTSTR className, WNDCLASS* out);
 int GetClassName(HWND hwnd, LPTSTR buffer, int size);
 HWND CreateWindowEx(DWORD exStyle, LPCTSTR className, LPCTSTR windowName, DWORD style, int x, int y, int cx,
                     int cy, HWND parent, HMENU menuOrId, HINSTANCE instance, LPVOID param);
-HWND CreateWindow(LPCTSTR className, LPCTSTR windowName, DWORD style, int x, int y, int cx, int cy, HWND parent,
-                  HMENU menuOrId, HINSTANCE instance, LPVOID param);
+HWND CreateWindow(LPCTSTR className, LPCTSTR windowName, DWORD style, int x, int y, int cx, int cy,
+                  HWND parent, HMENU menuOrId, HINSTANCE instance, LPVOID param);
 BOOL DestroyWindow(HWND hwnd);
 BOOL IsWindow(HWND hwnd);
 BOOL IsChild(HWND parent, HWND hwnd);
@@ -1030,7 +1031,10 @@ HCURSOR LoadCursorFromFile(LPCTSTR fileName);
 // ---- more window functions --------------------------------------------------
 // The top-level window of this process with the class name and/or title.
 HWND FindWindow(LPCTSTR className, LPCTSTR windowName);
-inline HWND FindWindowW(LPCTSTR className, LPCTSTR windowName) { return FindWindow(className, windowName); }
+inline HWND FindWindowW(LPCTSTR className, LPCTSTR windowName)
+{
+    return FindWindow(className, windowName);
+}
 DWORD GetWindowThreadProcessId(HWND hwnd, LPDWORD processId);
 HICON LoadIcon(HINSTANCE instance, LPCTSTR name);
 // Only LWA_ALPHA has an effect: the window's opacity.

@@ -42,14 +42,16 @@ void Notify(HWND hwnd, WORD code)
     WndEntry* e = Lookup(hwnd);
     if (!e || !(e->style & WS_CHILD))
         return;
-    SendMessage(e->parent, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(e->id), code), reinterpret_cast<LPARAM>(hwnd));
+    SendMessage(e->parent, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(e->id), code),
+                reinterpret_cast<LPARAM>(hwnd));
 }
 
 UINT GetCheck(QWidget* w)
 {
     if (auto* check = qobject_cast<QCheckBox*>(w))
-        return check->checkState() == Qt::Checked ? BST_CHECKED
-             : check->checkState() == Qt::PartiallyChecked ? BST_INDETERMINATE : BST_UNCHECKED;
+        return check->checkState() == Qt::Checked            ? BST_CHECKED
+               : check->checkState() == Qt::PartiallyChecked ? BST_INDETERMINATE
+                                                             : BST_UNCHECKED;
     if (auto* radio = qobject_cast<QRadioButton*>(w))
         return radio->isChecked() ? BST_CHECKED : BST_UNCHECKED;
     return BST_UNCHECKED;
@@ -59,8 +61,9 @@ void SetCheck(QWidget* w, UINT state)
 {
     const QSignalBlocker block(w);
     if (auto* check = qobject_cast<QCheckBox*>(w))
-        check->setCheckState(state == BST_CHECKED ? Qt::Checked
-                             : state == BST_INDETERMINATE && check->isTristate() ? Qt::PartiallyChecked : Qt::Unchecked);
+        check->setCheckState(state == BST_CHECKED                                ? Qt::Checked
+                             : state == BST_INDETERMINATE && check->isTristate() ? Qt::PartiallyChecked
+                                                                                 : Qt::Unchecked);
     else if (auto* radio = qobject_cast<QRadioButton*>(w))
         radio->setChecked(state == BST_CHECKED);
 }
@@ -69,8 +72,8 @@ void SetCheck(QWidget* w, UINT state)
 void ClearGroup(HWND hwnd)
 {
     HWND parent = GetParent(hwnd);
-    for (HWND h = GetNextDlgGroupItem(parent, hwnd, FALSE); h && h != hwnd; h = GetNextDlgGroupItem(parent, h, FALSE))
-    {
+    for (HWND h = GetNextDlgGroupItem(parent, hwnd, FALSE); h && h != hwnd;
+         h = GetNextDlgGroupItem(parent, h, FALSE)) {
         WndEntry* o = Lookup(h);
         if (o && o->cls && o->cls->name == L"BUTTON" && TypeOf(o->style) == BS_AUTORADIOBUTTON)
             SetCheck(o->widget, BST_UNCHECKED);
@@ -83,14 +86,12 @@ void OnClicked(HWND hwnd, UINT before)
     if (!e)
         return;
     const DWORD type = TypeOf(e->style);
-    if (IsRadio(type))
-    {
+    if (IsRadio(type)) {
         // A click checks a radio button; it never unchecks it.
         SetCheck(e->widget, type == BS_AUTORADIOBUTTON ? BST_CHECKED : before);
         if (type == BS_AUTORADIOBUTTON)
             ClearGroup(hwnd);
-    }
-    else if (IsCheck(type) && !IsAuto(type))
+    } else if (IsCheck(type) && !IsAuto(type))
         SetCheck(e->widget, before);
     Notify(hwnd, BN_CLICKED);
 }
@@ -101,33 +102,28 @@ QWidget* MakeButton(HWND hwnd, DWORD style, QWidget* parent)
     const QString text = QString::fromStdWString(e ? e->text : std::wstring());
     const DWORD type = TypeOf(style);
     QAbstractButton* button = nullptr;
-    if (type == BS_GROUPBOX)
-    {
+    if (type == BS_GROUPBOX) {
         auto* group = new QGroupBox(text, parent);
         group->setAttribute(Qt::WA_TransparentForMouseEvents);
         return group;
     }
-    if (IsCheck(type))
-    {
+    if (IsCheck(type)) {
         auto* check = new QCheckBox(text, parent);
         check->setTristate(type == BS_3STATE || type == BS_AUTO3STATE);
         button = check;
-    }
-    else if (IsRadio(type))
-    {
+    } else if (IsRadio(type)) {
         auto* radio = new QRadioButton(text, parent);
         radio->setAutoExclusive(false);
         button = radio;
-    }
-    else
-    {
+    } else {
         auto* push = new QPushButton(text, parent);
         push->setAutoDefault(false);
         button = push;
     }
     button->setFocusPolicy((style & WS_TABSTOP) ? Qt::StrongFocus : Qt::ClickFocus);
     auto before = std::make_shared<UINT>(BST_UNCHECKED);
-    QObject::connect(button, &QAbstractButton::pressed, button, [button, before] { *before = GetCheck(button); });
+    QObject::connect(button, &QAbstractButton::pressed, button,
+                     [button, before] { *before = GetCheck(button); });
     QObject::connect(button, &QAbstractButton::clicked, button, [hwnd, before] { OnClicked(hwnd, *before); });
     return button;
 }
@@ -162,8 +158,7 @@ LRESULT ButtonProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     QWidget* w = e->widget;
     auto* button = qobject_cast<QAbstractButton*>(w);
     const DWORD type = TypeOf(e->style);
-    switch (message)
-    {
+    switch (message) {
     case BM_GETCHECK:
         return GetCheck(w);
     case BM_SETCHECK:
@@ -176,8 +171,7 @@ LRESULT ButtonProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
             button->setDown(wParam != 0);
         return 0;
     case BM_CLICK:
-        if (button && w->isEnabled())
-        {
+        if (button && w->isEnabled()) {
             const UINT before = GetCheck(w);
             const QSignalBlocker block(button);
             if (IsCheck(type) && IsAuto(type))
@@ -190,8 +184,7 @@ LRESULT ButtonProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         if (lParam)
             w->update();
         return 0;
-    case WM_SETTEXT:
-    {
+    case WM_SETTEXT: {
         const LRESULT r = DefWindowProc(hwnd, message, wParam, lParam);
         const QString text = QString::fromStdWString(e->text);
         if (button)
@@ -212,8 +205,7 @@ LRESULT ButtonProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         return type == BS_GROUPBOX ? HTTRANSPARENT : DefWindowProc(hwnd, message, wParam, lParam);
     default:
         // The wheel goes on to the parent, as a button does not scroll.
-        if (IsWidgetInput(message) && message != WM_MOUSEWHEEL)
-        {
+        if (IsWidgetInput(message) && message != WM_MOUSEWHEEL) {
             PassCurrentEventToQt(hwnd);
             return 0;
         }

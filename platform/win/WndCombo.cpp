@@ -32,8 +32,7 @@ public:
     ComboWidget(HWND hwnd, QWidget* parent) : QComboBox(parent), m_hwnd(hwnd) {}
 
     // Program changes of the list or the selection tell the parent nothing.
-    template <typename F>
-    auto Quietly(F&& change)
+    template <typename F> auto Quietly(F&& change)
     {
         const bool was = m_quiet;
         m_quiet = true;
@@ -114,7 +113,8 @@ int Find(const QComboBox* combo, WPARAM start, LPARAM lParam, bool exact)
     for (int step = 1; step <= count; ++step) {
         const int i = (from + step) % count;
         const QString item = combo->itemText(i);
-        if (exact ? item.compare(wanted, Qt::CaseInsensitive) == 0 : item.startsWith(wanted, Qt::CaseInsensitive))
+        if (exact ? item.compare(wanted, Qt::CaseInsensitive) == 0
+                  : item.startsWith(wanted, Qt::CaseInsensitive))
             return i;
     }
     return CB_ERR;
@@ -264,8 +264,7 @@ LRESULT ComboProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         Notify(hwnd, CBN_KILLFOCUS);
         return 0;
     default:
-        if (IsWidgetInput(message))
-        {
+        if (IsWidgetInput(message)) {
             PassCurrentEventToQt(hwnd);
             return 0;
         }

@@ -23,8 +23,7 @@ using namespace vantor::win;
 
 namespace
 {
-template <class R, class F>
-R OnUi(F f)
+template <class R, class F> R OnUi(F f)
 {
     if (IsGuiThread())
         return f();
@@ -41,8 +40,7 @@ bool IsChildStyle(DWORD style)
 QWidget* MakePlainWidget(QWidget* parent, DWORD style)
 {
     Qt::WindowFlags flags;
-    if (!IsChildStyle(style))
-    {
+    if (!IsChildStyle(style)) {
         flags = Qt::Window;
         if (!(style & WS_CAPTION))
             flags |= Qt::FramelessWindowHint;
@@ -59,13 +57,11 @@ std::vector<HWND> ChildrenOf(HWND hwnd)
     WndEntry* e = Lookup(hwnd);
     if (!e || !e->widget)
         return out;
-    for (QObject* o : e->widget->children())
-    {
+    for (QObject* o : e->widget->children()) {
         auto* w = qobject_cast<QWidget*>(o);
         if (!w)
             continue;
-        if (HWND h = HandleOf(w))
-        {
+        if (HWND h = HandleOf(w)) {
             WndEntry* c = Lookup(h);
             if (c && IsChildStyle(c->style))
                 out.push_back(h);
@@ -80,8 +76,7 @@ std::vector<HWND> OwnedPopupsOf(HWND hwnd)
     WndEntry* e = Lookup(hwnd);
     if (!e || !e->widget)
         return out;
-    for (QWidget* w : QApplication::topLevelWidgets())
-    {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
         HWND h = HandleOf(w);
         WndEntry* c = h ? Lookup(h) : nullptr;
         if (c && c->parent == hwnd && !IsChildStyle(c->style))
@@ -167,8 +162,7 @@ void NotifyGeometry(WndEntry* e, int sizeType)
     e->lastY = pos.y();
     e->lastCx = size.width();
     e->lastCy = size.height();
-    if (sized || sizeType >= 0)
-    {
+    if (sized || sizeType >= 0) {
         const int type = sizeType >= 0 ? sizeType : SizeTypeOf(e);
         // The new client size: without the scroll bars a control keeps at its edges.
         RECT client{0, 0, size.width(), size.height()};
@@ -192,15 +186,12 @@ void BuildWindowWidget(WndEntry* e, const WndEntry* parentEntry, DWORD style, DW
 {
     HWND hwnd = e->hwnd;
     QWidget* parentWidget = parentEntry ? parentEntry->widget : nullptr;
-    if (e->cls->makeWidget)
-    {
+    if (e->cls->makeWidget) {
         e->widget = e->cls->makeWidget(hwnd, style, IsChildStyle(style) ? parentWidget : nullptr);
         e->native = true;
-    }
-    else
+    } else
         e->widget = MakePlainWidget(parentWidget, style);
-    if (!IsChildStyle(style))
-    {
+    if (!IsChildStyle(style)) {
         Qt::WindowFlags flags = e->widget->windowFlags() | Qt::Window;
         if (exStyle & WS_EX_TOPMOST)
             flags |= Qt::WindowStaysOnTopHint;
@@ -210,8 +201,7 @@ void BuildWindowWidget(WndEntry* e, const WndEntry* parentEntry, DWORD style, DW
     }
     TagWidget(e->widget, hwnd);
     QObject::connect(e->widget, &QObject::destroyed, [hwnd] {
-        if (WndEntry* gone = Lookup(hwnd))
-        {
+        if (WndEntry* gone = Lookup(hwnd)) {
             gone->widget = nullptr;
             RemoveEntry(hwnd);
         }
@@ -229,8 +219,7 @@ void BuildWindowWidget(WndEntry* e, const WndEntry* parentEntry, DWORD style, DW
 // when the window refused to be created or is gone.
 bool SendCreationMessages(HWND hwnd, CREATESTRUCT& cs)
 {
-    if (!IsChildStyle(static_cast<DWORD>(cs.style)))
-    {
+    if (!IsChildStyle(static_cast<DWORD>(cs.style))) {
         MINMAXINFO mmi{};
         const QRect area = MaximizedRect();
         mmi.ptMaxSize = POINT{area.width(), area.height()};
@@ -240,7 +229,8 @@ bool SendCreationMessages(HWND hwnd, CREATESTRUCT& cs)
     }
     if (!Lookup(hwnd) || !SendMessage(hwnd, WM_NCCREATE, 0, reinterpret_cast<LPARAM>(&cs)))
         return false;
-    return Lookup(hwnd) && SendMessage(hwnd, WM_CREATE, 0, reinterpret_cast<LPARAM>(&cs)) != -1 && Lookup(hwnd);
+    return Lookup(hwnd) && SendMessage(hwnd, WM_CREATE, 0, reinterpret_cast<LPARAM>(&cs)) != -1 &&
+           Lookup(hwnd);
 }
 } // namespace
 
@@ -249,8 +239,8 @@ HWND CreateWindowEx(DWORD exStyle, LPCTSTR className, LPCTSTR windowName, DWORD 
 {
     if (!IsGuiThread())
         return OnUi<HWND>([&] {
-            return CreateWindowEx(exStyle, className, windowName, style, x, y, cx, cy, parent, menuOrId, nullptr,
-                                  param);
+            return CreateWindowEx(exStyle, className, windowName, style, x, y, cx, cy, parent, menuOrId,
+                                  nullptr, param);
         });
     RegisterBuiltinClasses();
     EnsureMessageMachinery();
@@ -275,10 +265,9 @@ HWND CreateWindowEx(DWORD exStyle, LPCTSTR className, LPCTSTR windowName, DWORD 
     if (WndHook hook = CreateHook())
         hook(hwnd);
 
-    CREATESTRUCT cs{param, nullptr, menuOrId, parent, cy, cx, y, x, static_cast<LONG>(style),
+    CREATESTRUCT cs{param,      nullptr,   menuOrId, parent, cy, cx, y, x, static_cast<LONG>(style),
                     windowName, className, exStyle};
-    if (!SendCreationMessages(hwnd, cs))
-    {
+    if (!SendCreationMessages(hwnd, cs)) {
         DestroyWindow(hwnd);
         return nullptr;
     }
@@ -288,12 +277,14 @@ HWND CreateWindowEx(DWORD exStyle, LPCTSTR className, LPCTSTR windowName, DWORD 
     if (!IsChildStyle(style))
         PublishTopLevelWindows();
     if ((style & WS_VISIBLE) && Lookup(hwnd))
-        ShowWindow(hwnd, (style & WS_MAXIMIZE) ? SW_SHOWMAXIMIZED : (style & WS_MINIMIZE) ? SW_SHOWMINIMIZED : SW_SHOW);
+        ShowWindow(hwnd, (style & WS_MAXIMIZE)   ? SW_SHOWMAXIMIZED
+                         : (style & WS_MINIMIZE) ? SW_SHOWMINIMIZED
+                                                 : SW_SHOW);
     return Lookup(hwnd) ? hwnd : nullptr;
 }
 
-HWND CreateWindow(LPCTSTR className, LPCTSTR windowName, DWORD style, int x, int y, int cx, int cy, HWND parent,
-                  HMENU menuOrId, HINSTANCE instance, LPVOID param)
+HWND CreateWindow(LPCTSTR className, LPCTSTR windowName, DWORD style, int x, int y, int cx, int cy,
+                  HWND parent, HMENU menuOrId, HINSTANCE instance, LPVOID param)
 {
     return CreateWindowEx(0, className, windowName, style, x, y, cx, cy, parent, menuOrId, instance, param);
 }
@@ -309,8 +300,7 @@ BOOL DestroyWindow(HWND hwnd)
         if (widget && widget->isVisible() && (e->style & WS_CHILD) == 0)
             SendMessage(hwnd, WM_SHOWWINDOW, FALSE, 0);
         DestroyTree(hwnd);
-        if (widget)
-        {
+        if (widget) {
             if (hadFocus)
                 widget->clearFocus();
             widget->deleteLater();
@@ -382,8 +372,7 @@ HWND GetWindow(HWND hwnd, UINT cmd)
     WndEntry* e = Lookup(hwnd);
     if (!e)
         return nullptr;
-    if (cmd == GW_CHILD)
-    {
+    if (cmd == GW_CHILD) {
         auto children = ChildrenOf(hwnd);
         return children.empty() ? nullptr : children.front();
     }
@@ -395,13 +384,17 @@ HWND GetWindow(HWND hwnd, UINT cmd)
     auto it = std::find(siblings.begin(), siblings.end(), hwnd);
     if (it == siblings.end())
         return nullptr;
-    switch (cmd)
-    {
-    case GW_HWNDFIRST: return siblings.front();
-    case GW_HWNDLAST: return siblings.back();
-    case GW_HWNDNEXT: return (it + 1 == siblings.end()) ? nullptr : *(it + 1);
-    case GW_HWNDPREV: return it == siblings.begin() ? nullptr : *(it - 1);
-    default: return nullptr;
+    switch (cmd) {
+    case GW_HWNDFIRST:
+        return siblings.front();
+    case GW_HWNDLAST:
+        return siblings.back();
+    case GW_HWNDNEXT:
+        return (it + 1 == siblings.end()) ? nullptr : *(it + 1);
+    case GW_HWNDPREV:
+        return it == siblings.begin() ? nullptr : *(it - 1);
+    default:
+        return nullptr;
     }
 }
 
@@ -434,16 +427,21 @@ LONG_PTR GetWindowLongPtr(HWND hwnd, int index)
     WndEntry* e = Lookup(hwnd);
     if (!e)
         return 0;
-    switch (index)
-    {
+    switch (index) {
     case GWL_STYLE:
-        return static_cast<LONG_PTR>(e->style | (e->widget && !e->widget->isHidden() ? WS_VISIBLE : 0) |
-                                     (e->widget && e->widget->testAttribute(Qt::WA_ForceDisabled) ? WS_DISABLED : 0));
-    case GWL_EXSTYLE: return static_cast<LONG_PTR>(e->exStyle);
-    case GWLP_ID: return static_cast<LONG_PTR>(e->id);
-    case GWLP_WNDPROC: return reinterpret_cast<LONG_PTR>(e->proc);
-    case GWLP_USERDATA: return e->userData;
-    default: return 0;
+        return static_cast<LONG_PTR>(
+            e->style | (e->widget && !e->widget->isHidden() ? WS_VISIBLE : 0) |
+            (e->widget && e->widget->testAttribute(Qt::WA_ForceDisabled) ? WS_DISABLED : 0));
+    case GWL_EXSTYLE:
+        return static_cast<LONG_PTR>(e->exStyle);
+    case GWLP_ID:
+        return static_cast<LONG_PTR>(e->id);
+    case GWLP_WNDPROC:
+        return reinterpret_cast<LONG_PTR>(e->proc);
+    case GWLP_USERDATA:
+        return e->userData;
+    default:
+        return 0;
     }
 }
 
@@ -453,24 +451,20 @@ LONG_PTR SetWindowLongPtr(HWND hwnd, int index, LONG_PTR value)
     if (!e)
         return 0;
     const LONG_PTR old = GetWindowLongPtr(hwnd, index);
-    switch (index)
-    {
-    case GWL_STYLE:
-    {
+    switch (index) {
+    case GWL_STYLE: {
         const DWORD style = static_cast<DWORD>(value);
         e->style = style & ~(WS_VISIBLE | WS_DISABLED);
-        if (e->widget)
-        {
+        if (e->widget) {
             e->widget->setVisible((style & WS_VISIBLE) != 0);
             e->widget->setEnabled(!(style & WS_DISABLED));
-    // A Qt child shows with its parent unless hidden on purpose; a window shows only when told.
-    e->widget->hide();
+            // A Qt child shows with its parent unless hidden on purpose; a window shows only when told.
+            e->widget->hide();
             e->widget->update();
         }
         break;
     }
-    case GWL_EXSTYLE:
-    {
+    case GWL_EXSTYLE: {
         const DWORD was = e->exStyle;
         e->exStyle = static_cast<DWORD>(value);
         // Leaving the layered look makes the window opaque again.
@@ -478,10 +472,17 @@ LONG_PTR SetWindowLongPtr(HWND hwnd, int index, LONG_PTR value)
             e->widget->setWindowOpacity(1.0);
         break;
     }
-    case GWLP_ID: e->id = static_cast<UINT_PTR>(value); break;
-    case GWLP_WNDPROC: e->proc = reinterpret_cast<WNDPROC>(value); break;
-    case GWLP_USERDATA: e->userData = value; break;
-    default: return 0;
+    case GWLP_ID:
+        e->id = static_cast<UINT_PTR>(value);
+        break;
+    case GWLP_WNDPROC:
+        e->proc = reinterpret_cast<WNDPROC>(value);
+        break;
+    case GWLP_USERDATA:
+        e->userData = value;
+        break;
+    default:
+        return 0;
     }
     return old;
 }
@@ -537,8 +538,8 @@ ATOM RegisterClassEx(const WNDCLASSEX* wc)
 {
     if (!wc)
         return 0;
-    WNDCLASS plain{wc->style, wc->lpfnWndProc, wc->cbClsExtra, wc->cbWndExtra, wc->hInstance, wc->hIcon,
-                   wc->hCursor, wc->hbrBackground, wc->lpszMenuName, wc->lpszClassName};
+    WNDCLASS plain{wc->style, wc->lpfnWndProc, wc->cbClsExtra,    wc->cbWndExtra,   wc->hInstance,
+                   wc->hIcon, wc->hCursor,     wc->hbrBackground, wc->lpszMenuName, wc->lpszClassName};
     return RegisterClass(&plain);
 }
 
@@ -549,8 +550,8 @@ BOOL GetClassInfo(HINSTANCE, LPCTSTR className, WNDCLASS* out)
     const WndClassInfo* cls = FindClass(className);
     if (!cls || !out)
         return FALSE;
-    *out = WNDCLASS{cls->style, cls->proc, 0, 0, nullptr, nullptr, cls->cursor, cls->background, nullptr,
-                    cls->name.c_str()};
+    *out = WNDCLASS{cls->style, cls->proc,        0, 0, nullptr, nullptr, cls->cursor, cls->background,
+                    nullptr,    cls->name.c_str()};
     return TRUE;
 }
 
@@ -607,8 +608,7 @@ int MapWindowPoints(HWND from, HWND to, LPPOINT pts, UINT count)
         b = ClientOriginOnScreen(e);
     const int dx = a.x() - b.x();
     const int dy = a.y() - b.y();
-    for (UINT i = 0; pts && i < count; ++i)
-    {
+    for (UINT i = 0; pts && i < count; ++i) {
         pts[i].x += dx;
         pts[i].y += dy;
     }
@@ -626,19 +626,18 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
             w->move(x, y);
         if (!(flags & SWP_NOSIZE))
             w->resize(std::max(cx, 0), std::max(cy, 0));
-        if (!(flags & SWP_NOZORDER))
-        {
+        if (!(flags & SWP_NOZORDER)) {
             if (insertAfter == HWND_BOTTOM)
                 w->lower();
             else if (insertAfter == HWND_TOP || insertAfter == HWND_TOPMOST)
                 w->raise();
-            if (w->isWindow() && (insertAfter == HWND_TOPMOST || insertAfter == HWND_NOTOPMOST))
-            {
+            if (w->isWindow() && (insertAfter == HWND_TOPMOST || insertAfter == HWND_NOTOPMOST)) {
                 const bool visible = w->isVisible();
                 w->setWindowFlag(Qt::WindowStaysOnTopHint, insertAfter == HWND_TOPMOST);
                 if (visible)
                     w->show();
-                e->exStyle = insertAfter == HWND_TOPMOST ? (e->exStyle | WS_EX_TOPMOST) : (e->exStyle & ~WS_EX_TOPMOST);
+                e->exStyle = insertAfter == HWND_TOPMOST ? (e->exStyle | WS_EX_TOPMOST)
+                                                         : (e->exStyle & ~WS_EX_TOPMOST);
             }
         }
         if (!(flags & (SWP_NOMOVE | SWP_NOSIZE)) || !(flags & SWP_NOMOVE) || !(flags & SWP_NOSIZE))
@@ -655,7 +654,8 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
 
 BOOL MoveWindow(HWND hwnd, int x, int y, int cx, int cy, BOOL repaint)
 {
-    return SetWindowPos(hwnd, nullptr, x, y, cx, cy, SWP_NOZORDER | SWP_NOACTIVATE | (repaint ? 0 : SWP_NOREDRAW));
+    return SetWindowPos(hwnd, nullptr, x, y, cx, cy,
+                        SWP_NOZORDER | SWP_NOACTIVATE | (repaint ? 0 : SWP_NOREDRAW));
 }
 
 BOOL ShowWindow(HWND hwnd, int cmd)
@@ -671,21 +671,17 @@ BOOL ShowWindow(HWND hwnd, int cmd)
             SendMessage(hwnd, WM_SHOWWINDOW, show ? TRUE : FALSE, 0);
         if (!Lookup(hwnd))
             return wasVisible;
-        if (!show)
-        {
+        if (!show) {
             if (GetCapture() == hwnd)
                 ReleaseCapture();
             w->hide();
             return wasVisible;
         }
-        if (w->isWindow())
-        {
+        if (w->isWindow()) {
             const bool maximized = w->property("vantor_maximized").toBool();
-            switch (cmd)
-            {
+            switch (cmd) {
             case SW_MAXIMIZE:
-                if (!maximized)
-                {
+                if (!maximized) {
                     w->setProperty("vantor_normal", w->geometry());
                     w->setProperty("vantor_maximized", true);
                     w->setGeometry(MaximizedRect());
@@ -701,8 +697,7 @@ BOOL ShowWindow(HWND hwnd, int cmd)
                 break;
             case SW_RESTORE:
             case SW_SHOWNORMAL:
-                if (maximized)
-                {
+                if (maximized) {
                     w->setProperty("vantor_maximized", false);
                     w->setGeometry(w->property("vantor_normal").toRect());
                 }
@@ -719,9 +714,7 @@ BOOL ShowWindow(HWND hwnd, int cmd)
             }
             if (cmd != SW_SHOWNA && cmd != SW_SHOWNOACTIVATE && cmd != SW_SHOWMINNOACTIVE && Lookup(hwnd))
                 w->activateWindow();
-        }
-        else
-        {
+        } else {
             w->show();
             NotifyGeometry(e);
         }
@@ -797,7 +790,8 @@ int GetWindowText(HWND hwnd, LPTSTR buffer, int size)
     if (!buffer || size <= 0)
         return 0;
     buffer[0] = 0;
-    return static_cast<int>(SendMessage(hwnd, WM_GETTEXT, static_cast<WPARAM>(size), reinterpret_cast<LPARAM>(buffer)));
+    return static_cast<int>(
+        SendMessage(hwnd, WM_GETTEXT, static_cast<WPARAM>(size), reinterpret_cast<LPARAM>(buffer)));
 }
 
 int GetWindowTextLength(HWND hwnd)
@@ -813,15 +807,13 @@ BOOL EnableWindow(HWND hwnd, BOOL enable)
             return FALSE;
         // The window's own flag; a disabled parent does not make a child disabled.
         const BOOL wasDisabled = e->widget->testAttribute(Qt::WA_ForceDisabled) ? TRUE : FALSE;
-        if (!enable && !wasDisabled)
-        {
+        if (!enable && !wasDisabled) {
             // Whatever mode the window was in (capture, a drag) ends first.
             SendMessage(hwnd, WM_CANCELMODE, 0, 0);
             if (!Lookup(hwnd))
                 return wasDisabled;
         }
-        if (static_cast<bool>(enable) == static_cast<bool>(wasDisabled))
-        {
+        if (static_cast<bool>(enable) == static_cast<bool>(wasDisabled)) {
             e->widget->setEnabled(enable != FALSE);
             SendMessage(hwnd, WM_ENABLE, enable ? TRUE : FALSE, 0);
         }
@@ -844,8 +836,7 @@ HWND SetFocus(HWND hwnd)
             return old;
         // Focus moves with activation, as a window of another top-level gets it.
         QWidget* top = e->widget->window();
-        if (QApplication::activeWindow() != top && top->isVisible())
-        {
+        if (QApplication::activeWindow() != top && top->isVisible()) {
             top->activateWindow();
             QApplication::setActiveWindow(top);
         }
@@ -867,8 +858,7 @@ BOOL InvalidateRect(HWND hwnd, const RECT* rc, BOOL)
     const bool whole = rc == nullptr;
     auto update = [hwnd, r, whole] {
         // Looked up again on the UI thread: the window may be gone by then.
-        if (WndEntry* e = Lookup(hwnd); e && e->widget)
-        {
+        if (WndEntry* e = Lookup(hwnd); e && e->widget) {
             if (whole)
                 e->widget->update();
             else
@@ -915,8 +905,7 @@ HWND WindowFromPoint(POINT pt)
 {
     QWidget* w = QApplication::widgetAt(pt.x, pt.y);
     // Disabled and hidden windows are passed over, as are statics that let the mouse through.
-    for (; w; w = w->parentWidget())
-    {
+    for (; w; w = w->parentWidget()) {
         HWND h = HandleOf(w);
         if (!h || !w->isEnabled())
             continue;
@@ -973,7 +962,8 @@ UINT GetDlgItemInt(HWND dialog, int id, BOOL* translated, BOOL isSigned)
     while (*p == L' ')
         ++p;
     errno = 0;
-    const long long v = isSigned ? std::wcstoll(p, &end, 10) : static_cast<long long>(std::wcstoull(p, &end, 10));
+    const long long v =
+        isSigned ? std::wcstoll(p, &end, 10) : static_cast<long long>(std::wcstoull(p, &end, 10));
     while (end && *end == L' ')
         ++end;
     if (end == p || (end && *end) || errno == ERANGE || (!isSigned && *p == L'-') ||
@@ -1017,18 +1007,15 @@ bool Tabbable(HWND h)
 // Controls in tab order, descending into children that say they hold controls.
 void CollectTabOrder(HWND parent, std::vector<HWND>& out)
 {
-    for (HWND c : ChildrenOf(parent))
-    {
+    for (HWND c : ChildrenOf(parent)) {
         WndEntry* e = Lookup(c);
         if (!e || !e->widget || e->widget->isHidden())
             continue;
-        if (e->exStyle & WS_EX_CONTROLPARENT)
-        {
+        if (e->exStyle & WS_EX_CONTROLPARENT) {
             if (Tabbable(c))
                 out.push_back(c);
             CollectTabOrder(c, out);
-        }
-        else
+        } else
             out.push_back(c);
     }
 }
@@ -1045,14 +1032,12 @@ HWND GetNextDlgTabItem(HWND dialog, HWND control, BOOL previous)
     if (order.empty())
         return nullptr;
     auto it = std::find(order.begin(), order.end(), control);
-    if (it == order.end())
-    {
+    if (it == order.end()) {
         // A control that is not a tab stop: start from its place among all controls.
         auto at = std::find(all.begin(), all.end(), control);
         if (at == all.end())
             return previous ? order.back() : order.front();
-        if (previous)
-        {
+        if (previous) {
             for (auto r = std::make_reverse_iterator(at); r != all.rend(); ++r)
                 if (Tabbable(*r))
                     return *r;
@@ -1075,7 +1060,10 @@ HWND GetNextDlgGroupItem(HWND dialog, HWND control, BOOL previous)
     if (it == siblings.end())
         return nullptr;
     // The group runs from a WS_GROUP control to the control before the next one.
-    auto isGroupStart = [](HWND h) { WndEntry* e = Lookup(h); return e && (e->style & WS_GROUP); };
+    auto isGroupStart = [](HWND h) {
+        WndEntry* e = Lookup(h);
+        return e && (e->style & WS_GROUP);
+    };
     auto first = it;
     while (first != siblings.begin() && !isGroupStart(*first))
         --first;
@@ -1085,8 +1073,7 @@ HWND GetNextDlgGroupItem(HWND dialog, HWND control, BOOL previous)
     std::vector<HWND> group(first, last);
     auto pos = std::find(group.begin(), group.end(), control) - group.begin();
     const auto n = static_cast<std::ptrdiff_t>(group.size());
-    for (std::ptrdiff_t step = 1; step < n; ++step)
-    {
+    for (std::ptrdiff_t step = 1; step < n; ++step) {
         HWND h = group[static_cast<size_t>((pos + (previous ? n - step : step)) % n)];
         WndEntry* e = Lookup(h);
         if (e && e->widget && !e->widget->isHidden() && e->widget->isEnabled())
@@ -1102,13 +1089,14 @@ LRESULT SendDlgItemMessage(HWND dialog, int id, UINT message, WPARAM wParam, LPA
 
 HWND FindWindow(LPCTSTR className, LPCTSTR windowName)
 {
-    for (QWidget* w : QApplication::topLevelWidgets())
-    {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
         HWND h = HandleOf(w);
         WndEntry* e = h ? Lookup(h) : nullptr;
         if (!e || (e->style & WS_CHILD))
             continue;
-        if (className && (!e->cls || QString::fromStdWString(e->cls->name).compare(QString::fromWCharArray(className), Qt::CaseInsensitive) != 0))
+        if (className &&
+            (!e->cls || QString::fromStdWString(e->cls->name)
+                                .compare(QString::fromWCharArray(className), Qt::CaseInsensitive) != 0))
             continue;
         if (windowName && e->text != windowName)
             continue;
@@ -1132,13 +1120,11 @@ BOOL SetLayeredWindowAttributes(HWND hwnd, COLORREF, BYTE alpha, DWORD flags)
     if (!e || !e->widget || !IsGuiThread())
         return FALSE;
     // As on the original system, only a layered window takes an alpha.
-    if (!(e->exStyle & WS_EX_LAYERED))
-    {
+    if (!(e->exStyle & WS_EX_LAYERED)) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
-    if ((flags & LWA_ALPHA) && e->widget->isWindow())
-    {
+    if ((flags & LWA_ALPHA) && e->widget->isWindow()) {
         e->alpha = alpha;
         e->widget->setWindowOpacity(alpha / 255.0);
     }
@@ -1148,8 +1134,7 @@ BOOL SetLayeredWindowAttributes(HWND hwnd, COLORREF, BYTE alpha, DWORD flags)
 BOOL GetLayeredWindowAttributes(HWND hwnd, COLORREF* key, BYTE* alpha, DWORD* flags)
 {
     WndEntry* e = Lookup(hwnd);
-    if (!e || !(e->exStyle & WS_EX_LAYERED))
-    {
+    if (!e || !(e->exStyle & WS_EX_LAYERED)) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }

@@ -29,7 +29,8 @@ const QDateTime kLatest(QDate(9999, 12, 31), QTime(23, 59, 59, 999), Qt::UTC);
 bool ToDateTime(const SYSTEMTIME& st, QDateTime* out)
 {
     const QDate date(st.wYear, st.wMonth, st.wDay);
-    if (!QDate::isValid(st.wYear, st.wMonth, st.wDay) || !QTime::isValid(st.wHour, st.wMinute, st.wSecond, st.wMilliseconds))
+    if (!QDate::isValid(st.wYear, st.wMonth, st.wDay) ||
+        !QTime::isValid(st.wHour, st.wMinute, st.wSecond, st.wMilliseconds))
         return false;
     const QDateTime value(date, QTime(st.wHour, st.wMinute, st.wSecond, st.wMilliseconds), Qt::UTC);
     if (value < kEarliest || value > kLatest)
@@ -60,7 +61,8 @@ LRESULT SendNotify(HWND hwnd, NMHDR* hdr, UINT code)
     hdr->idFrom = static_cast<UINT_PTR>(GetDlgCtrlID(hwnd));
     hdr->code = code;
     HWND parent = GetParent(hwnd);
-    return parent ? SendMessage(parent, WM_NOTIFY, static_cast<WPARAM>(hdr->idFrom), reinterpret_cast<LPARAM>(hdr))
+    return parent ? SendMessage(parent, WM_NOTIFY, static_cast<WPARAM>(hdr->idFrom),
+                                reinterpret_cast<LPARAM>(hdr))
                   : 0;
 }
 
@@ -92,7 +94,8 @@ public:
         GetLocalTime(&now);
         ToDateTime(now, &m_value);
         SetFormat(DefaultFormat(style));
-        connect(this, &QDateTimeEdit::dateTimeChanged, this, [this](const QDateTime& shown) { Edited(shown); });
+        connect(this, &QDateTimeEdit::dateTimeChanged, this,
+                [this](const QDateTime& shown) { Edited(shown); });
     }
 
     const QDateTime& Value() const { return m_value; }
@@ -110,8 +113,10 @@ public:
         m_none = none;
         // No value: the kept one is shown greyed.
         QPalette pal = palette();
-        pal.setColor(QPalette::Active, QPalette::Text, none ? pal.color(QPalette::Disabled, QPalette::Text) : m_text);
-        pal.setColor(QPalette::Inactive, QPalette::Text, none ? pal.color(QPalette::Disabled, QPalette::Text) : m_text);
+        pal.setColor(QPalette::Active, QPalette::Text,
+                     none ? pal.color(QPalette::Disabled, QPalette::Text) : m_text);
+        pal.setColor(QPalette::Inactive, QPalette::Text,
+                     none ? pal.color(QPalette::Disabled, QPalette::Text) : m_text);
         setPalette(pal);
     }
 
@@ -136,8 +141,7 @@ public:
     const QDateTime& High() const { return m_high; }
 
 private:
-    template <typename F>
-    void Quietly(F&& change)
+    template <typename F> void Quietly(F&& change)
     {
         const bool was = m_quiet;
         m_quiet = true;
@@ -292,8 +296,7 @@ LRESULT PickerProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     }
     default:
-        if (IsWidgetInput(message))
-        {
+        if (IsWidgetInput(message)) {
             PassCurrentEventToQt(hwnd);
             return 0;
         }
@@ -304,7 +307,8 @@ LRESULT PickerProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 // Field letters of the picker's format; a run of one letter is one field.
 bool IsFieldLetter(wchar_t c)
 {
-    return c == L'd' || c == L'M' || c == L'y' || c == L'h' || c == L'H' || c == L'm' || c == L's' || c == L't';
+    return c == L'd' || c == L'M' || c == L'y' || c == L'h' || c == L'H' || c == L'm' || c == L's' ||
+           c == L't';
 }
 
 void AppendLiteral(std::wstring& out, const std::wstring& literal)

@@ -27,26 +27,31 @@ namespace
 {
 HCURSOR CursorForHit(int hit)
 {
-    switch (hit)
-    {
-    case HTLEFT: case HTRIGHT: return LoadCursor(nullptr, IDC_SIZEWE);
-    case HTTOP: case HTBOTTOM: return LoadCursor(nullptr, IDC_SIZENS);
-    case HTTOPLEFT: case HTBOTTOMRIGHT: return LoadCursor(nullptr, IDC_SIZENWSE);
-    case HTTOPRIGHT: case HTBOTTOMLEFT: return LoadCursor(nullptr, IDC_SIZENESW);
-    default: return LoadCursor(nullptr, IDC_ARROW);
+    switch (hit) {
+    case HTLEFT:
+    case HTRIGHT:
+        return LoadCursor(nullptr, IDC_SIZEWE);
+    case HTTOP:
+    case HTBOTTOM:
+        return LoadCursor(nullptr, IDC_SIZENS);
+    case HTTOPLEFT:
+    case HTBOTTOMRIGHT:
+        return LoadCursor(nullptr, IDC_SIZENWSE);
+    case HTTOPRIGHT:
+    case HTBOTTOMLEFT:
+        return LoadCursor(nullptr, IDC_SIZENESW);
+    default:
+        return LoadCursor(nullptr, IDC_ARROW);
     }
 }
 
 LRESULT TextMessage(WndEntry* e, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    switch (message)
-    {
-    case WM_SETTEXT:
-    {
+    switch (message) {
+    case WM_SETTEXT: {
         const auto* text = reinterpret_cast<const wchar_t*>(lParam);
         e->text = text ? text : L"";
-        if (e->widget)
-        {
+        if (e->widget) {
             if (e->widget->isWindow())
                 e->widget->setWindowTitle(QString::fromStdWString(e->text));
             e->widget->update();
@@ -55,8 +60,7 @@ LRESULT TextMessage(WndEntry* e, UINT message, WPARAM wParam, LPARAM lParam)
             PublishTopLevelWindows();
         return TRUE;
     }
-    case WM_GETTEXT:
-    {
+    case WM_GETTEXT: {
         auto* buffer = reinterpret_cast<wchar_t*>(lParam);
         const int size = static_cast<int>(wParam);
         if (!buffer || size <= 0)
@@ -85,16 +89,14 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     WndEntry* e = Lookup(hwnd);
     if (!e)
         return 0;
-    switch (message)
-    {
+    switch (message) {
     case WM_NCCREATE:
         return TRUE;
     case WM_SETTEXT:
     case WM_GETTEXT:
     case WM_GETTEXTLENGTH:
         return TextMessage(e, message, wParam, lParam);
-    case WM_NCHITTEST:
-    {
+    case WM_NCHITTEST: {
         RECT rc;
         GetWindowRect(hwnd, &rc);
         const POINT pt{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
@@ -122,35 +124,32 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         DestroyWindow(hwnd);
         return 0;
     case WM_ERASEBKGND:
-        if (e->cls && e->cls->background && wParam)
-        {
+        if (e->cls && e->cls->background && wParam) {
             RECT rc;
             GetClientRect(hwnd, &rc);
             FillWithBrush(reinterpret_cast<HDC>(wParam), rc, e->cls->background);
             return 1;
         }
         return 0;
-    case WM_PAINT:
-    {
+    case WM_PAINT: {
         PAINTSTRUCT ps;
         BeginPaint(hwnd, &ps);
         EndPaint(hwnd, &ps);
         return 0;
     }
     case WM_NCLBUTTONDOWN:
-        if (IsSizingHit(wParam))
-        {
+        if (IsSizingHit(wParam)) {
             const bool caption = wParam == HTCAPTION;
             if (caption || (e->style & WS_THICKFRAME) || !(e->style & WS_CHILD))
-                StartSystemTrack(hwnd, static_cast<int>(wParam), QPoint(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)));
+                StartSystemTrack(hwnd, static_cast<int>(wParam),
+                                 QPoint(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)));
         }
         return 0;
     case WM_NCLBUTTONDBLCLK:
         if (wParam == HTCAPTION && !(e->style & WS_CHILD) && (e->style & WS_MAXIMIZEBOX))
             ShowWindow(hwnd, IsZoomed(hwnd) ? SW_RESTORE : SW_MAXIMIZE);
         return 0;
-    case WM_RBUTTONUP:
-    {
+    case WM_RBUTTONUP: {
         POINT pt{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
         ClientToScreen(hwnd, &pt);
         SendMessage(hwnd, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(hwnd), MAKELPARAM(pt.x, pt.y));
@@ -172,13 +171,21 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_GETFONT:
         return reinterpret_cast<LRESULT>(e->font);
     case WM_SYSCOMMAND:
-        switch (wParam & 0xFFF0)
-        {
-        case SC_CLOSE: SendMessage(hwnd, WM_CLOSE, 0, 0); break;
-        case SC_MINIMIZE: ShowWindow(hwnd, SW_MINIMIZE); break;
-        case SC_MAXIMIZE: ShowWindow(hwnd, SW_MAXIMIZE); break;
-        case SC_RESTORE: ShowWindow(hwnd, SW_RESTORE); break;
-        default: break;
+        switch (wParam & 0xFFF0) {
+        case SC_CLOSE:
+            SendMessage(hwnd, WM_CLOSE, 0, 0);
+            break;
+        case SC_MINIMIZE:
+            ShowWindow(hwnd, SW_MINIMIZE);
+            break;
+        case SC_MAXIMIZE:
+            ShowWindow(hwnd, SW_MAXIMIZE);
+            break;
+        case SC_RESTORE:
+            ShowWindow(hwnd, SW_RESTORE);
+            break;
+        default:
+            break;
         }
         return 0;
     case WM_MOUSEACTIVATE:
@@ -189,12 +196,10 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_CTLCOLORBTN:
     case WM_CTLCOLORDLG:
     case WM_CTLCOLORSCROLLBAR:
-    case WM_CTLCOLORSTATIC:
-    {
+    case WM_CTLCOLORSTATIC: {
         HDC dc = reinterpret_cast<HDC>(wParam);
         const bool window = message == WM_CTLCOLOREDIT || message == WM_CTLCOLORLISTBOX;
-        if (dc)
-        {
+        if (dc) {
             SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
             SetBkColor(dc, GetSysColor(window ? COLOR_WINDOW : COLOR_BTNFACE));
         }
@@ -209,21 +214,19 @@ namespace vantor::win
 {
 LRESULT DialogDefProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    switch (message)
-    {
-    case WM_CLOSE:
-    {
+    switch (message) {
+    case WM_CLOSE: {
         // Closing a dialog is its Cancel, carried by the Cancel button when it has one.
         HWND cancel = GetDlgItem(hwnd, IDCANCEL);
         SendMessage(hwnd, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), reinterpret_cast<LPARAM>(cancel));
         return 0;
     }
-    case WM_ERASEBKGND:
-    {
+    case WM_ERASEBKGND: {
         HDC dc = reinterpret_cast<HDC>(wParam);
         if (!dc)
             return 0;
-        auto brush = reinterpret_cast<HBRUSH>(SendMessage(hwnd, WM_CTLCOLORDLG, wParam, reinterpret_cast<LPARAM>(hwnd)));
+        auto brush = reinterpret_cast<HBRUSH>(
+            SendMessage(hwnd, WM_CTLCOLORDLG, wParam, reinterpret_cast<LPARAM>(hwnd)));
         RECT rc;
         GetClientRect(hwnd, &rc);
         FillWithBrush(dc, rc, brush ? brush : GetSysColorBrush(COLOR_BTNFACE));
@@ -236,8 +239,7 @@ LRESULT DialogDefProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 
 bool IsWidgetInput(UINT message)
 {
-    switch (message)
-    {
+    switch (message) {
     case WM_MOUSEMOVE:
     case WM_LBUTTONDOWN:
     case WM_LBUTTONUP:
@@ -247,8 +249,10 @@ bool IsWidgetInput(UINT message)
     case WM_CHAR:
     case WM_SYSKEYDOWN:
     case WM_SYSKEYUP:
-    case WM_MOUSEWHEEL: return true;
-    default: return false;
+    case WM_MOUSEWHEEL:
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -286,8 +290,7 @@ void RegisterBuiltinClasses()
 
 int MessageBox(HWND owner, LPCTSTR text, LPCTSTR caption, UINT type)
 {
-    if (!IsGuiThread())
-    {
+    if (!IsGuiThread()) {
         int result = 0;
         RunOnUiThread([&] { result = MessageBox(owner, text, caption, type); });
         return result;
@@ -296,13 +299,21 @@ int MessageBox(HWND owner, LPCTSTR text, LPCTSTR caption, UINT type)
     QMessageBox box(e ? e->widget : nullptr);
     box.setText(QString::fromWCharArray(text ? text : L""));
     box.setWindowTitle(QString::fromWCharArray(caption ? caption : L""));
-    switch (type & MB_ICONMASK)
-    {
-    case MB_ICONHAND: box.setIcon(QMessageBox::Critical); break;
-    case MB_ICONQUESTION: box.setIcon(QMessageBox::Question); break;
-    case MB_ICONEXCLAMATION: box.setIcon(QMessageBox::Warning); break;
-    case MB_ICONASTERISK: box.setIcon(QMessageBox::Information); break;
-    default: break;
+    switch (type & MB_ICONMASK) {
+    case MB_ICONHAND:
+        box.setIcon(QMessageBox::Critical);
+        break;
+    case MB_ICONQUESTION:
+        box.setIcon(QMessageBox::Question);
+        break;
+    case MB_ICONEXCLAMATION:
+        box.setIcon(QMessageBox::Warning);
+        break;
+    case MB_ICONASTERISK:
+        box.setIcon(QMessageBox::Information);
+        break;
+    default:
+        break;
     }
     struct Choice
     {
@@ -310,18 +321,26 @@ int MessageBox(HWND owner, LPCTSTR text, LPCTSTR caption, UINT type)
         int id;
     };
     std::vector<Choice> choices;
-    switch (type & MB_TYPEMASK)
-    {
-    case MB_OKCANCEL: choices = {{QMessageBox::Ok, IDOK}, {QMessageBox::Cancel, IDCANCEL}}; break;
+    switch (type & MB_TYPEMASK) {
+    case MB_OKCANCEL:
+        choices = {{QMessageBox::Ok, IDOK}, {QMessageBox::Cancel, IDCANCEL}};
+        break;
     case MB_ABORTRETRYIGNORE:
-        choices = {{QMessageBox::Abort, IDABORT}, {QMessageBox::Retry, IDRETRY}, {QMessageBox::Ignore, IDIGNORE}};
+        choices = {
+            {QMessageBox::Abort, IDABORT}, {QMessageBox::Retry, IDRETRY}, {QMessageBox::Ignore, IDIGNORE}};
         break;
     case MB_YESNOCANCEL:
         choices = {{QMessageBox::Yes, IDYES}, {QMessageBox::No, IDNO}, {QMessageBox::Cancel, IDCANCEL}};
         break;
-    case MB_YESNO: choices = {{QMessageBox::Yes, IDYES}, {QMessageBox::No, IDNO}}; break;
-    case MB_RETRYCANCEL: choices = {{QMessageBox::Retry, IDRETRY}, {QMessageBox::Cancel, IDCANCEL}}; break;
-    default: choices = {{QMessageBox::Ok, IDOK}}; break;
+    case MB_YESNO:
+        choices = {{QMessageBox::Yes, IDYES}, {QMessageBox::No, IDNO}};
+        break;
+    case MB_RETRYCANCEL:
+        choices = {{QMessageBox::Retry, IDRETRY}, {QMessageBox::Cancel, IDCANCEL}};
+        break;
+    default:
+        choices = {{QMessageBox::Ok, IDOK}};
+        break;
     }
     QMessageBox::StandardButtons buttons;
     for (const Choice& c : choices)

@@ -50,8 +50,7 @@ public:
         WndEntry* e = hwnd ? Lookup(hwnd) : nullptr;
         if (!e || !(e->exStyle & WS_EX_ACCEPTFILES))
             return false;
-        if (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove)
-        {
+        if (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove) {
             auto* drag = static_cast<QDropEvent*>(event);
             if (!drag->mimeData()->hasUrls())
                 return false;
@@ -102,8 +101,7 @@ UINT DragQueryFile(HDROP drop, UINT index, LPTSTR buffer, UINT size)
     if (index >= files.size())
         return 0;
     const std::wstring& path = files[index];
-    if (buffer && size > 0)
-    {
+    if (buffer && size > 0) {
         const size_t n = std::min<size_t>(path.size(), size - 1);
         std::wmemcpy(buffer, path.c_str(), n);
         buffer[n] = 0;

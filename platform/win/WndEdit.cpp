@@ -45,7 +45,8 @@ void Notify(HWND hwnd, WORD code)
     WndEntry* e = Lookup(hwnd);
     if (!e || !(e->style & WS_CHILD))
         return;
-    SendMessage(e->parent, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(e->id), code), reinterpret_cast<LPARAM>(hwnd));
+    SendMessage(e->parent, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(e->id), code),
+                reinterpret_cast<LPARAM>(hwnd));
 }
 
 class EditWidget : public QLineEdit
@@ -57,10 +58,10 @@ protected:
     void paintEvent(QPaintEvent* event) override
     {
         WndEntry* e = Lookup(m_hwnd);
-        if (e)
-        {
+        if (e) {
             const bool asStatic = isReadOnly() || !isEnabled();
-            const ControlColors colors = AskControlColors(m_hwnd, asStatic ? WM_CTLCOLORSTATIC : WM_CTLCOLOREDIT);
+            const ControlColors colors =
+                AskControlColors(m_hwnd, asStatic ? WM_CTLCOLORSTATIC : WM_CTLCOLOREDIT);
             QPalette pal = palette();
             pal.setColor(QPalette::Text, colors.text);
             if (colors.haveBrush)
@@ -81,8 +82,7 @@ QWidget* MakeEdit(HWND hwnd, DWORD style, QWidget* parent)
     auto* edit = new EditWidget(hwnd, parent);
     edit->setFrame((style & WS_BORDER) != 0 || (e && (e->exStyle & WS_EX_CLIENTEDGE)));
     edit->setProperty(kLimitProperty, kDefaultLimit);
-    if (e)
-    {
+    if (e) {
         ApplyLimit(edit, static_cast<int>(e->text.size()));
         edit->setText(QString::fromStdWString(e->text));
     }
@@ -90,7 +90,8 @@ QWidget* MakeEdit(HWND hwnd, DWORD style, QWidget* parent)
     if (style & ES_PASSWORD)
         edit->setEchoMode(QLineEdit::Password);
     if (style & ES_NUMBER)
-        edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), edit));
+        edit->setValidator(
+            new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), edit));
     if (style & ES_CENTER)
         edit->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
     else if (style & ES_RIGHT)
@@ -98,8 +99,7 @@ QWidget* MakeEdit(HWND hwnd, DWORD style, QWidget* parent)
     edit->setFocusPolicy(Qt::StrongFocus);
     QObject::connect(edit, &QLineEdit::textChanged, edit, [hwnd, edit](const QString& text) {
         ApplyLimit(edit, static_cast<int>(text.size()));
-        if (WndEntry* entry = Lookup(hwnd))
-        {
+        if (WndEntry* entry = Lookup(hwnd)) {
             entry->text = text.toStdWString();
             Notify(hwnd, EN_CHANGE);
         }
@@ -117,10 +117,8 @@ LRESULT EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     if (!e || !e->widget)
         return 0;
     auto* edit = static_cast<QLineEdit*>(e->widget);
-    switch (message)
-    {
-    case WM_SETTEXT:
-    {
+    switch (message) {
+    case WM_SETTEXT: {
         const auto* text = reinterpret_cast<const wchar_t*>(lParam);
         e->text = text ? text : L"";
         const QString value = QString::fromStdWString(e->text);
@@ -131,7 +129,8 @@ LRESULT EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         return TRUE;
     }
     case EM_LIMITTEXT:
-        edit->setProperty(kLimitProperty, wParam == 0 || wParam > INT_MAX ? INT_MAX : static_cast<int>(wParam));
+        edit->setProperty(kLimitProperty,
+                          wParam == 0 || wParam > INT_MAX ? INT_MAX : static_cast<int>(wParam));
         ApplyLimit(edit, static_cast<int>(edit->text().size()));
         return 0;
     case EM_GETLIMITTEXT:
@@ -144,13 +143,11 @@ LRESULT EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     case EM_SETPASSWORDCHAR:
         edit->setEchoMode(wParam ? QLineEdit::Password : QLineEdit::Normal);
         return 0;
-    case EM_SETSEL:
-    {
+    case EM_SETSEL: {
         const int length = static_cast<int>(edit->text().size());
         int start = static_cast<int>(static_cast<LONG>(wParam));
         int end = static_cast<int>(static_cast<LONG>(lParam));
-        if (start < 0)
-        {
+        if (start < 0) {
             edit->deselect();
             return 0;
         }
@@ -162,8 +159,7 @@ LRESULT EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         edit->setSelection(start, end - start);
         return 0;
     }
-    case EM_GETSEL:
-    {
+    case EM_GETSEL: {
         const int start = edit->hasSelectedText() ? edit->selectionStart() : edit->cursorPosition();
         const int end = edit->hasSelectedText() ? edit->selectionEnd() : edit->cursorPosition();
         if (wParam)
@@ -196,8 +192,7 @@ LRESULT EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     default:
         // The edit's own menu and selection also take the right button.
-        if (IsWidgetInput(message) || message == WM_RBUTTONDOWN || message == WM_RBUTTONUP)
-        {
+        if (IsWidgetInput(message) || message == WM_RBUTTONDOWN || message == WM_RBUTTONUP) {
             PassCurrentEventToQt(hwnd);
             return 0;
         }

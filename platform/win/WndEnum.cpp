@@ -18,8 +18,7 @@ std::vector<HWND> TopLevelWindows()
     std::vector<HWND> windows;
     if (!vantor::win::IsGuiThread())
         return windows;
-    for (QWidget* widget : QApplication::topLevelWidgets())
-    {
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
         HWND hwnd = HandleOf(widget);
         const vantor::win::WndEntry* e = Lookup(hwnd);
         if (e && !(e->style & WS_CHILD))
@@ -37,8 +36,7 @@ BOOL EnumWindows(WNDENUMPROC proc, LPARAM lParam)
 {
     if (!proc)
         return FALSE;
-    for (HWND hwnd : TopLevelWindows())
-    {
+    for (HWND hwnd : TopLevelWindows()) {
         if (!Lookup(hwnd))
             continue;
         if (!proc(hwnd, lParam))

@@ -36,49 +36,91 @@ int VkOf(const QKeyEvent* k)
         return 'A' + (key - Qt::Key_A);
     if (key >= Qt::Key_F1 && key <= Qt::Key_F12)
         return VK_F1 + (key - Qt::Key_F1);
-    switch (key)
-    {
-    case Qt::Key_Backspace: return VK_BACK;
-    case Qt::Key_Tab: case Qt::Key_Backtab: return VK_TAB;
-    case Qt::Key_Clear: return VK_CLEAR;
-    case Qt::Key_Return: case Qt::Key_Enter: return VK_RETURN;
-    case Qt::Key_Shift: return VK_SHIFT;
-    case Qt::Key_Control: return VK_CONTROL;
-    case Qt::Key_Alt: return VK_MENU;
-    case Qt::Key_Pause: return VK_PAUSE;
-    case Qt::Key_CapsLock: return VK_CAPITAL;
-    case Qt::Key_Escape: return VK_ESCAPE;
-    case Qt::Key_Space: return VK_SPACE;
-    case Qt::Key_PageUp: return VK_PRIOR;
-    case Qt::Key_PageDown: return VK_NEXT;
-    case Qt::Key_End: return VK_END;
-    case Qt::Key_Home: return VK_HOME;
-    case Qt::Key_Left: return VK_LEFT;
-    case Qt::Key_Up: return VK_UP;
-    case Qt::Key_Right: return VK_RIGHT;
-    case Qt::Key_Down: return VK_DOWN;
-    case Qt::Key_Print: return VK_SNAPSHOT;
-    case Qt::Key_Insert: return VK_INSERT;
-    case Qt::Key_Delete: return VK_DELETE;
-    case Qt::Key_Help: return VK_HELP;
-    case Qt::Key_Meta: return VK_LWIN;
-    case Qt::Key_Menu: return VK_APPS;
-    case Qt::Key_NumLock: return VK_NUMLOCK;
-    case Qt::Key_ScrollLock: return VK_SCROLL;
-    case Qt::Key_Asterisk: return keypad ? VK_MULTIPLY : '8';
-    case Qt::Key_Plus: return keypad ? VK_ADD : VK_OEM_PLUS;
-    case Qt::Key_Minus: return keypad ? VK_SUBTRACT : VK_OEM_MINUS;
-    case Qt::Key_Period: return keypad ? VK_DECIMAL : VK_OEM_PERIOD;
-    case Qt::Key_Slash: return keypad ? VK_DIVIDE : VK_OEM_2;
-    case Qt::Key_Comma: return VK_OEM_COMMA;
-    case Qt::Key_Semicolon: return VK_OEM_1;
-    case Qt::Key_Equal: return VK_OEM_PLUS;
-    case Qt::Key_QuoteLeft: return VK_OEM_3;
-    case Qt::Key_BracketLeft: return VK_OEM_4;
-    case Qt::Key_Backslash: return VK_OEM_5;
-    case Qt::Key_BracketRight: return VK_OEM_6;
-    case Qt::Key_Apostrophe: return VK_OEM_7;
-    default: return 0;
+    switch (key) {
+    case Qt::Key_Backspace:
+        return VK_BACK;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+        return VK_TAB;
+    case Qt::Key_Clear:
+        return VK_CLEAR;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        return VK_RETURN;
+    case Qt::Key_Shift:
+        return VK_SHIFT;
+    case Qt::Key_Control:
+        return VK_CONTROL;
+    case Qt::Key_Alt:
+        return VK_MENU;
+    case Qt::Key_Pause:
+        return VK_PAUSE;
+    case Qt::Key_CapsLock:
+        return VK_CAPITAL;
+    case Qt::Key_Escape:
+        return VK_ESCAPE;
+    case Qt::Key_Space:
+        return VK_SPACE;
+    case Qt::Key_PageUp:
+        return VK_PRIOR;
+    case Qt::Key_PageDown:
+        return VK_NEXT;
+    case Qt::Key_End:
+        return VK_END;
+    case Qt::Key_Home:
+        return VK_HOME;
+    case Qt::Key_Left:
+        return VK_LEFT;
+    case Qt::Key_Up:
+        return VK_UP;
+    case Qt::Key_Right:
+        return VK_RIGHT;
+    case Qt::Key_Down:
+        return VK_DOWN;
+    case Qt::Key_Print:
+        return VK_SNAPSHOT;
+    case Qt::Key_Insert:
+        return VK_INSERT;
+    case Qt::Key_Delete:
+        return VK_DELETE;
+    case Qt::Key_Help:
+        return VK_HELP;
+    case Qt::Key_Meta:
+        return VK_LWIN;
+    case Qt::Key_Menu:
+        return VK_APPS;
+    case Qt::Key_NumLock:
+        return VK_NUMLOCK;
+    case Qt::Key_ScrollLock:
+        return VK_SCROLL;
+    case Qt::Key_Asterisk:
+        return keypad ? VK_MULTIPLY : '8';
+    case Qt::Key_Plus:
+        return keypad ? VK_ADD : VK_OEM_PLUS;
+    case Qt::Key_Minus:
+        return keypad ? VK_SUBTRACT : VK_OEM_MINUS;
+    case Qt::Key_Period:
+        return keypad ? VK_DECIMAL : VK_OEM_PERIOD;
+    case Qt::Key_Slash:
+        return keypad ? VK_DIVIDE : VK_OEM_2;
+    case Qt::Key_Comma:
+        return VK_OEM_COMMA;
+    case Qt::Key_Semicolon:
+        return VK_OEM_1;
+    case Qt::Key_Equal:
+        return VK_OEM_PLUS;
+    case Qt::Key_QuoteLeft:
+        return VK_OEM_3;
+    case Qt::Key_BracketLeft:
+        return VK_OEM_4;
+    case Qt::Key_Backslash:
+        return VK_OEM_5;
+    case Qt::Key_BracketRight:
+        return VK_OEM_6;
+    case Qt::Key_Apostrophe:
+        return VK_OEM_7;
+    default:
+        return 0;
     }
 }
 
@@ -108,8 +150,7 @@ void NoteHover(HWND target)
 {
     if (g_hover == target)
         return;
-    if (WndEntry* old = Lookup(g_hover); old && old->trackLeave)
-    {
+    if (WndEntry* old = Lookup(g_hover); old && old->trackLeave) {
         old->trackLeave = false;
         PostMessage(g_hover, WM_MOUSELEAVE, 0, 0);
     }
@@ -139,16 +180,14 @@ bool FindMouseTarget(WndEntry* e, QWidget* w, QMouseEvent* me, QPoint global, HW
 {
     *target = e->hwnd;
     *hit = HTCLIENT;
-    if (HWND cap = GetCapture())
-    {
+    if (HWND cap = GetCapture()) {
         *target = cap;
         return true;
     }
     // Without a capture a held button does not keep the mouse: it goes to the window below.
     if (me->buttons() && !w->rect().contains(me->position().toPoint()))
         *target = WindowFromPoint(POINT{global.x(), global.y()});
-    for (;;)
-    {
+    for (;;) {
         if (!*target)
             return false;
         *hit = static_cast<int>(SendMessage(*target, WM_NCHITTEST, 0, MAKELPARAM(global.x(), global.y())));
@@ -166,7 +205,9 @@ UINT NonClientMessage(const QMouseEvent* me)
     if (me->type() == QEvent::MouseMove)
         return WM_NCMOUSEMOVE;
     if (me->button() == Qt::LeftButton)
-        return release ? WM_NCLBUTTONUP : me->type() == QEvent::MouseButtonDblClick ? WM_NCLBUTTONDBLCLK : WM_NCLBUTTONDOWN;
+        return release                                     ? WM_NCLBUTTONUP
+               : me->type() == QEvent::MouseButtonDblClick ? WM_NCLBUTTONDBLCLK
+                                                           : WM_NCLBUTTONDOWN;
     if (me->button() == Qt::RightButton)
         return release ? WM_NCRBUTTONUP : WM_NCRBUTTONDOWN;
     return 0;
@@ -178,8 +219,7 @@ bool HandleMouse(WndEntry* e, QWidget* w, QMouseEvent* me)
     NoteButtons(me->buttons(), me->modifiers());
     NoteCursor(global);
     const bool release = me->type() == QEvent::MouseButtonRelease;
-    if (SystemTracking())
-    {
+    if (SystemTracking()) {
         // A caption or border drag owns the mouse until the button is let go.
         if (me->type() == QEvent::MouseMove || release)
             return FeedSystemTrack(release && !me->buttons(), global);
@@ -193,26 +233,26 @@ bool HandleMouse(WndEntry* e, QWidget* w, QMouseEvent* me)
     if (!t)
         return true;
     NoteHover(target);
-    if ((me->type() == QEvent::MouseMove || me->type() == QEvent::MouseButtonPress) && !GetCapture())
-    {
-        const UINT trigger = me->type() == QEvent::MouseMove ? WM_MOUSEMOVE : ButtonMessage(me->button(), QEvent::MouseButtonPress, false);
+    if ((me->type() == QEvent::MouseMove || me->type() == QEvent::MouseButtonPress) && !GetCapture()) {
+        const UINT trigger = me->type() == QEvent::MouseMove
+                                 ? WM_MOUSEMOVE
+                                 : ButtonMessage(me->button(), QEvent::MouseButtonPress, false);
         SendMessage(target, WM_SETCURSOR, reinterpret_cast<WPARAM>(target), MAKELPARAM(hit, trigger));
         if (!(t = Lookup(target)))
             return true;
     }
     bool pass = false;
-    if (hit != HTCLIENT)
-    {
+    if (hit != HTCLIENT) {
         if (const UINT message = NonClientMessage(me))
-            pass = Route(target, message, static_cast<WPARAM>(hit), MAKELPARAM(global.x(), global.y()), global);
-    }
-    else
-    {
+            pass =
+                Route(target, message, static_cast<WPARAM>(hit), MAKELPARAM(global.x(), global.y()), global);
+    } else {
         const QPoint origin = ClientOriginOnScreen(t);
         const LPARAM client = MAKELPARAM(global.x() - origin.x(), global.y() - origin.y());
-        const UINT message = me->type() == QEvent::MouseMove
-                                 ? WM_MOUSEMOVE
-                                 : ButtonMessage(me->button(), me->type(), t->cls && (t->cls->style & CS_DBLCLKS));
+        const UINT message =
+            me->type() == QEvent::MouseMove
+                ? WM_MOUSEMOVE
+                : ButtonMessage(me->button(), me->type(), t->cls && (t->cls->style & CS_DBLCLKS));
         if (message)
             pass = Route(target, message, static_cast<WPARAM>(CurrentKeyFlags()), client, global);
     }
@@ -251,8 +291,7 @@ bool HandleKey(WndEntry* e, QKeyEvent* ke)
         lParam |= 1 << 30;
     HWND target = e->hwnd;
     bool pass = false;
-    if (vk)
-    {
+    if (vk) {
         NativeEventContext ctx{target, false};
         g_native.push_back(&ctx);
         MSG msg{target, message, static_cast<WPARAM>(vk), lParam, 0, POINT{0, 0}};
@@ -265,8 +304,7 @@ bool HandleKey(WndEntry* e, QKeyEvent* ke)
             return !(pass && Lookup(target));
     }
     const QString text = ke->text();
-    if (down && !text.isEmpty() && Lookup(target))
-    {
+    if (down && !text.isEmpty() && Lookup(target)) {
         const UINT charMessage = alt ? WM_SYSCHAR : WM_CHAR;
         for (const QChar ch : text)
             pass = Route(target, charMessage, ch.unicode(), lParam, QPoint()) || pass;
@@ -284,13 +322,10 @@ public:
         WndEntry* e = hwnd ? Lookup(hwnd) : nullptr;
         if (!e || e->widget != w || e->destroying)
             return false;
-        switch (event->type())
-        {
-        case QEvent::Paint:
-        {
+        switch (event->type()) {
+        case QEvent::Paint: {
             const bool owner = IsOwnerDrawn(e);
-            if (e->native && !owner)
-            {
+            if (e->native && !owner) {
                 if (e->cls && e->cls->beforePaint)
                     e->cls->beforePaint(hwnd);
                 return false;
@@ -324,15 +359,13 @@ public:
             return HandleKey(e, static_cast<QKeyEvent*>(event));
         case QEvent::ShortcutOverride:
             return false;
-        case QEvent::FocusIn:
-        {
+        case QEvent::FocusIn: {
             HWND previous = Lookup(g_lostFocus) ? g_lostFocus : nullptr;
             g_lostFocus = nullptr;
             SendMessage(hwnd, WM_SETFOCUS, reinterpret_cast<WPARAM>(previous), 0);
             return false;
         }
-        case QEvent::FocusOut:
-        {
+        case QEvent::FocusOut: {
             HWND next = GetFocus();
             g_lostFocus = hwnd;
             SendMessage(hwnd, WM_KILLFOCUS, reinterpret_cast<WPARAM>(next == hwnd ? nullptr : next), 0);
@@ -346,7 +379,8 @@ public:
         case QEvent::WindowDeactivate:
             // Only the top-level window hears of its activation.
             if (w->isWindow())
-                SendMessage(hwnd, WM_ACTIVATE, event->type() == QEvent::WindowActivate ? WA_ACTIVE : WA_INACTIVE, 0);
+                SendMessage(hwnd, WM_ACTIVATE,
+                            event->type() == QEvent::WindowActivate ? WA_ACTIVE : WA_INACTIVE, 0);
             return false;
         case QEvent::Close:
             event->ignore();

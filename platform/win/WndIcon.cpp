@@ -76,8 +76,7 @@ void Compose(Icon& icon)
                 ownAlpha = qAlpha(icon.color.pixel(x, y)) != 255;
     QImage look(w, h, QImage::Format_ARGB32);
     for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-        {
+        for (int x = 0; x < w; ++x) {
             const QRgb c = icon.color.pixel(x, y);
             const int alpha = ownAlpha ? qAlpha(c) : (MaskBit(icon.mask, x, y) ? 0 : 255);
             look.setPixel(x, y, qRgba(qRed(c), qGreen(c), qBlue(c), alpha));
@@ -95,8 +94,7 @@ std::shared_ptr<Icon> IconFromImage(const QImage& source)
     icon->color = argb;
     icon->mask = QImage(argb.size(), QImage::Format_RGB32);
     for (int y = 0; y < argb.height(); ++y)
-        for (int x = 0; x < argb.width(); ++x)
-        {
+        for (int x = 0; x < argb.width(); ++x) {
             const bool clear = qAlpha(argb.pixel(x, y)) < 128;
             icon->mask.setPixel(x, y, clear ? 0xFFFFFFFFu : 0xFF000000u);
             if (qAlpha(argb.pixel(x, y)) == 0)
@@ -122,8 +120,7 @@ QImage ReadImageFile(const QString& path, int cx, int cy)
     const int frames = std::max(1, reader.imageCount());
     QImage best;
     int bestScore = -1;
-    for (int i = 0; i < frames; ++i)
-    {
+    for (int i = 0; i < frames; ++i) {
         if (i > 0 && !reader.jumpToImage(i))
             break;
         QImage frame = reader.read();
@@ -132,8 +129,7 @@ QImage ReadImageFile(const QString& path, int cx, int cy)
         if (cx <= 0 && cy <= 0)
             return frame;
         const int score = std::abs(frame.width() - cx) + std::abs(frame.height() - cy);
-        if (bestScore < 0 || score < bestScore || (score == bestScore && frame.depth() > best.depth()))
-        {
+        if (bestScore < 0 || score < bestScore || (score == bestScore && frame.depth() > best.depth())) {
             best = frame;
             bestScore = score;
         }
@@ -154,13 +150,17 @@ QImage SizedTo(const QImage& image, int cx, int cy)
 
 QStyle::StandardPixmap StandardPixmapOf(ULONG_PTR id)
 {
-    switch (id)
-    {
-    case 32513: return QStyle::SP_MessageBoxCritical;  // IDI_HAND
-    case 32514: return QStyle::SP_MessageBoxQuestion;  // IDI_QUESTION
-    case 32515: return QStyle::SP_MessageBoxWarning;   // IDI_EXCLAMATION
-    case 32516: return QStyle::SP_MessageBoxInformation; // IDI_ASTERISK
-    default: return QStyle::SP_DesktopIcon;            // IDI_APPLICATION and the rest
+    switch (id) {
+    case 32513:
+        return QStyle::SP_MessageBoxCritical; // IDI_HAND
+    case 32514:
+        return QStyle::SP_MessageBoxQuestion; // IDI_QUESTION
+    case 32515:
+        return QStyle::SP_MessageBoxWarning; // IDI_EXCLAMATION
+    case 32516:
+        return QStyle::SP_MessageBoxInformation; // IDI_ASTERISK
+    default:
+        return QStyle::SP_DesktopIcon; // IDI_APPLICATION and the rest
     }
 }
 
@@ -176,8 +176,7 @@ HICON SystemIcon(ULONG_PTR id)
     QImage image;
     if (qApp && QThread::currentThread() == qApp->thread() && QApplication::style())
         image = QApplication::style()->standardIcon(StandardPixmapOf(id)).pixmap(32, 32).toImage();
-    if (image.isNull())
-    {
+    if (image.isNull()) {
         image = QImage(32, 32, QImage::Format_ARGB32);
         image.fill(QColor(0x40, 0x60, 0xA0));
     }
@@ -211,15 +210,12 @@ HICON CreateIconIndirect(PICONINFO info)
     if (mask.isNull())
         return nullptr;
     auto icon = std::make_shared<Icon>();
-    if (info->hbmColor)
-    {
+    if (info->hbmColor) {
         icon->color = PixelsOf(info->hbmColor);
         if (icon->color.isNull() || icon->color.size() != mask.size())
             return nullptr;
         icon->color = icon->color.convertToFormat(QImage::Format_ARGB32);
-    }
-    else
-    {
+    } else {
         // A monochrome icon: the AND mask on top of the XOR image.
         if (mask.height() < 2)
             return nullptr;
@@ -266,8 +262,7 @@ BOOL GetIconInfo(HICON handle, PICONINFO info)
     HBITMAP mask = CreateBitmap(w, h, 1, 1, nullptr);
     HBITMAP color = CreateBitmapFromImage(icon->color.convertToFormat(QImage::Format_RGB32));
     QImage* maskPixels = ImageOf(mask);
-    if (!mask || !color || !maskPixels)
-    {
+    if (!mask || !color || !maskPixels) {
         if (mask)
             DeleteObject(mask);
         if (color)
@@ -301,8 +296,7 @@ BOOL DrawIconEx(HDC handle, int x, int y, HICON iconHandle, int cx, int cy, UINT
         p->drawImage(target, icon->look);
     else if (flags & DI_IMAGE)
         p->drawImage(target, icon->color.convertToFormat(QImage::Format_RGB32));
-    else
-    {
+    else {
         // The mask alone combines as SRCAND does.
         p->setCompositionMode(QPainter::RasterOp_SourceAndDestination);
         p->drawImage(target, icon->mask);
@@ -322,10 +316,8 @@ BOOL DrawStateW(HDC handle, HBRUSH brush, DRAWSTATEPROC, LPARAM data, WPARAM, in
     if (!dc)
         return FALSE;
     QImage look;
-    switch (flags & 0x000F)
-    {
-    case DST_ICON:
-    {
+    switch (flags & 0x000F) {
+    case DST_ICON: {
         auto icon = FindIcon(reinterpret_cast<HICON>(data));
         if (!icon)
             return FALSE;
@@ -348,19 +340,15 @@ BOOL DrawStateW(HDC handle, HBRUSH brush, DRAWSTATEPROC, LPARAM data, WPARAM, in
     if (!p)
         return FALSE;
     p->setClipRect(QRect(x, y, cx, cy), Qt::IntersectClip);
-    if (flags & DSS_DISABLED)
-    {
+    if (flags & DSS_DISABLED) {
         p->drawImage(QPoint(x + 1, y + 1), Silhouette(look, GetSysColor(COLOR_BTNHIGHLIGHT)));
         p->drawImage(QPoint(x, y), Silhouette(look, GetSysColor(COLOR_BTNSHADOW)));
-    }
-    else if (flags & DSS_MONO)
-    {
+    } else if (flags & DSS_MONO) {
         bool ok = false;
         const QBrush b = BrushOf(brush, &ok);
         const COLORREF color = ok ? ColorRefOf(b.color()) : GetTextColor(handle);
         p->drawImage(QPoint(x, y), Silhouette(look, color));
-    }
-    else
+    } else
         p->drawImage(QPoint(x, y), look);
     return TRUE;
 }
@@ -385,18 +373,17 @@ HICON LoadIconImage(HINSTANCE instance, LPCWSTR name, int cx, int cy, UINT flags
 {
     if (!name)
         return nullptr;
-    if ((flags & LR_DEFAULTSIZE) && cx <= 0 && cy <= 0)
-    {
+    if ((flags & LR_DEFAULTSIZE) && cx <= 0 && cy <= 0) {
         cx = GetSystemMetrics(SM_CXICON);
         cy = GetSystemMetrics(SM_CYICON);
     }
-    if (!(flags & LR_LOADFROMFILE))
-    {
+    if (!(flags & LR_LOADFROMFILE)) {
         HICON shared = LoadIcon(instance, name);
         if (!shared)
             return nullptr;
         auto icon = FindIcon(shared);
-        if (!icon || (flags & LR_SHARED) || ((cx <= 0 || cx == icon->look.width()) && (cy <= 0 || cy == icon->look.height())))
+        if (!icon || (flags & LR_SHARED) ||
+            ((cx <= 0 || cx == icon->look.width()) && (cy <= 0 || cy == icon->look.height())))
             return (flags & LR_SHARED) ? shared : CopyIcon(shared);
         return AddIcon(IconFromImage(SizedTo(icon->color, cx, cy)));
     }
@@ -435,8 +422,7 @@ BOOL RegisterBitmapImage(UINT id, LPCTSTR imageFile)
         return FALSE;
     // Bitmaps are opaque: a see-through pixel keeps its colour channels.
     image = image.convertToFormat(QImage::Format_ARGB32);
-    for (int y = 0; y < image.height(); ++y)
-    {
+    for (int y = 0; y < image.height(); ++y) {
         auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
         for (int x = 0; x < image.width(); ++x)
             row[x] |= 0xFF000000u;

@@ -60,22 +60,35 @@ QCursor CursorOf(HCURSOR cursor);
 
 Qt::CursorShape ShapeOf(HCURSOR cursor)
 {
-    switch (reinterpret_cast<ULONG_PTR>(cursor))
-    {
-    case 32513: return Qt::IBeamCursor;
-    case 32514: return Qt::WaitCursor;
-    case 32515: return Qt::CrossCursor;
-    case 32516: return Qt::UpArrowCursor;
-    case 32642: return Qt::SizeFDiagCursor;
-    case 32643: return Qt::SizeBDiagCursor;
-    case 32644: return Qt::SizeHorCursor;
-    case 32645: return Qt::SizeVerCursor;
-    case 32646: return Qt::SizeAllCursor;
-    case 32648: return Qt::ForbiddenCursor;
-    case 32649: return Qt::PointingHandCursor;
-    case 32650: return Qt::BusyCursor;
-    case 32651: return Qt::WhatsThisCursor;
-    default: return Qt::ArrowCursor;
+    switch (reinterpret_cast<ULONG_PTR>(cursor)) {
+    case 32513:
+        return Qt::IBeamCursor;
+    case 32514:
+        return Qt::WaitCursor;
+    case 32515:
+        return Qt::CrossCursor;
+    case 32516:
+        return Qt::UpArrowCursor;
+    case 32642:
+        return Qt::SizeFDiagCursor;
+    case 32643:
+        return Qt::SizeBDiagCursor;
+    case 32644:
+        return Qt::SizeHorCursor;
+    case 32645:
+        return Qt::SizeVerCursor;
+    case 32646:
+        return Qt::SizeAllCursor;
+    case 32648:
+        return Qt::ForbiddenCursor;
+    case 32649:
+        return Qt::PointingHandCursor;
+    case 32650:
+        return Qt::BusyCursor;
+    case 32651:
+        return Qt::WhatsThisCursor;
+    default:
+        return Qt::ArrowCursor;
     }
 }
 
@@ -180,25 +193,44 @@ bool FeedSystemTrack(bool release, QPoint global)
         return false;
     HWND hwnd = g_track.hwnd;
     WndEntry* e = Lookup(hwnd);
-    if (!e || !e->widget)
-    {
+    if (!e || !e->widget) {
         g_track = Track{};
         return false;
     }
     const QPoint d = Confined(global) - g_track.start;
     QRect r = g_track.startRect;
-    switch (g_track.hit)
-    {
-    case HTCAPTION: r.translate(d); break;
-    case HTLEFT: r.setLeft(r.left() + d.x()); break;
-    case HTRIGHT: r.setRight(r.right() + d.x()); break;
-    case HTTOP: r.setTop(r.top() + d.y()); break;
-    case HTBOTTOM: r.setBottom(r.bottom() + d.y()); break;
-    case HTTOPLEFT: r.setTopLeft(r.topLeft() + d); break;
-    case HTTOPRIGHT: r.setTop(r.top() + d.y()); r.setRight(r.right() + d.x()); break;
-    case HTBOTTOMLEFT: r.setBottom(r.bottom() + d.y()); r.setLeft(r.left() + d.x()); break;
-    case HTBOTTOMRIGHT: r.setBottomRight(r.bottomRight() + d); break;
-    default: break;
+    switch (g_track.hit) {
+    case HTCAPTION:
+        r.translate(d);
+        break;
+    case HTLEFT:
+        r.setLeft(r.left() + d.x());
+        break;
+    case HTRIGHT:
+        r.setRight(r.right() + d.x());
+        break;
+    case HTTOP:
+        r.setTop(r.top() + d.y());
+        break;
+    case HTBOTTOM:
+        r.setBottom(r.bottom() + d.y());
+        break;
+    case HTTOPLEFT:
+        r.setTopLeft(r.topLeft() + d);
+        break;
+    case HTTOPRIGHT:
+        r.setTop(r.top() + d.y());
+        r.setRight(r.right() + d.x());
+        break;
+    case HTBOTTOMLEFT:
+        r.setBottom(r.bottom() + d.y());
+        r.setLeft(r.left() + d.x());
+        break;
+    case HTBOTTOMRIGHT:
+        r.setBottomRight(r.bottomRight() + d);
+        break;
+    default:
+        break;
     }
     if (r.width() < 1)
         r.setWidth(1);
@@ -208,8 +240,7 @@ bool FeedSystemTrack(bool release, QPoint global)
     if (!e->widget->isWindow() && e->widget->parentWidget())
         pos = e->widget->parentWidget()->mapFromGlobal(pos);
     MoveWindow(hwnd, pos.x(), pos.y(), r.width(), r.height(), TRUE);
-    if (release)
-    {
+    if (release) {
         g_track = Track{};
         SendMessage(hwnd, WM_EXITSIZEMOVE, 0, 0);
     }
@@ -225,8 +256,7 @@ HWND SetCapture(HWND hwnd)
     if (!Lookup(hwnd) || old == hwnd)
         return old;
     g_capture = hwnd;
-    if (WndEntry* prev = Lookup(old))
-    {
+    if (WndEntry* prev = Lookup(old)) {
         if (prev->widget && QWidget::mouseGrabber() == prev->widget)
             prev->widget->releaseMouse();
         SendMessage(old, WM_CAPTURECHANGED, 0, reinterpret_cast<LPARAM>(hwnd));
@@ -247,8 +277,7 @@ BOOL ReleaseCapture()
     g_capture = nullptr;
     if (!old)
         return TRUE;
-    if (WndEntry* e = Lookup(old))
-    {
+    if (WndEntry* e = Lookup(old)) {
         if (e->widget && QWidget::mouseGrabber() == e->widget)
             e->widget->releaseMouse();
         SendMessage(old, WM_CAPTURECHANGED, 0, 0);
@@ -263,14 +292,12 @@ BOOL TrackMouseEvent(LPTRACKMOUSEEVENT track)
     WndEntry* e = Lookup(track->hwndTrack);
     if (!e)
         return FALSE;
-    if (track->dwFlags & TME_CANCEL)
-    {
+    if (track->dwFlags & TME_CANCEL) {
         if (track->dwFlags & TME_LEAVE)
             e->trackLeave = false;
         return TRUE;
     }
-    if (track->dwFlags & TME_LEAVE)
-    {
+    if (track->dwFlags & TME_LEAVE) {
         // A cursor already outside the window gets its leave notice at once.
         POINT pt;
         GetCursorPos(&pt);

@@ -72,8 +72,7 @@ Item* Locate(HMENU handle, UINT item, UINT flags, Menu** owner = nullptr, size_t
     Menu* menu = Find(handle);
     if (!menu)
         return nullptr;
-    if (flags & MF_BYPOSITION)
-    {
+    if (flags & MF_BYPOSITION) {
         if (item >= menu->items.size())
             return nullptr;
         if (owner)
@@ -82,11 +81,9 @@ Item* Locate(HMENU handle, UINT item, UINT flags, Menu** owner = nullptr, size_t
             *index = item;
         return &menu->items[item];
     }
-    for (size_t i = 0; i < menu->items.size(); ++i)
-    {
+    for (size_t i = 0; i < menu->items.size(); ++i) {
         Item& it = menu->items[i];
-        if (!it.sub && !(it.flags & MF_SEPARATOR) && it.id == item)
-        {
+        if (!it.sub && !(it.flags & MF_SEPARATOR) && it.id == item) {
             if (owner)
                 *owner = menu;
             if (index)
@@ -116,14 +113,12 @@ bool MakeItem(UINT flags, UINT_PTR id, LPCWSTR text, Item* out)
 {
     Item item;
     item.flags = flags & (kStateBits | MF_SEPARATOR | MF_POPUP);
-    if (flags & MF_POPUP)
-    {
+    if (flags & MF_POPUP) {
         item.sub = reinterpret_cast<HMENU>(id);
         if (!Find(item.sub))
             return false;
         Find(item.sub)->popup = true;
-    }
-    else
+    } else
         item.id = static_cast<UINT>(id);
     if (text && !(flags & MF_SEPARATOR))
         item.text = text;
@@ -144,15 +139,12 @@ BOOL Insert(HMENU handle, size_t at, Item item)
 HMENU BuildFromTable(const MENU_ITEM* items, size_t count, bool popup)
 {
     HMENU menu = popup ? CreatePopupMenu() : CreateMenu();
-    for (size_t i = 0; i < count; ++i)
-    {
+    for (size_t i = 0; i < count; ++i) {
         const MENU_ITEM& it = items[i];
-        if (it.flags & MF_POPUP)
-        {
+        if (it.flags & MF_POPUP) {
             HMENU sub = BuildFromTable(it.items, it.items ? it.itemCount : 0, true);
             AppendMenuW(menu, static_cast<UINT>(it.flags), reinterpret_cast<UINT_PTR>(sub), it.text);
-        }
-        else
+        } else
             AppendMenuW(menu, static_cast<UINT>(it.flags), it.id, it.text);
     }
     return menu;
@@ -167,17 +159,14 @@ void Fill(QMenu* target, HMENU handle)
         if (Menu* menu = Find(handle))
             items = menu->items;
     }
-    for (const Item& item : items)
-    {
-        if (item.flags & MF_SEPARATOR)
-        {
+    for (const Item& item : items) {
+        if (item.flags & MF_SEPARATOR) {
             target->addSeparator();
             continue;
         }
         const bool enabled = !(item.flags & (MF_GRAYED | MF_DISABLED));
         const QString text = QString::fromStdWString(item.text);
-        if (item.sub)
-        {
+        if (item.sub) {
             QMenu* sub = target->addMenu(text);
             sub->setEnabled(enabled);
             Fill(sub, item.sub);
@@ -186,13 +175,11 @@ void Fill(QMenu* target, HMENU handle)
         QAction* action = target->addAction(text);
         action->setData(item.id);
         action->setEnabled(enabled);
-        if (item.flags & MF_CHECKED)
-        {
+        if (item.flags & MF_CHECKED) {
             action->setCheckable(true);
             action->setChecked(true);
         }
-        if (item.flags & MF_DEFAULT)
-        {
+        if (item.flags & MF_DEFAULT) {
             QFont bold = action->font();
             bold.setBold(true);
             action->setFont(bold);
@@ -218,8 +205,7 @@ QPoint Place(const QSize& size, UINT flags, int x, int y, const RECT* exclude)
     if (!screen)
         return at;
     const QRect area = screen->availableGeometry();
-    if (at.y() + size.height() > area.bottom() + 1)
-    {
+    if (at.y() + size.height() > area.bottom() + 1) {
         // No room below: above the excluded rectangle (or the point) instead.
         const int top = exclude ? exclude->top : y;
         at.setY(std::max(area.top(), top - size.height()));
@@ -230,18 +216,27 @@ QPoint Place(const QSize& size, UINT flags, int x, int y, const RECT* exclude)
 
 int QtKeyOf(UINT vk)
 {
-    switch (vk)
-    {
-    case VK_DOWN: return Qt::Key_Down;
-    case VK_UP: return Qt::Key_Up;
-    case VK_LEFT: return Qt::Key_Left;
-    case VK_RIGHT: return Qt::Key_Right;
-    case VK_RETURN: return Qt::Key_Return;
-    case VK_ESCAPE: return Qt::Key_Escape;
-    case VK_HOME: return Qt::Key_Home;
-    case VK_END: return Qt::Key_End;
-    case VK_SPACE: return Qt::Key_Space;
-    default: return (vk >= '0' && vk <= '9') || (vk >= 'A' && vk <= 'Z') ? static_cast<int>(vk) : 0;
+    switch (vk) {
+    case VK_DOWN:
+        return Qt::Key_Down;
+    case VK_UP:
+        return Qt::Key_Up;
+    case VK_LEFT:
+        return Qt::Key_Left;
+    case VK_RIGHT:
+        return Qt::Key_Right;
+    case VK_RETURN:
+        return Qt::Key_Return;
+    case VK_ESCAPE:
+        return Qt::Key_Escape;
+    case VK_HOME:
+        return Qt::Key_Home;
+    case VK_END:
+        return Qt::Key_End;
+    case VK_SPACE:
+        return Qt::Key_Space;
+    default:
+        return (vk >= '0' && vk <= '9') || (vk >= 'A' && vk <= 'Z') ? static_cast<int>(vk) : 0;
     }
 }
 } // namespace
@@ -327,12 +322,12 @@ BOOL InsertMenuItemW(HMENU menu, UINT position, BOOL byPosition, LPCMENUITEMINFO
     if (info->fMask & MIIM_STATE)
         flags |= info->fState & kStateBits;
     UINT_PTR id = (info->fMask & MIIM_ID) ? info->wID : 0;
-    if ((info->fMask & MIIM_SUBMENU) && info->hSubMenu)
-    {
+    if ((info->fMask & MIIM_SUBMENU) && info->hSubMenu) {
         flags |= MF_POPUP;
         id = reinterpret_cast<UINT_PTR>(info->hSubMenu);
     }
-    const bool hasText = (info->fMask & MIIM_STRING) || ((info->fMask & MIIM_TYPE) && !(info->fType & MF_SEPARATOR));
+    const bool hasText =
+        (info->fMask & MIIM_STRING) || ((info->fMask & MIIM_TYPE) && !(info->fType & MF_SEPARATOR));
     return InsertMenuW(menu, position, flags, id, hasText ? info->dwTypeData : nullptr);
 }
 
@@ -350,10 +345,8 @@ BOOL GetMenuItemInfoW(HMENU menu, UINT position, BOOL byPosition, LPMENUITEMINFO
         info->wID = item->id;
     if (info->fMask & MIIM_SUBMENU)
         info->hSubMenu = item->sub;
-    if (info->fMask & (MIIM_STRING | MIIM_TYPE))
-    {
-        if (info->dwTypeData && info->cch > 0)
-        {
+    if (info->fMask & (MIIM_STRING | MIIM_TYPE)) {
+        if (info->dwTypeData && info->cch > 0) {
             const size_t n = std::min<size_t>(item->text.size(), info->cch - 1);
             item->text.copy(info->dwTypeData, n);
             info->dwTypeData[n] = L'\0';
@@ -430,7 +423,8 @@ BOOL EnableMenuItem(HMENU menu, UINT position, UINT enable)
     if (!item)
         return -1;
     const UINT old = item->flags & (MF_GRAYED | MF_DISABLED);
-    item->flags = (item->flags & ~static_cast<UINT>(MF_GRAYED | MF_DISABLED)) | (enable & (MF_GRAYED | MF_DISABLED));
+    item->flags =
+        (item->flags & ~static_cast<UINT>(MF_GRAYED | MF_DISABLED)) | (enable & (MF_GRAYED | MF_DISABLED));
     return static_cast<BOOL>(old);
 }
 
@@ -448,8 +442,7 @@ BOOL TrackPopupMenuEx(HMENU handle, UINT flags, int x, int y, HWND owner, LPTPMP
     const QPoint at = Place(menu.sizeHint(), flags, x, y, params ? &params->rcExclude : nullptr);
     const QPointer<QMenu> previous = g_open;
     g_open = &menu;
-    if (g_hook)
-    {
+    if (g_hook) {
         PopupMenuHook hook = g_hook;
         void* context = g_hookContext;
         QTimer::singleShot(0, &menu, [hook, context, handle] { hook(handle, context); });
@@ -524,8 +517,7 @@ BOOL PressPopupMenuKey(UINT vk)
         return FALSE;
     QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
     QApplication::sendEvent(target, &press);
-    if (QApplication::activePopupWidget() == target)
-    {
+    if (QApplication::activePopupWidget() == target) {
         QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
         QApplication::sendEvent(target, &release);
     }

@@ -107,8 +107,7 @@ void PaintOwnerDrawn(WndEntry* e, QPainter& painter)
     HWND hwnd = e->hwnd;
     QWidget* w = e->widget;
     UINT state = 0;
-    if (auto* button = qobject_cast<QAbstractButton*>(w))
-    {
+    if (auto* button = qobject_cast<QAbstractButton*>(w)) {
         if (button->isDown())
             state |= ODS_SELECTED;
         if (button->isChecked())
@@ -120,8 +119,15 @@ void PaintOwnerDrawn(WndEntry* e, QPainter& painter)
         state |= ODS_FOCUS;
     HDC dc = DcForPainter(&painter, w);
     const bool isStatic = (e->cls && e->cls->name == L"STATIC");
-    DRAWITEMSTRUCT dis{static_cast<UINT>(isStatic ? ODT_STATIC : ODT_BUTTON), static_cast<UINT>(e->id), 0,
-                       ODA_DRAWENTIRE, state, hwnd, dc, RECT{0, 0, w->width(), w->height()}, 0};
+    DRAWITEMSTRUCT dis{static_cast<UINT>(isStatic ? ODT_STATIC : ODT_BUTTON),
+                       static_cast<UINT>(e->id),
+                       0,
+                       ODA_DRAWENTIRE,
+                       state,
+                       hwnd,
+                       dc,
+                       RECT{0, 0, w->width(), w->height()},
+                       0};
     SendMessage(GetParent(hwnd), WM_DRAWITEM, e->id, reinterpret_cast<LPARAM>(&dis));
     ReleaseBridge(dc);
     if (WndEntry* still = Lookup(hwnd))
@@ -136,8 +142,7 @@ HDC BeginPaint(HWND hwnd, LPPAINTSTRUCT ps)
         return nullptr;
     *ps = PAINTSTRUCT{};
     auto it = Paints().find(hwnd);
-    if (it == Paints().end())
-    {
+    if (it == Paints().end()) {
         // Outside a paint event nothing needs painting: an empty paint area.
         ps->hdc = GetDC(hwnd);
         return ps->hdc;
@@ -167,8 +172,7 @@ BOOL EndPaint(HWND hwnd, const PAINTSTRUCT* ps)
 HDC GetDC(HWND hwnd)
 {
     // No window: the screen, as the start-up asks for its resolution.
-    if (!hwnd)
-    {
+    if (!hwnd) {
         HDC screen = CreateScreenDC();
         if (screen)
             WindowDcs()[screen] = nullptr;
@@ -178,8 +182,7 @@ HDC GetDC(HWND hwnd)
     if (!e || !e->widget || !IsGuiThread())
         return nullptr;
     const QSize size = e->widget->size().expandedTo(QSize(1, 1));
-    if (!e->backing || e->backing->size() != size)
-    {
+    if (!e->backing || e->backing->size() != size) {
         e->backing = std::make_unique<QImage>(size, QImage::Format_ARGB32_Premultiplied);
         e->backing->fill(Qt::transparent);
     }
@@ -212,8 +215,7 @@ int ReleaseDC(HWND, HDC dc)
 BOOL GetUpdateRect(HWND hwnd, LPRECT rc, BOOL)
 {
     auto it = Paints().find(hwnd);
-    if (it == Paints().end())
-    {
+    if (it == Paints().end()) {
         if (rc)
             SetRectEmpty(rc);
         return FALSE;
@@ -240,8 +242,7 @@ int SetWindowRgn(HWND hwnd, HRGN region, BOOL redraw)
         return 0;
     if (!region)
         e->widget->clearMask();
-    else
-    {
+    else {
         bool ok = false;
         const QRegion r = vantor::gdi::RegionOf(region, &ok);
         if (!ok)

@@ -84,8 +84,7 @@ struct Cleanup
 {
     ~Cleanup()
     {
-        if (g_listen >= 0)
-        {
+        if (g_listen >= 0) {
             ::unlink(SocketPath(::getpid()).constData());
             ::unlink(QFile::encodeName(ListPath(::getpid())).constData());
         }
@@ -99,11 +98,9 @@ void ServeOne(int client)
     timeval timeout{0, 300000};
     ::setsockopt(client, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof(timeout));
     Wire wire{};
-    for (;;)
-    {
+    for (;;) {
         size_t got = 0;
-        while (got < sizeof(wire))
-        {
+        while (got < sizeof(wire)) {
             const ssize_t n = ::read(client, reinterpret_cast<char*>(&wire) + got, sizeof(wire) - got);
             if (n <= 0)
                 break;
@@ -115,7 +112,8 @@ void ServeOne(int client)
         WndEntry* e = Lookup(hwnd);
         // Only this process's top-level windows take messages from outside.
         if (e && !(e->style & WS_CHILD))
-            PostMessage(hwnd, wire.message, static_cast<WPARAM>(wire.wParam), static_cast<LPARAM>(wire.lParam));
+            PostMessage(hwnd, wire.message, static_cast<WPARAM>(wire.wParam),
+                        static_cast<LPARAM>(wire.lParam));
     }
     ::close(client);
 }
@@ -134,16 +132,14 @@ void StartServer()
     addr.sun_family = AF_UNIX;
     std::memcpy(addr.sun_path, path.constData(), static_cast<size_t>(path.size()));
     ::unlink(path.constData());
-    if (::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) != 0 || ::listen(fd, 8) != 0)
-    {
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) != 0 || ::listen(fd, 8) != 0) {
         ::close(fd);
         return;
     }
     g_listen = fd;
     g_notifier = new QSocketNotifier(fd, QSocketNotifier::Read);
     QObject::connect(g_notifier, &QSocketNotifier::activated, [] {
-        for (;;)
-        {
+        for (;;) {
             const int client = ::accept4(g_listen, nullptr, nullptr, SOCK_CLOEXEC);
             if (client < 0)
                 break;
@@ -165,8 +161,7 @@ std::vector<Listed> ReadList(pid_t pid)
     QFile file(ListPath(pid));
     if (!file.open(QIODevice::ReadOnly))
         return out;
-    for (const QByteArray& line : file.readAll().split('\n'))
-    {
+    for (const QByteArray& line : file.readAll().split('\n')) {
         const QList<QByteArray> parts = line.split('\t');
         if (parts.size() != 3)
             continue;
@@ -185,8 +180,7 @@ void PublishTopLevelWindows()
     if (!IsGuiThread())
         return;
     QByteArray list;
-    for (QWidget* w : QApplication::topLevelWidgets())
-    {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
         HWND h = HandleOf(w);
         WndEntry* e = h ? Lookup(h) : nullptr;
         if (!e || (e->style & WS_CHILD) || e->destroying || !e->cls)
@@ -196,8 +190,7 @@ void PublishTopLevelWindows()
                 QString::fromStdWString(e->text).toUtf8().toPercentEncoding() + '\n';
     }
     const QString path = ListPath(::getpid());
-    if (list.isEmpty())
-    {
+    if (list.isEmpty()) {
         QFile::remove(path);
         return;
     }
@@ -205,8 +198,7 @@ void PublishTopLevelWindows()
     if (g_listen < 0)
         return;
     QSaveFile file(path);
-    if (file.open(QIODevice::WriteOnly))
-    {
+    if (file.open(QIODevice::WriteOnly)) {
         file.write(list);
         file.commit();
     }
@@ -215,21 +207,18 @@ void PublishTopLevelWindows()
 HWND FindRemoteWindow(LPCTSTR className, LPCTSTR windowName)
 {
     const QDir folder(Folder());
-    for (const QString& name : folder.entryList({QStringLiteral("*.wnd")}, QDir::Files))
-    {
+    for (const QString& name : folder.entryList({QStringLiteral("*.wnd")}, QDir::Files)) {
         bool ok = false;
         const pid_t pid = static_cast<pid_t>(name.chopped(4).toInt(&ok));
         if (!ok || pid == ::getpid())
             continue;
-        if (!Alive(pid))
-        {
+        if (!Alive(pid)) {
             // A process that ended without tidying up.
             QFile::remove(folder.filePath(name));
             QFile::remove(folder.filePath(QStringLiteral("%1.sock").arg(pid)));
             continue;
         }
-        for (const Listed& w : ReadList(pid))
-        {
+        for (const Listed& w : ReadList(pid)) {
             if (className && w.cls.compare(QString::fromWCharArray(className), Qt::CaseInsensitive) != 0)
                 continue;
             if (windowName && w.title != QString::fromWCharArray(windowName))

@@ -27,13 +27,20 @@ HBITMAP ImageHandle(const QWidget* w)
 UINT TextFormat(DWORD style)
 {
     UINT format = DT_NOCLIP | DT_EXPANDTABS;
-    switch (style & SS_TYPEMASK)
-    {
-    case SS_CENTER: format |= DT_CENTER | DT_WORDBREAK; break;
-    case SS_RIGHT: format |= DT_RIGHT | DT_WORDBREAK; break;
+    switch (style & SS_TYPEMASK) {
+    case SS_CENTER:
+        format |= DT_CENTER | DT_WORDBREAK;
+        break;
+    case SS_RIGHT:
+        format |= DT_RIGHT | DT_WORDBREAK;
+        break;
     case SS_SIMPLE:
-    case SS_LEFTNOWORDWRAP: format |= DT_SINGLELINE; break;
-    default: format |= DT_LEFT | DT_WORDBREAK; break;
+    case SS_LEFTNOWORDWRAP:
+        format |= DT_SINGLELINE;
+        break;
+    default:
+        format |= DT_LEFT | DT_WORDBREAK;
+        break;
     }
     if (style & SS_NOPREFIX)
         format |= DT_NOPREFIX;
@@ -61,20 +68,35 @@ protected:
             return;
         RECT rc{0, 0, width(), height()};
         const DWORD type = e->style & SS_TYPEMASK;
-        switch (type)
-        {
-        case SS_BLACKRECT: FillRect(dc, &rc, GetSysColorBrush(COLOR_WINDOWFRAME)); break;
-        case SS_GRAYRECT: FillRect(dc, &rc, GetSysColorBrush(COLOR_BTNSHADOW)); break;
-        case SS_WHITERECT: FillRect(dc, &rc, GetSysColorBrush(COLOR_WINDOW)); break;
-        case SS_BLACKFRAME: FrameRect(dc, &rc, GetSysColorBrush(COLOR_WINDOWFRAME)); break;
+        switch (type) {
+        case SS_BLACKRECT:
+            FillRect(dc, &rc, GetSysColorBrush(COLOR_WINDOWFRAME));
+            break;
+        case SS_GRAYRECT:
+            FillRect(dc, &rc, GetSysColorBrush(COLOR_BTNSHADOW));
+            break;
+        case SS_WHITERECT:
+            FillRect(dc, &rc, GetSysColorBrush(COLOR_WINDOW));
+            break;
+        case SS_BLACKFRAME:
+            FrameRect(dc, &rc, GetSysColorBrush(COLOR_WINDOWFRAME));
+            break;
         case SS_ETCHEDHORZ:
         case SS_ETCHEDVERT:
         case SS_ETCHEDFRAME:
-            DrawEdge(dc, &rc, EDGE_ETCHED, type == SS_ETCHEDHORZ ? BF_TOP : type == SS_ETCHEDVERT ? BF_LEFT : BF_RECT);
+            DrawEdge(dc, &rc, EDGE_ETCHED,
+                     type == SS_ETCHEDHORZ   ? BF_TOP
+                     : type == SS_ETCHEDVERT ? BF_LEFT
+                                             : BF_RECT);
             break;
-        case SS_BITMAP: PaintBitmap(e, dc, rc); break;
-        case SS_ICON: break;
-        default: PaintText(e, dc, rc); break;
+        case SS_BITMAP:
+            PaintBitmap(e, dc, rc);
+            break;
+        case SS_ICON:
+            break;
+        default:
+            PaintText(e, dc, rc);
+            break;
         }
         ReleaseBridge(dc);
     }
@@ -83,8 +105,7 @@ private:
     void PaintBitmap(WndEntry* e, HDC dc, const RECT& rc)
     {
         const ControlColors colors = AskControlColors(m_hwnd, WM_CTLCOLORSTATIC);
-        if (colors.haveBrush && !colors.transparent)
-        {
+        if (colors.haveBrush && !colors.transparent) {
             QPainter* p = vantor::gdi::PainterOf(dc);
             if (p)
                 p->fillRect(rect(), colors.brush);
@@ -129,7 +150,8 @@ QWidget* MakeStatic(HWND hwnd, DWORD, QWidget* parent)
 void Notify(WndEntry* e, WORD code)
 {
     if (e->style & SS_NOTIFY)
-        SendMessage(e->parent, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(e->id), code), reinterpret_cast<LPARAM>(e->hwnd));
+        SendMessage(e->parent, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(e->id), code),
+                    reinterpret_cast<LPARAM>(e->hwnd));
 }
 
 LRESULT StaticProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
@@ -137,8 +159,7 @@ LRESULT StaticProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     WndEntry* e = Lookup(hwnd);
     if (!e || !e->widget)
         return 0;
-    switch (message)
-    {
+    switch (message) {
     case WM_NCHITTEST:
         return (e->style & SS_NOTIFY) ? DefWindowProc(hwnd, message, wParam, lParam) : HTTRANSPARENT;
     case WM_LBUTTONUP:
@@ -147,8 +168,7 @@ LRESULT StaticProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_LBUTTONDBLCLK:
         Notify(e, STN_DBLCLK);
         return 0;
-    case STM_SETIMAGE:
-    {
+    case STM_SETIMAGE: {
         if (wParam != IMAGE_BITMAP)
             return 0;
         HBITMAP old = ImageHandle(e->widget);
@@ -191,8 +211,7 @@ ControlColors AskControlColors(HWND control, UINT message, HFONT* font)
     out.text = vantor::gdi::ColorOf(GetTextColor(dc));
     out.back = vantor::gdi::ColorOf(GetBkColor(dc));
     out.transparent = GetBkMode(dc) == TRANSPARENT;
-    if (brush)
-    {
+    if (brush) {
         bool ok = false;
         out.brush = vantor::gdi::BrushOf(brush, &ok);
         out.haveBrush = ok;

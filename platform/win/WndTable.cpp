@@ -39,8 +39,7 @@ struct NoCaseLess
     bool operator()(const std::wstring& a, const std::wstring& b) const
     {
         const size_t n = std::min(a.size(), b.size());
-        for (size_t i = 0; i < n; ++i)
-        {
+        for (size_t i = 0; i < n; ++i) {
             const wint_t x = std::towlower(static_cast<wint_t>(a[i]));
             const wint_t y = std::towlower(static_cast<wint_t>(b[i]));
             if (x != y)
@@ -149,8 +148,20 @@ const WndClassInfo* AddClass(const WndClassInfo& info)
     return slot.get();
 }
 
-void SetCreateHook(WndHook hook) { g_createHook = hook; }
-void SetDestroyHook(WndHook hook) { g_destroyHook = hook; }
-WndHook CreateHook() { return g_createHook; }
-WndHook DestroyHook() { return g_destroyHook; }
+void SetCreateHook(WndHook hook)
+{
+    g_createHook = hook;
+}
+void SetDestroyHook(WndHook hook)
+{
+    g_destroyHook = hook;
+}
+WndHook CreateHook()
+{
+    return g_createHook;
+}
+WndHook DestroyHook()
+{
+    return g_destroyHook;
+}
 } // namespace vantor::win

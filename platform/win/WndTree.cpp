@@ -79,7 +79,8 @@ class StateImageDelegate : public QStyledItemDelegate
 {
 public:
     StateImageDelegate(TreeWidget* tree, QObject* owner) : QStyledItemDelegate(owner), m_tree(tree) {}
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
 protected:
@@ -125,7 +126,8 @@ public:
 
     static HTREEITEM HandleOf(const QTreeWidgetItem* item)
     {
-        return item ? reinterpret_cast<HTREEITEM>(static_cast<ULONG_PTR>(item->data(0, kHandleRole).value<quintptr>()))
+        return item ? reinterpret_cast<HTREEITEM>(
+                          static_cast<ULONG_PTR>(item->data(0, kHandleRole).value<quintptr>()))
                     : nullptr;
     }
 
@@ -152,8 +154,7 @@ public:
         const QRect stateRect = StateImageRect(item, rect);
         if (stateRect.isValid())
             option.rect.setLeft(stateRect.right() + 1 + kStateGap);
-        else if (checkData.isValid())
-        {
+        else if (checkData.isValid()) {
             option.features |= QStyleOptionViewItem::HasCheckIndicator;
             option.checkState = static_cast<Qt::CheckState>(checkData.toInt());
         }
@@ -161,10 +162,11 @@ public:
         if (check)
             *check = stateRect.isValid() ? stateRect.translated(offset)
                      : checkData.isValid()
-                         ? style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, this).translated(offset)
+                         ? style()
+                               ->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, this)
+                               .translated(offset)
                          : QRect();
-        if (label)
-        {
+        if (label) {
             QRect text = style()->subElementRect(QStyle::SE_ItemViewItemText, &option, this);
             text.setWidth(std::min(text.width(), fontMetrics().horizontalAdvance(option.text) + 6));
             *label = text.translated(offset);
@@ -190,8 +192,7 @@ public:
     void DrawStateImage(QPainter* painter, const QTreeWidgetItem* item, const QRect& place) const
     {
         painter->save();
-        if (HDC dc = vantor::gdi::CreateDcForPainter(painter, painter->device()))
-        {
+        if (HDC dc = vantor::gdi::CreateDcForPainter(painter, painter->device())) {
             const UINT index = (item->data(0, kStateRole).toUInt() & TVIS_STATEIMAGEMASK) >> 12;
             ImageList_Draw(stateImages, static_cast<int>(index), dc, place.left(), place.top(), ILD_NORMAL);
             vantor::gdi::ReleaseBridgeDc(dc);
@@ -224,8 +225,7 @@ public:
             return nullptr;
         QTreeWidgetItem* item = itemAt(inView);
         QRect row, check, label;
-        if (!item || !Parts(item, &row, &check, &label))
-        {
+        if (!item || !Parts(item, &row, &check, &label)) {
             *flags = TVHT_NOWHERE;
             return nullptr;
         }
@@ -270,11 +270,11 @@ protected:
         QTreeWidget::paintEvent(event);
     }
 
-    void drawRow(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    void drawRow(QPainter* painter, const QStyleOptionViewItem& option,
+                 const QModelIndex& index) const override
     {
         QTreeWidgetItem* item = itemFromIndex(index);
-        if (!m_itemDraw || !item)
-        {
+        if (!m_itemDraw || !item) {
             QTreeWidget::drawRow(painter, option, index);
             return;
         }
@@ -288,7 +288,8 @@ protected:
         const QRect row = option.rect.translated(viewport()->pos());
         cd.nmcd.rc = RECT{row.left(), row.top(), row.right() + 1, row.bottom() + 1};
         cd.nmcd.dwItemSpec = reinterpret_cast<DWORD_PTR>(HandleOf(item));
-        cd.nmcd.uItemState = (currentItem() == item ? CDIS_SELECTED : 0u) | (hasFocus() && currentItem() == item ? CDIS_FOCUS : 0u);
+        cd.nmcd.uItemState = (currentItem() == item ? CDIS_SELECTED : 0u) |
+                             (hasFocus() && currentItem() == item ? CDIS_FOCUS : 0u);
         cd.nmcd.lItemlParam = static_cast<LPARAM>(item->data(0, kParamRole).value<qintptr>());
         cd.clrText = GetSysColor(COLOR_WINDOWTEXT);
         cd.clrTextBk = GetSysColor(COLOR_WINDOW);
@@ -296,8 +297,7 @@ protected:
             ++cd.iLevel;
         // The parent draws with the tree's font, as the control's own DC would hold it.
         HFONT ownFont = nullptr;
-        if (dc)
-        {
+        if (dc) {
             WndEntry* e = Lookup(m_hwnd);
             if (e && e->font)
                 SelectObject(dc, e->font);
@@ -311,8 +311,7 @@ protected:
         const QPoint origin = -viewport()->pos();
         painter->save();
         painter->setClipRect(option.rect);
-        if (answer & CDRF_SKIPDEFAULT)
-        {
+        if (answer & CDRF_SKIPDEFAULT) {
             // Lines and the check box are the tree's; the rest is the parent's.
             const QRect itemRect = visualRect(index);
             drawBranches(painter, QRect(0, option.rect.top(), itemRect.left(), option.rect.height()), index);
@@ -321,20 +320,19 @@ protected:
             const QRect stateRect = StateImageRect(item, visualRect(index));
             if (stateRect.isValid())
                 DrawStateImage(painter, item, stateRect);
-            else if (const_cast<TreeWidget*>(this)->Parts(item, nullptr, &check, nullptr) && check.isValid())
-            {
+            else if (const_cast<TreeWidget*>(this)->Parts(item, nullptr, &check, nullptr) &&
+                     check.isValid()) {
                 box.rect = check.translated(origin);
                 box.state = QStyle::State_Enabled;
-                const Qt::CheckState state = static_cast<Qt::CheckState>(item->data(0, Qt::CheckStateRole).toInt());
-                box.state |= state == Qt::Checked ? QStyle::State_On
+                const Qt::CheckState state =
+                    static_cast<Qt::CheckState>(item->data(0, Qt::CheckStateRole).toInt());
+                box.state |= state == Qt::Checked            ? QStyle::State_On
                              : state == Qt::PartiallyChecked ? QStyle::State_NoChange
-                                                              : QStyle::State_Off;
+                                                             : QStyle::State_Off;
                 style()->drawPrimitive(QStyle::PE_IndicatorItemViewItemCheck, &box, painter, this);
             }
             painter->drawImage(origin, picture);
-        }
-        else
-        {
+        } else {
             // The default label covers what the parent drew under it, as its own background would.
             painter->drawImage(origin, picture);
             QRect label;
@@ -349,17 +347,15 @@ protected:
     {
         if (object != viewport())
             return QTreeWidget::eventFilter(object, event);
-        switch (event->type())
-        {
+        switch (event->type()) {
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonRelease:
         case QEvent::MouseButtonDblClick:
-        case QEvent::MouseMove:
-        {
+        case QEvent::MouseMove: {
             // The control's window hears it, in its own client coordinates.
             auto* me = static_cast<QMouseEvent*>(event);
-            QMouseEvent moved(me->type(), me->position() + viewport()->pos(), me->globalPosition(), me->button(),
-                              me->buttons(), me->modifiers());
+            QMouseEvent moved(me->type(), me->position() + viewport()->pos(), me->globalPosition(),
+                              me->button(), me->buttons(), me->modifiers());
             QCoreApplication::sendEvent(this, &moved);
             return true;
         }
@@ -385,12 +381,12 @@ void StateImageDelegate::initStyleOption(QStyleOptionViewItem* option, const QMo
         option->features &= ~QStyleOptionViewItem::HasCheckIndicator;
 }
 
-void StateImageDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
+void StateImageDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                               const QModelIndex& index) const
 {
     const QTreeWidgetItem* item = m_tree->ItemOf(index);
     const QRect place = item ? m_tree->StateImageRect(item, option.rect) : QRect();
-    if (!place.isValid())
-    {
+    if (!place.isValid()) {
         QStyledItemDelegate::paint(painter, option, index);
         return;
     }
@@ -405,8 +401,7 @@ QSize StateImageDelegate::sizeHint(const QStyleOptionViewItem& option, const QMo
     QSize size = QStyledItemDelegate::sizeHint(option, index);
     const QTreeWidgetItem* item = m_tree->ItemOf(index);
     const QRect place = item ? m_tree->StateImageRect(item, QRect(0, 0, 1, 1)) : QRect();
-    if (place.isValid())
-    {
+    if (place.isValid()) {
         size.rwidth() += place.width() + kStateGap;
         size.setHeight(std::max(size.height(), place.height() + 2));
     }
@@ -441,7 +436,9 @@ LRESULT Notify(HWND hwnd, NMHDR* header, UINT code)
     header->idFrom = e->id;
     header->code = code;
     HWND parent = GetParent(hwnd);
-    return parent ? SendMessage(parent, WM_NOTIFY, static_cast<WPARAM>(e->id), reinterpret_cast<LPARAM>(header)) : 0;
+    return parent
+               ? SendMessage(parent, WM_NOTIFY, static_cast<WPARAM>(e->id), reinterpret_cast<LPARAM>(header))
+               : 0;
 }
 
 LRESULT NotifyPlain(HWND hwnd, UINT code)
@@ -450,8 +447,8 @@ LRESULT NotifyPlain(HWND hwnd, UINT code)
     return Notify(hwnd, &header, code);
 }
 
-void NotifyTree(HWND hwnd, UINT code, UINT action, const QTreeWidgetItem* oldItem, const QTreeWidgetItem* newItem,
-                QPoint at = {})
+void NotifyTree(HWND hwnd, UINT code, UINT action, const QTreeWidgetItem* oldItem,
+                const QTreeWidgetItem* newItem, QPoint at = {})
 {
     NMTREEVIEW nm{};
     nm.action = action;
@@ -475,8 +472,7 @@ UINT StateOf(const QTreeWidgetItem* item, const TreeWidget* tree)
 
 void ApplyState(QTreeWidgetItem* item, UINT state, UINT mask)
 {
-    if (mask & TVIS_STATEIMAGEMASK)
-    {
+    if (mask & TVIS_STATEIMAGEMASK) {
         const UINT old = item->data(0, kStateRole).toUInt();
         const UINT merged = (old & ~TVIS_STATEIMAGEMASK) | (state & TVIS_STATEIMAGEMASK);
         item->setData(0, kStateRole, merged);
@@ -485,8 +481,7 @@ void ApplyState(QTreeWidgetItem* item, UINT state, UINT mask)
     }
     if (mask & TVIS_EXPANDED)
         item->setExpanded((state & TVIS_EXPANDED) != 0);
-    if (mask & TVIS_BOLD)
-    {
+    if (mask & TVIS_BOLD) {
         QFont font = item->font(0);
         font.setBold((state & TVIS_BOLD) != 0);
         item->setFont(0, font);
@@ -534,12 +529,15 @@ void Select(HWND hwnd, TreeWidget* tree, QTreeWidgetItem* item, UINT action)
 
 QTreeWidgetItem* Next(TreeWidget* tree, QTreeWidgetItem* item, UINT code)
 {
-    switch (code)
-    {
-    case TVGN_ROOT: return tree->topLevelItem(0);
-    case TVGN_CARET: return tree->currentItem();
-    case TVGN_FIRSTVISIBLE: return tree->itemAt(0, 0);
-    default: break;
+    switch (code) {
+    case TVGN_ROOT:
+        return tree->topLevelItem(0);
+    case TVGN_CARET:
+        return tree->currentItem();
+    case TVGN_FIRSTVISIBLE:
+        return tree->itemAt(0, 0);
+    default:
+        break;
     }
     if (!item)
         return nullptr;
@@ -551,15 +549,21 @@ QTreeWidgetItem* Next(TreeWidget* tree, QTreeWidgetItem* item, UINT code)
             return nullptr;
         return parent ? parent->child(i) : tree->topLevelItem(i);
     };
-    switch (code)
-    {
-    case TVGN_NEXT: return sibling(at + 1);
-    case TVGN_PREVIOUS: return sibling(at - 1);
-    case TVGN_PARENT: return parent;
-    case TVGN_CHILD: return item->child(0);
-    case TVGN_NEXTVISIBLE: return tree->itemBelow(item);
-    case TVGN_PREVIOUSVISIBLE: return tree->itemAbove(item);
-    default: return nullptr;
+    switch (code) {
+    case TVGN_NEXT:
+        return sibling(at + 1);
+    case TVGN_PREVIOUS:
+        return sibling(at - 1);
+    case TVGN_PARENT:
+        return parent;
+    case TVGN_CHILD:
+        return item->child(0);
+    case TVGN_NEXTVISIBLE:
+        return tree->itemBelow(item);
+    case TVGN_PREVIOUSVISIBLE:
+        return tree->itemAbove(item);
+    default:
+        return nullptr;
     }
 }
 
@@ -568,8 +572,7 @@ HTREEITEM Insert(TreeWidget* tree, const TVINSERTSTRUCT* insert)
     if (!insert)
         return nullptr;
     QTreeWidgetItem* parent = nullptr;
-    if (insert->hParent && insert->hParent != TVI_ROOT)
-    {
+    if (insert->hParent && insert->hParent != TVI_ROOT) {
         parent = tree->Find(insert->hParent);
         if (!parent)
             return nullptr;
@@ -577,18 +580,16 @@ HTREEITEM Insert(TreeWidget* tree, const TVINSERTSTRUCT* insert)
     const int count = parent ? parent->childCount() : tree->topLevelItemCount();
     auto childAt = [&](int i) { return parent ? parent->child(i) : tree->topLevelItem(i); };
     const TVITEM& in = insert->item;
-    const QString text = (in.mask & TVIF_TEXT) && in.pszText ? QString::fromWCharArray(in.pszText) : QString();
+    const QString text =
+        (in.mask & TVIF_TEXT) && in.pszText ? QString::fromWCharArray(in.pszText) : QString();
     int at = count;
     if (insert->hInsertAfter == TVI_FIRST)
         at = 0;
-    else if (insert->hInsertAfter == TVI_SORT)
-    {
+    else if (insert->hInsertAfter == TVI_SORT) {
         at = 0;
         while (at < count && childAt(at)->text(0).compare(text, Qt::CaseInsensitive) <= 0)
             ++at;
-    }
-    else if (insert->hInsertAfter && insert->hInsertAfter != TVI_LAST)
-    {
+    } else if (insert->hInsertAfter && insert->hInsertAfter != TVI_LAST) {
         // After a given sibling; one that is not a child of this parent means last.
         QTreeWidgetItem* after = tree->Find(insert->hInsertAfter);
         for (int i = 0; after && i < count; ++i)
@@ -598,7 +599,8 @@ HTREEITEM Insert(TreeWidget* tree, const TVINSERTSTRUCT* insert)
     auto* item = new TreeItem;
     item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
     item->setText(0, text);
-    item->setData(0, kParamRole, QVariant::fromValue(static_cast<qintptr>((in.mask & TVIF_PARAM) ? in.lParam : 0)));
+    item->setData(0, kParamRole,
+                  QVariant::fromValue(static_cast<qintptr>((in.mask & TVIF_PARAM) ? in.lParam : 0)));
     item->setData(0, kStateRole, 0u);
     const HTREEITEM handle = tree->Add(item);
     if (parent)
@@ -634,8 +636,7 @@ BOOL GetItem(TreeWidget* tree, TVITEM* out)
     QTreeWidgetItem* item = out ? tree->Find(out->hItem) : nullptr;
     if (!item)
         return FALSE;
-    if (out->mask & TVIF_TEXT && out->pszText && out->cchTextMax > 0)
-    {
+    if (out->mask & TVIF_TEXT && out->pszText && out->cchTextMax > 0) {
         const std::wstring text = item->text(0).toStdWString();
         const size_t n = std::min(text.size(), static_cast<size_t>(out->cchTextMax - 1));
         text.copy(out->pszText, n);
@@ -659,8 +660,7 @@ BOOL SetItem(HWND hwnd, TreeWidget* tree, const TVITEM* in)
         item->setText(0, in->pszText ? QString::fromWCharArray(in->pszText) : QString());
     if (in->mask & TVIF_PARAM)
         item->setData(0, kParamRole, QVariant::fromValue(static_cast<qintptr>(in->lParam)));
-    if (in->mask & TVIF_STATE)
-    {
+    if (in->mask & TVIF_STATE) {
         if (in->stateMask & TVIS_SELECTED)
             Select(hwnd, tree, (in->state & TVIS_SELECTED) ? item : nullptr, TVC_UNKNOWN);
         ApplyState(item, in->state, in->stateMask);
@@ -693,12 +693,10 @@ LRESULT EditLabelProc(HWND edit, UINT message, WPARAM wParam, LPARAM lParam)
 {
     const HWND hwnd = GetParent(edit);
     TreeWidget* tree = TreeOf(hwnd);
-    if (tree && tree->editHwnd == edit)
-    {
+    if (tree && tree->editHwnd == edit) {
         if (message == WM_GETDLGCODE)
             return DLGC_WANTALLKEYS;
-        if (message == WM_KEYDOWN && (wParam == VK_RETURN || wParam == VK_ESCAPE))
-        {
+        if (message == WM_KEYDOWN && (wParam == VK_RETURN || wParam == VK_ESCAPE)) {
             EndEdit(hwnd, tree, wParam == VK_ESCAPE);
             return 0;
         }
@@ -732,14 +730,15 @@ HWND BeginEdit(HWND hwnd, TreeWidget* tree, HTREEITEM handle)
     // Room to type beyond the text, within the tree.
     const int width = std::max(std::min(label.width() + 24, tree->width() - label.left()), 40);
     const int height = std::max(label.height() + 4, tree->fontMetrics().height() + 6);
-    const HWND edit = CreateWindowEx(0, L"EDIT", text.c_str(), WS_CHILD | WS_BORDER | ES_AUTOHSCROLL, label.left(),
-                                     label.center().y() - height / 2, width, height, hwnd, reinterpret_cast<HMENU>(1),
-                                     nullptr, nullptr);
+    const HWND edit = CreateWindowEx(0, L"EDIT", text.c_str(), WS_CHILD | WS_BORDER | ES_AUTOHSCROLL,
+                                     label.left(), label.center().y() - height / 2, width, height, hwnd,
+                                     reinterpret_cast<HMENU>(1), nullptr, nullptr);
     if (!edit)
         return nullptr;
     if (WndEntry* e = Lookup(hwnd); e && e->font)
         SendMessage(edit, WM_SETFONT, reinterpret_cast<WPARAM>(e->font), FALSE);
-    const auto base = reinterpret_cast<WNDPROC>(SetWindowLongPtr(edit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&EditLabelProc)));
+    const auto base = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtr(edit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&EditLabelProc)));
     if (base != &EditLabelProc)
         g_editBase = base;
     tree->editHwnd = edit;
@@ -761,14 +760,13 @@ BOOL EndEdit(HWND hwnd, TreeWidget* tree, bool cancel)
     tree->editHwnd = nullptr;
     tree->editItem = nullptr;
     std::wstring text(static_cast<size_t>(std::max(GetWindowTextLength(edit), 0)) + 1, L'\0');
-    text.resize(static_cast<size_t>(std::max(GetWindowText(edit, text.data(), static_cast<int>(text.size())), 0)));
-    if (QTreeWidgetItem* item = tree->Find(handle))
-    {
+    text.resize(
+        static_cast<size_t>(std::max(GetWindowText(edit, text.data(), static_cast<int>(text.size())), 0)));
+    if (QTreeWidgetItem* item = tree->Find(handle)) {
         std::vector<wchar_t> buffer;
         NMTVDISPINFO info{};
         info.item = DescribeWithText(item, buffer, text);
-        if (cancel)
-        {
+        if (cancel) {
             info.item.mask &= ~TVIF_TEXT;
             info.item.pszText = nullptr;
             info.item.cchTextMax = 0;
@@ -792,8 +790,7 @@ BOOL SortChildren(TreeWidget* tree, QTreeWidgetItem* node, bool recurse,
     const auto* outer = g_sortLess;
     g_sortLess = &less;
     std::vector<QTreeWidgetItem*> todo{node};
-    while (!todo.empty())
-    {
+    while (!todo.empty()) {
         QTreeWidgetItem* at = todo.back();
         todo.pop_back();
         at->sortChildren(0, Qt::AscendingOrder);
@@ -820,14 +817,12 @@ LRESULT TreeProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     if (!e || !tree)
         return DefWindowProc(hwnd, message, wParam, lParam);
     const QPoint at(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
-    switch (message)
-    {
-    case TVM_INSERTITEM: return reinterpret_cast<LRESULT>(Insert(tree, reinterpret_cast<const TVINSERTSTRUCT*>(lParam)));
-    case TVM_DELETEITEM:
-    {
+    switch (message) {
+    case TVM_INSERTITEM:
+        return reinterpret_cast<LRESULT>(Insert(tree, reinterpret_cast<const TVINSERTSTRUCT*>(lParam)));
+    case TVM_DELETEITEM: {
         auto handle = reinterpret_cast<HTREEITEM>(lParam);
-        if (handle == TVI_ROOT || handle == nullptr)
-        {
+        if (handle == TVI_ROOT || handle == nullptr) {
             while (tree->topLevelItemCount() > 0)
                 Delete(hwnd, tree, tree->topLevelItem(tree->topLevelItemCount() - 1));
             return TRUE;
@@ -839,9 +834,9 @@ LRESULT TreeProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         return TRUE;
     }
     case TVM_EXPAND:
-        return Expand(hwnd, tree, tree->Find(reinterpret_cast<HTREEITEM>(lParam)), static_cast<UINT>(wParam), TVC_UNKNOWN);
-    case TVM_GETITEMRECT:
-    {
+        return Expand(hwnd, tree, tree->Find(reinterpret_cast<HTREEITEM>(lParam)), static_cast<UINT>(wParam),
+                      TVC_UNKNOWN);
+    case TVM_GETITEMRECT: {
         auto* rect = reinterpret_cast<RECT*>(lParam);
         if (!rect)
             return FALSE;
@@ -853,16 +848,15 @@ LRESULT TreeProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         *rect = RECT{r.left(), r.top(), r.right() + 1, r.bottom() + 1};
         return TRUE;
     }
-    case TVM_GETCOUNT:
-    {
+    case TVM_GETCOUNT: {
         int count = 0;
         for (QTreeWidgetItemIterator it(tree); *it; ++it)
             ++count;
         return count;
     }
-    case TVM_GETINDENT: return tree->indentation();
-    case TVM_SETIMAGELIST:
-    {
+    case TVM_GETINDENT:
+        return tree->indentation();
+    case TVM_SETIMAGELIST: {
         HIMAGELIST& slot = wParam == TVSIL_STATE ? tree->stateImages : tree->normalImages;
         HIMAGELIST old = slot;
         slot = reinterpret_cast<HIMAGELIST>(lParam);
@@ -871,8 +865,7 @@ LRESULT TreeProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     }
     case TVM_GETIMAGELIST:
         return reinterpret_cast<LRESULT>(wParam == TVSIL_STATE ? tree->stateImages : tree->normalImages);
-    case TVM_GETNEXTITEM:
-    {
+    case TVM_GETNEXTITEM: {
         auto handle = reinterpret_cast<HTREEITEM>(lParam);
         QTreeWidgetItem* item = tree->Find(handle);
         if (handle && handle != TVI_ROOT && !item && wParam != TVGN_ROOT && wParam != TVGN_CARET)
@@ -881,8 +874,7 @@ LRESULT TreeProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
             return reinterpret_cast<LRESULT>(TreeWidget::HandleOf(tree->topLevelItem(0)));
         return reinterpret_cast<LRESULT>(TreeWidget::HandleOf(Next(tree, item, static_cast<UINT>(wParam))));
     }
-    case TVM_SELECTITEM:
-    {
+    case TVM_SELECTITEM: {
         auto handle = reinterpret_cast<HTREEITEM>(lParam);
         QTreeWidgetItem* item = tree->Find(handle);
         if (handle && !item)
@@ -893,16 +885,14 @@ LRESULT TreeProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
             tree->scrollToItem(item, QAbstractItemView::PositionAtTop);
         return TRUE;
     }
-    case TVM_HITTEST:
-    {
+    case TVM_HITTEST: {
         auto* info = reinterpret_cast<TVHITTESTINFO*>(lParam);
         if (!info)
             return 0;
         info->hItem = tree->HitTest(QPoint(info->pt.x, info->pt.y), &info->flags);
         return reinterpret_cast<LRESULT>(info->hItem);
     }
-    case TVM_ENSUREVISIBLE:
-    {
+    case TVM_ENSUREVISIBLE: {
         QTreeWidgetItem* item = tree->Find(reinterpret_cast<HTREEITEM>(lParam));
         if (!item)
             return FALSE;
@@ -911,50 +901,52 @@ LRESULT TreeProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         tree->scrollToItem(item);
         return TRUE;
     }
-    case TVM_GETITEMSTATE:
-    {
+    case TVM_GETITEMSTATE: {
         QTreeWidgetItem* item = tree->Find(reinterpret_cast<HTREEITEM>(wParam));
         return item ? StateOf(item, tree) & static_cast<UINT>(lParam) : 0;
     }
-    case TVM_GETITEM: return GetItem(tree, reinterpret_cast<TVITEM*>(lParam));
-    case TVM_EDITLABEL: return reinterpret_cast<LRESULT>(BeginEdit(hwnd, tree, reinterpret_cast<HTREEITEM>(lParam)));
-    case TVM_GETEDITCONTROL: return reinterpret_cast<LRESULT>(tree->editHwnd);
-    case TVM_ENDEDITLABELNOW: return EndEdit(hwnd, tree, wParam != 0);
-    case TVM_SORTCHILDREN:
-    {
+    case TVM_GETITEM:
+        return GetItem(tree, reinterpret_cast<TVITEM*>(lParam));
+    case TVM_EDITLABEL:
+        return reinterpret_cast<LRESULT>(BeginEdit(hwnd, tree, reinterpret_cast<HTREEITEM>(lParam)));
+    case TVM_GETEDITCONTROL:
+        return reinterpret_cast<LRESULT>(tree->editHwnd);
+    case TVM_ENDEDITLABELNOW:
+        return EndEdit(hwnd, tree, wParam != 0);
+    case TVM_SORTCHILDREN: {
         QTreeWidgetItem* node = SortNode(tree, reinterpret_cast<HTREEITEM>(lParam));
-        return node ? SortChildren(tree, node, wParam != 0, [](const QTreeWidgetItem& a, const QTreeWidgetItem& b) {
-            return a.text(0).compare(b.text(0), Qt::CaseInsensitive) < 0;
-        })
+        return node ? SortChildren(tree, node, wParam != 0,
+                                   [](const QTreeWidgetItem& a, const QTreeWidgetItem& b) {
+                                       return a.text(0).compare(b.text(0), Qt::CaseInsensitive) < 0;
+                                   })
                     : FALSE;
     }
-    case TVM_SORTCHILDRENCB:
-    {
+    case TVM_SORTCHILDRENCB: {
         const auto* sort = reinterpret_cast<const TVSORTCB*>(lParam);
         QTreeWidgetItem* node = sort && sort->lpfnCompare ? SortNode(tree, sort->hParent) : nullptr;
         if (!node)
             return FALSE;
-        return SortChildren(tree, node, wParam != 0, [sort](const QTreeWidgetItem& a, const QTreeWidgetItem& b) {
-            const auto param = [](const QTreeWidgetItem& item) {
-                return static_cast<LPARAM>(item.data(0, kParamRole).value<qintptr>());
-            };
-            return sort->lpfnCompare(param(a), param(b), sort->lParam) < 0;
-        });
+        return SortChildren(tree, node, wParam != 0,
+                            [sort](const QTreeWidgetItem& a, const QTreeWidgetItem& b) {
+                                const auto param = [](const QTreeWidgetItem& item) {
+                                    return static_cast<LPARAM>(item.data(0, kParamRole).value<qintptr>());
+                                };
+                                return sort->lpfnCompare(param(a), param(b), sort->lParam) < 0;
+                            });
     }
     case WM_COMMAND:
         // The label editor lost the focus: the edit ends and keeps its text.
-        if (HIWORD(wParam) == EN_KILLFOCUS && reinterpret_cast<HWND>(lParam) == tree->editHwnd && tree->editHwnd)
+        if (HIWORD(wParam) == EN_KILLFOCUS && reinterpret_cast<HWND>(lParam) == tree->editHwnd &&
+            tree->editHwnd)
             EndEdit(hwnd, tree, false);
         return 0;
-    case TVM_SETITEM:
-    {
+    case TVM_SETITEM: {
         const BOOL ok = SetItem(hwnd, tree, reinterpret_cast<const TVITEM*>(lParam));
         tree->viewport()->update();
         return ok;
     }
     case WM_LBUTTONDOWN:
-    case WM_LBUTTONDBLCLK:
-    {
+    case WM_LBUTTONDBLCLK: {
         SetFocus(hwnd);
         UINT flags = 0;
         const HTREEITEM handle = tree->HitTest(at, &flags);
@@ -970,11 +962,9 @@ LRESULT TreeProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         if (flags & TVHT_ONITEMBUTTON)
             Expand(hwnd, tree, item, TVE_TOGGLE, TVC_BYMOUSE);
         else if (flags & (TVHT_ONITEMLABEL | TVHT_ONITEMICON) ||
-                 ((flags & (TVHT_ONITEMINDENT | TVHT_ONITEMRIGHT)) && (e->style & TVS_FULLROWSELECT)))
-        {
+                 ((flags & (TVHT_ONITEMINDENT | TVHT_ONITEMRIGHT)) && (e->style & TVS_FULLROWSELECT))) {
             Select(hwnd, tree, item, TVC_BYMOUSE);
-            if (message == WM_LBUTTONDBLCLK)
-            {
+            if (message == WM_LBUTTONDBLCLK) {
                 if (!NotifyPlain(hwnd, NM_DBLCLK))
                     Expand(hwnd, tree, item, TVE_TOGGLE, TVC_BYMOUSE);
             }
@@ -984,14 +974,12 @@ LRESULT TreeProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_MOUSEMOVE:
         if ((wParam & MK_LBUTTON) && tree->pressItem && !tree->dragging &&
             (at - tree->pressAt).manhattanLength() >= QApplication::startDragDistance() &&
-            !(e->style & TVS_DISABLEDRAGDROP) && tree->Find(tree->pressItem))
-        {
+            !(e->style & TVS_DISABLEDRAGDROP) && tree->Find(tree->pressItem)) {
             tree->dragging = true;
             NotifyTree(hwnd, TVN_BEGINDRAG, 0, nullptr, tree->Find(tree->pressItem), tree->pressAt);
         }
         return 0;
-    case WM_LBUTTONUP:
-    {
+    case WM_LBUTTONUP: {
         const HTREEITEM pressed = tree->pressItem;
         const UINT flags = tree->pressFlags;
         const bool dragged = tree->dragging;
@@ -1005,8 +993,8 @@ LRESULT TreeProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         QTreeWidgetItem* item = tree->Find(pressed);
         if (!handled && item && (flags & TVHT_ONITEMSTATEICON) && (e->style & TVS_CHECKBOXES))
             ToggleCheck(tree, item);
-        if (!handled && item && (flags & TVHT_ONITEMLABEL) && tree->pressWasSelected && (e->style & TVS_EDITLABELS))
-        {
+        if (!handled && item && (flags & TVHT_ONITEMLABEL) && tree->pressWasSelected &&
+            (e->style & TVS_EDITLABELS)) {
             tree->editPending = pressed;
             tree->editTimer.start(QApplication::doubleClickInterval());
         }
@@ -1018,15 +1006,13 @@ LRESULT TreeProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_RBUTTONUP:
         NotifyPlain(hwnd, NM_RCLICK);
         return 0;
-    case WM_KEYDOWN:
-    {
+    case WM_KEYDOWN: {
         NMTVKEYDOWN nm{};
         nm.wVKey = static_cast<WORD>(wParam);
         Notify(hwnd, &nm.hdr, TVN_KEYDOWN);
         QTreeWidgetItem* current = tree->currentItem();
         QTreeWidgetItem* target = nullptr;
-        switch (wParam)
-        {
+        switch (wParam) {
         case VK_SPACE:
             if (current && (e->style & TVS_CHECKBOXES))
                 ToggleCheck(tree, current);
@@ -1035,9 +1021,15 @@ LRESULT TreeProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
             if (current && (e->style & TVS_EDITLABELS))
                 BeginEdit(hwnd, tree, TreeWidget::HandleOf(current));
             return 0;
-        case VK_UP: target = current ? tree->itemAbove(current) : tree->topLevelItem(0); break;
-        case VK_DOWN: target = current ? tree->itemBelow(current) : tree->topLevelItem(0); break;
-        case VK_HOME: target = tree->topLevelItem(0); break;
+        case VK_UP:
+            target = current ? tree->itemAbove(current) : tree->topLevelItem(0);
+            break;
+        case VK_DOWN:
+            target = current ? tree->itemBelow(current) : tree->topLevelItem(0);
+            break;
+        case VK_HOME:
+            target = tree->topLevelItem(0);
+            break;
         case VK_LEFT:
             if (current && current->isExpanded())
                 Expand(hwnd, tree, current, TVE_COLLAPSE, TVC_BYKEYBOARD);
@@ -1050,7 +1042,8 @@ LRESULT TreeProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
             else if (current)
                 target = current->child(0);
             break;
-        default: return 0;
+        default:
+            return 0;
         }
         if (target)
             Select(hwnd, tree, target, TVC_BYKEYBOARD);
@@ -1062,13 +1055,14 @@ LRESULT TreeProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_MOUSEWHEEL:
         PassCurrentEventToQt(hwnd);
         return 0;
-    case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
-    case WM_SETFONT:
-    {
+    case WM_GETDLGCODE:
+        return DLGC_WANTARROWS | DLGC_WANTCHARS;
+    case WM_SETFONT: {
         e->font = reinterpret_cast<HFONT>(wParam);
         return 0;
     }
-    default: return DefWindowProc(hwnd, message, wParam, lParam);
+    default:
+        return DefWindowProc(hwnd, message, wParam, lParam);
     }
 }
 

@@ -59,7 +59,8 @@ protected:
         p.setRenderHint(QPainter::Antialiasing, true);
         const bool horz = (m_style & UDS_HORZ) != 0;
         const QRect all = rect();
-        const QRect first = horz ? QRect(0, 0, all.width() / 2, all.height()) : QRect(0, 0, all.width(), all.height() / 2);
+        const QRect first =
+            horz ? QRect(0, 0, all.width() / 2, all.height()) : QRect(0, 0, all.width(), all.height() / 2);
         const QRect second = horz ? QRect(first.right() + 1, 0, all.width() - first.width(), all.height())
                                   : QRect(0, first.bottom() + 1, all.width(), all.height() - first.height());
         // first is the up (vertical) or the left (down) button.
@@ -184,7 +185,8 @@ void TellParent(HWND hwnd, int code, int pos)
 {
     const bool horz = (GetWindowLongPtr(hwnd, GWL_STYLE) & UDS_HORZ) != 0;
     if (HWND parent = GetParent(hwnd))
-        SendMessage(parent, horz ? WM_HSCROLL : WM_VSCROLL, MAKEWPARAM(static_cast<WORD>(code), static_cast<WORD>(pos)),
+        SendMessage(parent, horz ? WM_HSCROLL : WM_VSCROLL,
+                    MAKEWPARAM(static_cast<WORD>(code), static_cast<WORD>(pos)),
                     reinterpret_cast<LPARAM>(hwnd));
 }
 
@@ -269,11 +271,11 @@ LRESULT CALLBACK BuddyProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
     if (it == hooks.end())
         return DefWindowProc(hwnd, message, wParam, lParam);
     const BuddyHook hook = it->second;
-    const bool arrow = (message == WM_KEYDOWN || message == WM_KEYUP) && (wParam == VK_UP || wParam == VK_DOWN);
+    const bool arrow =
+        (message == WM_KEYDOWN || message == WM_KEYUP) && (wParam == VK_UP || wParam == VK_DOWN);
     UpDownWidget* w = arrow && IsWindow(hook.upDown) ? WidgetOf(hook.upDown) : nullptr;
     if (w && w->m_buddy == hwnd && (GetWindowLongPtr(hook.upDown, GWL_STYLE) & UDS_ARROWKEYS) &&
-        IsWindowEnabled(hook.upDown))
-    {
+        IsWindowEnabled(hook.upDown)) {
         if (message == WM_KEYDOWN)
             Step(hook.upDown, w, wParam == VK_UP ? Arrow::Up : Arrow::Down);
         else
@@ -355,7 +357,8 @@ LRESULT UpDownProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         return MAKELONG(static_cast<WORD>(w->m_high), static_cast<WORD>(w->m_low));
     case UDM_SETPOS32:
     case UDM_SETPOS: {
-        const int wanted = message == UDM_SETPOS32 ? static_cast<int>(lParam) : static_cast<short>(LOWORD(lParam));
+        const int wanted =
+            message == UDM_SETPOS32 ? static_cast<int>(lParam) : static_cast<short>(LOWORD(lParam));
         const int old = CurrentPos(hwnd, w, nullptr);
         w->m_pos = std::clamp(wanted, Lowest(w), Highest(w));
         WriteBuddy(hwnd, w);
