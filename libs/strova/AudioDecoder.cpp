@@ -19,12 +19,15 @@ namespace
 {
 AVSampleFormat AvFormatOf(AudioSampleKind kind)
 {
-    switch (kind)
-    {
-    case AudioSampleKind::U8: return AV_SAMPLE_FMT_U8;
-    case AudioSampleKind::S16: return AV_SAMPLE_FMT_S16;
-    case AudioSampleKind::S32: return AV_SAMPLE_FMT_S32;
-    case AudioSampleKind::Float: return AV_SAMPLE_FMT_FLT;
+    switch (kind) {
+    case AudioSampleKind::U8:
+        return AV_SAMPLE_FMT_U8;
+    case AudioSampleKind::S16:
+        return AV_SAMPLE_FMT_S16;
+    case AudioSampleKind::S32:
+        return AV_SAMPLE_FMT_S32;
+    case AudioSampleKind::Float:
+        return AV_SAMPLE_FMT_FLT;
     }
     return AV_SAMPLE_FMT_S16;
 }
@@ -33,7 +36,8 @@ std::string Extension(const std::string& path)
 {
     const auto dot = path.find_last_of('.');
     std::string ext = dot == std::string::npos ? std::string() : path.substr(dot + 1);
-    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    std::transform(ext.begin(), ext.end(), ext.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return ext;
 }
 
@@ -77,16 +81,15 @@ int AudioDecoder::Open(const AudioTrack& track, const AudioFormat& out)
     m_fmt = avformat_alloc_context();
     if (!m_fmt)
         return AVERROR(ENOMEM);
-    if (input.io)
-    {
+    if (input.io) {
         m_fmt->pb = input.io;
         m_fmt->flags |= AVFMT_FLAG_CUSTOM_IO;
     }
     m_fmt->flags |= AVFMT_FLAG_DISCARD_CORRUPT;
-    const AVInputFormat* container = (ext == "mdv" || ext == "mdvx") ? av_find_input_format("mpegts") : nullptr;
+    const AVInputFormat* container =
+        (ext == "mdv" || ext == "mdvx") ? av_find_input_format("mpegts") : nullptr;
     int err = avformat_open_input(&m_fmt, input.io ? nullptr : track.path.c_str(), container, nullptr);
-    if (err < 0)
-    {
+    if (err < 0) {
         m_fmt = nullptr;
         return err;
     }
@@ -97,8 +100,7 @@ int AudioDecoder::Open(const AudioTrack& track, const AudioFormat& out)
     const AVStream* video = nullptr;
     int videoSeen = 0;
     int audioSeen = 0;
-    for (unsigned i = 0; i < m_fmt->nb_streams; ++i)
-    {
+    for (unsigned i = 0; i < m_fmt->nb_streams; ++i) {
         AVStream* st = m_fmt->streams[i];
         st->discard = AVDISCARD_ALL;
         if (st->codecpar->codec_type == AVMEDIA_TYPE_VIDEO && videoSeen++ == track.ordinal)
@@ -171,11 +173,9 @@ bool AudioDecoder::Next(AudioChunk& chunk)
 {
     if (!m_codec)
         return false;
-    for (;;)
-    {
+    for (;;) {
         const int rc = avcodec_receive_frame(m_codec, m_frame);
-        if (rc == 0)
-        {
+        if (rc == 0) {
             const bool ok = Convert(m_frame, chunk);
             av_frame_unref(m_frame);
             if (!ok)
@@ -187,8 +187,7 @@ bool AudioDecoder::Next(AudioChunk& chunk)
         if (rc != AVERROR(EAGAIN) || m_drained)
             return false;
         const int rd = av_read_frame(m_fmt, m_pkt);
-        if (rd < 0)
-        {
+        if (rd < 0) {
             m_drained = true;
             avcodec_send_packet(m_codec, nullptr);
             continue;

@@ -20,8 +20,8 @@ struct AudioTrack
 {
     std::string path;
     int ordinal = 0;
-    std::int64_t firstStamp = 0;  // group time of the channel's first picture
-    std::vector<char> passwords;  // 40-byte entries, for protected recordings
+    std::int64_t firstStamp = 0; // group time of the channel's first picture
+    std::vector<char> passwords; // 40-byte entries, for protected recordings
     int passwordCount = 0;
 };
 
@@ -60,7 +60,7 @@ private:
     AVFrame* m_frame = nullptr;
     std::shared_ptr<void> m_keep;
     int m_stream = -1;
-    std::int64_t m_offset = 0; // group time minus stream microseconds
+    std::int64_t m_offset = 0;    // group time minus stream microseconds
     std::int64_t m_nextStamp = 0; // for frames without a time
     bool m_drained = false;
 };

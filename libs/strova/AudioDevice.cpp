@@ -17,13 +17,21 @@ constexpr std::int64_t kBufferMicros = 200000;
 
 bool KindOf(QAudioFormat::SampleFormat f, AudioSampleKind& kind)
 {
-    switch (f)
-    {
-    case QAudioFormat::UInt8: kind = AudioSampleKind::U8; return true;
-    case QAudioFormat::Int16: kind = AudioSampleKind::S16; return true;
-    case QAudioFormat::Int32: kind = AudioSampleKind::S32; return true;
-    case QAudioFormat::Float: kind = AudioSampleKind::Float; return true;
-    default: return false;
+    switch (f) {
+    case QAudioFormat::UInt8:
+        kind = AudioSampleKind::U8;
+        return true;
+    case QAudioFormat::Int16:
+        kind = AudioSampleKind::S16;
+        return true;
+    case QAudioFormat::Int32:
+        kind = AudioSampleKind::S32;
+        return true;
+    case QAudioFormat::Float:
+        kind = AudioSampleKind::Float;
+        return true;
+    default:
+        return false;
     }
 }
 } // namespace
@@ -53,8 +61,7 @@ bool AudioDevice::Open(AudioFormat& format)
         return false;
     QAudioFormat qf = device.preferredFormat();
     AudioFormat f;
-    if (!qf.isValid() || !KindOf(qf.sampleFormat(), f.kind))
-    {
+    if (!qf.isValid() || !KindOf(qf.sampleFormat(), f.kind)) {
         qf.setSampleRate(48000);
         qf.setChannelCount(2);
         qf.setSampleFormat(QAudioFormat::Int16);
@@ -67,8 +74,7 @@ bool AudioDevice::Open(AudioFormat& format)
     m_sink = std::make_unique<QAudioSink>(device, qf);
     m_sink->setBufferSize(static_cast<qsizetype>(f.BytesOfMicros(kBufferMicros)));
     m_io = m_sink->start();
-    if (!m_io || m_sink->error() != QAudio::NoError)
-    {
+    if (!m_io || m_sink->error() != QAudio::NoError) {
         m_sink.reset();
         m_io = nullptr;
         return false;

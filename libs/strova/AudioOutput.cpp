@@ -14,12 +14,15 @@ AudioOutputFactory g_factory;
 
 int AudioFormat::BytesPerSample() const
 {
-    switch (kind)
-    {
-    case AudioSampleKind::U8: return 1;
-    case AudioSampleKind::S16: return 2;
-    case AudioSampleKind::S32: return 4;
-    case AudioSampleKind::Float: return 4;
+    switch (kind) {
+    case AudioSampleKind::U8:
+        return 1;
+    case AudioSampleKind::S16:
+        return 2;
+    case AudioSampleKind::S32:
+        return 4;
+    case AudioSampleKind::Float:
+        return 4;
     }
     return 2;
 }

@@ -21,12 +21,10 @@ constexpr std::int64_t kSilentLeadMicros = 30000;
 constexpr auto kTick = std::chrono::milliseconds(10);
 constexpr int kStepsPerTick = 4000;
 
-template <typename T>
-void Scale(std::uint8_t* pcm, std::size_t bytes, double gain)
+template <typename T> void Scale(std::uint8_t* pcm, std::size_t bytes, double gain)
 {
     const std::size_t n = bytes / sizeof(T);
-    for (std::size_t i = 0; i < n; ++i)
-    {
+    for (std::size_t i = 0; i < n; ++i) {
         T v;
         std::memcpy(&v, pcm + i * sizeof(T), sizeof(T));
         if constexpr (std::is_floating_point_v<T>)
@@ -38,8 +36,7 @@ void Scale(std::uint8_t* pcm, std::size_t bytes, double gain)
 }
 } // namespace
 
-AudioPlayer::AudioPlayer(ClockSource clock)
-    : m_clock(std::move(clock))
+AudioPlayer::AudioPlayer(ClockSource clock) : m_clock(std::move(clock))
 {
     m_thread = QThread::create([this] { Run(); });
     m_thread->setObjectName(QStringLiteral("strova-audio"));
@@ -58,8 +55,7 @@ void AudioPlayer::Stop()
         m_stop = true;
     }
     m_wake.notify_all();
-    if (m_thread)
-    {
+    if (m_thread) {
         m_thread->wait();
         delete m_thread;
         m_thread = nullptr;
@@ -98,15 +94,20 @@ void AudioPlayer::ApplyVolume(std::uint8_t* pcm, std::size_t bytes, AudioSampleK
     if (percent >= 100)
         return;
     const double gain = std::max(0, percent) / 100.0;
-    switch (kind)
-    {
+    switch (kind) {
     case AudioSampleKind::U8:
         for (std::size_t i = 0; i < bytes; ++i)
             pcm[i] = static_cast<std::uint8_t>(128 + std::lround((pcm[i] - 128) * gain));
         break;
-    case AudioSampleKind::S16: Scale<std::int16_t>(pcm, bytes, gain); break;
-    case AudioSampleKind::S32: Scale<std::int32_t>(pcm, bytes, gain); break;
-    case AudioSampleKind::Float: Scale<float>(pcm, bytes, gain); break;
+    case AudioSampleKind::S16:
+        Scale<std::int16_t>(pcm, bytes, gain);
+        break;
+    case AudioSampleKind::S32:
+        Scale<std::int32_t>(pcm, bytes, gain);
+        break;
+    case AudioSampleKind::Float:
+        Scale<float>(pcm, bytes, gain);
+        break;
     }
 }
 
@@ -117,8 +118,7 @@ void AudioPlayer::Run()
         m_output.reset(); // no device: the group plays on without sound
     QAbstractEventDispatcher* events = QAbstractEventDispatcher::instance(QThread::currentThread());
     std::unique_lock lk(m_lock);
-    while (!m_stop)
-    {
+    while (!m_stop) {
         lk.unlock();
         Tick();
         if (events)
@@ -161,14 +161,12 @@ std::int64_t AudioPlayer::FrontStamp() const
 void AudioPlayer::DropFront(std::int64_t micros)
 {
     const std::size_t left = m_fifo.front().pcm.size() - m_frontUsed;
-    const auto bytes = static_cast<std::size_t>(std::max<std::int64_t>(m_format.BytesPerFrame(), m_format.BytesOfMicros(micros)));
-    if (bytes >= left)
-    {
+    const auto bytes = static_cast<std::size_t>(
+        std::max<std::int64_t>(m_format.BytesPerFrame(), m_format.BytesOfMicros(micros)));
+    if (bytes >= left) {
         m_fifo.pop_front();
         m_frontUsed = 0;
-    }
-    else
-    {
+    } else {
         m_frontUsed += bytes;
     }
 }
@@ -194,8 +192,7 @@ void AudioPlayer::KeepSilentLead(std::int64_t free, std::int64_t due)
 
 bool AudioPlayer::Refill(std::int64_t due)
 {
-    if (m_eof && due < m_endStamp - kToleranceMicros)
-    {
+    if (m_eof && due < m_endStamp - kToleranceMicros) {
         // The clock went back after the sound had ended.
         m_decoder->Seek(due);
         m_eof = false;
@@ -204,8 +201,7 @@ bool AudioPlayer::Refill(std::int64_t due)
     if (m_eof)
         return false;
     AudioChunk chunk;
-    if (!m_decoder->Next(chunk))
-    {
+    if (!m_decoder->Next(chunk)) {
         m_eof = true;
         return true; // the next round writes silence, or reads again after a jump back
     }
@@ -224,8 +220,7 @@ std::int64_t AudioPlayer::WriteFront(std::int64_t free, std::int64_t stamp, int 
     ApplyVolume(m_scratch.data(), m_scratch.size(), m_format.kind, volume);
     m_output->Write(m_scratch.data(), m_scratch.size(), stamp);
     m_frontUsed += bytes;
-    if (m_frontUsed >= c.pcm.size())
-    {
+    if (m_frontUsed >= c.pcm.size()) {
         m_fifo.pop_front();
         m_frontUsed = 0;
     }
@@ -243,18 +238,14 @@ void AudioPlayer::Tick()
         return;
     const AudioClockState clock = m_clock();
     std::int64_t due = clock.position + m_format.MicrosOfBytes(m_output->QueuedBytes());
-    if (!clock.audible || !m_decoder)
-    {
+    if (!clock.audible || !m_decoder) {
         KeepSilentLead(free, due);
         return;
     }
     const int volume = m_volume;
-    for (int guard = 0; free >= frame && guard < kStepsPerTick; ++guard)
-    {
-        if (m_fifo.empty())
-        {
-            if (!Refill(due))
-            {
+    for (int guard = 0; free >= frame && guard < kStepsPerTick; ++guard) {
+        if (m_fifo.empty()) {
+            if (!Refill(due)) {
                 KeepSilentLead(free, due);
                 return;
             }
@@ -262,8 +253,7 @@ void AudioPlayer::Tick()
         }
         const std::int64_t next = FrontStamp();
         const Plan plan = PlanNext(next, due, m_sought);
-        switch (plan.kind)
-        {
+        switch (plan.kind) {
         case Plan::Seek:
             m_decoder->Seek(due);
             m_fifo.clear();
@@ -274,16 +264,14 @@ void AudioPlayer::Tick()
         case Plan::Drop:
             DropFront(plan.micros);
             break;
-        case Plan::Pad:
-        {
+        case Plan::Pad: {
             const std::int64_t bytes = std::min(free, std::max(frame, m_format.BytesOfMicros(plan.micros)));
             WriteSilence(bytes, due);
             due += m_format.MicrosOfBytes(bytes);
             free -= bytes;
             break;
         }
-        case Plan::Play:
-        {
+        case Plan::Play: {
             const std::int64_t bytes = WriteFront(free, next, volume);
             due += m_format.MicrosOfBytes(bytes);
             free -= bytes;

@@ -54,11 +54,11 @@ std::unique_ptr<AVFrame, void (*)(AVFrame*)> Converted(const AVFrame* src, AVPix
     out->height = src->height;
     if (av_frame_get_buffer(out.get(), 0) < 0)
         return {nullptr, [](AVFrame*) {}};
-    std::unique_ptr<SwsContext, SwsDeleter> sws(sws_getContext(src->width, src->height,
-                                                               static_cast<AVPixelFormat>(src->format), src->width,
-                                                               src->height, format, SWS_BICUBIC, nullptr, nullptr,
-                                                               nullptr));
-    if (!sws || sws_scale(sws.get(), src->data, src->linesize, 0, src->height, out->data, out->linesize) != src->height)
+    std::unique_ptr<SwsContext, SwsDeleter> sws(
+        sws_getContext(src->width, src->height, static_cast<AVPixelFormat>(src->format), src->width,
+                       src->height, format, SWS_BICUBIC, nullptr, nullptr, nullptr));
+    if (!sws || sws_scale(sws.get(), src->data, src->linesize, 0, src->height, out->data, out->linesize) !=
+                    src->height)
         return {nullptr, [](AVFrame*) {}};
     return out;
 }
@@ -88,8 +88,7 @@ int WriteBmp(const AVFrame* frame, const std::string& path)
     Put32(out, 34, static_cast<std::uint32_t>(pixels));
     Put32(out, 38, 2835); // 72 dpi
     Put32(out, 42, 2835);
-    for (int y = 0; y < h; ++y)
-    {
+    for (int y = 0; y < h; ++y) {
         const std::uint8_t* src = bgr->data[0] + static_cast<std::ptrdiff_t>(y) * bgr->linesize[0];
         std::copy(src, src + static_cast<std::size_t>(w) * 3, out.begin() + 54 + (h - 1 - y) * row);
     }
@@ -106,8 +105,8 @@ int WriteJpeg(const AVFrame* frame, const std::string& path)
     auto yuv = Converted(frame, AV_PIX_FMT_YUVJ420P);
     if (!yuv)
         return -1;
-    std::unique_ptr<AVCodecContext, void (*)(AVCodecContext*)> ctx(avcodec_alloc_context3(codec),
-                                                                  [](AVCodecContext* c) { avcodec_free_context(&c); });
+    std::unique_ptr<AVCodecContext, void (*)(AVCodecContext*)> ctx(
+        avcodec_alloc_context3(codec), [](AVCodecContext* c) { avcodec_free_context(&c); });
     ctx->width = frame->width;
     ctx->height = frame->height;
     ctx->pix_fmt = AV_PIX_FMT_YUVJ420P;

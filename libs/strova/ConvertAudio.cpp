@@ -27,11 +27,12 @@ int NearestRate(const AVCodec* codec, int rate)
 }
 } // namespace
 
-bool MakeSilenceFrame(const AVCodecParameters* par, std::vector<std::uint8_t>& frame, std::int64_t& durationUs)
+bool MakeSilenceFrame(const AVCodecParameters* par, std::vector<std::uint8_t>& frame,
+                      std::int64_t& durationUs)
 {
     const AVCodec* codec = avcodec_find_encoder(AV_CODEC_ID_MP2);
-    if (par->codec_id != AV_CODEC_ID_MP2 || !codec || par->sample_rate <= 0 || par->ch_layout.nb_channels < 1 ||
-        par->ch_layout.nb_channels > 2)
+    if (par->codec_id != AV_CODEC_ID_MP2 || !codec || par->sample_rate <= 0 ||
+        par->ch_layout.nb_channels < 1 || par->ch_layout.nb_channels > 2)
         return false;
     AVCodecContext* ctx = avcodec_alloc_context3(codec);
     AVFrame* f = av_frame_alloc();
@@ -80,7 +81,8 @@ bool CConvertAudio::Open(const AVCodecParameters* in, bool mp4)
     if (!dec || !enc)
         return false;
     m_pDecoder = avcodec_alloc_context3(dec);
-    if (!m_pDecoder || avcodec_parameters_to_context(m_pDecoder, in) < 0 || avcodec_open2(m_pDecoder, dec, nullptr) < 0)
+    if (!m_pDecoder || avcodec_parameters_to_context(m_pDecoder, in) < 0 ||
+        avcodec_open2(m_pDecoder, dec, nullptr) < 0)
         return false;
     if (m_pDecoder->ch_layout.nb_channels < 1 || m_pDecoder->sample_rate <= 0)
         return false;
@@ -92,16 +94,17 @@ bool CConvertAudio::Open(const AVCodecParameters* in, bool mp4)
     m_pEncoder->sample_rate = NearestRate(enc, m_pDecoder->sample_rate);
     m_pEncoder->sample_fmt = enc->sample_fmts ? enc->sample_fmts[0] : AV_SAMPLE_FMT_FLTP;
     // Low rates (telephone sound at 8 kHz) cannot carry 64 kbit/s per channel.
-    m_pEncoder->bit_rate = std::min<std::int64_t>(64000, m_pEncoder->sample_rate * 4LL) * m_pEncoder->ch_layout.nb_channels;
+    m_pEncoder->bit_rate =
+        std::min<std::int64_t>(64000, m_pEncoder->sample_rate * 4LL) * m_pEncoder->ch_layout.nb_channels;
     m_pEncoder->time_base = {1, m_pEncoder->sample_rate};
     if (mp4)
         m_pEncoder->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
     if (avcodec_open2(m_pEncoder, enc, nullptr) < 0)
         return false;
 
-    if (swr_alloc_set_opts2(&m_pResampler, &m_pEncoder->ch_layout, m_pEncoder->sample_fmt, m_pEncoder->sample_rate,
-                            &m_pDecoder->ch_layout, m_pDecoder->sample_fmt, m_pDecoder->sample_rate, 0,
-                            nullptr) < 0 ||
+    if (swr_alloc_set_opts2(&m_pResampler, &m_pEncoder->ch_layout, m_pEncoder->sample_fmt,
+                            m_pEncoder->sample_rate, &m_pDecoder->ch_layout, m_pDecoder->sample_fmt,
+                            m_pDecoder->sample_rate, 0, nullptr) < 0 ||
         swr_init(m_pResampler) < 0)
         return false;
     m_pFifo = av_audio_fifo_alloc(m_pEncoder->sample_fmt, m_pEncoder->ch_layout.nb_channels, 4096);
@@ -126,8 +129,8 @@ int CConvertAudio::Feed(AVPacket* pkt, std::int64_t ptsUs, const std::function<i
         if (av_samples_alloc_array_and_samples(&buf, nullptr, m_pEncoder->ch_layout.nb_channels, outMax,
                                                m_pEncoder->sample_fmt, 0) < 0)
             return AVERROR(ENOMEM);
-        const int n = swr_convert(m_pResampler, buf, outMax, const_cast<const uint8_t**>(m_pFrame->extended_data),
-                                  m_pFrame->nb_samples);
+        const int n = swr_convert(m_pResampler, buf, outMax,
+                                  const_cast<const uint8_t**>(m_pFrame->extended_data), m_pFrame->nb_samples);
         if (n > 0)
             av_audio_fifo_write(m_pFifo, reinterpret_cast<void**>(buf), n);
         av_freep(&buf[0]);

@@ -18,7 +18,8 @@ namespace strova
 {
 // One MP2 frame of silence that fits a stream of these parameters, and its length in
 // microseconds; false for other codecs. AVI keeps no times for its sound: holes are filled.
-bool MakeSilenceFrame(const AVCodecParameters* par, std::vector<std::uint8_t>& frame, std::int64_t& durationUs);
+bool MakeSilenceFrame(const AVCodecParameters* par, std::vector<std::uint8_t>& frame,
+                      std::int64_t& durationUs);
 
 class CConvertAudio
 {

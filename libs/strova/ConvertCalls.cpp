@@ -97,8 +97,8 @@ int STROVA_OpenConvert(const PLUGIN_NAME* /*plugin*/, const FILE_GROUP* group, c
     if (!group || !channels || !handle)
         return STROVA_ERR_FAILED;
     auto c = std::make_shared<Conversion>();
-    const int rc = strova::MakeGroupPlan(*group, channels, count, mp4 != 0, audioIndex, passwords, passwordCount,
-                                         widths, heights, c->plan);
+    const int rc = strova::MakeGroupPlan(*group, channels, count, mp4 != 0, audioIndex, passwords,
+                                         passwordCount, widths, heights, c->plan);
     if (rc != 0)
         return rc;
     *handle = Insert(std::move(c));
@@ -138,7 +138,8 @@ int STROVA_StartConvert(STROVA_HCONVERT handle, int startMs, int endMs, const ch
     if (!c)
         return STROVA_ERR_CONVERT_HANDLE;
     // A merge's end counts from its last file, so the order shows only on the recording clock.
-    if (!path || c->plan.llEndOriginUs + endMs * std::int64_t{1000} < c->plan.llStartOriginUs + startMs * std::int64_t{1000})
+    if (!path || c->plan.llEndOriginUs + endMs * std::int64_t{1000} <
+                     c->plan.llStartOriginUs + startMs * std::int64_t{1000})
         return STROVA_ERR_FAILED;
     std::lock_guard lock(c->mutex);
     if (c->running)
@@ -161,8 +162,9 @@ int STROVA_StartConvert(STROVA_HCONVERT handle, int startMs, int endMs, const ch
     // The thread holds its own reference: a conversion closed from its callback lives until it ends.
     c->worker = std::thread([c, w = std::move(writer), startMs, endMs, gapMs]() mutable {
         c->Report(STROVA_CONVERT_PROGRESS, 0);
-        const int rc = strova::RunConversion(c->plan, startMs, endMs, gapMs, *w, c->stop,
-                                             [&](int percent) { c->Report(STROVA_CONVERT_PROGRESS, percent); });
+        const int rc = strova::RunConversion(c->plan, startMs, endMs, gapMs, *w, c->stop, [&](int percent) {
+            c->Report(STROVA_CONVERT_PROGRESS, percent);
+        });
         if (rc != 0)
             w->Abort();
         w.reset();

@@ -101,7 +101,8 @@ int CConvertInput::Open(const std::string& path, int channel, const char* passwo
         audioCount += fc->streams[i]->codecpar->codec_type == AVMEDIA_TYPE_AUDIO;
     for (unsigned i = 0; i < fc->nb_streams; ++i) {
         const AVCodecParameters* par = fc->streams[i]->codecpar;
-        if (par->codec_type == AVMEDIA_TYPE_VIDEO && !(fc->streams[i]->disposition & AV_DISPOSITION_ATTACHED_PIC)) {
+        if (par->codec_type == AVMEDIA_TYPE_VIDEO &&
+            !(fc->streams[i]->disposition & AV_DISPOSITION_ATTACHED_PIC)) {
             if (videoRank++ == wantedRank)
                 m_nVideo = static_cast<int>(i);
         } else if (par->codec_type == AVMEDIA_TYPE_AUDIO) {
@@ -119,14 +120,13 @@ int CConvertInput::Open(const std::string& path, int channel, const char* passwo
         v->codecpar->extradata[0] == 1)
         m_nNalLengthSize = (v->codecpar->extradata[4] & 3) + 1;
     AVRational rate = v->avg_frame_rate.num > 0 ? v->avg_frame_rate : v->r_frame_rate;
-    if (rate.num > 0 && rate.den > 0 && av_q2d(rate) >= 1.0 && av_q2d(rate) <= 240.0)
-    {
+    if (rate.num > 0 && rate.den > 0 && av_q2d(rate) >= 1.0 && av_q2d(rate) <= 240.0) {
         m_llFrameUs = av_rescale(1000000, rate.den, rate.num);
         m_frameRate = rate;
     }
-    m_llFirstPtsUs = v->start_time != AV_NOPTS_VALUE ? av_rescale_q(v->start_time, v->time_base, kMicros)
+    m_llFirstPtsUs = v->start_time != AV_NOPTS_VALUE    ? av_rescale_q(v->start_time, v->time_base, kMicros)
                      : fc->start_time != AV_NOPTS_VALUE ? fc->start_time
-                                                         : 0;
+                                                        : 0;
     if (named) {
         m_llNameStartUs = static_cast<std::int64_t>(StampFromLocalTime(name.stStart));
         m_llDurationUs = static_cast<std::int64_t>(name.nDurationMs) * 1000;

@@ -186,8 +186,8 @@ int RunConversion(const ConvertPlan& plan, int startMs, int endMs, int gapMs, CC
     std::vector<std::unique_ptr<CConvertSource>> sources;
     std::int64_t base = INT64_MAX;
     for (std::size_t i = 0; i < plan.channels.size(); ++i) {
-        auto src = std::make_unique<CConvertSource>(plan.channels[i], static_cast<int>(i) == plan.nAudioChannel,
-                                                    pw, plan.nPasswordCount, &stop);
+        auto src = std::make_unique<CConvertSource>(
+            plan.channels[i], static_cast<int>(i) == plan.nAudioChannel, pw, plan.nPasswordCount, &stop);
         std::int64_t first = 0;
         const int rc = src->Prime(range, &first);
         if (stop.load())

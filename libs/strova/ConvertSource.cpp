@@ -86,8 +86,8 @@ bool CConvertSource::OpenNextFile()
         // Files are in clock order: one that begins after the end ends the run.
         if (m_bStarted && f.llStartUs > m_range.llEndUs)
             return false;
-        if (!m_bStarted && f.llDurationUs > 0 && f.llStartUs + f.llDurationUs + kSecondUs < m_range.llStartUs &&
-            m_nNextFile < m_files.size())
+        if (!m_bStarted && f.llDurationUs > 0 &&
+            f.llStartUs + f.llDurationUs + kSecondUs < m_range.llStartUs && m_nNextFile < m_files.size())
             continue;
         auto input = std::make_unique<CConvertInput>();
         if (input->Open(f.path, f.channel, m_pPasswords, m_nPasswordCount, m_pStop) != 0)
@@ -262,7 +262,8 @@ std::int64_t CConvertSource::AudioLimitUs() const
 
 void CConvertSource::DropPrerollBefore(std::int64_t ptsUs)
 {
-    auto keep = std::find_if(m_preroll.begin(), m_preroll.end(), [&](const Held& h) { return h.ptsUs >= ptsUs; });
+    auto keep =
+        std::find_if(m_preroll.begin(), m_preroll.end(), [&](const Held& h) { return h.ptsUs >= ptsUs; });
     for (auto it = m_preroll.begin(); it != keep; ++it)
         av_packet_free(&it->pkt);
     m_preroll.erase(m_preroll.begin(), keep);

@@ -107,7 +107,7 @@ private:
     // State of the current file.
     std::int64_t m_llFileStartUs = 0;
     bool m_bFileHasKey = false;
-    bool m_bFileTimed = false;     // its picture-to-output offset is known
+    bool m_bFileTimed = false;        // its picture-to-output offset is known
     std::int64_t m_llOutOffsetUs = 0; // output time minus presentation time, this file
     std::int64_t m_llAbsOffsetUs = 0; // recording clock minus presentation time, this file
     std::int64_t m_llLastPtsUs = -1;

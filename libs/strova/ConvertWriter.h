@@ -75,7 +75,7 @@ private:
     std::string m_strTemp;
     bool m_bMp4 = false;
     bool m_bHeader = false;
-    std::vector<AVBSFContext*> m_filters; // per stream, or null
+    std::vector<AVBSFContext*> m_filters;                   // per stream, or null
     std::vector<std::unique_ptr<CConvertAudio>> m_encoders; // per stream, or null
     std::vector<std::int64_t> m_lastDts;
     std::vector<Silence> m_silence; // per stream

@@ -16,19 +16,20 @@ bool IsProtectedName(const std::string& path)
     if (dot == std::string::npos)
         return false;
     std::string ext = path.substr(dot + 1);
-    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    std::transform(ext.begin(), ext.end(), ext.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return ext == "mdvx";
 }
 } // namespace
 
-int OpenProtectedInput(const std::string& path, const char* passwords, int passwordCount, ProtectedInput& input)
+int OpenProtectedInput(const std::string& path, const char* passwords, int passwordCount,
+                       ProtectedInput& input)
 {
     input = {};
     if (!IsProtectedName(path) && !IsProtectedFile(path))
         return 0;
     AVIOContext* io = nullptr;
-    switch (CryptoIoOpen(path.c_str(), passwords, passwords ? passwordCount : 0, &io))
-    {
+    switch (CryptoIoOpen(path.c_str(), passwords, passwords ? passwordCount : 0, &io)) {
     case CRYPTO_IO_OK:
         break;
     case CRYPTO_IO_PASSWORD:

@@ -16,5 +16,6 @@ struct ProtectedInput
 
 // For a protected recording, tries every 40-byte entry of `passwords`: 0 with `input` set when one
 // fits, STROVA_ERR_PASSWORD when none does. Other files: 0 with `input` left empty.
-int OpenProtectedInput(const std::string& path, const char* passwords, int passwordCount, ProtectedInput& input);
+int OpenProtectedInput(const std::string& path, const char* passwords, int passwordCount,
+                       ProtectedInput& input);
 } // namespace strova

@@ -19,7 +19,8 @@ const AVInputFormat* FormatOfPath(const std::string& path)
     if (dot == std::string::npos)
         return nullptr;
     std::string ext = path.substr(dot + 1);
-    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    std::transform(ext.begin(), ext.end(), ext.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     if (ext == "mdv" || ext == "mdvx")
         return av_find_input_format("mpegts");
     if (ext == "264")
@@ -40,15 +41,13 @@ int DemuxReader::Open(const std::string& path, AVIOContext* io, std::shared_ptr<
     m_fmt = avformat_alloc_context();
     if (!m_fmt)
         return AVERROR(ENOMEM);
-    if (io)
-    {
+    if (io) {
         m_fmt->pb = io;
         m_fmt->flags |= AVFMT_FLAG_CUSTOM_IO;
     }
     m_fmt->flags |= AVFMT_FLAG_DISCARD_CORRUPT;
     int err = avformat_open_input(&m_fmt, io ? nullptr : path.c_str(), FormatOfPath(path), nullptr);
-    if (err < 0)
-    {
+    if (err < 0) {
         m_fmt = nullptr; // freed by the failed open
         return err;
     }
@@ -56,11 +55,9 @@ int DemuxReader::Open(const std::string& path, AVIOContext* io, std::shared_ptr<
     if (err < 0)
         return err;
     int seen = 0;
-    for (unsigned i = 0; i < m_fmt->nb_streams; ++i)
-    {
+    for (unsigned i = 0; i < m_fmt->nb_streams; ++i) {
         AVStream* st = m_fmt->streams[i];
-        if (st->codecpar->codec_type != AVMEDIA_TYPE_VIDEO)
-        {
+        if (st->codecpar->codec_type != AVMEDIA_TYPE_VIDEO) {
             st->discard = AVDISCARD_ALL;
             continue;
         }
@@ -84,8 +81,7 @@ const AVCodecParameters* DemuxReader::CodecParams() const
 
 int DemuxReader::ReadPacket(AVPacket* pkt)
 {
-    for (;;)
-    {
+    for (;;) {
         const int err = av_read_frame(m_fmt, pkt);
         if (err < 0)
             return err == AVERROR_EOF || avio_feof(m_fmt->pb) ? AVERROR_EOF : err;
@@ -103,8 +99,7 @@ std::int64_t DemuxReader::ToMicros(std::int64_t ts) const
 std::int64_t DemuxReader::PacketMicros(const AVPacket* pkt)
 {
     std::int64_t us;
-    if (!m_sawPacket)
-    {
+    if (!m_sawPacket) {
         m_sawPacket = true;
         m_timed = pkt->pts != AV_NOPTS_VALUE || pkt->dts != AV_NOPTS_VALUE;
     }
@@ -122,7 +117,8 @@ std::int64_t DemuxReader::PacketMicros(const AVPacket* pkt)
 
 std::int64_t DemuxReader::FrameMicros(const AVFrame* frame) const
 {
-    const std::int64_t ts = frame->best_effort_timestamp != AV_NOPTS_VALUE ? frame->best_effort_timestamp : frame->pts;
+    const std::int64_t ts =
+        frame->best_effort_timestamp != AV_NOPTS_VALUE ? frame->best_effort_timestamp : frame->pts;
     return ts == AV_NOPTS_VALUE ? AV_NOPTS_VALUE : ToMicros(ts);
 }
 

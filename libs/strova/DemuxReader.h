@@ -48,7 +48,6 @@ public:
     std::int64_t CreationTime() const; // seconds since 1970 from the container's tags, 0 unknown
 
 private:
-
     AVFormatContext* m_fmt = nullptr;
     std::shared_ptr<void> m_keep;
     int m_stream = -1;

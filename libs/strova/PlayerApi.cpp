@@ -14,8 +14,7 @@ namespace
 {
 // Runs `fn` on the group of `h`; STROVA_ERR_HANDLE when none is open under it. The group stays
 // alive for the call even when another thread closes it meanwhile.
-template <typename Fn>
-int WithSession(STROVA_HPLAYER h, Fn&& fn)
+template <typename Fn> int WithSession(STROVA_HPLAYER h, Fn&& fn)
 {
     auto session = PlayerHandles::Instance().Find(h);
     if (!session)
@@ -23,8 +22,7 @@ int WithSession(STROVA_HPLAYER h, Fn&& fn)
     return fn(*session);
 }
 
-template <typename Fn>
-int WithView(STROVA_HPLAYER h, int channel, Fn&& fn)
+template <typename Fn> int WithView(STROVA_HPLAYER h, int channel, Fn&& fn)
 {
     return WithSession(h, [&](PlayerSession& s) { return s.WithView(channel, fn); });
 }
@@ -32,8 +30,9 @@ int WithView(STROVA_HPLAYER h, int channel, Fn&& fn)
 
 extern "C" {
 
-int STROVA_OpenFile(const PLUGIN_NAME* plugin, const FILE_GROUP* group, const int* channels, const HWND* windows,
-                    int count, const char* passwords, int passwordCount, int flag, STROVA_HPLAYER* player)
+int STROVA_OpenFile(const PLUGIN_NAME* plugin, const FILE_GROUP* group, const int* channels,
+                    const HWND* windows, int count, const char* passwords, int passwordCount, int flag,
+                    STROVA_HPLAYER* player)
 {
     (void)plugin; // every plug-in's files open the same way here
     if (!player || !group || !channels || count <= 0)
@@ -43,8 +42,7 @@ int STROVA_OpenFile(const PLUGIN_NAME* plugin, const FILE_GROUP* group, const in
     const STROVA_HPLAYER h = PlayerHandles::Instance().Reserve();
     strova::OpenRequest req{group, channels, windows, count, passwords, passwordCount, flag};
     const int err = session->Open(req, h);
-    if (err != 0)
-    {
+    if (err != 0) {
         PlayerHandles::Instance().Release(h);
         session->Close();
         return err;
@@ -110,7 +108,8 @@ int STROVA_SetFrameMode(STROVA_HPLAYER player, int mode)
 
 int STROVA_PlayOneFrame(STROVA_HPLAYER player, BOOL backwards, BOOL keyFrameOnly)
 {
-    return WithSession(player, [&](PlayerSession& s) { return s.PlayOneFrame(backwards != 0, keyFrameOnly != 0); });
+    return WithSession(player,
+                       [&](PlayerSession& s) { return s.PlayOneFrame(backwards != 0, keyFrameOnly != 0); });
 }
 
 int STROVA_PlayOneByOne(STROVA_HPLAYER player)

@@ -26,7 +26,9 @@ std::int64_t ThreadCpuMicros()
 }
 } // namespace
 
-PlayerChannel::PlayerChannel(int index, GroupSync& sync) : m_index(index), m_sync(sync) {}
+PlayerChannel::PlayerChannel(int index, GroupSync& sync) : m_index(index), m_sync(sync)
+{
+}
 
 PlayerChannel::~PlayerChannel()
 {
@@ -35,8 +37,8 @@ PlayerChannel::~PlayerChannel()
         FreePacket(pkt);
 }
 
-int PlayerChannel::Open(const std::string& path, AVIOContext* io, std::shared_ptr<void> keep, int videoOrdinal,
-                        int threads)
+int PlayerChannel::Open(const std::string& path, AVIOContext* io, std::shared_ptr<void> keep,
+                        int videoOrdinal, int threads)
 {
     int err = m_reader.Open(path, io, std::move(keep), videoOrdinal);
     if (err < 0)
@@ -57,8 +59,7 @@ int PlayerChannel::Open(const std::string& path, AVIOContext* io, std::shared_pt
     m_firstTelemetry = {};
     m_offset = 0;
     err = NextPacket(pkt, m_firstTelemetry);
-    if (err < 0)
-    {
+    if (err < 0) {
         FreePacket(pkt);
         return err == AVERROR_EOF ? AVERROR_INVALIDDATA : err;
     }
@@ -67,7 +68,8 @@ int PlayerChannel::Open(const std::string& path, AVIOContext* io, std::shared_pt
     m_firstStamp = static_cast<std::int64_t>(m_firstTelemetry.ullStamp);
     m_pushBack.emplace_back(pkt, m_firstTelemetry);
     const std::int64_t length = m_reader.DurationMicros();
-    m_lastStamp = length > 0 ? m_firstStamp + std::max<std::int64_t>(0, length - m_frameDuration) : WalkLength();
+    m_lastStamp =
+        length > 0 ? m_firstStamp + std::max<std::int64_t>(0, length - m_frameDuration) : WalkLength();
     return 0;
 }
 
@@ -76,14 +78,12 @@ std::int64_t PlayerChannel::WalkLength()
     std::int64_t last = m_firstStamp;
     AVPacket* pkt = av_packet_alloc();
     PacketTelemetry info;
-    while (NextPacket(pkt, info) == 0)
-    {
+    while (NextPacket(pkt, info) == 0) {
         last = std::max(last, static_cast<std::int64_t>(info.ullStamp));
         av_packet_unref(pkt);
     }
     // Back to the top, where the first packet is read again.
-    if (m_reader.Rewind() && NextPacket(pkt, info) == 0)
-    {
+    if (m_reader.Rewind() && NextPacket(pkt, info) == 0) {
         m_offset = static_cast<std::int64_t>(info.ullStamp) - m_reader.ToMicros(pkt->pts);
         AVPacket* keep = av_packet_alloc();
         av_packet_move_ref(keep, pkt);
@@ -145,8 +145,7 @@ bool PlayerChannel::Full() const
 
 void PlayerChannel::Run()
 {
-    for (;;)
-    {
+    for (;;) {
         std::optional<SeekCommand> cmd;
         RunMode mode;
         bool keysOnly;
@@ -216,8 +215,7 @@ void PlayerChannel::MarkEnd()
 
 int PlayerChannel::NextPacket(AVPacket* pkt, PacketTelemetry& info)
 {
-    if (!m_pushBack.empty())
-    {
+    if (!m_pushBack.empty()) {
         auto [held, heldInfo] = m_pushBack.front();
         m_pushBack.pop_front();
         av_packet_move_ref(pkt, held);
@@ -246,11 +244,9 @@ FramePtr PlayerChannel::DecodeAlone(AVPacket* pkt)
     m_inFlight.clear();
     FramePtr out;
     AVFrame* frame = av_frame_alloc();
-    if (m_decoder.Send(pkt) >= 0)
-    {
+    if (m_decoder.Send(pkt) >= 0) {
         m_decoder.Drain();
-        while (m_decoder.Receive(frame) == 0)
-        {
+        while (m_decoder.Receive(frame) == 0) {
             if (!out)
                 out = RefFrame(frame);
             av_frame_unref(frame);
@@ -264,15 +260,13 @@ FramePtr PlayerChannel::DecodeAlone(AVPacket* pkt)
 
 void PlayerChannel::DeliverFrame(AVFrame* frame, PlayerEntry& entry)
 {
-    const std::int64_t ts = frame->best_effort_timestamp != AV_NOPTS_VALUE ? frame->best_effort_timestamp : frame->pts;
+    const std::int64_t ts =
+        frame->best_effort_timestamp != AV_NOPTS_VALUE ? frame->best_effort_timestamp : frame->pts;
     auto it = m_inFlight.find(ts);
-    if (it != m_inFlight.end())
-    {
+    if (it != m_inFlight.end()) {
         entry.stamp = static_cast<std::int64_t>(it->second.ullStamp);
         entry.data = std::move(it->second.data);
-    }
-    else
-    {
+    } else {
         entry.stamp = m_reader.FrameMicros(frame) + m_offset;
     }
     m_inFlight.erase(m_inFlight.begin(), m_inFlight.upper_bound(ts));
@@ -289,23 +283,19 @@ bool PlayerChannel::SeekKeyAtOrBefore(std::int64_t target)
     AVPacket* pkt = av_packet_alloc();
     std::int64_t back = 0;
     bool found = false;
-    for (int attempt = 0; attempt < 8 && !found; ++attempt)
-    {
+    for (int attempt = 0; attempt < 8 && !found; ++attempt) {
         const std::int64_t want = target - back;
         // Containers that cannot seek by time (bare streams) start again from the top.
         const bool byTime = want > m_firstStamp && m_reader.SeekBefore(want - m_offset);
         if (!byTime && !m_reader.Rewind())
             break;
         PacketTelemetry info;
-        while (NextPacket(pkt, info) == 0)
-        {
-            if (!(pkt->flags & AV_PKT_FLAG_KEY))
-            {
+        while (NextPacket(pkt, info) == 0) {
+            if (!(pkt->flags & AV_PKT_FLAG_KEY)) {
                 av_packet_unref(pkt);
                 continue;
             }
-            if (static_cast<std::int64_t>(info.ullStamp) <= target || !byTime)
-            {
+            if (static_cast<std::int64_t>(info.ullStamp) <= target || !byTime) {
                 AVPacket* keep = av_packet_alloc();
                 av_packet_move_ref(keep, pkt);
                 m_pushBack.emplace_back(keep, std::move(info));
@@ -335,8 +325,7 @@ bool PlayerChannel::WalkToKeyAtOrBefore(std::int64_t target)
     } key;
     AVPacket* pkt = av_packet_alloc();
     PacketTelemetry info;
-    while (NextPacket(pkt, info) == 0)
-    {
+    while (NextPacket(pkt, info) == 0) {
         if (static_cast<std::int64_t>(info.ullStamp) > target)
             break;
         if ((pkt->flags & AV_PKT_FLAG_KEY) && pkt->pos >= 0)
@@ -350,10 +339,8 @@ bool PlayerChannel::WalkToKeyAtOrBefore(std::int64_t target)
     if (key.pos < 0 || !m_reader.SeekToByte(key.pos, key.micros))
         return false;
     AVPacket* first = av_packet_alloc();
-    while (NextPacket(first, info) == 0)
-    {
-        if (first->flags & AV_PKT_FLAG_KEY)
-        {
+    while (NextPacket(first, info) == 0) {
+        if (first->flags & AV_PKT_FLAG_KEY) {
             m_pushBack.emplace_back(first, std::move(info));
             return true;
         }
@@ -377,21 +364,17 @@ void PlayerChannel::Execute(const SeekCommand& cmd)
     if (kind == SeekKind::PrevFrame || kind == SeekKind::PrevKey)
         from = cmd.target - 1;
     const bool atTop = !m_pushBack.empty() && cmd.gen == 0;
-    if (!atTop && !SeekKeyAtOrBefore(from))
-    {
+    if (!atTop && !SeekKeyAtOrBefore(from)) {
         MarkEnd();
         return;
     }
-    if (kind == SeekKind::NextKey)
-    {
+    if (kind == SeekKind::NextKey) {
         // Walk the packets up to the first key frame after the target; it is the answer.
         AVPacket* pkt = av_packet_alloc();
         PacketTelemetry info;
         bool found = false;
-        while (!found && NextPacket(pkt, info) == 0)
-        {
-            if ((pkt->flags & AV_PKT_FLAG_KEY) && static_cast<std::int64_t>(info.ullStamp) > cmd.target)
-            {
+        while (!found && NextPacket(pkt, info) == 0) {
+            if ((pkt->flags & AV_PKT_FLAG_KEY) && static_cast<std::int64_t>(info.ullStamp) > cmd.target) {
                 AVPacket* keep = av_packet_alloc();
                 av_packet_move_ref(keep, pkt);
                 m_pushBack.emplace_front(keep, std::move(info));
@@ -402,15 +385,12 @@ void PlayerChannel::Execute(const SeekCommand& cmd)
                 break;
         }
         FreePacket(pkt);
-        if (!found)
-        {
+        if (!found) {
             MarkEnd();
             return;
         }
         kind = SeekKind::NextFrame;
-    }
-    else if (kind == SeekKind::PrevKey)
-    {
+    } else if (kind == SeekKind::PrevKey) {
         // The key frame found is the answer, whatever follows it.
         kind = SeekKind::Exact;
         from = static_cast<std::int64_t>(m_pushBack.front().second.ullStamp);
@@ -431,21 +411,16 @@ void PlayerChannel::Execute(const SeekCommand& cmd)
             m_cursor = e.stamp;
         return Push(std::move(e));
     };
-    while (!answered && !end)
-    {
+    while (!answered && !end) {
         if (Interrupted())
             break;
         PacketTelemetry info;
         int err = NextPacket(pkt, info);
-        if (err < 0)
-        {
+        if (err < 0) {
             m_decoder.Drain();
             end = true;
-        }
-        else
-        {
-            if (m_needKey && !(pkt->flags & AV_PKT_FLAG_KEY))
-            {
+        } else {
+            if (m_needKey && !(pkt->flags & AV_PKT_FLAG_KEY)) {
                 av_packet_unref(pkt);
                 continue;
             }
@@ -454,27 +429,23 @@ void PlayerChannel::Execute(const SeekCommand& cmd)
             m_decoder.Send(pkt);
             av_packet_unref(pkt);
         }
-        while (!answered && m_decoder.Receive(frame) == 0)
-        {
+        while (!answered && m_decoder.Receive(frame) == 0) {
             PlayerEntry e;
             DeliverFrame(frame, e);
             av_frame_unref(frame);
-            if (kind == SeekKind::NextFrame)
-            {
+            if (kind == SeekKind::NextFrame) {
                 if (e.stamp > target)
                     answer(std::move(e));
                 continue;
             }
             const bool before = kind == SeekKind::PrevFrame ? e.stamp < target : e.stamp <= target;
-            if (before)
-            {
+            if (before) {
                 held = std::move(e.frame);
                 heldStamp = e.stamp;
                 heldData = std::move(e.data);
                 continue;
             }
-            if (held)
-            {
+            if (held) {
                 PlayerEntry h;
                 h.stamp = heldStamp;
                 h.frame = std::move(held);
@@ -486,15 +457,12 @@ void PlayerChannel::Execute(const SeekCommand& cmd)
                 // The picture that ended the search is the next one to play.
                 if (cmd.mode == RunMode::Forward)
                     Push(std::move(e));
-            }
-            else
-            {
+            } else {
                 answer(std::move(e));
             }
         }
     }
-    if (!answered && end && held)
-    {
+    if (!answered && end && held) {
         PlayerEntry h;
         h.stamp = heldStamp;
         h.frame = std::move(held);
@@ -510,8 +478,7 @@ void PlayerChannel::Execute(const SeekCommand& cmd)
 
 void PlayerChannel::StepForward(bool keysOnly)
 {
-    if (keysOnly != m_lastKeysOnly)
-    {
+    if (keysOnly != m_lastKeysOnly) {
         // Back to every frame: the frames skipped were references, so start at a key frame.
         if (!keysOnly)
             m_needKey = true;
@@ -522,17 +489,12 @@ void PlayerChannel::StepForward(bool keysOnly)
     PacketTelemetry info;
     const int err = NextPacket(pkt, info);
     bool end = false;
-    if (err < 0)
-    {
+    if (err < 0) {
         m_decoder.Drain();
         end = true;
-    }
-    else if ((m_needKey || keysOnly) && !(pkt->flags & AV_PKT_FLAG_KEY))
-    {
+    } else if ((m_needKey || keysOnly) && !(pkt->flags & AV_PKT_FLAG_KEY)) {
         PushData(info);
-    }
-    else if (keysOnly)
-    {
+    } else if (keysOnly) {
         // Decoded alone, the key frame comes out now and not a few key frames later, when the
         // clock would have passed it.
         PlayerEntry e;
@@ -543,9 +505,7 @@ void PlayerChannel::StepForward(bool keysOnly)
         e.gen = m_workGen;
         if (e.frame || !e.data.empty())
             Push(std::move(e));
-    }
-    else
-    {
+    } else {
         m_needKey = false;
         m_inFlight[pkt->pts] = std::move(info);
         const std::int64_t t0 = ThreadCpuMicros();
@@ -554,8 +514,7 @@ void PlayerChannel::StepForward(bool keysOnly)
         // frames only. A decoder with threads of its own is not measured here: lateness tells.
         // Key frames are few and dear, and the first ones pay for the decoder's start: only the
         // frames between them count, and only once a few were seen.
-        if (!keysOnly && m_threads == 1 && !(pkt->flags & AV_PKT_FLAG_KEY))
-        {
+        if (!keysOnly && m_threads == 1 && !(pkt->flags & AV_PKT_FLAG_KEY)) {
             const std::int64_t us = ThreadCpuMicros() - t0;
             m_decodeMean = m_decodeSamples == 0 ? us : (m_decodeMean * 7 + us) / 8;
             if (++m_decodeSamples >= 12)
@@ -563,8 +522,7 @@ void PlayerChannel::StepForward(bool keysOnly)
         }
     }
     av_packet_unref(pkt);
-    while (m_decoder.Receive(frame) == 0)
-    {
+    while (m_decoder.Receive(frame) == 0) {
         PlayerEntry e;
         DeliverFrame(frame, e);
         av_frame_unref(frame);
@@ -582,16 +540,14 @@ void PlayerChannel::StepForward(bool keysOnly)
 
 void PlayerChannel::StepBackward()
 {
-    if (m_cursor <= m_firstStamp || !SeekKeyAtOrBefore(m_cursor - 1))
-    {
+    if (m_cursor <= m_firstStamp || !SeekKeyAtOrBefore(m_cursor - 1)) {
         MarkEnd();
         return;
     }
     auto [pkt, info] = m_pushBack.front();
     m_pushBack.pop_front();
     const auto stamp = static_cast<std::int64_t>(info.ullStamp);
-    if (stamp >= m_cursor)
-    {
+    if (stamp >= m_cursor) {
         FreePacket(pkt);
         MarkEnd();
         return;

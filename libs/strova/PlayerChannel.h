@@ -26,18 +26,19 @@ public:
     PlayerChannel& operator=(const PlayerChannel&) = delete;
 
     // Opens the file and reads its first frame's telemetry; 0 or an AVERROR.
-    int Open(const std::string& path, AVIOContext* io, std::shared_ptr<void> keep, int videoOrdinal, int threads);
+    int Open(const std::string& path, AVIOContext* io, std::shared_ptr<void> keep, int videoOrdinal,
+             int threads);
     void Join();
 
     // Group lock held by the caller for the following.
     // Starts the thread; it lands on the first picture as if asked to seek there with `first`.
     void Start(const SeekCommand& first);
-    void PostSeek(const SeekCommand& cmd);   // drops the queue and whatever was asked before
+    void PostSeek(const SeekCommand& cmd); // drops the queue and whatever was asked before
     void SetAutoKeys(bool on);
     void RequestStop();
     const std::deque<PlayerEntry>& Queue() const { return m_queue; }
     PlayerEntry PopFront();
-    bool AtEnd() const { return m_eof && !m_cmd; }      // nothing more for the current seek
+    bool AtEnd() const { return m_eof && !m_cmd; } // nothing more for the current seek
     bool Busy() const { return m_cmd.has_value(); }
     void Wake() { m_wake.notify_all(); }
     RunMode Mode() const { return m_mode; }

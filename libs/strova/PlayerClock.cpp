@@ -14,7 +14,9 @@ std::int64_t SteadyMicros()
 }
 } // namespace
 
-PlayerClock::PlayerClock() : PlayerClock(SteadyMicros) {}
+PlayerClock::PlayerClock() : PlayerClock(SteadyMicros)
+{
+}
 
 PlayerClock::PlayerClock(WallSource wall) : m_wall(std::move(wall))
 {
@@ -25,7 +27,8 @@ std::int64_t PlayerClock::PositionLocked(std::int64_t wallNow) const
 {
     if (!m_running)
         return m_anchorStamp;
-    return m_anchorStamp + static_cast<std::int64_t>(std::llround(static_cast<double>(wallNow - m_anchorWall) * m_speed));
+    return m_anchorStamp +
+           static_cast<std::int64_t>(std::llround(static_cast<double>(wallNow - m_anchorWall) * m_speed));
 }
 
 void PlayerClock::SetPosition(std::int64_t stamp)

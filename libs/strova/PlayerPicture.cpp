@@ -23,9 +23,9 @@ bool PlayerPicture::Convert(const AVFrame* frame)
 {
     if (!frame || frame->width <= 0 || frame->height <= 0)
         return false;
-    m_sws = sws_getCachedContext(m_sws, frame->width, frame->height, static_cast<AVPixelFormat>(frame->format),
-                                 frame->width, frame->height, AV_PIX_FMT_BGRA, SWS_BILINEAR, nullptr, nullptr,
-                                 nullptr);
+    m_sws = sws_getCachedContext(m_sws, frame->width, frame->height,
+                                 static_cast<AVPixelFormat>(frame->format), frame->width, frame->height,
+                                 AV_PIX_FMT_BGRA, SWS_BILINEAR, nullptr, nullptr, nullptr);
     if (!m_sws)
         return false;
     m_width = frame->width;

@@ -37,10 +37,8 @@ std::int64_t WallMicros()
 bool FindInGroup(const FILE_GROUP& group, int channel, std::vector<bool>& used, int& entry, int& ordinal)
 {
     const int n = std::clamp(group.nCount, 0, 16);
-    for (int j = 0; j < n; ++j)
-    {
-        if (!used[j] && group.nChannel[j] == channel)
-        {
+    for (int j = 0; j < n; ++j) {
+        if (!used[j] && group.nChannel[j] == channel) {
             entry = j;
             used[j] = true;
             ordinal = 0;
@@ -61,7 +59,9 @@ std::string PathOf(const FILE_GROUP& group, int entry)
 void LocalTimeOf(std::int64_t seconds, SYSTEMTIME& st)
 {
     const time_t t = static_cast<time_t>(seconds);
-    struct tm tm{};
+    struct tm tm
+    {
+    };
     localtime_r(&t, &tm);
     st.wYear = static_cast<WORD>(tm.tm_year + 1900);
     st.wMonth = static_cast<WORD>(tm.tm_mon + 1);
@@ -89,8 +89,7 @@ int PlayerSession::Open(const OpenRequest& req, STROVA_HPLAYER handle)
     const FILE_GROUP& group = *req.group;
     const int threads = DecoderThreadsFor(req.count);
     std::vector<bool> used(16, false);
-    for (int i = 0; i < req.count; ++i)
-    {
+    for (int i = 0; i < req.count; ++i) {
         int entry = 0;
         int ordinal = 0;
         if (!FindInGroup(group, req.channels[i], used, entry, ordinal))
@@ -102,8 +101,7 @@ int PlayerSession::Open(const OpenRequest& req, STROVA_HPLAYER handle)
             return prot;
         auto channel = std::make_unique<PlayerChannel>(i, m_sync);
         int err = channel->Open(path, input.io, input.keep, ordinal, threads);
-        if (err == AVERROR_STREAM_NOT_FOUND && ordinal > 0 && !input.io)
-        {
+        if (err == AVERROR_STREAM_NOT_FOUND && ordinal > 0 && !input.io) {
             ordinal = 0;
             channel = std::make_unique<PlayerChannel>(i, m_sync);
             err = channel->Open(path, nullptr, nullptr, 0, threads);
@@ -114,9 +112,9 @@ int PlayerSession::Open(const OpenRequest& req, STROVA_HPLAYER handle)
         track.path = path;
         track.ordinal = ordinal;
         track.firstStamp = channel->FirstStamp();
-        if (input.io && req.passwords && req.passwordCount > 0)
-        {
-            track.passwords.assign(req.passwords, req.passwords + static_cast<std::size_t>(req.passwordCount) * 40);
+        if (input.io && req.passwords && req.passwordCount > 0) {
+            track.passwords.assign(req.passwords,
+                                   req.passwords + static_cast<std::size_t>(req.passwordCount) * 40);
             track.passwordCount = req.passwordCount;
         }
         m_tracks.push_back(std::move(track));
@@ -138,25 +136,19 @@ int PlayerSession::Open(const OpenRequest& req, STROVA_HPLAYER handle)
     std::int64_t first = m_channels[0]->FirstStamp();
     std::int64_t last = m_channels[0]->LastStamp() + m_channels[0]->FrameDuration();
     const PacketTelemetry* header = nullptr;
-    for (auto& ch : m_channels)
-    {
+    for (auto& ch : m_channels) {
         first = std::min(first, ch->FirstStamp());
         last = std::max(last, ch->LastStamp() + ch->FrameDuration());
         if (!header && ch->FirstTelemetry().bHasHeader)
             header = &ch->FirstTelemetry();
     }
-    if (header)
-    {
+    if (header) {
         m_info.stStart = header->header.stStart;
         m_terminal = header->header.terminal;
         m_io = header->header.io;
-    }
-    else if (group.stStart.wYear != 0)
-    {
+    } else if (group.stStart.wYear != 0) {
         m_info.stStart = group.stStart;
-    }
-    else
-    {
+    } else {
         LocalTimeOf(m_channels[0]->CreationTime(), m_info.stStart);
     }
     std::int64_t length = last - first;
@@ -164,7 +156,8 @@ int PlayerSession::Open(const OpenRequest& req, STROVA_HPLAYER handle)
         length = static_cast<std::int64_t>(header->header.nDurationMs) * 1000;
     m_info.nDurationMs = static_cast<int>(std::clamp<std::int64_t>(length / 1000, 0, INT32_MAX));
     m_info.nChannelCount = Count();
-    m_info.nFrameRateMilli = static_cast<int>(1000000000LL / std::max<std::int64_t>(1, m_channels[0]->FrameDuration()));
+    m_info.nFrameRateMilli =
+        static_cast<int>(1000000000LL / std::max<std::int64_t>(1, m_channels[0]->FrameDuration()));
     m_info.ullStartStamp = static_cast<ULONGLONG>(first);
     m_info.ullEndStamp = static_cast<ULONGLONG>(first + length);
     m_info.nFlags = group.nProtectedMask ? 1 : 0;
@@ -175,8 +168,7 @@ int PlayerSession::Open(const OpenRequest& req, STROVA_HPLAYER handle)
     std::lock_guard lk(m_sync.mutex);
     SeekCommand start{m_gen, SeekKind::Exact, first, RunMode::Forward};
     std::vector<int> all;
-    for (auto& ch : m_channels)
-    {
+    for (auto& ch : m_channels) {
         all.push_back(ch->Index());
         ch->Start(start);
     }
@@ -200,8 +192,7 @@ void PlayerSession::Close()
         m_sync.presenter.notify_all();
         m_done.notify_all();
     }
-    if (m_presenter.joinable())
-    {
+    if (m_presenter.joinable()) {
         if (std::this_thread::get_id() == m_presenterId)
             m_presenter.detach(); // closed from one of its own callbacks: it ends when that returns
         else
@@ -223,11 +214,13 @@ void PlayerSession::Close()
 
 RunMode PlayerSession::ModeLocked() const
 {
-    switch (m_frameMode)
-    {
-    case 1: return RunMode::BackwardKeys;
-    case 2: return RunMode::ForwardKeys;
-    default: return RunMode::Forward;
+    switch (m_frameMode) {
+    case 1:
+        return RunMode::BackwardKeys;
+    case 2:
+        return RunMode::ForwardKeys;
+    default:
+        return RunMode::Forward;
     }
 }
 
@@ -268,7 +261,8 @@ void PlayerSession::SeekAllLocked(SeekKind kind, std::int64_t target)
 bool PlayerSession::WaitAwaitLocked(std::unique_lock<std::mutex>& lk)
 {
     const std::uint64_t gen = m_gen;
-    return m_done.wait_for(lk, kCallWait, [&] { return m_stop || (!m_await && m_shownGen >= gen); }) && !m_stop;
+    return m_done.wait_for(lk, kCallWait, [&] { return m_stop || (!m_await && m_shownGen >= gen); }) &&
+           !m_stop;
 }
 
 int PlayerSession::Play()
@@ -277,8 +271,7 @@ int PlayerSession::Play()
     if (m_closed)
         return STROVA_ERR_HANDLE;
     m_state = State::Playing;
-    if (!m_await && !m_ended)
-    {
+    if (!m_await && !m_ended) {
         m_clock.SetSpeed(SpeedLocked());
         m_clock.SetRunning(true);
     }
@@ -316,7 +309,8 @@ int PlayerSession::SetPlayTime(int ms)
     if (m_closed)
         return STROVA_ERR_HANDLE;
     const auto start = static_cast<std::int64_t>(m_info.ullStartStamp);
-    const std::int64_t target = std::clamp<std::int64_t>(start + std::int64_t(ms) * 1000, start, std::max(start, EndStamp() - 1));
+    const std::int64_t target =
+        std::clamp<std::int64_t>(start + std::int64_t(ms) * 1000, start, std::max(start, EndStamp() - 1));
     SeekAllLocked(SeekKind::Exact, target);
     return 0;
 }
@@ -336,8 +330,7 @@ int PlayerSession::SetPlayRate(int step)
         return STROVA_ERR_ARGUMENT;
     std::lock_guard lk(m_sync.mutex);
     // Each rate is judged afresh: a slower one may suit the decoders again.
-    if (step != m_step && m_autoKeys)
-    {
+    if (step != m_step && m_autoKeys) {
         m_autoKeys = false;
         for (auto& ch : m_channels)
             ch->SetAutoKeys(false);
@@ -385,8 +378,7 @@ int PlayerSession::PlayOneFrame(bool backwards, bool keyOnly)
         WaitAwaitLocked(lk);
     if (m_stop)
         return STROVA_ERR_HANDLE;
-    if (!backwards && !keyOnly && NextPictureQueuedLocked())
-    {
+    if (!backwards && !keyOnly && NextPictureQueuedLocked()) {
         // The next pictures are decoded already: no seek needed.
         m_queuedStep = ++m_gen;
         m_sync.presenter.notify_all();
@@ -406,22 +398,19 @@ bool PlayerSession::NextPictureQueuedLocked() const
             return false;
     std::optional<std::int64_t> next;
     for (const PlayerEntry& e : m_channels[m_ref]->Queue())
-        if (e.frame && e.stamp > m_position)
-        {
+        if (e.frame && e.stamp > m_position) {
             next = e.stamp;
             break;
         }
     if (!next)
         return false;
     // Every other channel must hold its picture for that instant, or have none to come.
-    for (const auto& ch : m_channels)
-    {
+    for (const auto& ch : m_channels) {
         if (ch->Index() == m_ref || ch->AtEnd())
             continue;
         bool covered = false;
         for (const PlayerEntry& e : ch->Queue())
-            if (e.frame && e.stamp >= *next)
-            {
+            if (e.frame && e.stamp >= *next) {
                 covered = true;
                 break;
             }
@@ -435,8 +424,7 @@ void PlayerSession::StepFromQueuesLocked(std::unique_lock<std::mutex>& lk)
 {
     const std::uint64_t gen = m_queuedStep;
     m_queuedStep = 0;
-    if (!NextPictureQueuedLocked())
-    {
+    if (!NextPictureQueuedLocked()) {
         // The queues moved on meanwhile: step the long way.
         StartAwaitLocked({m_ref}, SeekKind::NextFrame, m_position);
         return;
@@ -445,25 +433,21 @@ void PlayerSession::StepFromQueuesLocked(std::unique_lock<std::mutex>& lk)
     std::vector<Data> data;
     PlayerChannel& ref = *m_channels[m_ref];
     std::int64_t landed = m_position;
-    while (!ref.Queue().empty())
-    {
+    while (!ref.Queue().empty()) {
         PlayerEntry e = ref.PopFront();
         if (!e.data.empty() && e.stamp > m_position)
             data.push_back({e.stamp, std::move(e.data)});
-        if (e.frame && e.stamp > m_position)
-        {
+        if (e.frame && e.stamp > m_position) {
             landed = e.stamp;
             shown.push_back({m_ref, e.stamp, std::move(e.frame), e.bKey});
             break;
         }
     }
-    for (auto& ch : m_channels)
-    {
+    for (auto& ch : m_channels) {
         if (ch->Index() == m_ref)
             continue;
         std::optional<Shown> last;
-        while (!ch->Queue().empty() && ch->Queue().front().stamp <= landed)
-        {
+        while (!ch->Queue().empty() && ch->Queue().front().stamp <= landed) {
             PlayerEntry e = ch->PopFront();
             if (e.frame)
                 last = Shown{ch->Index(), e.stamp, std::move(e.frame), e.bKey};
@@ -549,8 +533,7 @@ int PlayerSession::FirstGps(int channel, GPS_DATA* gps) const
 int PlayerSession::WithView(int channel, const std::function<void(STROVA_VIEW&)>& change)
 {
     std::lock_guard lk(m_sync.mutex);
-    if (channel == -1)
-    {
+    if (channel == -1) {
         for (auto& v : m_views)
             change(v);
         NoteViewChangedLocked();
@@ -566,8 +549,7 @@ int PlayerSession::WithView(int channel, const std::function<void(STROVA_VIEW&)>
 void PlayerSession::NoteViewChangedLocked()
 {
     // While playing the next picture carries the new view; otherwise the presenter shows the last ones again.
-    if (m_state == State::Paused || m_ended)
-    {
+    if (m_state == State::Paused || m_ended) {
         m_viewChanged = true;
         m_sync.presenter.notify_all();
     }
@@ -577,8 +559,7 @@ void PlayerSession::RepresentLocked(std::unique_lock<std::mutex>& lk)
 {
     m_viewChanged = false;
     std::vector<Shown> shown;
-    for (std::size_t i = 0; i < m_shown.size(); ++i)
-    {
+    for (std::size_t i = 0; i < m_shown.size(); ++i) {
         if (m_shown[i])
             shown.push_back({static_cast<int>(i), m_shownStamp[i], RefFrame(m_shown[i].get()), false});
     }
@@ -596,14 +577,12 @@ void PlayerSession::SetSound(int channel, bool on, WORD volume, bool setVolume)
         return;
     if (setVolume)
         m_volume = volume;
-    else
-    {
+    else {
         m_soundOn = on;
         if (on)
             m_soundChannel = channel;
     }
-    for (std::size_t i = 0; i < m_views.size(); ++i)
-    {
+    for (std::size_t i = 0; i < m_views.size(); ++i) {
         m_views[i].nVolume = m_volume;
         m_views[i].bSoundOn = m_soundOn && static_cast<int>(i) == m_soundChannel;
     }
@@ -612,8 +591,7 @@ void PlayerSession::SetSound(int channel, bool on, WORD volume, bool setVolume)
     if (!m_audio)
         return;
     m_audio->SetVolume(m_volume); // the volume bar's percent; more plays as recorded
-    if (!setVolume)
-    {
+    if (!setVolume) {
         if (m_soundOn && m_soundChannel >= 0 && m_soundChannel < Count())
             m_audio->Select(m_tracks[static_cast<std::size_t>(m_soundChannel)]);
         else
@@ -670,26 +648,21 @@ void PlayerSession::SetDecodeCallback(void* user, STROVA_DECODE_CALLBACK cb)
 void PlayerSession::PresenterLoop()
 {
     std::unique_lock lk(m_sync.mutex);
-    while (!m_stop)
-    {
-        if (m_state == State::Opened || m_state == State::Stopped)
-        {
+    while (!m_stop) {
+        if (m_state == State::Opened || m_state == State::Stopped) {
             m_sync.presenter.wait(lk);
             continue;
         }
-        if (m_queuedStep && !m_await)
-        {
+        if (m_queuedStep && !m_await) {
             StepFromQueuesLocked(lk);
             continue;
         }
-        if (m_await)
-        {
+        if (m_await) {
             if (!FinishAwaitLocked(lk))
                 m_sync.presenter.wait_for(lk, std::chrono::milliseconds(20));
             continue;
         }
-        if (m_state == State::Paused || m_ended)
-        {
+        if (m_state == State::Paused || m_ended) {
             if (m_viewChanged)
                 RepresentLocked(lk);
             else
@@ -704,8 +677,7 @@ void PlayerSession::PresenterLoop()
 
 void PlayerSession::RememberShownLocked(const std::vector<Shown>& shown)
 {
-    for (const Shown& s : shown)
-    {
+    for (const Shown& s : shown) {
         m_shown[s.channel] = RefFrame(s.frame.get());
         m_shownStamp[s.channel] = s.stamp;
         if (s.channel == m_ref)
@@ -719,8 +691,7 @@ bool PlayerSession::FinishAwaitLocked(std::unique_lock<std::mutex>& lk)
     if (a.deadline == 0)
         a.deadline = WallMicros() + kAwaitMicros;
     bool ready = true;
-    for (int i : a.channels)
-    {
+    for (int i : a.channels) {
         const PlayerChannel& ch = *m_channels[i];
         const bool answered = !ch.Queue().empty() && ch.Queue().front().bSeekResult;
         if (!answered && !ch.AtEnd())
@@ -733,14 +704,12 @@ bool PlayerSession::FinishAwaitLocked(std::unique_lock<std::mutex>& lk)
     std::vector<Data> data;
     std::int64_t landed = a.target;
     bool refMoved = false;
-    for (int i : a.channels)
-    {
+    for (int i : a.channels) {
         PlayerChannel& ch = *m_channels[i];
         if (ch.Queue().empty() || !ch.Queue().front().bSeekResult)
             continue;
         PlayerEntry e = ch.PopFront();
-        if (i == m_ref)
-        {
+        if (i == m_ref) {
             landed = e.stamp;
             refMoved = true;
             if (!e.data.empty())
@@ -749,10 +718,8 @@ bool PlayerSession::FinishAwaitLocked(std::unique_lock<std::mutex>& lk)
         if (e.frame)
             shown.push_back({i, e.stamp, std::move(e.frame), e.bKey});
     }
-    if (a.stepFirst)
-    {
-        if (!refMoved)
-        {
+    if (a.stepFirst) {
+        if (!refMoved) {
             // Nothing before the first or after the last picture: stay where we are.
             m_shownGen = a.gen;
             m_await.reset();
@@ -765,15 +732,12 @@ bool PlayerSession::FinishAwaitLocked(std::unique_lock<std::mutex>& lk)
             if (ch->Index() != m_ref)
                 others.push_back(ch->Index());
         const std::uint64_t stepGen = a.gen;
-        if (!others.empty())
-        {
+        if (!others.empty()) {
             ++m_gen;
             for (int i : others)
                 m_channels[i]->PostSeek(SeekCommand{m_gen, SeekKind::Exact, landed, ModeLocked()});
             m_await = Await{m_gen, others, landed, false, WallMicros() + kAwaitMicros};
-        }
-        else
-        {
+        } else {
             m_await.reset();
         }
         // The reference picture shows at once; the others follow when they are decoded.
@@ -783,8 +747,7 @@ bool PlayerSession::FinishAwaitLocked(std::unique_lock<std::mutex>& lk)
         lk.unlock();
         Present(shown, data, false);
         lk.lock();
-        if (alone)
-        {
+        if (alone) {
             m_shownGen = std::max(m_shownGen, stepGen);
             m_done.notify_all();
         }
@@ -801,8 +764,7 @@ bool PlayerSession::FinishAwaitLocked(std::unique_lock<std::mutex>& lk)
     Present(shown, data, false);
     lk.lock();
     // The clock starts once the pictures are out, so the time that took makes no picture late.
-    if (m_state == State::Playing && !m_await && m_gen == gen)
-    {
+    if (m_state == State::Playing && !m_await && m_gen == gen) {
         m_clock.SetPosition(position);
         m_clock.SetSpeed(SpeedLocked());
         m_clock.SetRunning(true);
@@ -817,9 +779,9 @@ void PlayerSession::WatchDecodeCostLocked(double speed)
         return;
     double cost = 0; // decoding microseconds per wall second
     for (auto& ch : m_channels)
-        cost += static_cast<double>(ch->DecodeMicros()) * 1e6 / static_cast<double>(ch->FrameDuration()) * speed;
-    if (cost > kDecodeShare * 1e6 * UsableCores())
-    {
+        cost +=
+            static_cast<double>(ch->DecodeMicros()) * 1e6 / static_cast<double>(ch->FrameDuration()) * speed;
+    if (cost > kDecodeShare * 1e6 * UsableCores()) {
         m_autoKeys = true;
         for (auto& ch : m_channels)
             ch->SetAutoKeys(true);
@@ -828,16 +790,14 @@ void PlayerSession::WatchDecodeCostLocked(double speed)
 
 void PlayerSession::WatchLatenessLocked(bool late)
 {
-    if (!late)
-    {
+    if (!late) {
         m_lateSince = 0;
         return;
     }
     const std::int64_t now = WallMicros();
     if (m_lateSince == 0)
         m_lateSince = now;
-    else if (now - m_lateSince > kLateForMicros && !m_autoKeys)
-    {
+    else if (now - m_lateSince > kLateForMicros && !m_autoKeys) {
         m_autoKeys = true;
         for (auto& ch : m_channels)
             ch->SetAutoKeys(true);
@@ -854,16 +814,13 @@ std::int64_t PlayerSession::PlayTickLocked(std::unique_lock<std::mutex>& lk)
     std::int64_t wait = kIdleWaitMicros;
     bool allEnd = true;
     bool late = false;
-    for (auto& chp : m_channels)
-    {
+    for (auto& chp : m_channels) {
         PlayerChannel& ch = *chp;
         std::optional<Shown> last;
-        while (!ch.Queue().empty())
-        {
+        while (!ch.Queue().empty()) {
             const std::int64_t stamp = ch.Queue().front().stamp;
             const bool due = forward ? stamp <= now : stamp >= now;
-            if (!due)
-            {
+            if (!due) {
                 wait = std::min(wait, std::max<std::int64_t>(1000, m_clock.WallUntil(stamp)));
                 break;
             }
@@ -873,8 +830,7 @@ std::int64_t PlayerSession::PlayTickLocked(std::unique_lock<std::mutex>& lk)
             if (e.frame)
                 last = Shown{ch.Index(), e.stamp, std::move(e.frame), e.bKey};
         }
-        if (last)
-        {
+        if (last) {
             const std::int64_t lag = forward ? now - last->stamp : last->stamp - now;
             if (static_cast<double>(lag) / speed > kLateWallMicros && ch.Mode() != RunMode::BackwardKeys)
                 late = true;
@@ -895,8 +851,7 @@ std::int64_t PlayerSession::PlayTickLocked(std::unique_lock<std::mutex>& lk)
         allEnd = true;
     RememberShownLocked(shown);
     const bool ended = allEnd && !m_ended;
-    if (ended)
-    {
+    if (ended) {
         m_ended = true;
         m_clock.SetRunning(false);
         m_clock.SetPosition(forward ? std::max(m_position, EndStamp()) : std::min(m_position, start));
@@ -937,29 +892,28 @@ void PlayerSession::Present(std::vector<Shown>& shown, const std::vector<Data>& 
         initMsg = m_initMsg;
         views = m_views;
         // The window is told of a channel's first picture and of every change of its size.
-        for (const Shown& s : shown)
-        {
+        for (const Shown& s : shown) {
             const std::pair<int, int> size{s.frame->width, s.frame->height};
             firstPicture[s.channel] = m_drawnSize[s.channel] != size;
             m_drawnSize[s.channel] = size;
         }
     }
     // A callback may close the group; nothing more is called once it has.
-    for (Shown& s : shown)
-    {
+    for (Shown& s : shown) {
         if (m_fenced)
             return;
         PlayerPicture& pic = m_pictures[s.channel];
         const AVFrame* f = s.frame.get();
         if (dec && f->format == AV_PIX_FMT_YUV420P)
-            dec(s.channel, f->data[0], f->data[1], f->data[2], f->width, f->height, f->linesize[0], f->linesize[1], 0,
-                static_cast<DWORD>(s.stamp), static_cast<DWORD>(static_cast<std::uint64_t>(s.stamp) >> 32), decUser);
+            dec(s.channel, f->data[0], f->data[1], f->data[2], f->width, f->height, f->linesize[0],
+                f->linesize[1], 0, static_cast<DWORD>(s.stamp),
+                static_cast<DWORD>(static_cast<std::uint64_t>(s.stamp) >> 32), decUser);
         if (!pic.Convert(f))
             continue;
-        STROVA_PICTURE p{s.channel, pic.Width(), pic.Height(), pic.Stride(), pic.Data(),
-                         static_cast<std::uint64_t>(s.stamp), s.key ? 1 : 0, &views[s.channel]};
-        if (display && !m_fenced)
-        {
+        STROVA_PICTURE p{s.channel,     pic.Width(),      pic.Height(),
+                         pic.Stride(),  pic.Data(),       static_cast<std::uint64_t>(s.stamp),
+                         s.key ? 1 : 0, &views[s.channel]};
+        if (display && !m_fenced) {
             const RECT& rc = views[s.channel].rcPlay;
             HDC dc = LendPictureDC(p);
             display(s.channel, dc, p.nWidth, p.nHeight, rc.left, rc.top, rc.right, rc.bottom,
@@ -971,18 +925,16 @@ void PlayerSession::Present(std::vector<Shown>& shown, const std::vector<Data>& 
         if (firstPicture[s.channel] && initMsg != 0 && !m_fenced)
             PostToWindow(initHwnd, initMsg, static_cast<WPARAM>(s.channel), 0);
     }
-    if (frameData)
-    {
-        for (const Data& d : data)
-        {
+    if (frameData) {
+        for (const Data& d : data) {
             if (m_fenced)
                 return;
             FRAME_DATA block{};
             const std::size_t n = std::min(d.bytes.size(), sizeof block);
             std::memcpy(&block, d.bytes.data(), n);
             const auto stamp = static_cast<std::uint64_t>(d.stamp);
-            frameData(m_handle, &block, static_cast<int>(n), static_cast<DWORD>(stamp), static_cast<DWORD>(stamp >> 32),
-                      dataUser);
+            frameData(m_handle, &block, static_cast<int>(n), static_cast<DWORD>(stamp),
+                      static_cast<DWORD>(stamp >> 32), dataUser);
         }
     }
     if (ended && end && !m_fenced)

@@ -73,7 +73,7 @@ public:
 private:
     enum class State
     {
-        Opened,  // nothing shown yet
+        Opened, // nothing shown yet
         Playing,
         Paused,
         Stopped, // back at the start, nothing shows until Play
@@ -131,7 +131,7 @@ private:
     PlayerClock m_clock;
     std::thread m_presenter;
     std::thread::id m_presenterId;
-    std::condition_variable m_done; // an awaited seek or step was shown
+    std::condition_variable m_done;    // an awaited seek or step was shown
     std::atomic<bool> m_fenced{false}; // closed: no callback may start any more
 
     FILE_INFO m_info{};
@@ -142,9 +142,9 @@ private:
     State m_state = State::Opened;
     std::optional<Await> m_await;
     std::uint64_t m_gen = 0;
-    std::uint64_t m_shownGen = 0; // gen of the last await shown (or given up)
+    std::uint64_t m_shownGen = 0;   // gen of the last await shown (or given up)
     std::uint64_t m_queuedStep = 0; // gen of a step forwards the presenter takes from the queues
-    std::int64_t m_position = 0;  // stamp of the reference channel's picture shown last
+    std::int64_t m_position = 0;    // stamp of the reference channel's picture shown last
     int m_step = 0;
     int m_minStep = -6;
     int m_frameMode = 0;

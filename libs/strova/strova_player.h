@@ -40,8 +40,9 @@ typedef void (*STROVA_DECODE_CALLBACK)(int channel, const BYTE* y, const BYTE* u
 // window that shows it. `passwords` holds `passwordCount` entries of 40 bytes for protected
 // recordings; STROVA_ERR_PASSWORD when none fits. The handle is written only on success.
 // `flag` 1 opens for playing, 0 for a first picture only; both play.
-int STROVA_OpenFile(const PLUGIN_NAME* plugin, const FILE_GROUP* group, const int* channels, const HWND* windows,
-                    int count, const char* passwords, int passwordCount, int flag, STROVA_HPLAYER* player);
+int STROVA_OpenFile(const PLUGIN_NAME* plugin, const FILE_GROUP* group, const int* channels,
+                    const HWND* windows, int count, const char* passwords, int passwordCount, int flag,
+                    STROVA_HPLAYER* player);
 // Returns once no callback of the group can run any more.
 int STROVA_CloseFile(STROVA_HPLAYER player);
 

@@ -15,7 +15,7 @@ struct STROVA_OSD_ITEM
     char szText[260];
     int nLeft;
     int nTop;
-    int nPosition;      // the caller's position code, passed through
+    int nPosition; // the caller's position code, passed through
     COLORREF crColour;
 };
 
@@ -24,30 +24,30 @@ struct STROVA_OSD_ITEM
 struct STROVA_VIEW
 {
     BOOL bMirror;
-    RECT rcPlay;        // video pixels; all 0 for the whole picture
-    int nZoomX;         // zoom centre in per mille of the picture
+    RECT rcPlay; // video pixels; all 0 for the whole picture
+    int nZoomX;  // zoom centre in per mille of the picture
     int nZoomY;
-    int nZoomFactor;    // percent; 100 shows the whole picture
-    BOOL bDragging;     // a drag of the zoomed picture is under way
-    POINT ptDragStart;  // per mille of the pane
+    int nZoomFactor;   // percent; 100 shows the whole picture
+    BOOL bDragging;    // a drag of the zoomed picture is under way
+    POINT ptDragStart; // per mille of the pane
     POINT ptDragNow;
     STROVA_OSD_ITEM osd[4];
-    int nVolume;        // last STROVA_SetVolume value: percent, 100 and more as recorded
-    int bSoundOn;       // this channel's audio is to be heard
+    int nVolume;  // last STROVA_SetVolume value: percent, 100 and more as recorded
+    int bSoundOn; // this channel's audio is to be heard
 };
 
 // One decoded picture, 32-bit BGRA, top row first. The pixels belong to the library and are valid
 // only during the call that hands them over.
 struct STROVA_PICTURE
 {
-    int nChannel;               // position in the open call's channel list
-    int nWidth;                 // the picture's own resolution
+    int nChannel; // position in the open call's channel list
+    int nWidth;   // the picture's own resolution
     int nHeight;
-    int nStride;                // bytes per row
+    int nStride; // bytes per row
     const std::uint8_t* pBgra;
-    std::uint64_t ullStamp;     // microseconds, the clock of FILE_INFO's start stamp
+    std::uint64_t ullStamp; // microseconds, the clock of FILE_INFO's start stamp
     int bKeyFrame;
-    const STROVA_VIEW* pView;   // the channel's view settings at this picture
+    const STROVA_VIEW* pView; // the channel's view settings at this picture
 };
 
 class IStrovaFrameSink
