@@ -13,12 +13,15 @@ ULONG_PTR g_gdiplusToken = 0;
 
 const wchar_t* MimeOfSaveType(int type)
 {
-    switch (type)
-    {
-    case CImgBase::SAVE_JPEG: return L"image/jpeg";
-    case CImgBase::SAVE_BMP: return L"image/bmp";
-    case CImgBase::SAVE_PNG: return L"image/png";
-    default: return nullptr;
+    switch (type) {
+    case CImgBase::SAVE_JPEG:
+        return L"image/jpeg";
+    case CImgBase::SAVE_BMP:
+        return L"image/bmp";
+    case CImgBase::SAVE_PNG:
+        return L"image/png";
+    default:
+        return nullptr;
     }
 }
 
@@ -74,21 +77,16 @@ int GetEncoderClsid(const wchar_t* mimeType, CLSID* out)
     if (bytes == 0)
         return -1;
     std::vector<BYTE> buffer;
-    try
-    {
+    try {
         buffer.resize(bytes);
-    }
-    catch (const std::bad_alloc&)
-    {
+    } catch (const std::bad_alloc&) {
         return -1;
     }
     auto* encoders = reinterpret_cast<Gdiplus::ImageCodecInfo*>(buffer.data());
     if (Gdiplus::GetImageEncoders(count, bytes, encoders) != Gdiplus::Ok)
         return -1;
-    for (UINT i = 0; i < count; ++i)
-    {
-        if (encoders[i].MimeType && std::wcscmp(encoders[i].MimeType, mimeType) == 0)
-        {
+    for (UINT i = 0; i < count; ++i) {
+        if (encoders[i].MimeType && std::wcscmp(encoders[i].MimeType, mimeType) == 0) {
             if (out)
                 *out = encoders[i].Clsid;
             return static_cast<int>(i);
@@ -117,8 +115,7 @@ BOOL CImgBase::Adopt(Gdiplus::Bitmap* decoded)
 {
     if (!decoded)
         return FALSE;
-    if (decoded->GetWidth() == 0 || decoded->GetHeight() == 0)
-    {
+    if (decoded->GetWidth() == 0 || decoded->GetHeight() == 0) {
         delete decoded;
         return FALSE;
     }
@@ -186,7 +183,8 @@ int CImgBase::Draw(HDC hdc, int x, int y, int width, int height, int)
     if (height == -1)
         height = h;
     const Gdiplus::ImageAttributes attributes = TileAttributes();
-    graphics.DrawImage(m_pImage, Gdiplus::Rect(x, y, width, height), 0, 0, w, h, Gdiplus::UnitPixel, &attributes);
+    graphics.DrawImage(m_pImage, Gdiplus::Rect(x, y, width, height), 0, 0, w, h, Gdiplus::UnitPixel,
+                       &attributes);
     return 0;
 }
 
@@ -205,7 +203,8 @@ BOOL CImgBase::DrawImage(Gdiplus::Image* source)
     const Gdiplus::ImageAttributes attributes = TileAttributes();
     const Gdiplus::Rect dest(0, 0, static_cast<INT>(GetWidth()), static_cast<INT>(GetHeight()));
     return graphics.DrawImage(source, dest, 0, 0, static_cast<INT>(source->GetWidth()),
-                              static_cast<INT>(source->GetHeight()), Gdiplus::UnitPixel, &attributes) == Gdiplus::Ok;
+                              static_cast<INT>(source->GetHeight()), Gdiplus::UnitPixel,
+                              &attributes) == Gdiplus::Ok;
 }
 
 BOOL CImgBase::DrawImageFrom(CImgBase* source)
