@@ -68,8 +68,7 @@ void CButtonSTEX::PreSubclassWindow()
 {
     // A dialog's button taken over after its creation.
     const UINT style = GetStyle();
-    if ((style & kTypeMask) != BS_OWNERDRAW)
-    {
+    if ((style & kTypeMask) != BS_OWNERDRAW) {
         TakeType(style);
         ModifyStyle(kTypeMask, BS_OWNERDRAW, SWP_FRAMECHANGED);
     }
@@ -93,14 +92,12 @@ SIZE CButtonSTEX::GetIconSize(BOOL bOut) const
 
 void CButtonSTEX::ReleaseImages()
 {
-    for (Image& img : m_images)
-    {
+    for (Image& img : m_images) {
         if (img.hBitmap)
             ::DeleteObject(img.hBitmap);
         img = Image{};
     }
-    for (IconSlot& icon : m_icons)
-    {
+    for (IconSlot& icon : m_icons) {
         if (icon.hIcon)
             ::DestroyIcon(icon.hIcon);
         icon = IconSlot{};
@@ -116,8 +113,7 @@ HBITMAP CButtonSTEX::CopyPixels(HBITMAP hSource, COLORREF transparent, bool grey
     HDC dst = ::CreateCompatibleDC(nullptr);
     HGDIOBJ oldSrc = ::SelectObject(src, hSource);
     HBITMAP copy = ::CreateCompatibleBitmap(src, info.bmWidth, info.bmHeight);
-    if (!copy)
-    {
+    if (!copy) {
         ::SelectObject(src, oldSrc);
         ::DeleteDC(src);
         ::DeleteDC(dst);
@@ -125,22 +121,19 @@ HBITMAP CButtonSTEX::CopyPixels(HBITMAP hSource, COLORREF transparent, bool grey
     }
     HGDIOBJ oldDst = ::SelectObject(dst, copy);
     for (int y = 0; y < info.bmHeight; ++y)
-        for (int x = 0; x < info.bmWidth; ++x)
-        {
+        for (int x = 0; x < info.bmWidth; ++x) {
             const COLORREF c = ::GetPixel(src, x, y) & 0xFFFFFF;
             COLORREF out = c;
             if (c == transparent)
                 out = c; // stays see-through when drawn
-            else if (grey)
-            {
+            else if (grey) {
                 const int level =
                     static_cast<int>(0.299 * GetRValue(c) + 0.587 * GetGValue(c) + 0.114 * GetBValue(c));
                 out = RGB(level, level, level);
                 // A non-transparent pixel must not turn into the transparent colour.
                 if (out == transparent)
                     out = transparent == 0 ? RGB(1, 1, 1) : kGreyOfTransparent;
-            }
-            else if (darken > 0.0)
+            } else if (darken > 0.0)
                 out = DarkenColor(c, darken);
             ::SetPixel(dst, x, y, out);
         }
@@ -172,30 +165,25 @@ int CButtonSTEX::SetStateBitmaps(HBITMAP hHover, COLORREF crHover, HBITMAP hNorm
             if (rest[i])
                 ::DeleteObject(rest[i]);
     };
-    if (!hHover)
-    {
+    if (!hHover) {
         dropRest(1);
         return kOk;
     }
-    if (!StoreImage(kImgHover, hHover, crHover))
-    {
+    if (!StoreImage(kImgHover, hHover, crHover)) {
         dropRest(0);
         ReleaseImages();
         return kMissingImage;
     }
-    if (normalMade)
-    {
+    if (normalMade) {
         hNormal = CopyPixels(hHover, crHover, hNormal == kGrey, hNormal == kDarker ? 0.25 : 0.0);
         crNormal = crHover;
     }
     const HBITMAP given[3] = {hNormal, hPressed, hDisabled};
     const COLORREF keys[3] = {crNormal, crPressed, crDisabled};
-    for (int i = 0; i < 3; ++i)
-    {
+    for (int i = 0; i < 3; ++i) {
         if (!given[i])
             continue;
-        if (!StoreImage(kImgNormal + i, given[i], keys[i]))
-        {
+        if (!StoreImage(kImgNormal + i, given[i], keys[i])) {
             ::DeleteObject(given[i]);
             dropRest(i + 2);
             ReleaseImages();
@@ -203,11 +191,9 @@ int CButtonSTEX::SetStateBitmaps(HBITMAP hHover, COLORREF crHover, HBITMAP hNorm
         }
     }
     m_bGreyDisabled = hDisabled == nullptr;
-    if (m_bGreyDisabled)
-    {
+    if (m_bGreyDisabled) {
         HBITMAP grey = CopyPixels(hHover, crHover, true, 0.0);
-        if (!grey)
-        {
+        if (!grey) {
             ReleaseImages();
             return kMaskFailed;
         }
@@ -223,15 +209,13 @@ int CButtonSTEX::SetStateBitmaps(int nHover, COLORREF crHover, int nNormal, COLO
     HBITMAP loaded[4] = {};
     const int ids[4] = {nHover, nNormal, nPressed, nDisabled};
     bool missing = false;
-    for (int i = 0; i < 4; ++i)
-    {
+    for (int i = 0; i < 4; ++i) {
         if (ids[i] == 0 || (i == 1 && (ids[i] == kAutoDarker || ids[i] == kAutoGrey)))
             continue;
         loaded[i] = ::LoadBitmap(nullptr, MAKEINTRESOURCE(ids[i]));
         missing = missing || !loaded[i];
     }
-    if (missing)
-    {
+    if (missing) {
         for (HBITMAP b : loaded)
             if (b)
                 ::DeleteObject(b);
@@ -260,15 +244,13 @@ int CButtonSTEX::SetIcons(HICON hIconIn, HICON hIconOut)
 {
     ReleaseImages();
     const bool made = hIconOut == kDarkerIcon || hIconOut == kGreyIcon;
-    if (!hIconIn)
-    {
+    if (!hIconIn) {
         if (hIconOut && !made)
             ::DestroyIcon(hIconOut);
         Repaint(TRUE);
         return kOk;
     }
-    if (!StoreIcon(0, hIconIn))
-    {
+    if (!StoreIcon(0, hIconIn)) {
         ::DestroyIcon(hIconIn);
         if (hIconOut && !made)
             ::DestroyIcon(hIconOut);
@@ -276,8 +258,7 @@ int CButtonSTEX::SetIcons(HICON hIconIn, HICON hIconOut)
     }
     if (made)
         hIconOut = hIconOut == kDarkerIcon ? MakeDarkIcon(hIconIn) : MakeGreyIcon(hIconIn);
-    if (hIconOut && !StoreIcon(1, hIconOut))
-    {
+    if (hIconOut && !StoreIcon(1, hIconOut)) {
         ::DestroyIcon(hIconOut);
         ReleaseImages();
         return kMissingImage;
@@ -299,14 +280,14 @@ int CButtonSTEX::SetIcons(int nIconIn, int cxIn, int cyIn, int nIconOut, int cxO
         return static_cast<HICON>(::LoadImage(nullptr, MAKEINTRESOURCE(id), IMAGE_ICON, cx, cy, 0));
     };
     HICON in = load(nIconIn, cxIn, cyIn);
-    if (nIconIn > 0 && !in)
-    {
+    if (nIconIn > 0 && !in) {
         ReleaseImages();
         return kMissingImage;
     }
-    HICON out = nIconOut == kAutoDarker ? kDarkerIcon : nIconOut == kAutoGrey ? kGreyIcon : load(nIconOut, cxOut, cyOut);
-    if (nIconOut > 0 && !out)
-    {
+    HICON out = nIconOut == kAutoDarker ? kDarkerIcon
+                : nIconOut == kAutoGrey ? kGreyIcon
+                                        : load(nIconOut, cxOut, cyOut);
+    if (nIconOut > 0 && !out) {
         if (in)
             ::DestroyIcon(in);
         ReleaseImages();
@@ -323,8 +304,7 @@ HICON CButtonSTEX::MakeIconCopy(HICON hIcon, bool grey)
     // Black is the colour under the mask: it stays black.
     HBITMAP colour = CopyPixels(info.hbmColor, 0, grey, grey ? 0.0 : 0.25);
     HICON made = nullptr;
-    if (colour)
-    {
+    if (colour) {
         ICONINFO copy{TRUE, 0, 0, info.hbmMask, colour};
         made = ::CreateIconIndirect(&copy);
         ::DeleteObject(colour);
@@ -344,16 +324,18 @@ HICON CButtonSTEX::MakeDarkIcon(HICON hIcon)
     return MakeIconCopy(hIcon, false);
 }
 
-int CButtonSTEX::SetImageFiles(LPCTSTR lpszHover, LPCTSTR lpszNormal, LPCTSTR lpszPressed, LPCTSTR lpszDisabled)
+int CButtonSTEX::SetImageFiles(LPCTSTR lpszHover, LPCTSTR lpszNormal, LPCTSTR lpszPressed,
+                               LPCTSTR lpszDisabled)
 {
     auto load = [](LPCTSTR name) -> HBITMAP {
         if (!name)
             return nullptr;
-        return static_cast<HBITMAP>(
-            ::LoadImage(nullptr, name, IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE | LR_DEFAULTSIZE | LR_CREATEDIBSECTION));
+        return static_cast<HBITMAP>(::LoadImage(nullptr, name, IMAGE_BITMAP, 0, 0,
+                                                LR_LOADFROMFILE | LR_DEFAULTSIZE | LR_CREATEDIBSECTION));
     };
     // Black pixels of the skin show the background.
-    return SetStateBitmaps(load(lpszHover), 0, load(lpszNormal), 0, load(lpszPressed), 0, load(lpszDisabled), 0);
+    return SetStateBitmaps(load(lpszHover), 0, load(lpszNormal), 0, load(lpszPressed), 0, load(lpszDisabled),
+                           0);
 }
 
 void CButtonSTEX::FitToImage()
@@ -484,8 +466,7 @@ void CButtonSTEX::SetFocusFrameWhenFlat(BOOL bFrame, BOOL bRepaint)
 
 int CButtonSTEX::SetChecked(int nCheck, BOOL bRepaint)
 {
-    if (m_bCheckBox)
-    {
+    if (m_bCheckBox) {
         m_nCheck = nCheck != 0 ? 1 : 0;
         Repaint(bRepaint);
     }
@@ -555,8 +536,7 @@ void CButtonSTEX::SetOverlayText(LPCTSTR lpszText, BOOL bCentreX, BOOL bCentreY,
     ::SystemParametersInfo(SPI_GETICONTITLELOGFONT, sizeof(lf), &lf, 0);
     lf.lfHeight = -12;
     CDC* dc = GetSafeHwnd() ? GetDC() : nullptr;
-    if (!m_fontOverlay.CreateFontIndirect(&lf) || !dc)
-    {
+    if (!m_fontOverlay.CreateFontIndirect(&lf) || !dc) {
         if (dc)
             ReleaseDC(dc);
         m_bOverlay = FALSE;
@@ -612,58 +592,49 @@ int CButtonSTEX::ChooseImage(BOOL bPressed, BOOL bDisabled) const
     return orHover(kImgNormal);
 }
 
-void CButtonSTEX::PlaceImage(BOOL bHasTitle, const RECT* pItem, RECT* pTitle, BOOL bPressed, int width, int height,
-                             RECT* pOut) const
+void CButtonSTEX::PlaceImage(BOOL bHasTitle, const RECT* pItem, RECT* pTitle, BOOL bPressed, int width,
+                             int height, RECT* pOut) const
 {
     RECT r = *pItem;
     const int itemW = pItem->right - pItem->left;
     const int itemH = pItem->bottom - pItem->top;
     auto centreX = [&] { r.left = pItem->left + (itemW - width) / 2; };
     auto centreY = [&] { r.top = pItem->top + (itemH - height) / 2; };
-    switch (m_nAlign)
-    {
+    switch (m_nAlign) {
     case 0:
-        if (bHasTitle)
-        {
+        if (bHasTitle) {
             r.left = pItem->left + m_ptOrigin.x;
             if (pTitle)
                 pTitle->left += width + m_ptOrigin.x;
-        }
-        else
+        } else
             centreX();
         centreY();
         break;
     case 1:
         centreX();
-        if (bHasTitle)
-        {
+        if (bHasTitle) {
             r.top = m_ptOrigin.y;
             if (pTitle)
                 pTitle->top += height;
-        }
-        else
+        } else
             centreY();
         break;
     case 2:
-        if (bHasTitle)
-        {
+        if (bHasTitle) {
             r.left = itemW - m_ptOrigin.x - width;
-            if (pTitle)
-            {
+            if (pTitle) {
                 const LONG oldLeft = pTitle->left;
                 pTitle->left = m_ptOrigin.x;
                 pTitle->right -= m_ptOrigin.x + oldLeft + width;
             }
             centreY();
-        }
-        else
+        } else
             centreX();
         break;
     default:
         break;
     }
-    if (m_nAlign != 3)
-    {
+    if (m_nAlign != 3) {
         r.right = r.left + width;
         r.bottom = r.top + height;
     }
@@ -674,15 +645,14 @@ void CButtonSTEX::PlaceImage(BOOL bHasTitle, const RECT* pItem, RECT* pTitle, BO
 
 void CButtonSTEX::DrawBackground(CDC* pDC, RECT* pItem)
 {
-    if (!m_bFlat && (m_bFocused || m_bDefault))
-    {
+    if (!m_bFlat && (m_bFocused || m_bDefault)) {
         HBRUSH black = reinterpret_cast<HBRUSH>(::GetStockObject(BLACK_BRUSH));
         ::FrameRect(pDC->GetSafeHdc(), pItem, black);
         ::InflateRect(pItem, -1, -1);
     }
     const COLORREF back = (m_bHover || m_bPressed) ? m_colors[kBackHover]
-                        : m_bFocused                ? m_colors[kBackFocus]
-                                                    : m_colors[kBackNormal];
+                          : m_bFocused             ? m_colors[kBackFocus]
+                                                   : m_colors[kBackNormal];
     pDC->FillSolidRect(pItem, back);
 }
 
@@ -690,26 +660,22 @@ void CButtonSTEX::DrawBorder(CDC* pDC, RECT* pItem)
 {
     const COLORREF hi = ::GetSysColor(COLOR_BTNHIGHLIGHT);
     const COLORREF shadow = ::GetSysColor(COLOR_BTNSHADOW);
-    if (m_bPressed)
-    {
+    if (m_bPressed) {
         if (m_bFlat && m_bBorderOnHover)
             pDC->Draw3dRect(pItem, shadow, hi);
-        else if (!m_bFlat)
-        {
+        else if (!m_bFlat) {
             HBRUSH b = ::CreateSolidBrush(shadow);
             ::FrameRect(pDC->GetSafeHdc(), pItem, b);
             ::DeleteObject(b);
         }
         return;
     }
-    if (!m_bFlat)
-    {
+    if (!m_bFlat) {
         RECT r = *pItem;
         pDC->Draw3dRect(&r, hi, ::GetSysColor(COLOR_3DDKSHADOW));
         ::InflateRect(&r, -1, -1);
         pDC->Draw3dRect(&r, ::GetSysColor(COLOR_3DLIGHT), shadow);
-    }
-    else if (m_bBorderOnHover && m_bHover)
+    } else if (m_bBorderOnHover && m_bHover)
         pDC->Draw3dRect(pItem, hi, shadow);
 }
 
@@ -723,7 +689,8 @@ void CButtonSTEX::DrawBitmapImage(CDC* pDC, BOOL bHasTitle, const RECT* pItem, R
     RECT at{};
     PlaceImage(bHasTitle, pItem, pTitle, bPressed, img.width, img.height, &at);
     // The grey copy stands in for a disabled button that was given no disabled image.
-    const Image& shown = (bDisabled && m_bGreyDisabled && !m_bSelected && HasImage(kImgGrey)) ? m_images[kImgGrey] : img;
+    const Image& shown =
+        (bDisabled && m_bGreyDisabled && !m_bSelected && HasImage(kImgGrey)) ? m_images[kImgGrey] : img;
     HDC mem = ::CreateCompatibleDC(pDC->GetSafeHdc());
     HGDIOBJ old = ::SelectObject(mem, shown.hBitmap);
     ::TransparentBlt(pDC->GetSafeHdc(), at.left, at.top, shown.width, shown.height, mem, 0, 0, shown.width,
@@ -732,7 +699,8 @@ void CButtonSTEX::DrawBitmapImage(CDC* pDC, BOOL bHasTitle, const RECT* pItem, R
     ::DeleteDC(mem);
 }
 
-void CButtonSTEX::DrawIconImage(CDC* pDC, BOOL bHasTitle, const RECT* pItem, RECT* pTitle, BOOL bPressed, BOOL)
+void CButtonSTEX::DrawIconImage(CDC* pDC, BOOL bHasTitle, const RECT* pItem, RECT* pTitle, BOOL bPressed,
+                                BOOL)
 {
     // The out icon while the mouse is elsewhere (always in check-box mode) and the button is up.
     const bool useOut = m_icons[1].hIcon && !bPressed && (m_bCheckBox || !m_bHover);
@@ -745,8 +713,7 @@ void CButtonSTEX::DrawIconImage(CDC* pDC, BOOL bHasTitle, const RECT* pItem, REC
 
 void CButtonSTEX::DropBackground()
 {
-    if (m_hdcBackground)
-    {
+    if (m_hdcBackground) {
         ::SelectObject(m_hdcBackground, m_hOldBackground);
         ::DeleteDC(m_hdcBackground);
     }
@@ -768,8 +735,7 @@ int CButtonSTEX::CaptureParentBackground(CDC* pParentDC)
     DropBackground();
     m_hdcBackground = ::CreateCompatibleDC(pParentDC->GetSafeHdc());
     m_hbmBackground = ::CreateCompatibleBitmap(pParentDC->GetSafeHdc(), client.Width(), client.Height());
-    if (!m_hdcBackground || !m_hbmBackground)
-    {
+    if (!m_hdcBackground || !m_hbmBackground) {
         DropBackground();
         return kBadArgument;
     }
@@ -783,8 +749,7 @@ void CButtonSTEX::PaintParentBackground(CDC* pDC)
 {
     CRect client;
     GetClientRect(&client);
-    if (!m_hdcBackground)
-    {
+    if (!m_hdcBackground) {
         // The parent's background and, when it answers WM_PRINTCLIENT, its painting.
         CWnd* parent = GetParent();
         if (!parent)
@@ -827,18 +792,17 @@ void CButtonSTEX::DrawCaption(CDC* pDC, LPCTSTR lpszCaption, RECT* pRect, BOOL b
     CFont* oldFont = pDC->SelectObject(&font);
     RECT measured = r;
     ::DrawText(pDC->GetSafeHdc(), lpszCaption, -1, &measured, DT_WORDBREAK | DT_CENTER | DT_CALCRECT);
-    ::OffsetRect(&measured, ((r.right - r.left) - (measured.right - measured.left)) / 2 + r.left - measured.left,
+    ::OffsetRect(&measured,
+                 ((r.right - r.left) - (measured.right - measured.left)) / 2 + r.left - measured.left,
                  ((r.bottom - r.top) - (measured.bottom - measured.top)) / 2 + r.top - measured.top);
     pDC->SetBkMode(TRANSPARENT);
-    if (m_bDisabled)
-    {
+    if (m_bDisabled) {
         RECT shifted = measured;
         ::OffsetRect(&shifted, 1, 1);
         pDC->SetTextColor(::GetSysColor(COLOR_BTNHIGHLIGHT));
         ::DrawText(pDC->GetSafeHdc(), lpszCaption, -1, &shifted, DT_WORDBREAK | DT_CENTER);
         pDC->SetTextColor(::GetSysColor(COLOR_BTNSHADOW));
-    }
-    else if (bHighlight)
+    } else if (bHighlight)
         pDC->SetTextColor(m_colors[kTextHighlight]);
     else if (m_bHover || m_bPressed)
         pDC->SetTextColor(m_colors[kTextHover]);
@@ -858,7 +822,8 @@ void CButtonSTEX::DrawItem(LPDRAWITEMSTRUCT lpDIS)
     if (!lpDIS || !lpDIS->hDC)
         return;
     CDC* dc = CDC::FromHandle(lpDIS->hDC);
-    m_bPressed = (lpDIS->itemState & ODS_SELECTED) != 0 || (m_bCheckBox && m_nCheck) || (m_hMenu && m_bMenuShown);
+    m_bPressed =
+        (lpDIS->itemState & ODS_SELECTED) != 0 || (m_bCheckBox && m_nCheck) || (m_hMenu && m_bMenuShown);
     m_bFocused = (lpDIS->itemState & ODS_FOCUS) != 0;
     m_bDisabled = (lpDIS->itemState & ODS_DISABLED) != 0;
     RECT item = lpDIS->rcItem;
@@ -878,8 +843,7 @@ void CButtonSTEX::DrawItem(LPDRAWITEMSTRUCT lpDIS)
     if (HasImage(kImgHover))
         DrawBitmapImage(dc, hasTitle, &lpDIS->rcItem, &titleRect, m_bPressed, m_bDisabled);
 
-    if (m_bOverlay && !m_strOverlay.IsEmpty())
-    {
+    if (m_bOverlay && !m_strOverlay.IsEmpty()) {
         CFont* oldFont = dc->SelectObject(&m_fontOverlay);
         // The overlay follows the state colours the owner gave with it.
         dc->SetTextColor((m_bHover || m_bPressed) ? m_colors[kTextHover] : m_colors[kTextNormal]);
@@ -887,12 +851,10 @@ void CButtonSTEX::DrawItem(LPDRAWITEMSTRUCT lpDIS)
         ::DrawText(dc->GetSafeHdc(), m_strOverlay, -1, &all, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
         if (oldFont)
             dc->SelectObject(oldFont);
-    }
-    else if (hasTitle)
+    } else if (hasTitle)
         DrawCaption(dc, title, &titleRect, m_bCaptionHighlight, FALSE, FALSE);
 
-    if (m_bFocused && (!m_bFlat || m_bFocusFrameFlat))
-    {
+    if (m_bFocused && (!m_bFlat || m_bFocusFrameFlat)) {
         RECT focus = item;
         ::InflateRect(&focus, -3, -3);
         dc->DrawFocusRect(&focus);
@@ -903,8 +865,7 @@ void CButtonSTEX::DrawItem(LPDRAWITEMSTRUCT lpDIS)
 
 void CButtonSTEX::EndHover()
 {
-    if (m_bFlat && m_bHover)
-    {
+    if (m_bFlat && m_bHover) {
         m_bHover = FALSE;
         Invalidate();
     }
@@ -920,15 +881,13 @@ void CButtonSTEX::OnMouseMove(UINT nFlags, CPoint point)
     CRect client;
     GetClientRect(&client);
     const BOOL over = client.PtInRect(point) && (m_bHoverAnyWindow || CWnd::GetActiveWindow() != nullptr);
-    if (over && !m_bHover)
-    {
+    if (over && !m_bHover) {
         m_bHover = TRUE;
         Invalidate();
         PlayButtonSound(m_soundHover);
         TRACKMOUSEEVENT tme{sizeof(TRACKMOUSEEVENT), TME_LEAVE, m_hWnd, 0};
         ::TrackMouseEvent(&tme);
-    }
-    else if (!over)
+    } else if (!over)
         EndHover();
 }
 
@@ -964,8 +923,7 @@ void CButtonSTEX::OnEnable(BOOL bEnable)
         return;
     // A disabled button cannot keep the focus: it goes on to the next tab item.
     CWnd* parent = GetParent();
-    if (parent && GetFocus() == this)
-    {
+    if (parent && GetFocus() == this) {
         CWnd* next = parent->GetNextDlgTabItem(this);
         (next && next != this ? next : parent)->SetFocus();
     }
@@ -983,12 +941,10 @@ BOOL CButtonSTEX::OnClicked()
 {
     SetFocus();
     PlayButtonSound(m_soundClick);
-    if (m_bCheckBox)
-    {
+    if (m_bCheckBox) {
         m_nCheck = m_nCheck ? 0 : 1;
         Invalidate();
-    }
-    else if (m_hMenu)
+    } else if (m_hMenu)
         ShowDropMenu();
     else if (m_szUrl[0])
         OpenLink();
@@ -1008,8 +964,8 @@ void CButtonSTEX::ShowDropMenu()
     GetWindowRect(&rc);
     TPMPARAMS keepClear{sizeof(TPMPARAMS), rc};
     const UINT command = sub ? static_cast<UINT>(::TrackPopupMenuEx(
-                                   sub, TPM_LEFTALIGN | TPM_RETURNCMD | TPM_NONOTIFY | TPM_RIGHTBUTTON, rc.left,
-                                   rc.bottom, m_hMenuOwner, &keepClear))
+                                   sub, TPM_LEFTALIGN | TPM_RETURNCMD | TPM_NONOTIFY | TPM_RIGHTBUTTON,
+                                   rc.left, rc.bottom, m_hMenuOwner, &keepClear))
                              : 0;
     // The button may have been destroyed by what ran while the menu was open.
     if (!::IsWindow(m_hWnd))
@@ -1045,11 +1001,9 @@ int CButtonSTEX::SetDropMenu(UINT nMenuId, HWND hOwner, BOOL bRepaint)
     m_hMenu = nullptr;
     m_hMenuOwner = nullptr;
     m_bMenuShown = FALSE;
-    if (nMenuId)
-    {
+    if (nMenuId) {
         CMenu menu;
-        if (!menu.LoadMenu(nMenuId))
-        {
+        if (!menu.LoadMenu(nMenuId)) {
             Repaint(bRepaint);
             return kMissingImage;
         }
@@ -1069,8 +1023,7 @@ void CButtonSTEX::SetDropMenuNotify(HWND hWnd, UINT nMessage, LPARAM lParam)
 
 int CButtonSTEX::SetLinkUrl(LPCTSTR lpszUrl)
 {
-    if (!lpszUrl || !*lpszUrl)
-    {
+    if (!lpszUrl || !*lpszUrl) {
         m_szUrl[0] = L'\0';
         return kOk;
     }
@@ -1084,8 +1037,7 @@ int CButtonSTEX::SetLinkUrl(LPCTSTR lpszUrl)
 int CButtonSTEX::SetButtonSound(LPCTSTR lpszSound, HMODULE hModule, BOOL bOnClick, BOOL bAsync)
 {
     Sound& slot = bOnClick ? m_soundClick : m_soundHover;
-    if (!lpszSound)
-    {
+    if (!lpszSound) {
         slot = Sound{};
         return kOk;
     }
@@ -1093,15 +1045,15 @@ int CButtonSTEX::SetButtonSound(LPCTSTR lpszSound, HMODULE hModule, BOOL bOnClic
     sound.module = hModule;
     if (IS_INTRESOURCE(lpszSound))
         sound.name = lpszSound;
-    else
-    {
+    else {
         // A cut file name would name another file.
         if (std::wcslen(lpszSound) >= static_cast<size_t>(kUrlSize))
             return kBadArgument;
         std::wcscpy(sound.file, lpszSound);
         sound.name = sound.file;
     }
-    sound.flags = (hModule ? SND_RESOURCE : SND_FILENAME) | SND_NODEFAULT | SND_NOWAIT | (bAsync ? SND_ASYNC : 0);
+    sound.flags =
+        (hModule ? SND_RESOURCE : SND_FILENAME) | SND_NODEFAULT | SND_NOWAIT | (bAsync ? SND_ASYNC : 0);
     slot = sound;
     if (slot.name == sound.file)
         slot.name = slot.file;
@@ -1112,11 +1064,9 @@ int CButtonSTEX::SetHoverCursor(UINT nCursorId, BOOL bRepaint)
 {
     // Cursors from LoadCursor are shared: dropping the handle is enough.
     m_hCursor = nullptr;
-    if (nCursorId)
-    {
+    if (nCursorId) {
         m_hCursor = ::LoadCursor(nullptr, MAKEINTRESOURCE(nCursorId));
-        if (!m_hCursor)
-        {
+        if (!m_hCursor) {
             Repaint(bRepaint);
             return kMissingImage;
         }
@@ -1127,8 +1077,7 @@ int CButtonSTEX::SetHoverCursor(UINT nCursorId, BOOL bRepaint)
 
 BOOL CButtonSTEX::OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message)
 {
-    if (m_hCursor)
-    {
+    if (m_hCursor) {
         ::SetCursor(m_hCursor);
         return TRUE;
     }
@@ -1154,8 +1103,7 @@ LRESULT CButtonSTEX::OnGetCheck(WPARAM, LPARAM)
 
 LRESULT CButtonSTEX::OnSetCheck(WPARAM wParam, LPARAM)
 {
-    if (m_bCheckBox)
-    {
+    if (m_bCheckBox) {
         m_nCheck = (wParam == BST_CHECKED || wParam == BST_INDETERMINATE) ? 1 : 0;
         Invalidate();
     }

@@ -76,8 +76,8 @@ public:
     RECT GetOverlayRect() const { return m_rcOverlay; }
 
     // Takes ownership of the bitmaps it is given, also when it fails.
-    int SetStateBitmaps(HBITMAP hHover, COLORREF crHover, HBITMAP hNormal, COLORREF crNormal, HBITMAP hPressed,
-                        COLORREF crPressed, HBITMAP hDisabled, COLORREF crDisabled);
+    int SetStateBitmaps(HBITMAP hHover, COLORREF crHover, HBITMAP hNormal, COLORREF crNormal,
+                        HBITMAP hPressed, COLORREF crPressed, HBITMAP hDisabled, COLORREF crDisabled);
     // Bitmap resource ids; 0 is none, a normal image of kAutoDarker or kAutoGrey is made.
     int SetStateBitmaps(int nHover, COLORREF crHover, int nNormal, COLORREF crNormal, int nPressed,
                         COLORREF crPressed, int nDisabled, COLORREF crDisabled);
@@ -131,7 +131,8 @@ public:
     int SetLinkUrl(LPCTSTR lpszUrl);
     CString GetLinkUrl() const { return CString(m_szUrl); }
     // A file (no module) or a resource of the module, played on click or on hover.
-    int SetButtonSound(LPCTSTR lpszSound, HMODULE hModule = nullptr, BOOL bOnClick = TRUE, BOOL bAsync = TRUE);
+    int SetButtonSound(LPCTSTR lpszSound, HMODULE hModule = nullptr, BOOL bOnClick = TRUE,
+                       BOOL bAsync = TRUE);
     // A cursor resource id shown while the mouse is over the button; 0 is none.
     int SetHoverCursor(UINT nCursorId, BOOL bRepaint = TRUE);
     HCURSOR GetHoverCursor() const { return m_hCursor; }
@@ -216,7 +217,8 @@ private:
     static HICON MakeIconCopy(HICON hIcon, bool grey);
     void TakeType(UINT style);
     void Repaint(BOOL bRepaint);
-    void MeasureOverlayText(CDC* pDC, LPCTSTR lpszText, BOOL bCentreX, BOOL bCentreY, int x, int y, RECT* pOut);
+    void MeasureOverlayText(CDC* pDC, LPCTSTR lpszText, BOOL bCentreX, BOOL bCentreY, int x, int y,
+                            RECT* pOut);
     static HBITMAP CopyPixels(HBITMAP hSource, COLORREF transparent, bool grey, double darken);
     BOOL StoreImage(int entry, HBITMAP hBitmap, COLORREF transparent);
 

@@ -62,8 +62,7 @@ bool ParseDigits(const std::wstring& text, LONGLONG* value)
     if (text.empty() || !IsAllDigits(text.c_str()))
         return false;
     LONGLONG v = 0;
-    for (wchar_t c : text)
-    {
+    for (wchar_t c : text) {
         const int digit = c - L'0';
         if (v > (LLONG_MAX - digit) / 10)
             return false;
@@ -135,8 +134,7 @@ void OffsetDlgItems(CWnd* dialog, const int* ids, int count, int dx, int dy)
 {
     if (!HasWindow(dialog) || !ids || (dx == 0 && dy == 0))
         return;
-    for (int i = 0; i < count; ++i)
-    {
+    for (int i = 0; i < count; ++i) {
         CWnd* item = dialog->GetDlgItem(ids[i]);
         if (!HasWindow(item))
             continue;
@@ -194,8 +192,7 @@ bool IsOwnDialog(HWND hwnd)
 bool ChainReaches(HWND dialog, HWND owner)
 {
     HWND current = dialog;
-    for (int depth = 0; depth < 256 && current; ++depth)
-    {
+    for (int depth = 0; depth < 256 && current; ++depth) {
         if (current == owner)
             return true;
         if (!(::GetWindowLong(current, GWL_STYLE) & DS_MODALFRAME))
@@ -266,8 +263,7 @@ void EditAppendText(CWnd* edit, const wchar_t* text, const wchar_t* separator)
 {
     if (!HasWindow(edit))
         return;
-    if (TextLength(edit) > 0 && separator && *separator)
-    {
+    if (TextLength(edit) > 0 && separator && *separator) {
         const int length = TextLength(edit);
         SetCaret(edit, length, length);
         InsertAtCaret(edit, separator);
@@ -281,8 +277,7 @@ void EditPrependText(CWnd* edit, const wchar_t* text, const wchar_t* separator)
 {
     if (!HasWindow(edit))
         return;
-    if (separator && *separator)
-    {
+    if (separator && *separator) {
         SetCaret(edit, 0, 0);
         InsertAtCaret(edit, separator);
     }
@@ -395,8 +390,7 @@ LONGLONG ParseInt64Saturated(const wchar_t* text)
     if (*text == L'-' || *text == L'+')
         ++text;
     LONGLONG value = 0;
-    for (; *text >= L'0' && *text <= L'9'; ++text)
-    {
+    for (; *text >= L'0' && *text <= L'9'; ++text) {
         const int digit = *text - L'0';
         if (value > (LLONG_MAX - digit) / 10)
             return negative ? LLONG_MIN : LLONG_MAX;
@@ -423,8 +417,7 @@ BOOL IsValidEmail(const wchar_t* text)
         return FALSE;
     int ats = 0;
     int dotsAfterAt = 0;
-    for (size_t i = 1; i < s.size(); ++i)
-    {
+    for (size_t i = 1; i < s.size(); ++i) {
         if (!IsEmailChar(s[i]))
             return FALSE;
         if (s[i] == L'@')
@@ -447,7 +440,8 @@ BOOL IsValidHost(const wchar_t* host)
 
 LRESULT ComboInsertItemData(CWnd* combo, int index, const wchar_t* text, DWORD data)
 {
-    combo->SendMessage(CB_INSERTSTRING, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(text ? text : L""));
+    combo->SendMessage(CB_INSERTSTRING, static_cast<WPARAM>(index),
+                       reinterpret_cast<LPARAM>(text ? text : L""));
     return combo->SendMessage(CB_SETITEMDATA, static_cast<WPARAM>(index), static_cast<LPARAM>(data));
 }
 
@@ -460,8 +454,7 @@ LRESULT ComboAddItemData(CWnd* combo, const wchar_t* text, DWORD data)
 int ComboSelectItemData(CWnd* combo, DWORD data, BOOL select)
 {
     const int count = static_cast<int>(combo->SendMessage(CB_GETCOUNT));
-    for (int i = 0; i < count; ++i)
-    {
+    for (int i = 0; i < count; ++i) {
         if (static_cast<DWORD>(combo->SendMessage(CB_GETITEMDATA, static_cast<WPARAM>(i))) != data)
             continue;
         if (select)

@@ -26,8 +26,7 @@ CCxButton::CCxButton()
 
 CCxButton::~CCxButton()
 {
-    for (CImgBase*& image : m_pImages)
-    {
+    for (CImgBase*& image : m_pImages) {
         delete image;
         image = nullptr;
     }
@@ -39,8 +38,7 @@ void CCxButton::LoadSkin(const wchar_t* normal, const wchar_t* hover, const wcha
                          const wchar_t* disabled)
 {
     const wchar_t* files[STATE_COUNT] = {normal, hover, pressed, disabled};
-    for (int i = 0; i < STATE_COUNT; ++i)
-    {
+    for (int i = 0; i < STATE_COUNT; ++i) {
         // A file that cannot be read leaves the state without a picture.
         m_pImages[i]->Release();
         if (files[i] && *files[i])
@@ -86,8 +84,7 @@ void CCxButton::SizeToImage(BOOL bDpi)
         return;
     int width = static_cast<int>(m_pImages[STATE_NORMAL]->GetWidth());
     int height = static_cast<int>(m_pImages[STATE_NORMAL]->GetHeight());
-    if (bDpi)
-    {
+    if (bDpi) {
         width = ScaleByDpi(width);
         height = ScaleByDpi(height);
     }
@@ -164,8 +161,7 @@ void CCxButton::BuildFont(CFont& font, BYTE charSet, int height, int weight, con
     lf.lfCharSet = charSet;
     lf.lfHeight = height;
     lf.lfWeight = weight;
-    if (face)
-    {
+    if (face) {
         std::wcsncpy(lf.lfFaceName, face, LF_FACESIZE - 1);
         lf.lfFaceName[LF_FACESIZE - 1] = 0;
     }
@@ -228,8 +224,7 @@ void CCxButton::PreSubclassWindow()
 
 BOOL CCxButton::PreTranslateMessage(MSG* pMsg)
 {
-    if (pMsg->hwnd == m_hWnd)
-    {
+    if (pMsg->hwnd == m_hWnd) {
         // A quick second click is a click, not a double click.
         if (pMsg->message == WM_LBUTTONDBLCLK)
             pMsg->message = WM_LBUTTONDOWN;
@@ -252,7 +247,8 @@ void CCxButton::DrawTextAt(CDC& dc, const CRect& client, int state) const
     if (text.empty())
         return;
     const CGlobalFont& fonts = CGlobalFont::GetInstance();
-    HFONT font = m_bBoldFont ? fonts.GetBoldFont() : (m_pFont ? static_cast<HFONT>(*m_pFont) : fonts.GetNormalFont());
+    HFONT font =
+        m_bBoldFont ? fonts.GetBoldFont() : (m_pFont ? static_cast<HFONT>(*m_pFont) : fonts.GetNormalFont());
     HGDIOBJ oldFont = ::SelectObject(dc, font);
     COLORREF color = m_clrTextOver;
     if (state == STATE_NORMAL)
@@ -288,8 +284,7 @@ void CCxButton::OnMouseMove(UINT nFlags, CPoint point)
     CButton::OnMouseMove(nFlags, point);
     if (nFlags & MK_LBUTTON)
         return;
-    if (!HoldsCapture())
-    {
+    if (!HoldsCapture()) {
         SetCapture();
         Invalidate(FALSE);
         UpdateWindow();

@@ -27,8 +27,8 @@ public:
     ~CCxButton() override;
 
     // Full paths; without both normal and pressed the style folder's default skin is used.
-    virtual CCxButton* SetImages(const wchar_t* normal, const wchar_t* pressed, const wchar_t* hover = nullptr,
-                                 const wchar_t* disabled = nullptr);
+    virtual CCxButton* SetImages(const wchar_t* normal, const wchar_t* pressed,
+                                 const wchar_t* hover = nullptr, const wchar_t* disabled = nullptr);
     CCxButton* SetImagesDpi(const wchar_t* normal, const wchar_t* pressed, const wchar_t* hover,
                             const wchar_t* disabled, BOOL bDpi);
     void SizeToImage(BOOL bDpi);
@@ -62,7 +62,8 @@ protected:
     virtual std::wstring TextToDraw(int state) const;
     // Loads the style folder's default skin for when normal or pressed is missing.
     virtual void LoadDefaultSkin();
-    void LoadSkin(const wchar_t* normal, const wchar_t* hover, const wchar_t* pressed, const wchar_t* disabled);
+    void LoadSkin(const wchar_t* normal, const wchar_t* hover, const wchar_t* pressed,
+                  const wchar_t* disabled);
     BOOL HoldsCapture() const;
 
     DECLARE_MESSAGE_MAP()

@@ -24,8 +24,7 @@ CCxOrvexButton::CCxOrvexButton()
 
 CCxOrvexButton::~CCxOrvexButton()
 {
-    for (CImgBase*& image : m_pImages)
-    {
+    for (CImgBase*& image : m_pImages) {
         delete image;
         image = nullptr;
     }
@@ -40,8 +39,7 @@ void CCxOrvexButton::Repaint()
 void CCxOrvexButton::SetImages(const wchar_t* normal, const wchar_t* active)
 {
     const wchar_t* files[STATE_COUNT] = {normal, active, active, normal};
-    for (int i = 0; i < STATE_COUNT; ++i)
-    {
+    for (int i = 0; i < STATE_COUNT; ++i) {
         m_pImages[i]->Release();
         if (files[i] && *files[i])
             m_pImages[i]->Load(files[i]);

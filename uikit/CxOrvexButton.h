@@ -54,7 +54,8 @@ private:
 
     HCURSOR m_hCursor = nullptr;
     CImgBase* m_pImages[STATE_COUNT] = {};
-    COLORREF m_clrText[STATE_COUNT] = {RGB(255, 255, 255), RGB(0, 0, 255), RGB(0, 0, 255), RGB(255, 255, 255)};
+    COLORREF m_clrText[STATE_COUNT] = {RGB(255, 255, 255), RGB(0, 0, 255), RGB(0, 0, 255),
+                                       RGB(255, 255, 255)};
     std::wstring m_strText;
     CFont m_font;
     int m_nTextLeft = -1;

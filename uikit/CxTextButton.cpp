@@ -3,8 +3,7 @@
 std::wstring CCxTextButton::TextToDraw(int state) const
 {
     std::wstring text = CCxButton::TextToDraw(state);
-    if (text.empty() && GetSafeHwnd())
-    {
+    if (text.empty() && GetSafeHwnd()) {
         CString window;
         GetWindowText(window);
         text = static_cast<LPCTSTR>(window);

@@ -100,19 +100,15 @@ void CDGTreeCtrl::OnLButtonDown(UINT nFlags, CPoint point)
     UINT flags = 0;
     const HTREEITEM item = HitTest(point, &flags);
     m_nLastHitFlags = flags;
-    if (item && (flags & TVHT_ONITEMSTATEICON))
-    {
+    if (item && (flags & TVHT_ONITEMSTATEICON)) {
         const UINT index = TreeCheck::Toggled(GetCheckIndex(item));
-        if (m_bNoCascade)
-        {
+        if (m_bNoCascade) {
             SetIndexOnly(item, index);
             Tell(m_nMsgCheck, item, static_cast<LPARAM>(index));
-        }
-        else
+        } else
             SetCheckState(item, INDEXTOSTATEIMAGEMASK(index), TVIS_STATEIMAGEMASK, TRUE);
         Tell(m_nMsgClick, item, TRUE);
-    }
-    else if (item && flags == TVHT_ONITEMLABEL)
+    } else if (item && flags == TVHT_ONITEMLABEL)
         Tell(m_nMsgClick, item, FALSE);
     CTreeCtrl::OnLButtonDown(nFlags, point);
 }
@@ -125,12 +121,11 @@ void CDGTreeCtrl::OnClick(NMHDR*, LRESULT* pResult)
 
 void CDGTreeCtrl::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags)
 {
-    if (nChar == VK_SPACE)
-    {
+    if (nChar == VK_SPACE) {
         const HTREEITEM item = GetSelectedItem();
         if (item && GetCheckIndex(item) != TreeCheck::kNone)
-            SetCheckState(item, INDEXTOSTATEIMAGEMASK(TreeCheck::Toggled(GetCheckIndex(item))), TVIS_STATEIMAGEMASK,
-                          TRUE);
+            SetCheckState(item, INDEXTOSTATEIMAGEMASK(TreeCheck::Toggled(GetCheckIndex(item))),
+                          TVIS_STATEIMAGEMASK, TRUE);
         return;
     }
     CTreeCtrl::OnKeyDown(nChar, nRepCnt, nFlags);
@@ -176,8 +171,7 @@ void CDGTreeCtrl::StartDrag(const DGTREE_DRAGREQUEST& request)
 {
     HGLOBAL block = ::GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT | GMEM_SHARE, request.nBytes);
     void* bytes = block ? ::GlobalLock(block) : nullptr;
-    if (!bytes)
-    {
+    if (!bytes) {
         if (block)
             ::GlobalFree(block);
         return;
@@ -194,8 +188,7 @@ void CDGTreeCtrl::OnCustomDraw(NMHDR* pNMHDR, LRESULT* pResult)
 {
     auto* cd = reinterpret_cast<NMTVCUSTOMDRAW*>(pNMHDR);
     *pResult = CDRF_DODEFAULT;
-    if (cd->nmcd.dwDrawStage == CDDS_PREPAINT)
-    {
+    if (cd->nmcd.dwDrawStage == CDDS_PREPAINT) {
         *pResult = CDRF_NOTIFYITEMDRAW;
         return;
     }
@@ -203,18 +196,17 @@ void CDGTreeCtrl::OnCustomDraw(NMHDR* pNMHDR, LRESULT* pResult)
         return;
     const auto item = reinterpret_cast<HTREEITEM>(cd->nmcd.dwItemSpec);
     CRect label;
-    if (!GetItemRect(item, &label, TRUE))
-    {
+    if (!GetItemRect(item, &label, TRUE)) {
         *pResult = CDRF_NOTIFYITEMDRAW;
         return;
     }
     const HDC dc = cd->nmcd.hdc;
     const CString text = GetItemText(item);
     const bool selected = (cd->nmcd.uItemState & CDIS_SELECTED) != 0;
-    const COLORREF oldText = ::SetTextColor(dc, selected ? RGB(255, 255, 255) : ::GetSysColor(COLOR_WINDOWTEXT));
+    const COLORREF oldText =
+        ::SetTextColor(dc, selected ? RGB(255, 255, 255) : ::GetSysColor(COLOR_WINDOWTEXT));
     const COLORREF oldBack = ::SetBkColor(dc, kDGTreeSelectBack);
-    if (selected)
-    {
+    if (selected) {
         HBRUSH brush = ::CreateSolidBrush(kDGTreeSelectBack);
         ::FillRect(dc, &label, brush);
         ::DeleteObject(brush);

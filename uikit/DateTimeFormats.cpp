@@ -3,7 +3,9 @@
 #include "platform/afx/Wnd.h"
 #include "platform/win/WinDateTime.h"
 
-CDateTimeFormats::CDateTimeFormats() : m_strDate(L"yyyy'-'MM'-'dd'"), m_strTime(L"HH':'mm':'ss'") {}
+CDateTimeFormats::CDateTimeFormats() : m_strDate(L"yyyy'-'MM'-'dd'"), m_strTime(L"HH':'mm':'ss'")
+{
+}
 
 void CDateTimeFormats::SetDateFormat(const wchar_t* format)
 {

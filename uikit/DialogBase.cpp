@@ -11,7 +11,9 @@ END_MESSAGE_MAP()
 // A read-only edit reports as a static; this style bit keeps its own grey look.
 static constexpr DWORD kReadOnlyBit = 0x800;
 
-CDialogBase::CDialogBase(UINT nIDTemplate, CWnd* pParentWnd) : CDialog(nIDTemplate, pParentWnd) {}
+CDialogBase::CDialogBase(UINT nIDTemplate, CWnd* pParentWnd) : CDialog(nIDTemplate, pParentWnd)
+{
+}
 
 CDialogBase::~CDialogBase() = default;
 
@@ -19,10 +21,8 @@ HBRUSH CDialogBase::OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor)
 {
     HBRUSH brush = CDialog::OnCtlColor(pDC, pWnd, nCtlColor);
     const CPathManager& theme = SkinTheme();
-    if (nCtlColor == CTLCOLOR_STATIC && pWnd && pWnd->GetSafeHwnd() && !(pWnd->GetStyle() & kReadOnlyBit))
-    {
-        if (pDC)
-        {
+    if (nCtlColor == CTLCOLOR_STATIC && pWnd && pWnd->GetSafeHwnd() && !(pWnd->GetStyle() & kReadOnlyBit)) {
+        if (pDC) {
             pDC->SetBkMode(TRANSPARENT);
             pDC->SetTextColor(theme.GetCtrlTextColor());
             pDC->SetBkColor(theme.GetCtrlBkColor());

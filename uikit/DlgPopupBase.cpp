@@ -82,9 +82,13 @@ int CDlgPopupBase::OnCreateEx(LPCREATESTRUCT)
     return 0;
 }
 
-void CDlgPopupBase::OnPaintEx(HDC) {}
+void CDlgPopupBase::OnPaintEx(HDC)
+{
+}
 
-void CDlgPopupBase::OnSizeEx(UINT, int, int) {}
+void CDlgPopupBase::OnSizeEx(UINT, int, int)
+{
+}
 
 void CDlgPopupBase::MoveChild(int x, int y, CWnd* pChild)
 {
@@ -102,16 +106,13 @@ int CDlgPopupBase::OnCreate(LPCREATESTRUCT lpCreateStruct)
         return -1;
     CRect client;
     GetClientRect(&client);
-    if (!m_pTitleBar)
-    {
+    if (!m_pTitleBar) {
         m_pTitleBar = new CWndPopoTitle;
         const CRect bar(client.left + 1, client.top + 1, client.right - 1, client.top + 1 + m_nTitleHeight);
-        if (!m_pTitleBar->Create(nullptr, L"", WS_CHILD | WS_VISIBLE, bar, this, kTitleBarId))
-        {
+        if (!m_pTitleBar->Create(nullptr, L"", WS_CHILD | WS_VISIBLE, bar, this, kTitleBarId)) {
             delete m_pTitleBar;
             m_pTitleBar = nullptr;
-        }
-        else
+        } else
             m_pTitleBar->m_nHeight = m_bShowTitle ? m_nTitleHeight : 0;
     }
     OnCreateEx(lpCreateStruct);
@@ -129,8 +130,7 @@ void CDlgPopupBase::LayoutBars()
     int width = client.Width() - 2;
     if (!m_bResizable)
         m_pTitleBar->MoveWindow(x, client.top + 1, width, h, TRUE);
-    else
-    {
+    else {
         // Inset so the resize border stays free; the bottom edge stays at top + 1 + h.
         x = client.left + 3;
         width = client.Width() - 6;
@@ -158,8 +158,7 @@ void CDlgPopupBase::OnPaint()
     GetClientRect(&client);
     const CPathManager& theme = SkinTheme();
     theme.DrawDialogBk(mem, client);
-    if (m_pTitleBar && m_pTitleBar->GetSafeHwnd() && m_bResizable)
-    {
+    if (m_pTitleBar && m_pTitleBar->GetSafeHwnd() && m_bResizable) {
         CRect bar;
         m_pTitleBar->GetWindowRect(&bar);
         ScreenToClient(&bar);
@@ -172,15 +171,13 @@ void CDlgPopupBase::OnPaint()
 void CDlgPopupBase::OnDestroy()
 {
     CDialogBase::OnDestroy();
-    if (m_pTitleBar)
-    {
+    if (m_pTitleBar) {
         if (m_pTitleBar->GetSafeHwnd())
             m_pTitleBar->DestroyWindow();
         delete m_pTitleBar;
         m_pTitleBar = nullptr;
     }
-    if (m_pBottomBar)
-    {
+    if (m_pBottomBar) {
         if (m_pBottomBar->GetSafeHwnd())
             m_pBottomBar->DestroyWindow();
         delete m_pBottomBar;
@@ -190,8 +187,7 @@ void CDlgPopupBase::OnDestroy()
 
 LRESULT CDlgPopupBase::OnNcHitTest(CPoint point)
 {
-    if (m_bResizable)
-    {
+    if (m_bResizable) {
         CRect window;
         GetWindowRect(&window);
         const int hit = HitTestBorder(&window, point, m_nBorderWidth);

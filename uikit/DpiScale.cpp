@@ -25,8 +25,7 @@ CDpiScale& CDpiScale::GetInstance()
 int CDpiScale::ReadScreenDpi()
 {
     HWND desktop = ::GetDesktopWindow();
-    if (HDC dc = ::GetWindowDC(desktop))
-    {
+    if (HDC dc = ::GetWindowDC(desktop)) {
         const int dpi = ::GetDeviceCaps(dc, LOGPIXELSX);
         ::ReleaseDC(desktop, dc);
         return dpi;
@@ -44,7 +43,8 @@ void CDpiScale::Apply(CGlobalFont* pFonts)
 {
     // Only the normal font follows the screen; bold and large keep their sizes.
     if (pFonts && m_nDpi > kBaseDpi)
-        pFonts->RecreateNormalFont(ANSI_CHARSET, m_nDpi * CGlobalFont::kNormalHeight / kBaseDpi, FW_BOLD, L"Tahoma");
+        pFonts->RecreateNormalFont(ANSI_CHARSET, m_nDpi * CGlobalFont::kNormalHeight / kBaseDpi, FW_BOLD,
+                                   L"Tahoma");
 }
 
 int CDpiScale::ScaleByDpi(int n) const

@@ -86,8 +86,7 @@ void CheckMarkPolygon(const RECT* rect, POINT out[6])
     const int w = rect->right - rect->left;
     const int h = rect->bottom - rect->top;
     int thick, x1, x2, x3, ya, yb, yc;
-    if (w >= 16 && h >= 16)
-    {
+    if (w >= 16 && h >= 16) {
         thick = 2 * h / 8;
         x1 = l + w / 8;
         x2 = l + 3 * w / 8;
@@ -95,9 +94,7 @@ void CheckMarkPolygon(const RECT* rect, POINT out[6])
         ya = t + 3 * h / 8;
         yb = t + 5 * h / 8;
         yc = t + h / 8;
-    }
-    else
-    {
+    } else {
         thick = 3;
         x1 = l + w / 8;
         x2 = l + 3 * w / 8;

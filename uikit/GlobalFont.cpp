@@ -34,8 +34,7 @@ void CGlobalFont::RecreateNormalFont(BYTE charSet, int height, int weight, const
     lf.lfCharSet = charSet;
     lf.lfHeight = height;
     lf.lfWeight = weight;
-    if (face)
-    {
+    if (face) {
         std::wcsncpy(lf.lfFaceName, face, LF_FACESIZE - 1);
         lf.lfFaceName[LF_FACESIZE - 1] = 0;
     }

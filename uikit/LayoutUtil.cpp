@@ -15,8 +15,8 @@ bool HasWindow(const CWnd* pWnd)
 
 int NextSelected(CWnd* pList, int after)
 {
-    return static_cast<int>(pList->SendMessage(LVM_GETNEXTITEM, static_cast<WPARAM>(after),
-                                               MAKELPARAM(LVNI_SELECTED, 0)));
+    return static_cast<int>(
+        pList->SendMessage(LVM_GETNEXTITEM, static_cast<WPARAM>(after), MAKELPARAM(LVNI_SELECTED, 0)));
 }
 
 int GapFor(int count)
@@ -41,8 +41,7 @@ void LayoutButtonRow(CWnd** buttons, int count, HWND hParent, int bottomMargin)
     const int gap = GapFor(count);
     std::vector<CSize> sizes(static_cast<size_t>(count));
     int rowWidth = gap * (count - 1);
-    for (int i = 0; i < count; ++i)
-    {
+    for (int i = 0; i < count; ++i) {
         CRect rc;
         if (HasWindow(buttons[i]))
             buttons[i]->GetClientRect(&rc);
@@ -55,8 +54,7 @@ void LayoutButtonRow(CWnd** buttons, int count, HWND hParent, int bottomMargin)
     if (offset <= 0)
         return;
     int x = parent.left + offset;
-    for (int i = 0; i < count; ++i)
-    {
+    for (int i = 0; i < count; ++i) {
         const CSize& size = sizes[static_cast<size_t>(i)];
         if (HasWindow(buttons[i]))
             buttons[i]->MoveWindow(x, parent.bottom - bottomMargin - size.cy, size.cx, size.cy, TRUE);
@@ -83,15 +81,13 @@ void StretchChildren(CWnd* pParent, CWnd** children, int count, BOOL bWidth, BOO
         return;
     CRect parent;
     pParent->GetClientRect(&parent);
-    for (int i = 0; i < count; ++i)
-    {
+    for (int i = 0; i < count; ++i) {
         CWnd* child = children[i];
         if (!HasWindow(child))
             continue;
         CRect rc;
         child->GetWindowRect(&rc);
-        if (!(child->GetStyle() & WS_POPUP))
-        {
+        if (!(child->GetStyle() & WS_POPUP)) {
             if (CWnd* owner = child->GetParent())
                 owner->ScreenToClient(&rc);
         }

@@ -5,16 +5,14 @@ CMemDCEx::CMemDCEx(CDC* pDC, RECT rect, BOOL bCopyBk) : m_pDC(pDC), m_rect(0, 0,
     if (!pDC || !pDC->GetSafeHdc())
         return;
     m_bMemDC = !pDC->IsPrinting();
-    if (!m_bMemDC)
-    {
+    if (!m_bMemDC) {
         // Borrowed: the destructor lets go of these without deleting them.
         m_hDC = pDC->m_hDC;
         m_hAttribDC = pDC->m_hAttribDC;
         m_bPrinting = pDC->m_bPrinting;
         return;
     }
-    if (!CreateCompatibleDC(pDC))
-    {
+    if (!CreateCompatibleDC(pDC)) {
         m_bMemDC = FALSE;
         return;
     }
@@ -25,22 +23,20 @@ CMemDCEx::CMemDCEx(CDC* pDC, RECT rect, BOOL bCopyBk) : m_pDC(pDC), m_rect(0, 0,
     m_hOldBitmap = ::SelectObject(m_hDC, m_bitmap.GetSafeHandle());
     SetWindowOrg(m_rect.left, m_rect.top);
     if (bCopyBk)
-        BitBlt(m_rect.left, m_rect.top, m_rect.Width(), m_rect.Height(), pDC, m_rect.left, m_rect.top, SRCCOPY);
+        BitBlt(m_rect.left, m_rect.top, m_rect.Width(), m_rect.Height(), pDC, m_rect.left, m_rect.top,
+               SRCCOPY);
 }
 
 CMemDCEx::~CMemDCEx()
 {
-    if (m_bMemDC)
-    {
+    if (m_bMemDC) {
         m_pDC->BitBlt(m_rect.left, m_rect.top, m_rect.Width(), m_rect.Height(), this, m_rect.left, m_rect.top,
                       SRCCOPY);
         if (m_hOldBitmap)
             ::SelectObject(m_hDC, m_hOldBitmap);
         DeleteDC();
         m_bitmap.DeleteObject();
-    }
-    else
-    {
+    } else {
         m_hDC = m_hAttribDC = nullptr;
         m_bPrinting = FALSE;
     }

@@ -83,7 +83,8 @@ void CPathManager::ReadUIStyle(const std::wstring& appDir)
     m_strThemePath = appDir + L"Theme/" + folder + L"/";
     m_strCommonPath = appDir + L"Theme/Common/";
     m_strLogoPath = appDir + L"Theme/Logo/";
-    m_nButtonZoomSize = static_cast<int>(::GetPrivateProfileInt(L"CONFIG", L"ButtonZoomSize", 1, file.c_str()));
+    m_nButtonZoomSize =
+        static_cast<int>(::GetPrivateProfileInt(L"CONFIG", L"ButtonZoomSize", 1, file.c_str()));
 }
 
 std::wstring CPathManager::ColorFile() const
@@ -148,8 +149,7 @@ COLORREF CPathManager::ParseColor(const wchar_t* text)
     int index = 0;
     const std::wstring value = text ? text : L"";
     size_t pos = 0;
-    while (index < 3 && pos <= value.size())
-    {
+    while (index < 3 && pos <= value.size()) {
         size_t comma = value.find(L',', pos);
         if (comma == std::wstring::npos)
             comma = value.size();

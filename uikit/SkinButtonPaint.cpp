@@ -16,7 +16,8 @@ void PaintSkinnedButton(CWnd* button, LPDRAWITEMSTRUCT item, CImgBase* picture,
     CDC* target = CDC::FromHandle(item->hDC);
     CDC memDC;
     CBitmap bitmap;
-    if (!memDC.CreateCompatibleDC(target) || !bitmap.CreateCompatibleBitmap(target, client.Width(), client.Height()))
+    if (!memDC.CreateCompatibleDC(target) ||
+        !bitmap.CreateCompatibleBitmap(target, client.Width(), client.Height()))
         return;
     CBitmap* oldBitmap = memDC.SelectObject(&bitmap);
     memDC.FillSolidRect(&client, SkinTheme().GetCtrlBkColor());

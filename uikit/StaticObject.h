@@ -4,8 +4,7 @@
 // one instance per process, built on first use. Start-up asks for them in a fixed
 // order right after the application object exists.
 
-template <class T>
-class CStaticObject
+template <class T> class CStaticObject
 {
 public:
     virtual ~CStaticObject() = default;

@@ -31,8 +31,7 @@ CStaticProgress::~CStaticProgress()
 
 void CStaticProgress::SetRange(int nMin, int nMax)
 {
-    if (nMin == nMax)
-    {
+    if (nMin == nMax) {
         m_nMin = 1;
         m_nMax = 100;
         return;
@@ -76,15 +75,12 @@ BOOL CStaticProgress::OffsetPos(int nDelta)
 {
     BOOL inside = TRUE;
     const long long next = static_cast<long long>(m_nPos) + nDelta;
-    if (next > m_nMax)
-    {
+    if (next > m_nMax) {
         m_nPos = m_nMax;
         inside = FALSE;
-    }
-    else
+    } else
         m_nPos = static_cast<int>(std::max<long long>(next, INT_MIN));
-    if (GetSafeHwnd())
-    {
+    if (GetSafeHwnd()) {
         // Only the strip right of the done edge of the last paint can change.
         const float fraction = std::clamp(m_fFraction, 0.0f, 1.0f);
         RECT strip = m_rcClient;
@@ -129,8 +125,8 @@ void CStaticProgress::SetThumbBitmapFile(LPCTSTR lpszThumb)
 void CStaticProgress::SetBitmaps(UINT nBackId, UINT nDoneId)
 {
     auto load = [](UINT id) {
-        return static_cast<HBITMAP>(
-            ::LoadImage(AfxGetResourceHandle(), MAKEINTRESOURCE(id), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
+        return static_cast<HBITMAP>(::LoadImage(AfxGetResourceHandle(), MAKEINTRESOURCE(id), IMAGE_BITMAP, 0,
+                                                0, LR_CREATEDIBSECTION));
     };
     TakeBitmap(m_hBack, m_bmBack, load(nBackId));
     TakeBitmap(m_hDone, m_bmDone, load(nDoneId));
@@ -139,8 +135,8 @@ void CStaticProgress::SetBitmaps(UINT nBackId, UINT nDoneId)
 void CStaticProgress::SetThumbBitmap(UINT nId)
 {
     TakeBitmap(m_hThumb, m_bmThumb,
-               static_cast<HBITMAP>(::LoadImage(AfxGetResourceHandle(), MAKEINTRESOURCE(nId), IMAGE_BITMAP, 0, 0,
-                                                LR_CREATEDIBSECTION)));
+               static_cast<HBITMAP>(::LoadImage(AfxGetResourceHandle(), MAKEINTRESOURCE(nId), IMAGE_BITMAP, 0,
+                                                0, LR_CREATEDIBSECTION)));
 }
 
 int CStaticProgress::PosFromX(int x) const
@@ -165,8 +161,7 @@ int CStaticProgress::OnCreate(LPCREATESTRUCT lpCreateStruct)
 {
     if (CStatic::OnCreate(lpCreateStruct) == -1)
         return -1;
-    if (!m_tip.IsCreated())
-    {
+    if (!m_tip.IsCreated()) {
         m_tip.Create(this, FALSE);
         m_tip.SetDefaultTipPlacement(0);
         m_tip.SetDefaultBehaviour(1);
@@ -221,16 +216,14 @@ void CStaticProgress::PaintBar(HDC target, const RECT& client)
     const RECT all{0, 0, width, height};
     ::FillRect(mem, &all, ::GetSysColorBrush(COLOR_BTNFACE));
 
-    if (m_hBack)
-    {
+    if (m_hBack) {
         HGDIOBJ old = ::SelectObject(layer, m_hBack);
         ::StretchBlt(mem, 0, 0, width, height, layer, 0, 0, m_bmBack.bmWidth, m_bmBack.bmHeight, SRCCOPY);
         ::SelectObject(layer, old);
     }
     const int doneWidth = static_cast<int>(width * m_fFraction);
     const int doneSource = static_cast<int>(m_fFraction * m_bmDone.bmWidth);
-    if (m_hDone && doneWidth > 0 && doneSource > 0)
-    {
+    if (m_hDone && doneWidth > 0 && doneSource > 0) {
         HGDIOBJ old = ::SelectObject(layer, m_hDone);
         ::StretchBlt(mem, 0, 0, doneWidth, height, layer, 0, 0, doneSource, m_bmDone.bmHeight, SRCCOPY);
         ::SelectObject(layer, old);
@@ -256,8 +249,7 @@ void CStaticProgress::DrawThumb(HDC hdc, const RECT& client, float fraction)
         left = client.right - thumbW;
     int top = 0;
     int drawH = height;
-    if (m_bmThumb.bmHeight < height)
-    {
+    if (m_bmThumb.bmHeight < height) {
         top = (height - m_bmThumb.bmHeight) / 2;
         drawH = m_bmThumb.bmHeight;
     }
@@ -320,16 +312,14 @@ void CStaticProgress::OnMouseMove(UINT nFlags, CPoint point)
 
 void CStaticProgress::OnTimer(UINT_PTR nIDEvent)
 {
-    if (nIDEvent == kTrackTimer)
-    {
+    if (nIDEvent == kTrackTimer) {
         KillTimer(kTrackTimer);
-        if (m_bDragging)
-        {
-            if (m_nPos != m_nLastReported)
-            {
+        if (m_bDragging) {
+            if (m_nPos != m_nLastReported) {
                 m_nLastReported = m_nPos;
                 if (m_hWndNotify)
-                    ::SendMessage(m_hWndNotify, WM_PROGRESS_TRACKING, static_cast<WPARAM>(GetDlgCtrlID()), m_nPos);
+                    ::SendMessage(m_hWndNotify, WM_PROGRESS_TRACKING, static_cast<WPARAM>(GetDlgCtrlID()),
+                                  m_nPos);
             }
             // The owner may have ended the drag while it handled the report.
             if (m_bDragging)

@@ -22,13 +22,11 @@ BOOL IsDecimalText(const wchar_t* text, bool allowPoint)
     if (begin < end && (s[begin] == L'-' || s[begin] == L'+'))
         ++begin;
     bool seenPoint = false;
-    for (size_t i = begin; i < end; ++i)
-    {
+    for (size_t i = begin; i < end; ++i) {
         const wchar_t c = s[i];
         if (c >= L'0' && c <= L'9')
             continue;
-        if (c == L'.' && allowPoint && !seenPoint)
-        {
+        if (c == L'.' && allowPoint && !seenPoint) {
             seenPoint = true;
             continue;
         }

@@ -20,8 +20,8 @@ void CTipSmart::Create(CWnd* pParent)
     m_tip.SetTipFont(CGlobalFont::GetInstance().GetNormalFont());
     if (!pParent || !pParent->GetSafeHwnd())
         return;
-    for (HWND child = ::GetWindow(pParent->m_hWnd, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT))
-    {
+    for (HWND child = ::GetWindow(pParent->m_hWnd, GW_CHILD); child;
+         child = ::GetWindow(child, GW_HWNDNEXT)) {
         CWnd* wnd = CWnd::FromHandlePermanent(child);
         if (!wnd || !wnd->IsKindOf(RUNTIME_CLASS(CButton)))
             continue;
@@ -33,8 +33,7 @@ void CTipSmart::Create(CWnd* pParent)
 
 void CTipSmart::AddTool(CWnd* pWnd, LPCTSTR lpszText)
 {
-    if (lpszText)
-    {
+    if (lpszText) {
         m_tip.AddTool(pWnd, lpszText);
         return;
     }

@@ -21,32 +21,27 @@ constexpr unsigned Toggled(unsigned state)
     return state == kChecked ? kUnchecked : kChecked;
 }
 
-template <class Tree, class Item>
-void SetChildrenCheck(Tree& tree, Item item, unsigned state)
+template <class Tree, class Item> void SetChildrenCheck(Tree& tree, Item item, unsigned state)
 {
     // The walk also goes below children that have no check box.
-    for (Item child = tree.GetChildItem(item); child; child = tree.GetNextSiblingItem(child))
-    {
+    for (Item child = tree.GetChildItem(item); child; child = tree.GetNextSiblingItem(child)) {
         if (tree.GetCheck(child) != kNone)
             tree.SetCheck(child, state);
         SetChildrenCheck(tree, child, state);
     }
 }
 
-template <class Tree, class Item>
-void UpdateParentsCheck(Tree& tree, Item item, unsigned state)
+template <class Tree, class Item> void UpdateParentsCheck(Tree& tree, Item item, unsigned state)
 {
     for (Item current = item, parent = tree.GetParentItem(item); parent;
-         current = parent, parent = tree.GetParentItem(parent))
-    {
+         current = parent, parent = tree.GetParentItem(parent)) {
         bool agree = true;
-        for (Item sibling = tree.GetChildItem(parent); sibling && agree; sibling = tree.GetNextSiblingItem(sibling))
-        {
+        for (Item sibling = tree.GetChildItem(parent); sibling && agree;
+             sibling = tree.GetNextSiblingItem(sibling)) {
             const unsigned s = tree.GetCheck(sibling);
             agree = sibling == current || s == kNone || s == state;
         }
-        if (!agree)
-        {
+        if (!agree) {
             for (Item up = parent; up; up = tree.GetParentItem(up))
                 if (tree.GetCheck(up) != kNone)
                     tree.SetCheck(up, kPartly);
@@ -60,12 +55,10 @@ void UpdateParentsCheck(Tree& tree, Item item, unsigned state)
 
 // The common state of the item's children that have check boxes: theirs when
 // all agree, partly checked when they differ, none without such children.
-template <class Tree, class Item>
-unsigned GetChildrenCheck(Tree& tree, Item item)
+template <class Tree, class Item> unsigned GetChildrenCheck(Tree& tree, Item item)
 {
     unsigned combined = kNone;
-    for (Item child = tree.GetChildItem(item); child; child = tree.GetNextSiblingItem(child))
-    {
+    for (Item child = tree.GetChildItem(item); child; child = tree.GetNextSiblingItem(child)) {
         const unsigned s = tree.GetCheck(child);
         if (s == kNone)
             continue;
@@ -75,14 +68,12 @@ unsigned GetChildrenCheck(Tree& tree, Item item)
 }
 
 // Recomputes a subtree from its leaves up and returns the item's state.
-template <class Tree, class Item>
-unsigned RecalcCheck(Tree& tree, Item item, bool updateParents)
+template <class Tree, class Item> unsigned RecalcCheck(Tree& tree, Item item, bool updateParents)
 {
     if (!item)
         return kNone;
     unsigned combined = kNone;
-    for (Item child = tree.GetChildItem(item); child; child = tree.GetNextSiblingItem(child))
-    {
+    for (Item child = tree.GetChildItem(item); child; child = tree.GetNextSiblingItem(child)) {
         // Children without a check box and without one below them do not count.
         const unsigned s = RecalcCheck(tree, child, false);
         if (s == kNone)
@@ -90,8 +81,7 @@ unsigned RecalcCheck(Tree& tree, Item item, bool updateParents)
         combined = combined == kNone || combined == s ? s : kPartly;
     }
     unsigned result = tree.GetCheck(item);
-    if (combined != kNone && combined != result)
-    {
+    if (combined != kNone && combined != result) {
         tree.SetCheck(item, combined);
         result = combined;
     }
@@ -104,8 +94,7 @@ unsigned RecalcCheck(Tree& tree, Item item, bool updateParents)
 
 // Gives the item a state and, when it has a check box, spreads it. TRUE when
 // the owner is to hear of the change.
-template <class Tree, class Item>
-bool SetCheckState(Tree& tree, Item item, unsigned state, bool cascade)
+template <class Tree, class Item> bool SetCheckState(Tree& tree, Item item, unsigned state, bool cascade)
 {
     tree.SetCheck(item, state);
     if (state == kNone)

@@ -30,13 +30,11 @@ BOOL CWndChildBase::CanPlaceTopLevel()
 
 void CWndChildBase::OnLButtonDown(UINT nFlags, CPoint point)
 {
-    if (!m_bDragging)
-    {
+    if (!m_bDragging) {
         CWnd* parent = GetParent();
         POINT cursor{};
         ::GetCursorPos(&cursor);
-        if (parent && !CanPlaceTopLevel())
-        {
+        if (parent && !CanPlaceTopLevel()) {
             // The desktop moves the window itself; it owns the drag from here.
             parent->SendMessage(WM_NCLBUTTONDOWN, HTCAPTION, MAKELPARAM(cursor.x, cursor.y));
             CWnd::OnLButtonDown(nFlags, point);
@@ -54,8 +52,7 @@ void CWndChildBase::OnMouseMove(UINT nFlags, CPoint point)
 {
     // Only a move with the left button alone held drags; a stray move after a
     // lost release never moves the dialog.
-    if (m_bDragging && nFlags == MK_LBUTTON)
-    {
+    if (m_bDragging && nFlags == MK_LBUTTON) {
         POINT cursor{};
         ::GetCursorPos(&cursor);
         MoveParentBy(cursor);
@@ -65,8 +62,7 @@ void CWndChildBase::OnMouseMove(UINT nFlags, CPoint point)
 
 void CWndChildBase::OnLButtonUp(UINT nFlags, CPoint point)
 {
-    if (m_bDragging)
-    {
+    if (m_bDragging) {
         POINT cursor{};
         ::GetCursorPos(&cursor);
         MoveParentBy(cursor);

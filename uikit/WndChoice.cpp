@@ -83,7 +83,8 @@ void CWndChoice::NotifyParentSize() const
 
 void CWndChoice::AddItem(const CHOICE_ITEM& item, BOOL bUnique)
 {
-    if (bUnique && std::any_of(m_items.begin(), m_items.end(), [&](const CHOICE_ITEM& i) { return SameItem(i, item); }))
+    if (bUnique &&
+        std::any_of(m_items.begin(), m_items.end(), [&](const CHOICE_ITEM& i) { return SameItem(i, item); }))
         return;
     m_items.push_back(item);
     m_items.back().bHover = FALSE;
@@ -115,7 +116,8 @@ void CWndChoice::RemoveIndex(int index)
 
 void CWndChoice::RemoveItem(const CHOICE_ITEM& item)
 {
-    const auto it = std::find_if(m_items.begin(), m_items.end(), [&](const CHOICE_ITEM& i) { return SameItem(i, item); });
+    const auto it =
+        std::find_if(m_items.begin(), m_items.end(), [&](const CHOICE_ITEM& i) { return SameItem(i, item); });
     const bool found = it != m_items.end();
     if (found)
         RemoveIndex(static_cast<int>(it - m_items.begin()));
@@ -131,8 +133,7 @@ void CWndChoice::RemoveByKey(int key)
     for (int i = GetCount() - 1; i >= 0; --i)
         if (m_items[i].nKey == key)
             RemoveIndex(i);
-    if (m_items.size() != before && GetSafeHwnd())
-    {
+    if (m_items.size() != before && GetSafeHwnd()) {
         Invalidate(TRUE);
         NotifyParentSize();
     }
@@ -146,8 +147,7 @@ void CWndChoice::RemoveAll()
     m_nRows = 0;
     m_nRowWidth = 0;
     m_nRowCount = 1;
-    if (GetSafeHwnd())
-    {
+    if (GetSafeHwnd()) {
         Invalidate(TRUE);
         NotifyParentSize();
     }
@@ -221,12 +221,10 @@ void CWndChoice::DrawItems(HDC hdc)
     RECT row{m_rcItems.left, top, m_rcItems.right, top + kRowHeight};
     int x = m_rcItems.left;
     HBRUSH frame = ::CreateSolidBrush(kFrameColor);
-    for (CHOICE_ITEM& item : m_items)
-    {
+    for (CHOICE_ITEM& item : m_items) {
         const int width = MeasureItemWidth(hdc, item);
         // A box that does not fit starts a new row, unless it is the first of its row.
-        if (x + width > m_rcItems.right && x > m_rcItems.left)
-        {
+        if (x + width > m_rcItems.right && x > m_rcItems.left) {
             row.top = row.bottom + kRowGap;
             row.bottom = row.top + kRowHeight;
             x = m_rcItems.left;
@@ -287,11 +285,9 @@ void CWndChoice::OnPaint()
 
 void CWndChoice::OnMouseMove(UINT nFlags, CPoint point)
 {
-    if (::PtInRect(&m_rcItems, point))
-    {
+    if (::PtInRect(&m_rcItems, point)) {
         const int hit = HitTest(point);
-        if (hit != m_nHover)
-        {
+        if (hit != m_nHover) {
             if (m_nHover >= 0 && m_nHover < GetCount())
                 m_items[m_nHover].bHover = FALSE;
             if (hit >= 0)

@@ -65,7 +65,8 @@ void CWndFrame::OnPaint()
     GetClientRect(&client);
     CDC memDC;
     CBitmap bitmap;
-    if (!memDC.CreateCompatibleDC(&dc) || !bitmap.CreateCompatibleBitmap(&dc, client.Width(), client.Height()))
+    if (!memDC.CreateCompatibleDC(&dc) ||
+        !bitmap.CreateCompatibleBitmap(&dc, client.Width(), client.Height()))
         return;
     CBitmap* oldBitmap = memDC.SelectObject(&bitmap);
     memDC.SetBkMode(TRANSPARENT);

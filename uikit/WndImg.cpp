@@ -93,8 +93,7 @@ void CWndImg::OnPaint()
 
 void CWndImg::DrawCaption(CDC* pDC, const CRect& client)
 {
-    if (!m_fontCaption.GetSafeHandle())
-    {
+    if (!m_fontCaption.GetSafeHandle()) {
         LOGFONTW lf{};
         ::SystemParametersInfo(SPI_GETICONTITLELOGFONT, sizeof(lf), &lf, 0);
         lf.lfCharSet = ANSI_CHARSET;

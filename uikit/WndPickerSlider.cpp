@@ -120,13 +120,11 @@ RECT CWndPickerSlider::DrawThumbHorz(const RECT& client) const
     const int width = GetThumbSize().cx;
     const int centre = static_cast<int>(client.left + (client.right - client.left) * m_dFraction);
     RECT thumb{centre - width / 2, 0, centre + width / 2, client.bottom - client.top};
-    if (thumb.left < 0)
-    {
+    if (thumb.left < 0) {
         thumb.left = 0;
         thumb.right = width;
     }
-    if (thumb.right > client.right)
-    {
+    if (thumb.right > client.right) {
         thumb.right = client.right;
         thumb.left = client.right - width;
     }
@@ -220,8 +218,7 @@ void CWndPickerSlider::OnLButtonDown(UINT nFlags, CPoint point)
 {
     SetFocus();
     CWnd* holder = GetCapture();
-    if (holder != this)
-    {
+    if (holder != this) {
         if (holder)
             ::ReleaseCapture();
         SetCapture();
@@ -239,8 +236,7 @@ void CWndPickerSlider::OnMouseMove(UINT nFlags, CPoint point)
     // A button released where the slider could not see it ends the press.
     if (m_bPressed && !(nFlags & MK_LBUTTON))
         m_bPressed = FALSE;
-    if (m_bPressed)
-    {
+    if (m_bPressed) {
         SetPosFromPoint(point);
         Post(m_nMsgDrag);
     }
@@ -260,8 +256,7 @@ void CWndPickerSlider::OnLButtonUp(UINT nFlags, CPoint point)
 BOOL CWndPickerSlider::OnMouseWheel(UINT nFlags, short zDelta, CPoint pt)
 {
     const long long candidate = static_cast<long long>(m_nPos) + (zDelta > 0 ? -1 : 1);
-    if (zDelta != 0 && candidate >= m_nMin && candidate <= m_nMax)
-    {
+    if (zDelta != 0 && candidate >= m_nMin && candidate <= m_nMax) {
         SetPos(static_cast<int>(candidate));
         Post(m_nMsgClick);
         // The step was used here; the parent must not scroll as well.

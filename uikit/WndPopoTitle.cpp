@@ -15,7 +15,9 @@ BEGIN_MESSAGE_MAP(CWndPopoTitle, CWndChildBase)
     ON_COMMAND(CWndPopoTitle::kSecondId, OnSecond)
 END_MESSAGE_MAP()
 
-CWndPopoTitle::CWndPopoTitle() : m_nHeight(HalfScaleByDpi(30)) {}
+CWndPopoTitle::CWndPopoTitle() : m_nHeight(HalfScaleByDpi(30))
+{
+}
 
 CWndPopoTitle::~CWndPopoTitle() = default;
 
@@ -51,20 +53,19 @@ int CWndPopoTitle::OnCreate(LPCREATESTRUCT lpCreateStruct)
 
 void CWndPopoTitle::OnSize(UINT nType, int cx, int cy)
 {
-    if (m_btnClose.GetSafeHwnd())
-    {
+    if (m_btnClose.GetSafeHwnd()) {
         CRect button;
         m_btnClose.GetWindowRect(&button);
         m_btnClose.MoveWindow(cx - button.Width() - 5, 4, button.Width(), button.Height(), TRUE);
     }
-    if (!SkinTheme().IsFlatDesign())
-    {
+    if (!SkinTheme().IsFlatDesign()) {
         CRect client;
         GetClientRect(&client);
         // Extended past one edge so only the other edge shows rounded corners.
-        HRGN region = m_bBottomMode
-                          ? ::CreateRoundRectRgn(client.left, client.top - 6, client.right + 1, client.bottom + 1, 6, 6)
-                          : ::CreateRoundRectRgn(client.left, client.top, client.right + 1, client.bottom + 6, 6, 6);
+        HRGN region =
+            m_bBottomMode
+                ? ::CreateRoundRectRgn(client.left, client.top - 6, client.right + 1, client.bottom + 1, 6, 6)
+                : ::CreateRoundRectRgn(client.left, client.top, client.right + 1, client.bottom + 6, 6, 6);
         if (region && !SetWindowRgn(region, TRUE))
             ::DeleteObject(region);
     }
@@ -80,7 +81,8 @@ void CWndPopoTitle::OnPaint()
         return;
     CDC memDC;
     CBitmap bitmap;
-    if (!memDC.CreateCompatibleDC(&dc) || !bitmap.CreateCompatibleBitmap(&dc, client.Width(), client.Height()))
+    if (!memDC.CreateCompatibleDC(&dc) ||
+        !bitmap.CreateCompatibleBitmap(&dc, client.Width(), client.Height()))
         return;
     CBitmap* oldBitmap = memDC.SelectObject(&bitmap);
     SkinTheme().DrawTitleBk(memDC, client, m_bBottomMode);

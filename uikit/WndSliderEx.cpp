@@ -23,13 +23,11 @@ CWndSliderEx::~CWndSliderEx()
 
 void CWndSliderEx::Release()
 {
-    for (CImgBase*& img : m_track)
-    {
+    for (CImgBase*& img : m_track) {
         delete img;
         img = nullptr;
     }
-    for (CImgBase*& img : m_thumb)
-    {
+    for (CImgBase*& img : m_thumb) {
         delete img;
         img = nullptr;
     }
@@ -70,14 +68,11 @@ void CWndSliderEx::DrawTrack(HDC hdc, RECT rc, BOOL bVertical)
     if (!AllValid(m_track))
         return;
     RECT parts[3];
-    if (bVertical)
-    {
+    if (bVertical) {
         parts[0] = {rc.left, rc.top, rc.right, rc.top + kCap};
         parts[1] = {rc.left, rc.top + kCap, rc.right, rc.bottom - kCap};
         parts[2] = {rc.left, rc.bottom - kCap, rc.right, rc.bottom};
-    }
-    else
-    {
+    } else {
         parts[0] = {rc.left, rc.top, rc.left + kCap, rc.bottom};
         parts[1] = {rc.left + kCap, rc.top, rc.right - kCap, rc.bottom};
         parts[2] = {rc.right - kCap, rc.top, rc.right, rc.bottom};
@@ -92,15 +87,12 @@ void CWndSliderEx::DrawThumb(HDC hdc, const RECT* pThumb, BOOL bVertical)
         return;
     const RECT& rc = *pThumb;
     RECT parts[3];
-    if (bVertical)
-    {
+    if (bVertical) {
         // The skin has no vertical thumb; the caps turn to top and bottom, as the track's do.
         parts[0] = {rc.left, rc.top, rc.right, rc.top + kCap};
         parts[1] = {rc.left, rc.top + kCap, rc.right, rc.bottom - kThumbRightCap};
         parts[2] = {rc.left, rc.bottom - kThumbRightCap, rc.right, rc.bottom};
-    }
-    else
-    {
+    } else {
         parts[0] = {rc.left, rc.top, rc.left + kCap, rc.bottom};
         parts[1] = {rc.left + kCap, rc.top, rc.right - kThumbRightCap, rc.bottom};
         parts[2] = {rc.right - kThumbRightCap, rc.top, rc.right, rc.bottom};

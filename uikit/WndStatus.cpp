@@ -115,8 +115,7 @@ void CWndStatus::DrawRow(HDC hdc, const RECT& client)
     rightAligned(x + 20, y, RGB(255, 255, 255), FormatSpeed(m_nSpeed, m_nUnit, FALSE));
     text(x + 40, y, kUnitColor, CString(L"mp/h"));
     x += column;
-    if (m_pIcon && m_pIcon->IsValid())
-    {
+    if (m_pIcon && m_pIcon->IsValid()) {
         const RECT icon{x, y, x + 30, y + 16};
         m_pIcon->DrawToRect(hdc, &icon);
     }

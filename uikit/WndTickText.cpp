@@ -53,13 +53,11 @@ void CWndTickText::OnPaint()
     HGDIOBJ old = ::SelectObject(mem, surface);
     CDC::FromHandle(mem)->FillSolidRect(&client, m_crBack);
     ::SetBkMode(mem, TRANSPARENT);
-    if (m_nLeft + m_nRight < width)
-    {
+    if (m_nLeft + m_nRight < width) {
         HGDIOBJ oldFont = ::SelectObject(mem, m_font.GetSafeHandle());
         ::SetTextColor(mem, kTextColor);
         // Ticks 0 to the count inclusive; the labels array holds no more than that.
-        for (int i = 0; i <= m_nTicks && i < kMaxLabels; ++i)
-        {
+        for (int i = 0; i <= m_nTicks && i < kMaxLabels; ++i) {
             const CString& label = m_labels[i];
             SIZE extent{0, 0};
             ::GetTextExtentPoint32(mem, label, label.GetLength(), &extent);
