@@ -32,8 +32,8 @@ CString Text(int id)
 } // namespace
 
 BEGIN_MESSAGE_MAP(CDlgMsgTip, CDlgPopupBase)
-ON_BN_CLICKED(IDNO, OnNo)
-ON_WM_DESTROY()
+    ON_BN_CLICKED(IDNO, OnNo)
+    ON_WM_DESTROY()
 END_MESSAGE_MAP()
 
 CDlgMsgTip::CDlgMsgTip(UINT nType, CWnd* pParent) : CDlgPopupBase(IDD_MSG_TIP, pParent), m_nType(nType)
@@ -187,7 +187,8 @@ void CDlgMsgTip::OnPaintEx(HDC hdc)
     HGDIOBJ oldFont = ::SelectObject(hdc, CGlobalFont::GetInstance().GetNormalFont());
     ::SetBkMode(hdc, TRANSPARENT);
     ::SetTextColor(hdc, kTextColour);
-    ::DrawTextW(hdc, m_strText, -1, &rc, DT_VCENTER | DT_WORDBREAK | DT_EXPANDTABS | DT_NOPREFIX | DT_EDITCONTROL);
+    ::DrawTextW(hdc, m_strText, -1, &rc,
+                DT_VCENTER | DT_WORDBREAK | DT_EXPANDTABS | DT_NOPREFIX | DT_EDITCONTROL);
     ::SelectObject(hdc, oldFont);
 }
 

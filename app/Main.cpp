@@ -16,12 +16,18 @@ namespace
 const char* FolderKindText(int kind)
 {
     switch (kind) {
-    case STROVA_FOLDER_ROOT: return "a recorder disk";
-    case STROVA_FOLDER_DAY: return "a day folder";
-    case STROVA_FOLDER_FILES: return "a folder of recordings";
-    case STROVA_FOLDER_PLAIN: return "a folder of videos";
-    case STROVA_FOLDER_OLDER: return "an older recorder disk";
-    default: return "a folder";
+    case STROVA_FOLDER_ROOT:
+        return "a recorder disk";
+    case STROVA_FOLDER_DAY:
+        return "a day folder";
+    case STROVA_FOLDER_FILES:
+        return "a folder of recordings";
+    case STROVA_FOLDER_PLAIN:
+        return "a folder of videos";
+    case STROVA_FOLDER_OLDER:
+        return "an older recorder disk";
+    default:
+        return "a folder";
     }
 }
 
@@ -59,7 +65,8 @@ void SayWhatTheFolderHolds(const char* path)
         return 0;
     });
     std::printf("vantor: %s with %d day(s), %d recording(s) (%d with alarms) on %zu channel(s)\n",
-                FolderKindText(folder.nKind), found.days, found.recordings, found.alarms, found.channels.size());
+                FolderKindText(folder.nKind), found.days, found.recordings, found.alarms,
+                found.channels.size());
 }
 } // namespace
 
@@ -96,8 +103,8 @@ int main(int argc, char** argv)
         } else if (!setting->GetCmdLineFile().IsEmpty()) {
             PLUGIN_NAME plugin{};
             std::printf("vantor: %s\n", STROVA_CheckFileName(argv[1], &plugin) == 0
-                                              ? "a recording the player reads"
-                                              : "not a recording the player reads");
+                                            ? "a recording the player reads"
+                                            : "not a recording the player reads");
         }
         STROVA_UnInitialize();
     }

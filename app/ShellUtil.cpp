@@ -179,7 +179,8 @@ BOOL IsClassesRootValue(const wchar_t* subKey, const wchar_t* text)
     wchar_t value[MAX_PATH + 1] = {};
     DWORD size = sizeof(value) - sizeof(wchar_t);
     DWORD type = 0;
-    const LSTATUS status = RegQueryValueExW(key, nullptr, nullptr, &type, reinterpret_cast<BYTE*>(value), &size);
+    const LSTATUS status =
+        RegQueryValueExW(key, nullptr, nullptr, &type, reinterpret_cast<BYTE*>(value), &size);
     RegCloseKey(key);
     return status == ERROR_SUCCESS && type == REG_SZ && vantor::win::EqualsNoCase(value, text);
 }
