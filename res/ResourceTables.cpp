@@ -56,10 +56,10 @@ void RegisterResourceTables(const wchar_t* programFolder)
         AfxRegisterDialogTemplate(d);
     for (const MENU_RESOURCE* m : MenuTables())
         AfxRegisterMenuTemplate(m); // CMenu and LoadMenu both find it
-    for (const CURSOR_RESOURCE& c : CursorTable())
-    {
+    for (const CURSOR_RESOURCE& c : CursorTable()) {
         // An image that cannot be read falls back to the system cursor given with it.
-        const std::wstring file = std::wstring(programFolder ? programFolder : L"") + (c.imageFile ? c.imageFile : L"");
+        const std::wstring file =
+            std::wstring(programFolder ? programFolder : L"") + (c.imageFile ? c.imageFile : L"");
         if (!c.imageFile || !RegisterCursorImage(c.id, file.c_str(), c.hotX, c.hotY))
             if (c.systemCursor)
                 RegisterCursorResource(c.id, c.systemCursor);
