@@ -58,10 +58,10 @@ public:
                                   std::filesystem::copy_options::recursive);
             // The skin pictures the build draws, so windows look as they do in the program.
             std::error_code ec;
-            std::filesystem::copy(vantor::test::ArtifactDir().parent_path() / "bin" / "Theme", m_dir.Child("app") + "/Theme",
-                                  std::filesystem::copy_options::recursive |
-                                      std::filesystem::copy_options::overwrite_existing,
-                                  ec);
+            std::filesystem::copy(
+                vantor::test::ArtifactDir().parent_path() / "bin" / "Theme", m_dir.Child("app") + "/Theme",
+                std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing,
+                ec);
         }
         CSetting::SetAppFolderForTest(W(m_dir.Child("app")).c_str());
         CSetting::ReleaseInstance();

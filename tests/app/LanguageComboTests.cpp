@@ -18,7 +18,8 @@ struct Combo
     Combo()
     {
         EXPECT_TRUE(host.CreateEx(0, nullptr, L"options", WS_POPUP, 0, 0, 200, 100, nullptr, nullptr));
-        EXPECT_TRUE(combo.Create(WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST, CRect(5, 5, 150, 200), &host, 1017));
+        EXPECT_TRUE(
+            combo.Create(WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST, CRect(5, 5, 150, 200), &host, 1017));
     }
     ~Combo() { host.DestroyWindow(); }
 
@@ -48,7 +49,10 @@ TEST(LanguageCombo, ListsTheNamesInTheCurrentLanguageAndSelectsIt)
         {L"1", L"2", {{L"NAME11", L"English"}, {L"NAME12", L"Chinese"}}, {L"English", L"Chinese"}, 0},
         {L"2",
          L"3",
-         {{L"NAME21", L"Englisch"}, {L"NAME22", L"Chinesisch"}, {L"NAME23", L"Deutsch"}, {L"NAME11", L"English"}},
+         {{L"NAME21", L"Englisch"},
+          {L"NAME22", L"Chinesisch"},
+          {L"NAME23", L"Deutsch"},
+          {L"NAME11", L"English"}},
          {L"Englisch", L"Chinesisch", L"Deutsch"},
          1},
         // An index outside the list selects nothing; missing names fall back to the default.

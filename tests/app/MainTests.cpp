@@ -58,7 +58,8 @@ TEST(VantorProgram, SaysWhatItSetUpAndWhatThePathIs)
         std::string found;
     } cases[] = {
         {"", "", ""},
-        {"'" + dir.Child("disk") + "'", " is folder", "vantor: no recordings the player reads in " + dir.Child("disk")},
+        {"'" + dir.Child("disk") + "'", " is folder",
+         "vantor: no recordings the player reads in " + dir.Child("disk")},
         {"'" + recorder + "'", " is folder",
          "vantor: a recorder disk with 1 day(s), 2 recording(s) (1 with alarms) on 2 channel(s)"},
         {"'" + recorder + "/20261201'", " is folder",

@@ -198,7 +198,8 @@ TEST_F(MsgTip, PicturesOfAShortAndALongText)
         const char* file;
         std::string text;
         const wchar_t* caption;
-    } cases[] = {{"msgtip_short.png", "The search has finished.", L"Search"}, {"msgtip_long.png", longText, L""}};
+    } cases[] = {{"msgtip_short.png", "The search has finished.", L"Search"},
+                 {"msgtip_long.png", longText, L""}};
     for (const auto& c : cases) {
         CDlgMsgTip box(MB_OKCANCEL);
         box.SetText(W(c.text).c_str(), c.caption);

@@ -279,7 +279,8 @@ TEST_F(ShellText, TimeOfDayDifferenceIgnoresTheDates)
         {COleDateTime(2024, 2, 30, 8, 0, 0), COleDateTime(2024, 2, 28, 7, 0, 0), 0},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(DiffTimeOfDay(c.a, c.b), c.seconds) << c.a.Format().GetString() << " - " << c.b.Format().GetString();
+        EXPECT_EQ(DiffTimeOfDay(c.a, c.b), c.seconds)
+            << c.a.Format().GetString() << " - " << c.b.Format().GetString();
 }
 
 TEST(SensorLevel, Table)

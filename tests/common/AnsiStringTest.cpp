@@ -13,7 +13,10 @@ namespace
 {
 // Parameterised cases print by their name, not as a byte dump.
 template <typename T>
-    requires requires(const T& t) { t.name; }
+requires requires(const T& t)
+{
+    t.name;
+}
 void PrintTo(const T& c, std::ostream* os)
 {
     *os << c.name;
@@ -52,14 +55,22 @@ int Void(const std::function<void(CAnsiString&)>& f, CAnsiString& s)
 }
 
 const EditCase kEdits[] = {
-    {"TrimRightSpace", "b  ", [](CAnsiString& s) { return Void([](CAnsiString& t) { t.TrimRight(' '); }, s); }, "b", 0},
-    {"TrimRightOnlySpacesKept", "   ", [](CAnsiString& s) { return Void([](CAnsiString& t) { t.TrimRightSpaces(); }, s); }, "   ", 0},
-    {"TrimLeftSpaces", "  a b ", [](CAnsiString& s) { return Void([](CAnsiString& t) { t.TrimLeftSpaces(); }, s); }, "a b ", 0},
-    {"TrimRightRepeatedText", "axyxy", [](CAnsiString& s) { return Void([](CAnsiString& t) { t.TrimRight("xy"); }, s); }, "a", 0},
-    {"TrimRightTextNotAtEnd", "axya", [](CAnsiString& s) { return Void([](CAnsiString& t) { t.TrimRight("xy"); }, s); }, "axya", 0},
-    {"TrimLeftRepeatedText", "ababc", [](CAnsiString& s) { return Void([](CAnsiString& t) { t.TrimLeft("ab"); }, s); }, "c", 0},
-    {"TrimLeftWholeText", "abab", [](CAnsiString& s) { return Void([](CAnsiString& t) { t.TrimLeft("ab"); }, s); }, "", 0},
-    {"TrimLeftEmptyTextNoop", "abc", [](CAnsiString& s) { return Void([](CAnsiString& t) { t.TrimLeft(""); }, s); }, "abc", 0},
+    {"TrimRightSpace", "b  ",
+     [](CAnsiString& s) { return Void([](CAnsiString& t) { t.TrimRight(' '); }, s); }, "b", 0},
+    {"TrimRightOnlySpacesKept", "   ",
+     [](CAnsiString& s) { return Void([](CAnsiString& t) { t.TrimRightSpaces(); }, s); }, "   ", 0},
+    {"TrimLeftSpaces", "  a b ",
+     [](CAnsiString& s) { return Void([](CAnsiString& t) { t.TrimLeftSpaces(); }, s); }, "a b ", 0},
+    {"TrimRightRepeatedText", "axyxy",
+     [](CAnsiString& s) { return Void([](CAnsiString& t) { t.TrimRight("xy"); }, s); }, "a", 0},
+    {"TrimRightTextNotAtEnd", "axya",
+     [](CAnsiString& s) { return Void([](CAnsiString& t) { t.TrimRight("xy"); }, s); }, "axya", 0},
+    {"TrimLeftRepeatedText", "ababc",
+     [](CAnsiString& s) { return Void([](CAnsiString& t) { t.TrimLeft("ab"); }, s); }, "c", 0},
+    {"TrimLeftWholeText", "abab",
+     [](CAnsiString& s) { return Void([](CAnsiString& t) { t.TrimLeft("ab"); }, s); }, "", 0},
+    {"TrimLeftEmptyTextNoop", "abc",
+     [](CAnsiString& s) { return Void([](CAnsiString& t) { t.TrimLeft(""); }, s); }, "abc", 0},
     {"ReplaceGrowing", "aba", [](CAnsiString& s) { return s.Replace("a", "aa"); }, "aabaa", 2},
     {"ReplaceShrinking", "xxxx", [](CAnsiString& s) { return s.Replace("xx", "y"); }, "yy", 2},
     {"ReplaceEmptyOldNoop", "abc", [](CAnsiString& s) { return s.Replace("", "z"); }, "abc", 0},
@@ -71,39 +82,52 @@ const EditCase kEdits[] = {
     {"DeleteIndexBeyond", "abc", [](CAnsiString& s) { return s.Delete(5, 2); }, "abc", 3},
     {"InsertText", "ad", [](CAnsiString& s) { return s.Insert(1, "bc"); }, "abcd", 4},
     {"InsertAtEnd", "ab", [](CAnsiString& s) { return s.Insert(2, 'c'); }, "abc", 3},
-    {"InsertNull", "ab", [](CAnsiString& s) { return s.Insert(1, static_cast<const char*>(nullptr)); }, "ab", 2},
-    {"MakeUpperAsciiOnly", "aB\xc3\xa9z", [](CAnsiString& s) { return Void([](CAnsiString& t) { t.MakeUpper(); }, s); }, "AB\xc3\xa9Z", 0},
-    {"MakeLower", "AbC", [](CAnsiString& s) { return Void([](CAnsiString& t) { t.MakeLower(); }, s); }, "abc", 0},
-    {"MakeReverse", "abc", [](CAnsiString& s) { return Void([](CAnsiString& t) { t.MakeReverse(); }, s); }, "cba", 0},
-    {"AppendSeparatorToEmpty", "", [](CAnsiString& s) { return Void([](CAnsiString& t) { t.AppendSeparator(","); }, s); }, "", 0},
-    {"AppendListItems", "", [](CAnsiString& s) {
+    {"InsertNull", "ab", [](CAnsiString& s) { return s.Insert(1, static_cast<const char*>(nullptr)); }, "ab",
+     2},
+    {"MakeUpperAsciiOnly", "aB\xc3\xa9z",
+     [](CAnsiString& s) { return Void([](CAnsiString& t) { t.MakeUpper(); }, s); }, "AB\xc3\xa9Z", 0},
+    {"MakeLower", "AbC", [](CAnsiString& s) { return Void([](CAnsiString& t) { t.MakeLower(); }, s); }, "abc",
+     0},
+    {"MakeReverse", "abc", [](CAnsiString& s) { return Void([](CAnsiString& t) { t.MakeReverse(); }, s); },
+     "cba", 0},
+    {"AppendSeparatorToEmpty", "",
+     [](CAnsiString& s) { return Void([](CAnsiString& t) { t.AppendSeparator(","); }, s); }, "", 0},
+    {"AppendListItems", "",
+     [](CAnsiString& s) {
          s.AppendListItem("a", ", ");
          s.AppendListItem("", ", ");
          s.AppendListItem(nullptr, ", ");
          s.AppendListItem("b", ", ");
          return 0;
-     }, "a, b", 0},
+     },
+     "a, b", 0},
     {"FormatReplaces", "old", [](CAnsiString& s) { return s.Format("%s=%03d", "k", 7); }, "k=007", 5},
     {"FormatNullKeepsText", "old", [](CAnsiString& s) { return s.Format(nullptr); }, "old", -1},
-    {"AppendOperators", "a", [](CAnsiString& s) {
+    {"AppendOperators", "a",
+     [](CAnsiString& s) {
          s += "b";
          s += static_cast<const char*>(nullptr);
          s += 'c';
          s += CAnsiString("d");
          return s.GetLength();
-     }, "abcd", 4},
-    {"TrimZerosAfterBufferWrite", "", [](CAnsiString& s) {
+     },
+     "abcd", 4},
+    {"TrimZerosAfterBufferWrite", "",
+     [](CAnsiString& s) {
          char* p = s.GetBuffer(8);
          p[0] = 'h';
          p[1] = 'i';
          s.TrimZeros();
          return s.GetLength();
-     }, "hi", 2},
-    {"TrimZerosUnwrittenBuffer", "", [](CAnsiString& s) {
+     },
+     "hi", 2},
+    {"TrimZerosUnwrittenBuffer", "",
+     [](CAnsiString& s) {
          s.GetBuffer(8);
          s.TrimZeros();
          return s.GetLength();
-     }, "", 0},
+     },
+     "", 0},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, AnsiStringEdit, testing::ValuesIn(kEdits),
@@ -176,7 +200,8 @@ const SearchCase kSearches[] = {
     {"OneOf", [](const CAnsiString& s) { return s.FindOneOf("xyc"); }, 2},
     {"OneOfNull", [](const CAnsiString& s) { return s.FindOneOf(nullptr); }, -1},
     {"CompareNoCaseEqual", [](const CAnsiString& s) { return s.CompareNoCase("ABCabc"); }, 0},
-    {"CompareNullNonEmpty", [](const CAnsiString& s) { return s.Compare(static_cast<const char*>(nullptr)) > 0; }, 1},
+    {"CompareNullNonEmpty",
+     [](const CAnsiString& s) { return s.Compare(static_cast<const char*>(nullptr)) > 0; }, 1},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, AnsiStringSearch, testing::ValuesIn(kSearches),

@@ -14,7 +14,10 @@ namespace
 {
 // Parameterised cases print by their name, not as a byte dump.
 template <typename T>
-    requires requires(const T& t) { t.name; }
+requires requires(const T& t)
+{
+    t.name;
+}
 void PrintTo(const T& c, std::ostream* os)
 {
     *os << c.name;
@@ -136,10 +139,19 @@ TEST_P(CharsetInvalidUtf8, BecomesReplacementCharacter)
 }
 
 const InvalidCase kInvalid[] = {
-    {"StrayByte", "a\xff" "b", L"a", L"b"},
-    {"LoneContinuation", "\x80" "ok", L"", L"ok"},
+    {"StrayByte",
+     "a\xff"
+     "b",
+     L"a", L"b"},
+    {"LoneContinuation",
+     "\x80"
+     "ok",
+     L"", L"ok"},
     {"TruncatedAtEnd", "ab\xe4\xb8", L"ab", L""},
-    {"TruncatedMidText", "\xe4\xb8" "z", L"", L"z"},
+    {"TruncatedMidText",
+     "\xe4\xb8"
+     "z",
+     L"", L"z"},
     {"Overlong", "<\xc0\xaf>", L"<", L">"},
     {"Surrogate", "<\xed\xa0\x80>", L"<", L">"},
 };

@@ -19,17 +19,16 @@ constexpr COLORREF kBlue = RGB(0, 0, 255);
 constexpr COLORREF kYellow = RGB(255, 255, 0);
 
 // A 1 x 1 GIF whose one pixel is red.
-const unsigned char kRedGif[] = {0x47, 0x49, 0x46, 0x38, 0x39, 0x61, 0x01, 0x00, 0x01, 0x00, 0x80, 0x00, 0x00,
-                                 0xFF, 0x00, 0x00, 0x00, 0x00, 0x00, 0x2C, 0x00, 0x00, 0x00, 0x00, 0x01, 0x00,
-                                 0x01, 0x00, 0x00, 0x02, 0x02, 0x44, 0x01, 0x00, 0x3B};
+const unsigned char kRedGif[] = {0x47, 0x49, 0x46, 0x38, 0x39, 0x61, 0x01, 0x00, 0x01, 0x00, 0x80, 0x00,
+                                 0x00, 0xFF, 0x00, 0x00, 0x00, 0x00, 0x00, 0x2C, 0x00, 0x00, 0x00, 0x00,
+                                 0x01, 0x00, 0x01, 0x00, 0x00, 0x02, 0x02, 0x44, 0x01, 0x00, 0x3B};
 
 // Writes a picture whose four quadrants are red, green, blue and yellow.
 void WriteQuadrants(const std::filesystem::path& path, const wchar_t* mime, int w, int h)
 {
     Gdiplus::Bitmap bitmap(w, h, Gdiplus::PixelFormat32bppRGB);
     for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-        {
+        for (int x = 0; x < w; ++x) {
             const bool right = x >= w / 2;
             const bool lower = y >= h / 2;
             const COLORREF c = lower ? (right ? kYellow : kBlue) : (right ? kGreen : kRed);
@@ -74,12 +73,11 @@ TEST_F(ImgBaseTest, LoadsTheSkinFormatsAndRefusesWhatDoesNotDecode)
         UINT width, height;
     };
     const Case cases[] = {
-        {"quad.png", TRUE, 4, 4},     {"quad.bmp", TRUE, 6, 2},   {"quad.jpg", TRUE, 16, 8},
-        {"red.gif", TRUE, 1, 1},      {"cut.png", FALSE, 0, 0},   {"text.png", FALSE, 0, 0},
-        {"empty.jpg", FALSE, 0, 0},   {"missing.png", FALSE, 0, 0}, {"", FALSE, 0, 0} /* the folder itself */,
+        {"quad.png", TRUE, 4, 4},   {"quad.bmp", TRUE, 6, 2},     {"quad.jpg", TRUE, 16, 8},
+        {"red.gif", TRUE, 1, 1},    {"cut.png", FALSE, 0, 0},     {"text.png", FALSE, 0, 0},
+        {"empty.jpg", FALSE, 0, 0}, {"missing.png", FALSE, 0, 0}, {"", FALSE, 0, 0} /* the folder itself */,
     };
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
         auto img = Holder();
         ASSERT_TRUE(img);
@@ -98,8 +96,7 @@ TEST_F(ImgBaseTest, AFailedLoadKeepsThePreviousPicture)
 {
     auto img = Holder();
     ASSERT_TRUE(img->Load(WPath("quad.png").c_str()));
-    for (const char* bad : {"cut.png", "text.png", "missing.png"})
-    {
+    for (const char* bad : {"cut.png", "text.png", "missing.png"}) {
         SCOPED_TRACE(bad);
         EXPECT_FALSE(img->Load(WPath(bad).c_str()));
         EXPECT_TRUE(img->IsValid());
@@ -116,7 +113,8 @@ TEST_F(ImgBaseTest, LoadsFromMemoryAndFromAnAnsiPath)
 {
     const std::string bytes = ReadFile(Path("quad.bmp"));
     auto img = Holder();
-    EXPECT_TRUE(img->LoadFromMemory(reinterpret_cast<const BYTE*>(bytes.data()), static_cast<int>(bytes.size())));
+    EXPECT_TRUE(
+        img->LoadFromMemory(reinterpret_cast<const BYTE*>(bytes.data()), static_cast<int>(bytes.size())));
     EXPECT_EQ(img->GetWidth(), 6u);
     EXPECT_FALSE(img->LoadFromMemory(reinterpret_cast<const BYTE*>("junk"), 4));
     EXPECT_FALSE(img->LoadFromMemory(nullptr, 10));
@@ -144,13 +142,15 @@ TEST_F(ImgBaseTest, SavesInTheThreeFormatsAndRefusesOthers)
         UINT wantW, wantH;
     };
     const Case cases[] = {
-        {CImgBase::SAVE_JPEG, "out.jpg", 0, 0, TRUE, 4, 4},   {CImgBase::SAVE_BMP, "out.bmp", 0, 0, TRUE, 4, 4},
-        {CImgBase::SAVE_PNG, "out.png", 0, 0, TRUE, 4, 4},    {CImgBase::SAVE_PNG, "big.png", 12, 8, TRUE, 12, 8},
-        {CImgBase::SAVE_BMP, "wide.bmp", 10, -1, TRUE, 10, 4}, {4, "four.png", 0, 0, FALSE, 0, 0},
+        {CImgBase::SAVE_JPEG, "out.jpg", 0, 0, TRUE, 4, 4},
+        {CImgBase::SAVE_BMP, "out.bmp", 0, 0, TRUE, 4, 4},
+        {CImgBase::SAVE_PNG, "out.png", 0, 0, TRUE, 4, 4},
+        {CImgBase::SAVE_PNG, "big.png", 12, 8, TRUE, 12, 8},
+        {CImgBase::SAVE_BMP, "wide.bmp", 10, -1, TRUE, 10, 4},
+        {4, "four.png", 0, 0, FALSE, 0, 0},
         {0, "zero.png", 9, 9, FALSE, 0, 0},
     };
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
         const std::wstring path = WPath(c.file);
         const BOOL saved = c.width || c.height ? img->SaveScaled(c.type, path.c_str(), c.width, c.height)
@@ -178,16 +178,14 @@ TEST(ImgBase, EncoderLookupIsExactAndCaseSensitive)
         const wchar_t* mime;
         bool found;
     };
-    const Case cases[] = {{L"image/png", true},   {L"image/jpeg", true}, {L"image/bmp", true},
-                          {L"IMAGE/PNG", false},  {L"image/pn", false},  {L"", false}};
+    const Case cases[] = {{L"image/png", true},  {L"image/jpeg", true}, {L"image/bmp", true},
+                          {L"IMAGE/PNG", false}, {L"image/pn", false},  {L"", false}};
     std::vector<int> indexes;
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         CLSID clsid{};
         const int index = GetEncoderClsid(c.mime, &clsid);
         EXPECT_EQ(index >= 0, c.found);
-        if (c.found)
-        {
+        if (c.found) {
             EXPECT_NE(clsid, CLSID{});
             indexes.push_back(index);
         }

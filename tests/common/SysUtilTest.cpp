@@ -21,7 +21,10 @@ namespace
 {
 // Parameterised cases print by their name, not as a byte dump.
 template <typename T>
-    requires requires(const T& t) { t.name; }
+requires requires(const T& t)
+{
+    t.name;
+}
 void PrintTo(const T& c, std::ostream* os)
 {
     *os << c.name;
@@ -286,8 +289,11 @@ const ParseCase kParses[] = {
     {"ShortYearAndTime", "24.5.6 7:8", L"24.5.6 7:8", TRUE, Make(2024, 5, 6, 7, 8)},
     {"ShortYear", "24-1-2", L"24-1-2", TRUE, Make(2024, 1, 2)},
     {"Year99Kept", "99-1-2", L"99-1-2", TRUE, Make(99, 1, 2)},
-    {"ChineseSeparators", "2024\xe5\xb9\xb4" "5\xe6\x9c\x88" "6\xe6\x97\xa5", L"2024\u5e745\u67086\u65e5", TRUE,
-     Make(2024, 5, 6)},
+    {"ChineseSeparators",
+     "2024\xe5\xb9\xb4"
+     "5\xe6\x9c\x88"
+     "6\xe6\x97\xa5",
+     L"2024\u5e745\u67086\u65e5", TRUE, Make(2024, 5, 6)},
     {"BadMonth", "2024-13-01", L"2024-13-01", FALSE, {}},
     {"TwoNumbers", "2024-05", L"2024-05", FALSE, {}},
     {"YearZero", "0-1-1", L"0-1-1", FALSE, {}},

@@ -91,13 +91,16 @@ TEST(WinApp, StartRunAndExitInTheGivenOrder)
         std::vector<std::string> steps;
     };
     const Case cases[] = {
-        {true, 3, {"build fonts", "build app", "build log", "InitInstance", "main window created",
-                   "main window destroyed", "ExitInstance", "release log", "release app", "release fonts"}},
-        {false, 5, {"build fonts", "build app", "build log", "InitInstance", "ExitInstance", "release log",
-                    "release app", "release fonts"}},
+        {true,
+         3,
+         {"build fonts", "build app", "build log", "InitInstance", "main window created",
+          "main window destroyed", "ExitInstance", "release log", "release app", "release fonts"}},
+        {false,
+         5,
+         {"build fonts", "build app", "build log", "InitInstance", "ExitInstance", "release log",
+          "release app", "release fonts"}},
     };
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         g_steps.clear();
         g_withWindow = c.window;
         char name[] = "vantor";

@@ -37,7 +37,8 @@ struct ComboFixture
     explicit ComboFixture(std::vector<const wchar_t*> items, DWORD style = CBS_DROPDOWNLIST)
     {
         EXPECT_TRUE(host.CreatePopup(CRect(0, 0, 300, 120), nullptr, WS_POPUP | WS_VISIBLE));
-        EXPECT_TRUE(combo.Create(WS_CHILD | WS_VISIBLE | WS_TABSTOP | style, CRect(10, 10, 200, 200), &host, kComboId));
+        EXPECT_TRUE(combo.Create(WS_CHILD | WS_VISIBLE | WS_TABSTOP | style, CRect(10, 10, 200, 200), &host,
+                                 kComboId));
         for (const wchar_t* item : items)
             combo.AddString(item);
         PumpFor(20);
@@ -123,8 +124,9 @@ TEST(ComboBox, FindStringExactIgnoresCaseAndWrapsAfterTheStart)
         int exact;
         int prefix;
     } cases[] = {
-        {-1, L"ALPHA", 0, 0}, {0, L"alpha", 3, 2}, {3, L"alpha", 0, 0},  {-1, L"Beta", 1, 1},
-        {-1, L"alp", CB_ERR, 0}, {-1, L"gamma", CB_ERR, CB_ERR}, {42, L"beta", 1, 1},
+        {-1, L"ALPHA", 0, 0}, {0, L"alpha", 3, 2},     {3, L"alpha", 0, 0},
+        {-1, L"Beta", 1, 1},  {-1, L"alp", CB_ERR, 0}, {-1, L"gamma", CB_ERR, CB_ERR},
+        {42, L"beta", 1, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.start));

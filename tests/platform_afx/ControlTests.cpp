@@ -18,9 +18,9 @@ QLineEdit* LineEdit(HWND hwnd)
 
 void Type(HWND hwnd, const QString& text)
 {
-    for (const QChar ch : text)
-    {
-        const int key = ch.isDigit() ? Qt::Key_0 + (ch.unicode() - '0') : Qt::Key_A + (ch.toUpper().unicode() - 'A');
+    for (const QChar ch : text) {
+        const int key =
+            ch.isDigit() ? Qt::Key_0 + (ch.unicode() - '0') : Qt::Key_A + (ch.toUpper().unicode() - 'A');
         KeyPress(hwnd, key, QString(ch));
         KeyRelease(hwnd, key);
     }
@@ -44,12 +44,12 @@ TEST(Edit, StylesShapeWhatTypingDoes)
         {"limit", 0, 3, "abcd", L"abc", true},
         {"read-only", ES_READONLY, 0, "ab", L"", false},
     };
-    for (const EditCase& c : cases)
-    {
+    for (const EditCase& c : cases) {
         CRecordWnd parent;
         ASSERT_TRUE(parent.CreatePopup(CRect(0, 0, 200, 60), nullptr, WS_POPUP | WS_VISIBLE));
         CEdit edit;
-        ASSERT_TRUE(edit.Create(WS_CHILD | WS_VISIBLE | WS_TABSTOP | c.style, CRect(5, 5, 150, 25), &parent, 9));
+        ASSERT_TRUE(
+            edit.Create(WS_CHILD | WS_VISIBLE | WS_TABSTOP | c.style, CRect(5, 5, 150, 25), &parent, 9));
         if (c.limit)
             edit.LimitText(c.limit);
         edit.SetFocus();
@@ -61,8 +61,7 @@ TEST(Edit, StylesShapeWhatTypingDoes)
         int changes = 0;
         int maxText = 0;
         for (const auto& s : parent.seen)
-            if (s.message == WM_COMMAND && LOWORD(s.wParam) == 9)
-            {
+            if (s.message == WM_COMMAND && LOWORD(s.wParam) == 9) {
                 changes += HIWORD(s.wParam) == EN_CHANGE;
                 maxText += HIWORD(s.wParam) == EN_MAXTEXT;
             }
@@ -217,11 +216,9 @@ TEST(Cursor, SetCursorIsAskedOfTheParentFirst)
         BOOL claim = FALSE;
         LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
         {
-            if (message == WM_SETCURSOR)
-            {
+            if (message == WM_SETCURSOR) {
                 seen.push_back(Seen{message, wParam, lParam});
-                if (claim)
-                {
+                if (claim) {
                     ::SetCursor(LoadCursor(nullptr, IDC_HAND));
                     return TRUE;
                 }

@@ -51,8 +51,8 @@ struct PickerFixture
         EXPECT_TRUE(host.CreatePopup(CRect(0, 0, 320, 120), nullptr, WS_POPUP | WS_VISIBLE));
         EXPECT_TRUE(date.Create(WS_CHILD | WS_VISIBLE | WS_TABSTOP | DTS_SHORTDATEFORMAT | extraDateStyle,
                                 CRect(10, 10, 150, 34), &host, kDateId));
-        EXPECT_TRUE(time.Create(WS_CHILD | WS_VISIBLE | WS_TABSTOP | DTS_TIMEFORMAT, CRect(160, 10, 300, 34), &host,
-                                kTimeId));
+        EXPECT_TRUE(time.Create(WS_CHILD | WS_VISIBLE | WS_TABSTOP | DTS_TIMEFORMAT, CRect(160, 10, 300, 34),
+                                &host, kTimeId));
         PumpFor(20);
     }
 
@@ -80,7 +80,7 @@ TEST(DateTimeCtrl, EachPickerKeepsTheWholeValueWhateverItShows)
 {
     PickerFixture f;
     const SYSTEMTIME values[] = {
-        Time(2011, 3, 26, 23, 59, 59), Time(2024, 2, 29, 0, 0, 1, 250), Time(1601, 1, 1, 0, 0, 0),
+        Time(2011, 3, 26, 23, 59, 59),       Time(2024, 2, 29, 0, 0, 1, 250), Time(1601, 1, 1, 0, 0, 0),
         Time(9999, 12, 31, 23, 59, 59, 999), Time(2024, 3, 31, 2, 30, 0), // no such hour in Berlin
     };
     for (const SYSTEMTIME& v : values) {
@@ -99,13 +99,15 @@ TEST(DateTimeCtrl, EachPickerKeepsTheWholeValueWhateverItShows)
     EXPECT_EQ(out.wDayOfWeek, 1);
 
     // A time that does not exist is refused and the old value stays.
-    const SYSTEMTIME bad[] = {Time(2023, 2, 29, 0, 0, 0), Time(2023, 13, 1, 0, 0, 0), Time(2023, 1, 1, 24, 0, 0),
-                              Time(1600, 12, 31, 0, 0, 0), Time(2023, 1, 0, 0, 0, 0)};
+    const SYSTEMTIME bad[] = {Time(2023, 2, 29, 0, 0, 0), Time(2023, 13, 1, 0, 0, 0),
+                              Time(2023, 1, 1, 24, 0, 0), Time(1600, 12, 31, 0, 0, 0),
+                              Time(2023, 1, 0, 0, 0, 0)};
     for (const SYSTEMTIME& v : bad) {
         EXPECT_FALSE(f.date.SetTime(&v)) << TimeText(v);
         EXPECT_EQ(PickerFixture::Value(f.date), "2024-07-01 12:00:00.000");
     }
-    EXPECT_FALSE(f.date.SetTime(static_cast<const SYSTEMTIME*>(nullptr))) << "no empty value without DTS_SHOWNONE";
+    EXPECT_FALSE(f.date.SetTime(static_cast<const SYSTEMTIME*>(nullptr)))
+        << "no empty value without DTS_SHOWNONE";
     EXPECT_EQ(::SendMessage(f.date.m_hWnd, DTM_GETSYSTEMTIME, 0, 0), GDT_ERROR);
 }
 
@@ -155,7 +157,8 @@ TEST(DateTimeCtrl, RangeClampsTheValue)
     const SYSTEMTIME before = Time(2011, 3, 25, 12, 0, 0);
     f.time.SetTime(&before);
     ASSERT_TRUE(f.time.SetRange(&low, &high));
-    EXPECT_EQ(PickerFixture::Value(f.time), "2011-03-26 00:00:01.000") << "the old value moves into the range";
+    EXPECT_EQ(PickerFixture::Value(f.time), "2011-03-26 00:00:01.000")
+        << "the old value moves into the range";
 
     struct Case
     {

@@ -39,8 +39,8 @@ const DIALOG_ITEM kRangeItems[] = {
      WS_VISIBLE | UDS_AUTOBUDDY | UDS_SETBUDDYINT | UDS_ALIGNRIGHT | UDS_ARROWKEYS, 0},
 };
 
-const DIALOG_RESOURCE kRange = {IDD_RANGE, 0, 0, 130, 70, WS_POPUP | DS_SETFONT, 0, L"Range", L"Tahoma", 8,
-                                nullptr, kRangeItems, std::size(kRangeItems)};
+const DIALOG_RESOURCE kRange = {IDD_RANGE, 0,         0, 130,     70,          WS_POPUP | DS_SETFONT, 0,
+                                L"Range",  L"Tahoma", 8, nullptr, kRangeItems, std::size(kRangeItems)};
 
 class CRangeDlg : public CDialog
 {

@@ -34,7 +34,8 @@ const DIALOG_ITEM kSampleItems[] = {
     {L"EDIT", IDC_COUNT, L"", 50, 22, 40, 14, WS_VISIBLE | WS_TABSTOP | ES_NUMBER, 0},
     {L"BUTTON", IDC_AGREE, L"Agree", 7, 40, 60, 10, WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX, 0},
     {L"BUTTON", IDC_HIDDEN, L"Hidden", 7, 52, 60, 10, WS_TABSTOP | BS_AUTOCHECKBOX, 0},
-    {L"BUTTON", IDC_RADIO_A, L"A", 80, 40, 30, 10, WS_VISIBLE | WS_TABSTOP | WS_GROUP | BS_AUTORADIOBUTTON, 0},
+    {L"BUTTON", IDC_RADIO_A, L"A", 80, 40, 30, 10, WS_VISIBLE | WS_TABSTOP | WS_GROUP | BS_AUTORADIOBUTTON,
+     0},
     {L"BUTTON", IDC_RADIO_B, L"B", 80, 52, 30, 10, WS_VISIBLE | BS_AUTORADIOBUTTON, 0},
     {L"BUTTON", IDC_RADIO_C, L"C", 80, 64, 30, 10, WS_VISIBLE | BS_AUTORADIOBUTTON, 0},
     {L"BUTTON", IDC_APPLY, L"Apply", 7, 80, 50, 14, WS_VISIBLE | WS_TABSTOP | WS_GROUP | BS_PUSHBUTTON, 0},
@@ -43,8 +44,8 @@ const DIALOG_ITEM kSampleItems[] = {
     {L"BUTTON", IDC_PAINTED, L"", 140, 40, 20, 20, WS_VISIBLE | BS_OWNERDRAW, 0},
 };
 
-const DIALOG_RESOURCE kSample = {IDD_SAMPLE, 0, 0, 170, 100, WS_POPUP | DS_SETFONT, 0, L"Sample", L"Tahoma", 8,
-                                 nullptr, kSampleItems, std::size(kSampleItems)};
+const DIALOG_RESOURCE kSample = {IDD_SAMPLE, 0,         0, 170,     100,          WS_POPUP | DS_SETFONT,  0,
+                                 L"Sample",  L"Tahoma", 8, nullptr, kSampleItems, std::size(kSampleItems)};
 
 class CPaintedButton : public CButton
 {
@@ -113,8 +114,7 @@ protected:
     void OnAgree() { events.push_back("Agree"); }
     void OnTimer(UINT_PTR id)
     {
-        if (id == 7)
-        {
+        if (id == 7) {
             KillTimer(7);
             EndDialog(42);
         }
@@ -126,8 +126,7 @@ protected:
             m_dialogBrush = CreateSolidBrush(RGB(0, 0, 160));
         if (nCtlColor == CTLCOLOR_DLG)
             return m_dialogBrush;
-        if (nCtlColor == CTLCOLOR_STATIC && pWnd && pWnd->GetDlgCtrlID() == IDC_LABEL)
-        {
+        if (nCtlColor == CTLCOLOR_STATIC && pWnd && pWnd->GetDlgCtrlID() == IDC_LABEL) {
             pDC->SetTextColor(RGB(255, 255, 0));
             pDC->SetBkMode(TRANSPARENT);
             return m_dialogBrush;
@@ -190,10 +189,10 @@ TEST(Dialog, TemplateSizesComeFromFixedDialogUnits)
         UINT id;
         CRect expected;
     };
-    const Case cases[] = {{IDC_NAME, CRect(75, 8, 195, 31)}, {IDOK, CRect(90, 130, 165, 153)},
+    const Case cases[] = {{IDC_NAME, CRect(75, 8, 195, 31)},
+                          {IDOK, CRect(90, 130, 165, 153)},
                           {IDC_LABEL, CRect(11, 11, 71, 28)}};
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         CRect rc;
         dlg.GetDlgItem(static_cast<int>(c.id))->GetWindowRect(&rc);
         dlg.ScreenToClient(&rc);
@@ -230,9 +229,9 @@ TEST(Dialog, DataExchangeBothWaysAndAFailedValueKeepsTheDialogOpen)
         const wchar_t* count;
         UINT focus;
     };
-    const Bad bad[] = {{L"ok", L"12x", IDC_COUNT}, {L"ok", L"100", IDC_COUNT}, {L"far too long a name", L"1", IDC_NAME}};
-    for (const Bad& b : bad)
-    {
+    const Bad bad[] = {
+        {L"ok", L"12x", IDC_COUNT}, {L"ok", L"100", IDC_COUNT}, {L"far too long a name", L"1", IDC_NAME}};
+    for (const Bad& b : bad) {
         dlg.SetDlgItemText(IDC_NAME, b.name);
         dlg.SetDlgItemText(IDC_COUNT, b.count);
         EXPECT_FALSE(dlg.UpdateData(TRUE)) << b.count;
@@ -260,8 +259,7 @@ TEST(Dialog, EnterEscapeCloseAndTabAsOnTheDesktop)
     // Tab visits the visible, enabled tab stops in order; Shift+Tab goes back.
     dlg.GetDlgItem(IDC_RADIO_A)->EnableWindow(FALSE);
     const HWND forward[] = {count, agree, apply};
-    for (HWND expected : forward)
-    {
+    for (HWND expected : forward) {
         KeyPress(::GetFocus(), Qt::Key_Tab, QStringLiteral("\t"));
         KeyRelease(::GetFocus(), Qt::Key_Tab);
         EXPECT_EQ(::GetFocus(), expected);
@@ -280,12 +278,11 @@ TEST(Dialog, EnterEscapeCloseAndTabAsOnTheDesktop)
         const char* expected;
     };
     const Case cases[] = {
-        {name, Qt::Key_Return, QStringLiteral("\r"), "OK"},       // the default button
-        {apply, Qt::Key_Return, QStringLiteral("\r"), "Apply"},   // the focused push button
+        {name, Qt::Key_Return, QStringLiteral("\r"), "OK"},     // the default button
+        {apply, Qt::Key_Return, QStringLiteral("\r"), "Apply"}, // the focused push button
         {name, Qt::Key_Escape, QStringLiteral("\x1b"), "Cancel"},
     };
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         dlg.ShowWindow(SW_SHOW);
         dlg.events.clear();
         ::SetFocus(c.focus);
@@ -321,8 +318,7 @@ TEST(Dialog, ButtonsNotifyTheParentAndRadioGroupsStayExclusive)
         UINT checkedA, checkedB, checkedC;
     };
     const Click clicks[] = {{IDC_RADIO_A, 1, 0, 0}, {IDC_RADIO_C, 0, 0, 1}, {IDC_RADIO_C, 0, 0, 1}};
-    for (const Click& c : clicks)
-    {
+    for (const Click& c : clicks) {
         dlg.GetDlgItem(static_cast<int>(c.id))->SendMessage(BM_CLICK);
         EXPECT_EQ(dlg.IsDlgButtonChecked(IDC_RADIO_A), c.checkedA) << c.id;
         EXPECT_EQ(dlg.IsDlgButtonChecked(IDC_RADIO_B), c.checkedB) << c.id;
@@ -354,8 +350,7 @@ TEST(Dialog, ColoursAreAskedOfTheDialogAndOwnerDrawIsReflected)
     dlg.ScreenToClient(&label);
     bool yellow = false;
     for (int x = label.left; x < label.right && !yellow; ++x)
-        for (int y = label.top; y < label.bottom && !yellow; ++y)
-        {
+        for (int y = label.top; y < label.bottom && !yellow; ++y) {
             const QColor c = Pixel(image, x, y);
             yellow = c.red() > 200 && c.green() > 200 && c.blue() < 80;
         }
@@ -383,8 +378,7 @@ TEST(Dialog, BadTemplatesFailWithMinusOneAndLeaveTheOwnerEnabled)
     {
         UINT id;
     };
-    for (const Case c : {Case{9002}, Case{4242}})
-    {
+    for (const Case c : {Case{9002}, Case{4242}}) {
         CDialog dlg(c.id, &owner);
         EXPECT_EQ(dlg.DoModal(), -1) << c.id;
         EXPECT_EQ(dlg.m_hWnd, nullptr) << c.id;
@@ -428,10 +422,11 @@ TEST(Dialog, ArrowsMoveWithinARadioGroupAndCheckAsTheyGo)
         UINT checked;
     };
     // The group wraps around at its end; Apply starts the next group and is never reached.
-    const Step steps[] = {{Qt::Key_Down, b, IDC_RADIO_B}, {Qt::Key_Down, c, IDC_RADIO_C},
-                          {Qt::Key_Down, a, IDC_RADIO_A}, {Qt::Key_Up, c, IDC_RADIO_C}};
-    for (const Step& s : steps)
-    {
+    const Step steps[] = {{Qt::Key_Down, b, IDC_RADIO_B},
+                          {Qt::Key_Down, c, IDC_RADIO_C},
+                          {Qt::Key_Down, a, IDC_RADIO_A},
+                          {Qt::Key_Up, c, IDC_RADIO_C}};
+    for (const Step& s : steps) {
         KeyPress(::GetFocus(), s.key);
         KeyRelease(::GetFocus(), s.key);
         EXPECT_EQ(::GetFocus(), s.focus);

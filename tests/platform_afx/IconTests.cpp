@@ -46,8 +46,8 @@ public:
         for (int y = 0; y < m_h; ++y)
             for (int x = 0; x < m_w; ++x)
                 if (At(x, y) != kWhite)
-                    r = RECT{std::min<LONG>(r.left, x), std::min<LONG>(r.top, y), std::max<LONG>(r.right, x + 1),
-                             std::max<LONG>(r.bottom, y + 1)};
+                    r = RECT{std::min<LONG>(r.left, x), std::min<LONG>(r.top, y),
+                             std::max<LONG>(r.right, x + 1), std::max<LONG>(r.bottom, y + 1)};
         return r;
     }
 
@@ -143,8 +143,7 @@ TEST(Icon, DrawIconExHonoursTheMaskAndSize)
         {"own size", 0, 0, RECT{11, 10, 18, 16}, POINT{15, 12}},
         {"stretched twice", 16, 12, RECT{12, 10, 26, 22}, POINT{20, 14}},
     };
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         Canvas canvas(40, 30);
         ASSERT_TRUE(::DrawIconEx(canvas.Dc(), 10, 10, icon, c.cx, c.cy, 0, nullptr, DI_NORMAL)) << c.name;
         const RECT ink = canvas.Ink();
@@ -182,8 +181,7 @@ TEST(Icon, DrawStateClipsAndEmbossesWhenDisabled)
     int red = 0;
     int shadow = 0;
     for (int y = 0; y < 20; ++y)
-        for (int x = 0; x < 20; ++x)
-        {
+        for (int x = 0; x < 20; ++x) {
             red += disabled.At(x, y) == kRed;
             shadow += disabled.At(x, y) == (::GetSysColor(COLOR_BTNSHADOW) & 0xFFFFFF);
         }
@@ -223,12 +221,10 @@ TEST(Icon, FilesAndResourcesLoad)
         {"missing", "none.ico", 0, 0, LR_LOADFROMFILE, 0, 0},
         {"broken", "broken.ico", 0, 0, LR_LOADFROMFILE, 0, 0},
     };
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         const std::wstring path = std::filesystem::path(dir.Child(c.file)).wstring();
         HICON icon = static_cast<HICON>(::LoadImage(nullptr, path.c_str(), IMAGE_ICON, c.cx, c.cy, c.flags));
-        if (!c.width)
-        {
+        if (!c.width) {
             EXPECT_EQ(icon, nullptr) << c.name;
             continue;
         }

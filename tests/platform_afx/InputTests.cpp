@@ -41,11 +41,10 @@ struct Family
         top.name = "top";
         middle.name = "middle";
         leaf.name = "leaf";
-        for (CRecordWnd* w : {&top, &middle, &leaf})
-        {
+        for (CRecordWnd* w : {&top, &middle, &leaf}) {
             w->journal = &journal;
-            w->journalled = {WM_USER, WM_USER + 1, WM_KEYDOWN, WM_CHAR, WM_LBUTTONDOWN, WM_CAPTURECHANGED,
-                             WM_CANCELMODE};
+            w->journalled = {WM_USER,        WM_USER + 1,       WM_KEYDOWN,   WM_CHAR,
+                             WM_LBUTTONDOWN, WM_CAPTURECHANGED, WM_CANCELMODE};
         }
         top.CreatePopup(CRect(100, 100, 400, 300), nullptr, WS_POPUP | WS_VISIBLE);
         middle.CreateChild(CRect(10, 10, 210, 160), &top, 1);
@@ -62,7 +61,8 @@ TEST(PreTranslate, ApplicationFirstThenTargetAndAncestorsWithTheRewrittenMessage
     app.m_pMainWnd = &f.top;
     ASSERT_TRUE(f.leaf.PostMessage(WM_USER, 1, 2));
     ASSERT_TRUE(PumpUntil([&] { return f.leaf.Count(WM_USER + 1) == 1; }));
-    const Journal expected{"app:pre:USER", "leaf:pre:USER+1", "middle:pre:USER+1", "top:pre:USER+1", "leaf:USER+1"};
+    const Journal expected{"app:pre:USER", "leaf:pre:USER+1", "middle:pre:USER+1", "top:pre:USER+1",
+                           "leaf:USER+1"};
     EXPECT_EQ(f.journal, expected);
     EXPECT_EQ(f.leaf.Count(WM_USER), 0);
     app.m_pMainWnd = nullptr;
@@ -76,8 +76,8 @@ TEST(PreTranslate, SeesInputAndAConsumedKeyGivesNoCharacter)
     f.leaf.SetFocus();
     KeyPress(f.leaf.m_hWnd, Qt::Key_A, QStringLiteral("a"));
     const Journal typed{"app:pre:KEYDOWN", "leaf:pre:KEYDOWN", "middle:pre:KEYDOWN", "top:pre:KEYDOWN",
-                        "leaf:KEYDOWN", "app:pre:CHAR", "leaf:pre:CHAR", "middle:pre:CHAR", "top:pre:CHAR",
-                        "leaf:CHAR"};
+                        "leaf:KEYDOWN",    "app:pre:CHAR",     "leaf:pre:CHAR",      "middle:pre:CHAR",
+                        "top:pre:CHAR",    "leaf:CHAR"};
     EXPECT_EQ(f.journal, typed);
     EXPECT_EQ(f.leaf.Last(WM_KEYDOWN)->wParam, static_cast<WPARAM>('A'));
     EXPECT_EQ(f.leaf.Last(WM_CHAR)->wParam, static_cast<WPARAM>('a'));
@@ -104,14 +104,18 @@ TEST(Keys, VirtualKeyCodesAndKeyState)
         UINT message;
     };
     const Case cases[] = {
-        {Qt::Key_Return, Qt::NoModifier, VK_RETURN, WM_KEYDOWN},   {Qt::Key_Escape, Qt::NoModifier, VK_ESCAPE, WM_KEYDOWN},
-        {Qt::Key_Left, Qt::NoModifier, VK_LEFT, WM_KEYDOWN},       {Qt::Key_F5, Qt::NoModifier, VK_F5, WM_KEYDOWN},
-        {Qt::Key_7, Qt::NoModifier, '7', WM_KEYDOWN},              {Qt::Key_7, Qt::KeypadModifier, VK_NUMPAD7, WM_KEYDOWN},
-        {Qt::Key_Space, Qt::NoModifier, VK_SPACE, WM_KEYDOWN},     {Qt::Key_X, Qt::AltModifier, 'X', WM_SYSKEYDOWN},
-        {Qt::Key_Delete, Qt::NoModifier, VK_DELETE, WM_KEYDOWN},   {Qt::Key_PageDown, Qt::NoModifier, VK_NEXT, WM_KEYDOWN},
+        {Qt::Key_Return, Qt::NoModifier, VK_RETURN, WM_KEYDOWN},
+        {Qt::Key_Escape, Qt::NoModifier, VK_ESCAPE, WM_KEYDOWN},
+        {Qt::Key_Left, Qt::NoModifier, VK_LEFT, WM_KEYDOWN},
+        {Qt::Key_F5, Qt::NoModifier, VK_F5, WM_KEYDOWN},
+        {Qt::Key_7, Qt::NoModifier, '7', WM_KEYDOWN},
+        {Qt::Key_7, Qt::KeypadModifier, VK_NUMPAD7, WM_KEYDOWN},
+        {Qt::Key_Space, Qt::NoModifier, VK_SPACE, WM_KEYDOWN},
+        {Qt::Key_X, Qt::AltModifier, 'X', WM_SYSKEYDOWN},
+        {Qt::Key_Delete, Qt::NoModifier, VK_DELETE, WM_KEYDOWN},
+        {Qt::Key_PageDown, Qt::NoModifier, VK_NEXT, WM_KEYDOWN},
     };
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         w.seen.clear();
         KeyPress(w.m_hWnd, c.qtKey, QString(), c.mods);
         ASSERT_FALSE(w.seen.empty()) << c.qtKey;
@@ -142,8 +146,7 @@ TEST(Mouse, MovesWithAndWithoutButtonsCarryKeyFlagsAndClientPoints)
                                {"left", Qt::LeftButton, MK_LBUTTON},
                                {"right", Qt::RightButton, MK_RBUTTON},
                                {"both", Qt::LeftButton | Qt::RightButton, MK_LBUTTON | MK_RBUTTON}};
-    for (const MouseCase& c : cases)
-    {
+    for (const MouseCase& c : cases) {
         f.leaf.seen.clear();
         MouseMove(f.leaf.m_hWnd, QPoint(7, 9), c.held);
         const auto* move = f.leaf.Last(WM_MOUSEMOVE);
@@ -162,7 +165,8 @@ TEST(Mouse, DoubleClicksOnlyForClassesThatAskForThem)
     CRecordWnd dbl;
     const RECT rc{0, 0, 40, 40};
     ASSERT_TRUE(plain.CreateEx(0, AfxRegisterWndClass(0), L"", WS_POPUP | WS_VISIBLE, CRect(rc), nullptr, 0));
-    ASSERT_TRUE(dbl.CreateEx(0, AfxRegisterWndClass(CS_DBLCLKS), L"", WS_POPUP | WS_VISIBLE, CRect(rc), nullptr, 0));
+    ASSERT_TRUE(
+        dbl.CreateEx(0, AfxRegisterWndClass(CS_DBLCLKS), L"", WS_POPUP | WS_VISIBLE, CRect(rc), nullptr, 0));
     MouseDoubleClick(plain.m_hWnd, QPoint(5, 5));
     MouseDoubleClick(dbl.m_hWnd, QPoint(5, 5));
     EXPECT_EQ(plain.Count(WM_LBUTTONDOWN), 2);
@@ -217,8 +221,7 @@ public:
     LRESULT hit = HTCAPTION;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
     {
-        if (message == WM_NCHITTEST)
-        {
+        if (message == WM_NCHITTEST) {
             seen.push_back(Seen{message, wParam, lParam});
             return hit;
         }
@@ -239,8 +242,7 @@ TEST(Mouse, CaptionDragMovesAndBorderResizes)
         {HTBOTTOMRIGHT, QPoint(15, -10), CRect(100, 100, 315, 240)},
         {HTLEFT, QPoint(-20, 50), CRect(80, 100, 300, 250)},
     };
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         CCaptionWnd w;
         w.hit = c.hit;
         ASSERT_TRUE(w.CreatePopup(CRect(100, 100, 300, 250), nullptr, WS_POPUP | WS_VISIBLE | WS_THICKFRAME));
@@ -253,7 +255,8 @@ TEST(Mouse, CaptionDragMovesAndBorderResizes)
         MouseAtScreen(w.m_hWnd, start + c.drag, QEvent::MouseMove, Qt::NoButton, Qt::LeftButton);
         CRect rc;
         w.GetWindowRect(&rc);
-        EXPECT_EQ(rc, c.expected) << c.hit << " got " << rc.left << "," << rc.top << "," << rc.right << "," << rc.bottom;
+        EXPECT_EQ(rc, c.expected) << c.hit << " got " << rc.left << "," << rc.top << "," << rc.right << ","
+                                  << rc.bottom;
         MouseAtScreen(w.m_hWnd, start + c.drag, QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton);
         EXPECT_EQ(w.Count(WM_EXITSIZEMOVE), 1) << c.hit;
         w.DestroyWindow();
@@ -264,10 +267,10 @@ TEST(Mouse, StaticWithoutNotifyLetsTheMouseThrough)
 {
     CRecordWnd parent;
     ASSERT_TRUE(parent.CreatePopup(CRect(0, 0, 200, 100), nullptr, WS_POPUP | WS_VISIBLE));
-    HWND quiet = ::CreateWindowEx(0, L"STATIC", L"quiet", WS_CHILD | WS_VISIBLE, 10, 10, 60, 20, parent.m_hWnd,
-                                  reinterpret_cast<HMENU>(5), nullptr, nullptr);
-    HWND notify = ::CreateWindowEx(0, L"STATIC", L"notify", WS_CHILD | WS_VISIBLE | SS_NOTIFY, 100, 10, 60, 20,
-                                   parent.m_hWnd, reinterpret_cast<HMENU>(6), nullptr, nullptr);
+    HWND quiet = ::CreateWindowEx(0, L"STATIC", L"quiet", WS_CHILD | WS_VISIBLE, 10, 10, 60, 20,
+                                  parent.m_hWnd, reinterpret_cast<HMENU>(5), nullptr, nullptr);
+    HWND notify = ::CreateWindowEx(0, L"STATIC", L"notify", WS_CHILD | WS_VISIBLE | SS_NOTIFY, 100, 10, 60,
+                                   20, parent.m_hWnd, reinterpret_cast<HMENU>(6), nullptr, nullptr);
     ASSERT_TRUE(quiet && notify);
     MousePress(quiet, QPoint(3, 4));
     MouseRelease(quiet, QPoint(3, 4));
@@ -292,8 +295,8 @@ TEST(Mouse, WheelGoesToTheFocusWindowThenItsParents)
     f.leaf.SetFocus();
     ASSERT_EQ(CWnd::GetFocus(), &f.leaf);
     vantor::win::WndEntry* e = vantor::win::Lookup(f.top.m_hWnd);
-    QWheelEvent wheel(QPointF(5, 5), QPointF(105, 105), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
-                      Qt::NoScrollPhase, false);
+    QWheelEvent wheel(QPointF(5, 5), QPointF(105, 105), QPoint(), QPoint(0, -120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(e->widget, &wheel);
     const auto* leafWheel = f.leaf.Last(WM_MOUSEWHEEL);
     ASSERT_NE(leafWheel, nullptr);
@@ -342,8 +345,7 @@ protected:
     void OnDropFiles(HDROP drop)
     {
         const UINT n = ::DragQueryFile(drop, 0xFFFFFFFF, nullptr, 0);
-        for (UINT i = 0; i < n; ++i)
-        {
+        for (UINT i = 0; i < n; ++i) {
             wchar_t path[MAX_PATH];
             ::DragQueryFile(drop, i, path, MAX_PATH);
             files.push_back(path);
@@ -362,7 +364,8 @@ TEST(DropFiles, OnlyWindowsThatAcceptFilesGetTheirPaths)
     CDropWnd w;
     ASSERT_TRUE(w.CreatePopup(CRect(0, 0, 100, 100), nullptr, WS_POPUP | WS_VISIBLE));
     QMimeData data;
-    data.setUrls({QUrl::fromLocalFile(QStringLiteral("/tmp/a b.mdv")), QUrl::fromLocalFile(QStringLiteral("/tmp/c.mp4"))});
+    data.setUrls({QUrl::fromLocalFile(QStringLiteral("/tmp/a b.mdv")),
+                  QUrl::fromLocalFile(QStringLiteral("/tmp/c.mp4"))});
     // A drop follows the drag's entry, as the windowing system delivers them.
     auto dropOn = [&] {
         QWidget* widget = vantor::win::Lookup(w.m_hWnd)->widget;

@@ -93,9 +93,13 @@ TEST(SystemValues, ClassicDefaultsAndScreenGeometry)
         int index;
         DWORD color;
     };
-    const Case colors[] = {{COLOR_WINDOW, RGB(255, 255, 255)}, {COLOR_WINDOWTEXT, RGB(0, 0, 0)},
-                           {COLOR_BTNFACE, RGB(240, 240, 240)}, {COLOR_HIGHLIGHT, RGB(51, 153, 255)},
-                           {COLOR_GRAYTEXT, RGB(109, 109, 109)}, {-1, 0}, {999, 0}};
+    const Case colors[] = {{COLOR_WINDOW, RGB(255, 255, 255)},
+                           {COLOR_WINDOWTEXT, RGB(0, 0, 0)},
+                           {COLOR_BTNFACE, RGB(240, 240, 240)},
+                           {COLOR_HIGHLIGHT, RGB(51, 153, 255)},
+                           {COLOR_GRAYTEXT, RGB(109, 109, 109)},
+                           {-1, 0},
+                           {999, 0}};
     for (const Case& c : colors)
         EXPECT_EQ(GetSysColor(c.index), c.color) << c.index;
     RECT work{};

@@ -98,8 +98,7 @@ TEST(Menu, LoadsFromTheResourceTableWithItsStates)
     HMENU viaWindow = ::LoadMenu(nullptr, MAKEINTRESOURCE(kMenuId));
     ASSERT_NE(viaWindow, nullptr);
     EXPECT_NE(viaWindow, viaClass.m_hMenu); // each load is a menu of its own
-    for (HMENU bar : {viaClass.m_hMenu, viaWindow})
-    {
+    for (HMENU bar : {viaClass.m_hMenu, viaWindow}) {
         ASSERT_EQ(GetMenuItemCount(bar), 1);
         HMENU drop = GetSubMenu(bar, 0);
         ASSERT_NE(drop, nullptr);
@@ -157,7 +156,8 @@ TEST(Menu, ItemsCanBeBuiltCheckedAndEnabled)
     EXPECT_EQ(menu.EnableMenuItem(13, MF_ENABLED), static_cast<UINT>(MF_GRAYED));
     EXPECT_EQ(menu.GetMenuState(13, MF_BYCOMMAND) & (MF_GRAYED | MF_DISABLED), 0u);
     EXPECT_EQ(menu.CheckMenuItem(99, MF_CHECKED), 0xFFFFFFFFu);
-    EXPECT_EQ(menu.EnableMenuItem(21, MF_GRAYED | MF_BYCOMMAND), static_cast<UINT>(MF_ENABLED)); // in the submenu
+    EXPECT_EQ(menu.EnableMenuItem(21, MF_GRAYED | MF_BYCOMMAND),
+              static_cast<UINT>(MF_ENABLED)); // in the submenu
 
     CString text;
     EXPECT_EQ(menu.GetMenuString(0, text, MF_BYPOSITION), 3);
@@ -187,8 +187,7 @@ TEST_F(MenuTrack, KeysChooseACommandOrNone)
         {"escape", {VK_DOWN, VK_ESCAPE}, 0},
         {"nothing pressed", {}, 0},
     };
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         MenuDriver driver{c.keys};
         EXPECT_EQ(Track(driver, TPM_LEFTALIGN | TPM_RETURNCMD | TPM_NONOTIFY), c.expected) << c.name;
         EXPECT_TRUE(driver.opened) << c.name;
@@ -256,12 +255,12 @@ TEST_F(MenuTrack, DisabledItemsCannotBeChosen)
         UINT expected;
     };
     for (const Case& c : {Case{"greyed", MF_GRAYED, 0u}, Case{"disabled", MF_DISABLED, 0u},
-                          Case{"enabled again", MF_ENABLED, 77u}})
-    {
+                          Case{"enabled again", MF_ENABLED, 77u}}) {
         only.EnableMenuItem(77, c.enable);
         MenuDriver driver{{VK_DOWN, VK_RETURN}};
         SetPopupMenuHook(&MenuDriver::Hook, &driver);
-        EXPECT_EQ(static_cast<UINT>(only.TrackPopupMenu(TPM_RETURNCMD, 80, 80, &m_owner)), c.expected) << c.name;
+        EXPECT_EQ(static_cast<UINT>(only.TrackPopupMenu(TPM_RETURNCMD, 80, 80, &m_owner)), c.expected)
+            << c.name;
         SetPopupMenuHook(nullptr, nullptr);
     }
 }
@@ -282,8 +281,7 @@ TEST_F(MenuTrack, AlignmentPlacesTheMenuAroundThePoint)
     };
     const int x = 400;
     const int y = 300;
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         MenuDriver driver;
         Track(driver, c.flags | TPM_RETURNCMD, x, y);
         ASSERT_TRUE(driver.opened) << c.name;

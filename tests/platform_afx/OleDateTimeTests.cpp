@@ -69,7 +69,8 @@ TEST(OleDateTime, OutOfRangeFieldsGiveAnInvalidValue)
     };
     for (const Moment& m : bad) {
         COleDateTime t(2020, 1, 1, 0, 0, 0);
-        EXPECT_EQ(t.SetDateTime(m.year, m.month, m.day, m.hour, m.minute, m.second), 1) << m.year << "-" << m.month;
+        EXPECT_EQ(t.SetDateTime(m.year, m.month, m.day, m.hour, m.minute, m.second), 1)
+            << m.year << "-" << m.month;
         EXPECT_EQ(t.GetStatus(), COleDateTime::invalid);
         EXPECT_EQ(t.GetYear(), -1);
         SYSTEMTIME st{};
@@ -115,7 +116,8 @@ TEST(OleDateTime, ArithmeticIsCalendarArithmeticAcrossTheEpoch)
     t -= COleDateTimeSpan(365, 0, 0, 0);
     EXPECT_EQ(Text(t), "2010-03-27 00:00:00");
     EXPECT_EQ(Text(COleDateTime(2024, 2, 28, 12, 0, 0) + COleDateTimeSpan(1.0)), "2024-02-29 12:00:00");
-    EXPECT_EQ((COleDateTime(9999, 12, 31, 12, 0, 0) + COleDateTimeSpan(1.0)).GetStatus(), COleDateTime::invalid);
+    EXPECT_EQ((COleDateTime(9999, 12, 31, 12, 0, 0) + COleDateTimeSpan(1.0)).GetStatus(),
+              COleDateTime::invalid);
 
     COleDateTime none;
     none.SetStatus(COleDateTime::null);
@@ -133,7 +135,8 @@ TEST_F(OleDateTimeLocal, NoDaylightSavingInTheArithmetic)
     const COleDateTime day(2024, 3, 31, 0, 0, 0);
     const COleDateTimeSpan span = COleDateTime(2024, 4, 1, 0, 0, 0) - day;
     EXPECT_DOUBLE_EQ(span.GetTotalSeconds(), 86400.0);
-    EXPECT_EQ(Text(COleDateTime(2024, 3, 31, 1, 30, 0) + COleDateTimeSpan(0, 1, 0, 0)), "2024-03-31 02:30:00");
+    EXPECT_EQ(Text(COleDateTime(2024, 3, 31, 1, 30, 0) + COleDateTimeSpan(0, 1, 0, 0)),
+              "2024-03-31 02:30:00");
     // time_t values are read as the zone's local time.
     EXPECT_EQ(Text(COleDateTime(static_cast<time_t>(1719828000))), "2024-07-01 12:00:00");
     EXPECT_EQ(Text(COleDateTime(static_cast<time_t>(1705316400))), "2024-01-15 12:00:00");

@@ -142,7 +142,8 @@ TEST(Paint, StaticsDrawTheirTextAndBitmapsWithTheParentsColours)
     CStatic text;
     CStatic picture;
     ASSERT_TRUE(text.Create(L"Wide text", WS_CHILD | WS_VISIBLE | SS_LEFT, CRect(4, 4, 100, 24), &host, 1));
-    ASSERT_TRUE(picture.Create(L"", WS_CHILD | WS_VISIBLE | SS_BITMAP | SS_CENTERIMAGE, CRect(110, 4, 150, 44), &host, 2));
+    ASSERT_TRUE(picture.Create(L"", WS_CHILD | WS_VISIBLE | SS_BITMAP | SS_CENTERIMAGE,
+                               CRect(110, 4, 150, 44), &host, 2));
     QImage checker(20, 20, QImage::Format_RGB32);
     checker.fill(QColor(0, 160, 0));
     for (int y = 0; y < 10; ++y)

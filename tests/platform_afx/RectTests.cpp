@@ -17,8 +17,7 @@ TEST(CRect, RightAndBottomEdgesAreExclusive)
     const PtCase cases[] = {
         {{10, 20}, true}, {{29, 39}, true}, {{30, 20}, false}, {{10, 40}, false}, {{9, 25}, false},
     };
-    for (const auto& c : cases)
-    {
+    for (const auto& c : cases) {
         EXPECT_EQ(r.PtInRect(c.pt) != FALSE, c.inside) << c.pt.x << "," << c.pt.y;
         EXPECT_EQ(PtInRect(&r, c.pt) != FALSE, c.inside) << c.pt.x << "," << c.pt.y;
     }
@@ -41,12 +40,16 @@ TEST(CRect, IntersectAndUnion)
 {
     const SetOpCase cases[] = {
         {"overlap", {0, 0, 10, 10}, {5, 5, 15, 15}, {5, 5, 10, 10}, TRUE, {0, 0, 15, 15}},
-        {"touching edges do not intersect", {0, 0, 10, 10}, {10, 0, 20, 10}, {0, 0, 0, 0}, FALSE, {0, 0, 20, 10}},
+        {"touching edges do not intersect",
+         {0, 0, 10, 10},
+         {10, 0, 20, 10},
+         {0, 0, 0, 0},
+         FALSE,
+         {0, 0, 20, 10}},
         {"empty one is ignored by union", {0, 0, 0, 0}, {2, 2, 4, 4}, {0, 0, 0, 0}, FALSE, {2, 2, 4, 4}},
         {"contained", {0, 0, 10, 10}, {2, 3, 4, 5}, {2, 3, 4, 5}, TRUE, {0, 0, 10, 10}},
     };
-    for (const auto& c : cases)
-    {
+    for (const auto& c : cases) {
         CRect i;
         EXPECT_EQ(i.IntersectRect(&c.a, &c.b), c.intersectResult) << c.name;
         EXPECT_EQ(i, CRect(c.intersect)) << c.name;

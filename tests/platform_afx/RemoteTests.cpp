@@ -17,7 +17,8 @@ TEST(RemoteWindows, ASecondProcessFindsTheWindowAndPostsToIt)
     probe.start(QStringLiteral(VANTOR_PROBE_EXE), {QString::fromStdString(out)});
     ASSERT_TRUE(probe.waitForStarted(20000));
     HWND found = nullptr;
-    ASSERT_TRUE(PumpUntil([&] { return (found = ::FindWindowW(L"remoteprobe", nullptr)) != nullptr; }, 20000));
+    ASSERT_TRUE(
+        PumpUntil([&] { return (found = ::FindWindowW(L"remoteprobe", nullptr)) != nullptr; }, 20000));
     EXPECT_TRUE(::IsWindow(found));
     EXPECT_EQ(::FindWindowW(L"RemoteProbe", L"another title"), nullptr);
     EXPECT_TRUE(::PostMessage(found, WM_APP + 7, 1234, -5));

@@ -29,18 +29,20 @@ protected:
     void Install(int exitCode)
     {
         const char* path = std::getenv("PATH");
-        if (!m_saved)
-        {
+        if (!m_saved) {
             m_hadPath = path != nullptr;
             m_oldPath = path ? path : "";
             m_saved = true;
         }
         const std::string bin = m_dir.Child("bin");
         WriteFile(bin + "/xdg-open", "#!/bin/sh\n"
-                                     "log='" + Log() + "'\n"
-                                     "echo \"$#\" >> \"$log\"\n"
-                                     "for a in \"$@\"; do printf '%s\\n' \"$a\" >> \"$log\"; done\n"
-                                     "exit " + std::to_string(exitCode) + "\n");
+                                     "log='" +
+                                         Log() +
+                                         "'\n"
+                                         "echo \"$#\" >> \"$log\"\n"
+                                         "for a in \"$@\"; do printf '%s\\n' \"$a\" >> \"$log\"; done\n"
+                                         "exit " +
+                                         std::to_string(exitCode) + "\n");
         chmod((bin + "/xdg-open").c_str(), 0755);
         setenv("PATH", (bin + ":" + m_oldPath).c_str(), 1);
     }
@@ -50,8 +52,7 @@ protected:
         std::vector<std::string> lines;
         std::string all = ReadFile(Log());
         size_t at = 0;
-        while (at < all.size())
-        {
+        while (at < all.size()) {
             const size_t end = all.find('\n', at);
             lines.push_back(all.substr(at, end - at));
             at = end == std::string::npos ? all.size() : end + 1;
@@ -88,8 +89,7 @@ TEST_F(StubOpener, TheOpenerGetsTheTargetAsOneArgument)
          clips + "/a \"b\" 'c'.txt"},
     };
     size_t seen = 0;
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         SHELLEXECUTEINFOW info{};
         info.cbSize = sizeof(info);
         info.fMask = SEE_MASK_FLAG_NO_UI;
@@ -105,8 +105,8 @@ TEST_F(StubOpener, TheOpenerGetsTheTargetAsOneArgument)
         EXPECT_EQ(lines[seen + 1], c.expected) << c.name;
         seen = lines.size();
     }
-    EXPECT_GT(reinterpret_cast<INT_PTR>(::ShellExecuteW(nullptr, L"open", L"https://example.org/", nullptr, nullptr,
-                                                         SW_SHOWNORMAL)),
+    EXPECT_GT(reinterpret_cast<INT_PTR>(::ShellExecuteW(nullptr, L"open", L"https://example.org/", nullptr,
+                                                        nullptr, SW_SHOWNORMAL)),
               32);
 }
 
@@ -132,8 +132,7 @@ TEST_F(StubOpener, NothingToOpenOrNoOpenerIsAnError)
         {"no application", 3, L"open", L"https://example.org/", ERROR_NO_ASSOCIATION, SE_ERR_NOASSOC, true},
         {"opener failed", 4, L"open", L"https://example.org/", ERROR_NO_ASSOCIATION, SE_ERR_NOASSOC, true},
     };
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         std::filesystem::remove(Log());
         Install(c.stubExit);
         SHELLEXECUTEINFOW info{};
@@ -148,8 +147,8 @@ TEST_F(StubOpener, NothingToOpenOrNoOpenerIsAnError)
     }
     // No opener on the path at all.
     setenv("PATH", m_dir.Child("empty-bin").c_str(), 1);
-    EXPECT_EQ(reinterpret_cast<INT_PTR>(::ShellExecuteW(nullptr, nullptr, L"https://example.org/", nullptr, nullptr,
-                                                         SW_SHOW)),
+    EXPECT_EQ(reinterpret_cast<INT_PTR>(
+                  ::ShellExecuteW(nullptr, nullptr, L"https://example.org/", nullptr, nullptr, SW_SHOW)),
               SE_ERR_NOASSOC);
     SHELLEXECUTEINFOW small{};
     small.cbSize = 4;

@@ -70,8 +70,7 @@ TEST(Sound, FilesThatAreNoPlayableWavFail)
         {"odd sample size", "odd_bits.wav", SND_FILENAME | SND_ASYNC},
         {"a folder", "", SND_FILENAME | SND_SYNC},
     };
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         const std::wstring path = std::filesystem::path(dir.Child(c.file)).wstring();
         EXPECT_FALSE(::PlaySound(path.c_str(), nullptr, c.flags)) << c.name;
     }
@@ -88,9 +87,9 @@ TEST(Sound, AGoodWavPlaysOrFailsCleanlyAndCanBeStopped)
     const std::wstring path = std::filesystem::path(file).wstring();
     RegisterSoundResource(9502, path.c_str());
     // With or without an audio device: no hang, no crash, and the stop always works.
-    for (DWORD flags : {DWORD(SND_FILENAME | SND_SYNC), DWORD(SND_FILENAME | SND_ASYNC | SND_NODEFAULT | SND_NOWAIT),
-                        DWORD(SND_RESOURCE | SND_ASYNC), DWORD(SND_FILENAME | SND_ASYNC | SND_LOOP)})
-    {
+    for (DWORD flags :
+         {DWORD(SND_FILENAME | SND_SYNC), DWORD(SND_FILENAME | SND_ASYNC | SND_NODEFAULT | SND_NOWAIT),
+          DWORD(SND_RESOURCE | SND_ASYNC), DWORD(SND_FILENAME | SND_ASYNC | SND_LOOP)}) {
         const BOOL played = flags & SND_RESOURCE ? ::PlaySound(MAKEINTRESOURCE(9502), nullptr, flags)
                                                  : ::PlaySound(path.c_str(), nullptr, flags);
         EXPECT_TRUE(played == TRUE || played == FALSE) << flags;

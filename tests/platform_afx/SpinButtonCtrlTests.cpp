@@ -192,8 +192,8 @@ TEST(SpinButtonCtrl, BuddyPlacementAndAutoBuddy)
 
     // A control made with UDS_AUTOBUDDY takes the window made before it.
     CSpinButtonCtrl autoSpin;
-    ASSERT_TRUE(autoSpin.Create(WS_CHILD | WS_VISIBLE | UDS_AUTOBUDDY | UDS_SETBUDDYINT, CRect(200, 10, 216, 34),
-                                &f.host, 73));
+    ASSERT_TRUE(autoSpin.Create(WS_CHILD | WS_VISIBLE | UDS_AUTOBUDDY | UDS_SETBUDDYINT,
+                                CRect(200, 10, 216, 34), &f.host, 73));
     EXPECT_EQ(autoSpin.GetBuddy(), &f.spin);
     CEdit other;
     ASSERT_TRUE(other.Create(WS_CHILD | WS_VISIBLE, CRect(10, 50, 60, 70), &f.host, 74));

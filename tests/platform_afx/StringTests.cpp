@@ -122,9 +122,11 @@ TEST(CString, TokenizeSkipsEmptyFields)
 
 TEST(CString, NarrowTextIsUtf8)
 {
-    const CString s("Stra\xc3\x9f" "e");
+    const CString s("Stra\xc3\x9f"
+                    "e");
     EXPECT_EQ(s, L"Stra\u00dfe");
-    EXPECT_EQ(s.ToUtf8(), "Stra\xc3\x9f" "e");
+    EXPECT_EQ(s.ToUtf8(), "Stra\xc3\x9f"
+                          "e");
     EXPECT_EQ(CString(static_cast<const wchar_t*>(nullptr)), L"");
 }
 } // namespace

@@ -54,28 +54,24 @@ public:
 
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
     {
-        if (message == WM_NOTIFY)
-        {
+        if (message == WM_NOTIFY) {
             const auto* header = reinterpret_cast<const NMHDR*>(lParam);
             Note note{header->code, 0, nullptr, nullptr};
-            if (header->code == TVN_SELCHANGED || header->code == TVN_ITEMEXPANDED || header->code == TVN_DELETEITEM ||
-                header->code == TVN_BEGINDRAG)
-            {
+            if (header->code == TVN_SELCHANGED || header->code == TVN_ITEMEXPANDED ||
+                header->code == TVN_DELETEITEM || header->code == TVN_BEGINDRAG) {
                 const auto* nm = reinterpret_cast<const NMTREEVIEW*>(lParam);
                 note = Note{header->code, nm->action, nm->itemOld.hItem, nm->itemNew.hItem};
             }
-            if (header->code == NM_CUSTOMDRAW)
-            {
+            if (header->code == NM_CUSTOMDRAW) {
                 const auto* cd = reinterpret_cast<const NMTVCUSTOMDRAW*>(lParam);
-                draws.push_back(Draw{cd->nmcd.dwDrawStage, reinterpret_cast<HTREEITEM>(cd->nmcd.dwItemSpec), cd->nmcd.rc,
-                                     cd->nmcd.uItemState, cd->nmcd.hdc != nullptr});
+                draws.push_back(Draw{cd->nmcd.dwDrawStage, reinterpret_cast<HTREEITEM>(cd->nmcd.dwItemSpec),
+                                     cd->nmcd.rc, cd->nmcd.uItemState, cd->nmcd.hdc != nullptr});
                 return cd->nmcd.dwDrawStage == CDDS_PREPAINT ? prePaintAnswer : CDRF_DODEFAULT;
             }
             notes.push_back(note);
             if (header->code == NM_CLICK)
                 return clickAnswer;
-            if (header->code == TVN_BEGINLABELEDIT || header->code == TVN_ENDLABELEDIT)
-            {
+            if (header->code == TVN_BEGINLABELEDIT || header->code == TVN_ENDLABELEDIT) {
                 const auto* info = reinterpret_cast<const NMTVDISPINFO*>(lParam);
                 const bool end = header->code == TVN_ENDLABELEDIT;
                 edits.push_back(Edit{header->code, info->item.hItem,
@@ -129,11 +125,10 @@ struct TreeFixture : ::testing::Test
         CRect row;
         EXPECT_TRUE(tree.GetItemRect(item, &row, FALSE));
         int left = -1, right = -1;
-        for (int x = row.left; x < row.right; ++x)
-        {
+        for (int x = row.left; x < row.right; ++x) {
             UINT flags = 0;
-            if (tree.HitTest(CPoint(x, row.CenterPoint().y), &flags) == item && flags == TVHT_ONITEMSTATEICON)
-            {
+            if (tree.HitTest(CPoint(x, row.CenterPoint().y), &flags) == item &&
+                flags == TVHT_ONITEMSTATEICON) {
                 if (left < 0)
                     left = x;
                 right = x;
@@ -165,10 +160,10 @@ TEST_F(TreeFixture, ItemsKeepTheirPlaceTextAndData)
         const wchar_t* text;
     };
     // Bravo first, Charlie sorted in after it, Zulu right after Speed.
-    const Case order[] = {{top, L"Bravo"}, {sorted, L"Charlie"}, {first, L"Speed"}, {after, L"Zulu"}, {second, L"Input 1"}};
+    const Case order[] = {
+        {top, L"Bravo"}, {sorted, L"Charlie"}, {first, L"Speed"}, {after, L"Zulu"}, {second, L"Input 1"}};
     HTREEITEM walk = tree.GetChildItem(root);
-    for (const Case& c : order)
-    {
+    for (const Case& c : order) {
         ASSERT_EQ(walk, c.item) << (&c - order);
         EXPECT_EQ(tree.GetItemText(walk), c.text);
         EXPECT_EQ(tree.GetParentItem(walk), root);
@@ -231,8 +226,7 @@ TEST_F(TreeFixture, HitTestNamesThePartUnderThePoint)
         {"below the last row", CPoint(label.CenterPoint().x, client.bottom - 3), nullptr, TVHT_NOWHERE},
         {"above the window", CPoint(20, -5), nullptr, TVHT_ABOVE},
     };
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         UINT flags = 0;
         EXPECT_EQ(tree.HitTest(c.at, &flags), c.item) << c.name;
         EXPECT_EQ(flags, c.flags) << c.name;
@@ -279,8 +273,7 @@ TEST_F(TreeFixture, ClicksSelectExpandAndToggleThroughNotifications)
     ASSERT_TRUE(tree.GetItemRect(root, &rootLabel, FALSE));
     UINT flags = 0;
     CPoint button;
-    for (int x = rootLabel.left; x < rootLabel.right && flags != TVHT_ONITEMBUTTON; ++x)
-    {
+    for (int x = rootLabel.left; x < rootLabel.right && flags != TVHT_ONITEMBUTTON; ++x) {
         button = CPoint(x, rootLabel.CenterPoint().y);
         tree.HitTest(button, &flags);
     }
@@ -297,8 +290,7 @@ TEST_F(TreeFixture, ClicksSelectExpandAndToggleThroughNotifications)
 
 TEST_F(TreeFixture, DraggingAnItemAsksTheParentOnceUnlessDisabled)
 {
-    for (const DWORD style : {DWORD(0), DWORD(TVS_DISABLEDRAGDROP)})
-    {
+    for (const DWORD style : {DWORD(0), DWORD(TVS_DISABLEDRAGDROP)}) {
         parent.DestroyWindow();
         Make(TVS_HASBUTTONS | style);
         const CPoint from = LabelCentre(first);
@@ -308,14 +300,14 @@ TEST_F(TreeFixture, DraggingAnItemAsksTheParentOnceUnlessDisabled)
         MouseRelease(tree.m_hWnd, QPoint(from.x + 30, from.y + 30));
         int drags = 0;
         for (const auto& n : parent.notes)
-            if (n.code == TVN_BEGINDRAG)
-            {
+            if (n.code == TVN_BEGINDRAG) {
                 ++drags;
                 EXPECT_EQ(n.newItem, first);
             }
         EXPECT_EQ(drags, style ? 0 : 1) << style;
         // A drag is no click.
-        EXPECT_EQ(std::count_if(parent.notes.begin(), parent.notes.end(), [](const auto& n) { return n.code == NM_CLICK; }),
+        EXPECT_EQ(std::count_if(parent.notes.begin(), parent.notes.end(),
+                                [](const auto& n) { return n.code == NM_CLICK; }),
                   style ? 1 : 0);
     }
 }
@@ -325,16 +317,14 @@ TEST_F(TreeFixture, CustomDrawAsksPerItemOnlyWhenThePrePaintAnswerSaysSo)
     Make(TVS_HASBUTTONS | TVS_LINESATROOT);
     tree.SelectItem(second);
     QWidget* w = vantor::win::Lookup(tree.m_hWnd)->widget;
-    for (const LRESULT answer : {LRESULT(CDRF_DODEFAULT), LRESULT(CDRF_NOTIFYITEMDRAW)})
-    {
+    for (const LRESULT answer : {LRESULT(CDRF_DODEFAULT), LRESULT(CDRF_NOTIFYITEMDRAW)}) {
         parent.prePaintAnswer = answer;
         parent.draws.clear();
         w->grab();
         ASSERT_FALSE(parent.draws.empty());
         EXPECT_EQ(parent.draws[0].stage, static_cast<DWORD>(CDDS_PREPAINT));
         std::vector<HTREEITEM> items;
-        for (const auto& d : parent.draws)
-        {
+        for (const auto& d : parent.draws) {
             if (d.stage != CDDS_ITEMPREPAINT)
                 continue;
             items.push_back(d.item);
@@ -395,8 +385,7 @@ TEST_F(TreeFixture, LabelEditEndsAsTheKeysAndTheParentSay)
         {"ended now, cancelled", End::NowCancel, TRUE, L"<null>", L"Speed"},
         {"focus elsewhere keeps the text", End::FocusLost, TRUE, L"Speedx", L"Speedx"},
     };
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         tree.SetItemText(first, L"Speed");
         tree.SelectItem(root);
         parent.edits.clear();
@@ -414,13 +403,22 @@ TEST_F(TreeFixture, LabelEditEndsAsTheKeysAndTheParentSay)
         ::SendMessage(editor, EM_SETSEL, 5, 5);
         KeyPress(editor, Qt::Key_X, QStringLiteral("x"));
         KeyRelease(editor, Qt::Key_X);
-        switch (c.end)
-        {
-        case End::Enter: KeyPress(editor, Qt::Key_Return, QStringLiteral("\r")); break;
-        case End::Escape: KeyPress(editor, Qt::Key_Escape, QString(QChar(0x1B))); break;
-        case End::Now: EXPECT_TRUE(tree.EndEditLabelNow(FALSE)); break;
-        case End::NowCancel: EXPECT_TRUE(tree.EndEditLabelNow(TRUE)); break;
-        case End::FocusLost: parent.SetFocus(); break;
+        switch (c.end) {
+        case End::Enter:
+            KeyPress(editor, Qt::Key_Return, QStringLiteral("\r"));
+            break;
+        case End::Escape:
+            KeyPress(editor, Qt::Key_Escape, QString(QChar(0x1B)));
+            break;
+        case End::Now:
+            EXPECT_TRUE(tree.EndEditLabelNow(FALSE));
+            break;
+        case End::NowCancel:
+            EXPECT_TRUE(tree.EndEditLabelNow(TRUE));
+            break;
+        case End::FocusLost:
+            parent.SetFocus();
+            break;
         }
         ASSERT_EQ(parent.edits.size(), 2u) << c.name;
         EXPECT_EQ(parent.edits[0].code, static_cast<UINT>(TVN_BEGINLABELEDIT)) << c.name;
@@ -472,8 +470,7 @@ TEST_F(TreeFixture, ClickOnTheSelectedLabelOrF2StartsAnEdit)
         {"F2", TVS_EDITLABELS, true, false, true, true},
         {"F2 without editable labels", 0, true, false, true, false},
     };
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         if (parent.m_hWnd)
             parent.DestroyWindow();
         parent.edits.clear();
@@ -484,20 +481,18 @@ TEST_F(TreeFixture, ClickOnTheSelectedLabelOrF2StartsAnEdit)
         const CPoint at = LabelCentre(first);
         if (c.f2)
             KeyPress(tree.m_hWnd, Qt::Key_F2);
-        else if (c.doubleClick)
-        {
+        else if (c.doubleClick) {
             Click(at);
             MouseDoubleClick(tree.m_hWnd, QPoint(at.x, at.y));
             MouseRelease(tree.m_hWnd, QPoint(at.x, at.y));
-        }
-        else
+        } else
             Click(at);
         // Long enough for a pending edit to begin.
-        PumpUntil([&] { return tree.GetEditControl() != nullptr; }, 2 * QApplication::doubleClickInterval() + 500);
+        PumpUntil([&] { return tree.GetEditControl() != nullptr; },
+                  2 * QApplication::doubleClickInterval() + 500);
         EXPECT_EQ(tree.GetEditControl() != nullptr, c.edits) << c.name;
         EXPECT_EQ(tree.GetSelectedItem(), first) << c.name;
-        if (c.edits)
-        {
+        if (c.edits) {
             ASSERT_FALSE(parent.edits.empty()) << c.name;
             EXPECT_EQ(parent.edits[0].item, first) << c.name;
             tree.EndEditLabelNow(TRUE);
@@ -505,7 +500,10 @@ TEST_F(TreeFixture, ClickOnTheSelectedLabelOrF2StartsAnEdit)
     }
 }
 
-int CALLBACK ByDataDescending(LPARAM a, LPARAM b, LPARAM sign) { return static_cast<int>((b - a) * sign); }
+int CALLBACK ByDataDescending(LPARAM a, LPARAM b, LPARAM sign)
+{
+    return static_cast<int>((b - a) * sign);
+}
 
 TEST_F(TreeFixture, SortingKeepsHandlesExpansionAndSelection)
 {
@@ -524,7 +522,8 @@ TEST_F(TreeFixture, SortingKeepsHandlesExpansionAndSelection)
 
     auto children = [&](HTREEITEM of) {
         std::vector<HTREEITEM> out;
-        for (HTREEITEM c = of == TVI_ROOT ? tree.GetRootItem() : tree.GetChildItem(of); c; c = tree.GetNextSiblingItem(c))
+        for (HTREEITEM c = of == TVI_ROOT ? tree.GetRootItem() : tree.GetChildItem(of); c;
+             c = tree.GetNextSiblingItem(c))
             out.push_back(c);
         return out;
     };

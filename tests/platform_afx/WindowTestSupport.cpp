@@ -42,8 +42,8 @@ void MouseAt(HWND hwnd, QPoint client, int type, Qt::MouseButton button, Qt::Mou
     POINT origin{0, 0};
     ::ClientToScreen(hwnd, &origin);
     const QPointF global(origin.x + client.x(), origin.y + client.y());
-    QMouseEvent event(static_cast<QEvent::Type>(type), QPointF(client), QPointF(client), global, button, buttons,
-                      mods);
+    QMouseEvent event(static_cast<QEvent::Type>(type), QPointF(client), QPointF(client), global, button,
+                      buttons, mods);
     QApplication::sendEvent(w, &event);
 }
 
@@ -79,8 +79,7 @@ void MouseDoubleClick(HWND hwnd, QPoint client)
 
 void KeyPress(HWND hwnd, int qtKey, const QString& text, Qt::KeyboardModifiers mods)
 {
-    if (QWidget* w = WidgetOf(hwnd))
-    {
+    if (QWidget* w = WidgetOf(hwnd)) {
         QKeyEvent event(QEvent::KeyPress, qtKey, mods, text);
         QApplication::sendEvent(w, &event);
     }
@@ -88,8 +87,7 @@ void KeyPress(HWND hwnd, int qtKey, const QString& text, Qt::KeyboardModifiers m
 
 void KeyRelease(HWND hwnd, int qtKey, Qt::KeyboardModifiers mods)
 {
-    if (QWidget* w = WidgetOf(hwnd))
-    {
+    if (QWidget* w = WidgetOf(hwnd)) {
         QKeyEvent event(QEvent::KeyRelease, qtKey, mods);
         QApplication::sendEvent(w, &event);
     }
@@ -139,30 +137,51 @@ BOOL CRecordWnd::PreTranslateMessage(MSG* pMsg)
 
 std::string MessageName(UINT message)
 {
-    switch (message)
-    {
-    case WM_CREATE: return "CREATE";
-    case WM_NCCREATE: return "NCCREATE";
-    case WM_DESTROY: return "DESTROY";
-    case WM_NCDESTROY: return "NCDESTROY";
-    case WM_SIZE: return "SIZE";
-    case WM_MOVE: return "MOVE";
-    case WM_SHOWWINDOW: return "SHOWWINDOW";
-    case WM_GETMINMAXINFO: return "GETMINMAXINFO";
-    case WM_PARENTNOTIFY: return "PARENTNOTIFY";
-    case WM_TIMER: return "TIMER";
-    case WM_KEYDOWN: return "KEYDOWN";
-    case WM_KEYUP: return "KEYUP";
-    case WM_CHAR: return "CHAR";
-    case WM_LBUTTONDOWN: return "LBUTTONDOWN";
-    case WM_LBUTTONUP: return "LBUTTONUP";
-    case WM_MOUSEMOVE: return "MOUSEMOVE";
-    case WM_CAPTURECHANGED: return "CAPTURECHANGED";
-    case WM_CANCELMODE: return "CANCELMODE";
-    case WM_USER: return "USER";
-    case WM_USER + 1: return "USER+1";
-    case WM_USER + 2: return "USER+2";
-    default: return std::to_string(message);
+    switch (message) {
+    case WM_CREATE:
+        return "CREATE";
+    case WM_NCCREATE:
+        return "NCCREATE";
+    case WM_DESTROY:
+        return "DESTROY";
+    case WM_NCDESTROY:
+        return "NCDESTROY";
+    case WM_SIZE:
+        return "SIZE";
+    case WM_MOVE:
+        return "MOVE";
+    case WM_SHOWWINDOW:
+        return "SHOWWINDOW";
+    case WM_GETMINMAXINFO:
+        return "GETMINMAXINFO";
+    case WM_PARENTNOTIFY:
+        return "PARENTNOTIFY";
+    case WM_TIMER:
+        return "TIMER";
+    case WM_KEYDOWN:
+        return "KEYDOWN";
+    case WM_KEYUP:
+        return "KEYUP";
+    case WM_CHAR:
+        return "CHAR";
+    case WM_LBUTTONDOWN:
+        return "LBUTTONDOWN";
+    case WM_LBUTTONUP:
+        return "LBUTTONUP";
+    case WM_MOUSEMOVE:
+        return "MOUSEMOVE";
+    case WM_CAPTURECHANGED:
+        return "CAPTURECHANGED";
+    case WM_CANCELMODE:
+        return "CANCELMODE";
+    case WM_USER:
+        return "USER";
+    case WM_USER + 1:
+        return "USER+1";
+    case WM_USER + 2:
+        return "USER+2";
+    default:
+        return std::to_string(message);
     }
 }
 } // namespace vantor::test

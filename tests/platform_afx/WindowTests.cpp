@@ -8,10 +8,10 @@
 #include "platform/win/WinThread.h"
 
 using vantor::test::CRecordWnd;
-using vantor::test::PumpFor;
-using vantor::test::PumpUntil;
 using vantor::test::MousePress;
 using vantor::test::MouseRelease;
+using vantor::test::PumpFor;
+using vantor::test::PumpUntil;
 
 namespace
 {
@@ -22,9 +22,9 @@ TEST(WindowLife, CreateSizeAndDestroyInOrder)
     Journal journal;
     CRecordWnd parent;
     CRecordWnd child;
-    const std::vector<UINT> watch{WM_NCCREATE, WM_CREATE, WM_SIZE, WM_MOVE, WM_SHOWWINDOW, WM_DESTROY, WM_NCDESTROY, WM_PARENTNOTIFY};
-    for (CRecordWnd* w : {&parent, &child})
-    {
+    const std::vector<UINT> watch{WM_NCCREATE,   WM_CREATE,  WM_SIZE,      WM_MOVE,
+                                  WM_SHOWWINDOW, WM_DESTROY, WM_NCDESTROY, WM_PARENTNOTIFY};
+    for (CRecordWnd* w : {&parent, &child}) {
         w->journal = &journal;
         w->journalled = watch;
     }
@@ -38,8 +38,8 @@ TEST(WindowLife, CreateSizeAndDestroyInOrder)
     EXPECT_EQ(parent.GetDlgItem(7), &child);
     EXPECT_EQ(child.GetParent(), &parent);
 
-    const Journal created{"parent:NCCREATE", "parent:CREATE", "parent:SIZE", "parent:MOVE",
-                          "child:NCCREATE",  "child:CREATE",  "child:SIZE",  "child:MOVE",
+    const Journal created{"parent:NCCREATE",     "parent:CREATE",    "parent:SIZE",       "parent:MOVE",
+                          "child:NCCREATE",      "child:CREATE",     "child:SIZE",        "child:MOVE",
                           "parent:PARENTNOTIFY", "child:SHOWWINDOW", "parent:SHOWWINDOW", "parent:SIZE"};
     EXPECT_EQ(journal, created);
     const auto* size = parent.Last(WM_SIZE);
@@ -99,12 +99,10 @@ TEST(WindowLife, ShowStatesReportTheirSizeType)
                           {SW_MAXIMIZE, SIZE_MAXIMIZED, TRUE},
                           {SW_RESTORE, SIZE_RESTORED, FALSE},
                           {SW_MINIMIZE, SIZE_MINIMIZED, FALSE}};
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         w.seen.clear();
         w.ShowWindow(c.cmd);
-        if (c.cmd != SW_SHOW)
-        {
+        if (c.cmd != SW_SHOW) {
             const auto* size = w.Last(WM_SIZE);
             ASSERT_NE(size, nullptr) << c.cmd;
             EXPECT_EQ(size->wParam, c.type) << c.cmd;
@@ -171,14 +169,17 @@ TEST(Messages, WorkerSendMessageWhileTheUiThreadWaitsForIt)
         LRESULT result;
         BOOL posted;
     } job{w.m_hWnd, -1, FALSE};
-    HANDLE thread = ::CreateThread(nullptr, 0, [](LPVOID p) -> DWORD {
-        auto* j = static_cast<Job*>(p);
-        // A sent message runs on the UI thread; its result comes back here.
-        ::SendMessage(j->hwnd, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"from worker"));
-        j->result = ::SendMessage(j->hwnd, WM_GETTEXTLENGTH, 0, 0);
-        j->posted = ::PostMessage(j->hwnd, WM_USER, 5, 6);
-        return 0;
-    }, &job, 0, nullptr);
+    HANDLE thread = ::CreateThread(
+        nullptr, 0,
+        [](LPVOID p) -> DWORD {
+            auto* j = static_cast<Job*>(p);
+            // A sent message runs on the UI thread; its result comes back here.
+            ::SendMessage(j->hwnd, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"from worker"));
+            j->result = ::SendMessage(j->hwnd, WM_GETTEXTLENGTH, 0, 0);
+            j->posted = ::PostMessage(j->hwnd, WM_USER, 5, 6);
+            return 0;
+        },
+        &job, 0, nullptr);
     ASSERT_NE(thread, nullptr);
     // The UI thread blocks on the worker without pumping its loop.
     EXPECT_EQ(::WaitForSingleObject(thread, 20000), WAIT_OBJECT_0);

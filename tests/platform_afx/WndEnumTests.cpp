@@ -16,7 +16,7 @@ HWND MakeWindow(DWORD style, HWND parent)
 struct Walk
 {
     std::vector<HWND> seen;
-    HWND stopAt = nullptr;    // returns FALSE after this one
+    HWND stopAt = nullptr; // returns FALSE after this one
     HWND destroyOnFirst = nullptr;
     int deadSeen = 0; // callbacks given a window that no longer exists
 };
@@ -27,8 +27,7 @@ BOOL CALLBACK Record(HWND hwnd, LPARAM lParam)
     walk->seen.push_back(hwnd);
     if (!::IsWindow(hwnd))
         ++walk->deadSeen;
-    if (walk->destroyOnFirst)
-    {
+    if (walk->destroyOnFirst) {
         ::DestroyWindow(walk->destroyOnFirst);
         walk->destroyOnFirst = nullptr;
     }

@@ -28,8 +28,14 @@ std::wstring Wide(const std::string& s)
 std::string Bmp32WithAlpha(int w, int h, QRgb fill, QRgb last)
 {
     std::string out;
-    auto u16 = [&](unsigned v) { out.push_back(char(v & 0xFF)); out.push_back(char(v >> 8 & 0xFF)); };
-    auto u32 = [&](unsigned v) { u16(v & 0xFFFF); u16(v >> 16); };
+    auto u16 = [&](unsigned v) {
+        out.push_back(char(v & 0xFF));
+        out.push_back(char(v >> 8 & 0xFF));
+    };
+    auto u32 = [&](unsigned v) {
+        u16(v & 0xFFFF);
+        u16(v >> 16);
+    };
     const unsigned header = 14 + 124, pixels = unsigned(w * h * 4);
     out += "BM";
     u32(header + pixels);
@@ -65,11 +71,11 @@ TEST(GdiBitmap, LoadImageReadsBmpFilesAsOpaqueDibSections)
     rgb.setPixel(6, 4, qRgb(200, 100, 50));
     ASSERT_TRUE(rgb.save(QString::fromStdString(dir.Child("rgb24.bmp")), "BMP"));
     vantor::test::WriteFile(dir.Child("argb32.bmp"), Bmp32WithAlpha(7, 5, 0x000A141E, 0x40C86432));
-    for (const char* name : {"rgb24.bmp", "argb32.bmp"})
-    {
+    for (const char* name : {"rgb24.bmp", "argb32.bmp"}) {
         std::string path = dir.Child(name);
-        HBITMAP bmp = static_cast<HBITMAP>(LoadImageW(nullptr, Wide(path).c_str(), IMAGE_BITMAP, 0, 0,
-                                                      LR_LOADFROMFILE | LR_CREATEDIBSECTION | LR_DEFAULTSIZE));
+        HBITMAP bmp =
+            static_cast<HBITMAP>(LoadImageW(nullptr, Wide(path).c_str(), IMAGE_BITMAP, 0, 0,
+                                            LR_LOADFROMFILE | LR_CREATEDIBSECTION | LR_DEFAULTSIZE));
         ASSERT_NE(bmp, nullptr) << name;
         BITMAP info{};
         ASSERT_EQ(GetObject(bmp, sizeof info, &info), static_cast<int>(sizeof info));
@@ -101,7 +107,8 @@ TEST(GdiBitmap, LoadImageRefusesWhatIsNotABmpFile)
     vantor::test::WriteFile(dir.Child("cut.bmp"), std::string("BM\x36\x00\x00\x00", 6));
     vantor::test::WriteFile(dir.Child("empty.bmp"), "");
     for (const char* name : {"named.bmp", "cut.bmp", "empty.bmp", "missing.bmp"})
-        EXPECT_EQ(LoadImageW(nullptr, Wide(dir.Child(name)).c_str(), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE), nullptr)
+        EXPECT_EQ(LoadImageW(nullptr, Wide(dir.Child(name)).c_str(), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE),
+                  nullptr)
             << name;
     EXPECT_EQ(LoadImageW(nullptr, nullptr, IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE), nullptr);
 }
@@ -172,8 +179,7 @@ TEST(GdiBitmap, HandlesAndMemorySurfacesWorkFromManyThreads)
             HDC dc = CreateCompatibleDC(nullptr);
             HBITMAP bmp = CreateCompatibleBitmap(dc, 16, 16);
             HGDIOBJ old = SelectObject(dc, bmp);
-            for (int i = 0; i < kRounds; ++i)
-            {
+            for (int i = 0; i < kRounds; ++i) {
                 HBRUSH brush = CreateSolidBrush(colour);
                 HPEN pen = CreatePen(PS_SOLID, 1, colour);
                 RECT r{0, 0, 16, 16};
@@ -186,7 +192,8 @@ TEST(GdiBitmap, HandlesAndMemorySurfacesWorkFromManyThreads)
                 if (GetPixel(dc, 3, 9) != colour)
                     ++failures;
                 SIZE size{};
-                if (!GetTextExtentPoint32W(dc, L"12:34", 5, &size) || size.cx <= 0 || !TextOutW(dc, 0, 0, L"12:34", 5))
+                if (!GetTextExtentPoint32W(dc, L"12:34", 5, &size) || size.cx <= 0 ||
+                    !TextOutW(dc, 0, 0, L"12:34", 5))
                     ++failures;
                 DeleteObject(brush);
                 DeleteObject(pen);

@@ -38,8 +38,7 @@ TEST(GdiBlit, RasterOperationsCombineSourcePatternAndDestination)
         {"whiteness", WHITENESS, [](DWORD, DWORD, DWORD) { return DWORD(0xFFFFFF); }},
     };
     Surface source(8, 8, kSource);
-    for (const RopCase& c : cases)
-    {
+    for (const RopCase& c : cases) {
         Surface dest(12, 12, kDest);
         HBRUSH pattern = CreateSolidBrush(kPattern);
         HGDIOBJ old = SelectObject(dest.Dc(), pattern);

@@ -152,8 +152,7 @@ TEST(CDCTest, PrinterDcPrintsPagesInDevicePixels)
         EXPECT_GT(dc.GetDeviceCaps(HORZRES), 1500) << "a page is thousands of pixels wide at 300 dpi";
         EXPECT_GE(dc.GetDeviceCaps(PHYSICALWIDTH), dc.GetDeviceCaps(HORZRES));
         EXPECT_GT(dc.StartDoc(L"test"), 0);
-        for (int page = 0; page < 2; ++page)
-        {
+        for (int page = 0; page < 2; ++page) {
             EXPECT_GT(dc.StartPage(), 0);
             // A font sized in device pixels: 100 pixels at 300 dpi is a third of an inch.
             LOGFONTW log{};

@@ -31,8 +31,8 @@ struct EdgeCase
 {
     const char* name;
     std::function<void(HDC)> draw;
-    RECT ink;               // what the call covers, right and bottom exclusive
-    POINT inside;           // a pixel that must hold `insideColor`
+    RECT ink;     // what the call covers, right and bottom exclusive
+    POINT inside; // a pixel that must hold `insideColor`
     COLORREF insideColor;
 };
 
@@ -40,24 +40,37 @@ TEST(GdiDraw, RightAndBottomEdgesAreExclusive)
 {
     const RECT r{2, 3, 10, 8};
     const EdgeCase cases[] = {
-        {"fillrect", [&](HDC dc) {
+        {"fillrect",
+         [&](HDC dc) {
              HBRUSH b = CreateSolidBrush(kRed);
              FillRect(dc, &r, b);
              DeleteObject(b);
-         }, r, {9, 7}, kRed},
-        {"framerect", [&](HDC dc) {
+         },
+         r,
+         {9, 7},
+         kRed},
+        {"framerect",
+         [&](HDC dc) {
              HBRUSH b = CreateSolidBrush(kRed);
              FrameRect(dc, &r, b);
              DeleteObject(b);
-         }, r, {3, 4}, kWhite},
-        {"rectangle_pen", [&](HDC dc) {
+         },
+         r,
+         {3, 4},
+         kWhite},
+        {"rectangle_pen",
+         [&](HDC dc) {
              HBRUSH b = CreateSolidBrush(kRed);
              HGDIOBJ old = SelectObject(dc, b);
              Rectangle(dc, r.left, r.top, r.right, r.bottom);
              SelectObject(dc, old);
              DeleteObject(b);
-         }, r, {3, 4}, kRed},
-        {"rectangle_nullpen", [&](HDC dc) {
+         },
+         r,
+         {3, 4},
+         kRed},
+        {"rectangle_nullpen",
+         [&](HDC dc) {
              HBRUSH b = CreateSolidBrush(kRed);
              HGDIOBJ oldBrush = SelectObject(dc, b);
              HGDIOBJ oldPen = SelectObject(dc, GetStockObject(NULL_PEN));
@@ -65,28 +78,48 @@ TEST(GdiDraw, RightAndBottomEdgesAreExclusive)
              SelectObject(dc, oldPen);
              SelectObject(dc, oldBrush);
              DeleteObject(b);
-         }, {2, 3, 9, 7}, {8, 6}, kRed},
+         },
+         {2, 3, 9, 7},
+         {8, 6},
+         kRed},
         {"ellipse", [&](HDC dc) { Ellipse(dc, r.left, r.top, r.right, r.bottom); }, r, {6, 5}, kWhite},
-        {"roundrect", [&](HDC dc) { RoundRect(dc, r.left, r.top, r.right, r.bottom, 4, 4); }, r, {6, 5}, kWhite},
-        {"polygon_nullpen", [&](HDC dc) {
-             const POINT corners[] = {{r.left, r.top}, {r.right, r.top}, {r.right, r.bottom}, {r.left, r.bottom}};
+        {"roundrect",
+         [&](HDC dc) { RoundRect(dc, r.left, r.top, r.right, r.bottom, 4, 4); },
+         r,
+         {6, 5},
+         kWhite},
+        {"polygon_nullpen",
+         [&](HDC dc) {
+             const POINT corners[] = {
+                 {r.left, r.top}, {r.right, r.top}, {r.right, r.bottom}, {r.left, r.bottom}};
              SelectObject(dc, GetStockObject(BLACK_BRUSH));
              SelectObject(dc, GetStockObject(NULL_PEN));
              Polygon(dc, corners, 4);
              SelectObject(dc, GetStockObject(BLACK_PEN));
              SelectObject(dc, GetStockObject(WHITE_BRUSH));
-         }, r, {9, 7}, kBlack},
-        {"polygon_pen", [&](HDC dc) {
-             const POINT corners[] = {{r.left, r.top}, {r.right, r.top}, {r.right, r.bottom}, {r.left, r.bottom}};
+         },
+         r,
+         {9, 7},
+         kBlack},
+        {"polygon_pen",
+         [&](HDC dc) {
+             const POINT corners[] = {
+                 {r.left, r.top}, {r.right, r.top}, {r.right, r.bottom}, {r.left, r.bottom}};
              Polygon(dc, corners, 4);
-         }, {2, 3, 11, 9}, {6, 5}, kWhite},
-        {"patblt", [&](HDC dc) {
+         },
+         {2, 3, 11, 9},
+         {6, 5},
+         kWhite},
+        {"patblt",
+         [&](HDC dc) {
              SelectObject(dc, GetStockObject(BLACK_BRUSH));
              PatBlt(dc, r.left, r.top, r.right - r.left, r.bottom - r.top, PATCOPY);
-         }, r, {9, 7}, kBlack},
+         },
+         r,
+         {9, 7},
+         kBlack},
     };
-    for (const EdgeCase& c : cases)
-    {
+    for (const EdgeCase& c : cases) {
         Surface s(16, 12);
         c.draw(s.Dc());
         s.Save(std::string("edges_") + c.name);
@@ -124,15 +157,14 @@ TEST(GdiDraw, LineToLeavesOutTheLastPixelAndMovesTheCurrentPosition)
         {{1, 1}, {6, 1}, 5}, {{6, 2}, {1, 2}, 5}, {{3, 0}, {3, 9}, 9},
         {{0, 0}, {5, 5}, 5}, {{9, 9}, {1, 5}, 8}, {{4, 4}, {4, 4}, 0},
     };
-    for (const LineCase& c : cases)
-    {
+    for (const LineCase& c : cases) {
         Surface s(12, 12);
         MoveToEx(s.Dc(), c.from.x, c.from.y, nullptr);
         EXPECT_TRUE(LineTo(s.Dc(), c.to.x, c.to.y));
-        EXPECT_EQ(s.Count(kBlack), c.pixels) << c.from.x << "," << c.from.y << " -> " << c.to.x << "," << c.to.y;
+        EXPECT_EQ(s.Count(kBlack), c.pixels)
+            << c.from.x << "," << c.from.y << " -> " << c.to.x << "," << c.to.y;
         EXPECT_EQ(s.At(c.to.x, c.to.y), kWhite);
-        if (c.pixels > 0)
-        {
+        if (c.pixels > 0) {
             EXPECT_EQ(s.At(c.from.x, c.from.y), kBlack);
         }
         POINT at{};
@@ -166,7 +198,8 @@ TEST(GdiDraw, DottedPenInTransparentModeLeavesGaps)
     SetBkColor(s.Dc(), kRed);
     MoveToEx(s.Dc(), 0, 2, nullptr);
     LineTo(s.Dc(), 36, 2);
-    EXPECT_EQ(s.Count(kBlack, 0, 2, 40, 3) + s.Count(kRed, 0, 2, 40, 3), 36) << "gaps take the background colour";
+    EXPECT_EQ(s.Count(kBlack, 0, 2, 40, 3) + s.Count(kRed, 0, 2, 40, 3), 36)
+        << "gaps take the background colour";
     SelectObject(s.Dc(), GetStockObject(BLACK_PEN));
     DeleteObject(dot);
 }
@@ -222,8 +255,7 @@ TEST(GdiDraw, PolygonAlternateLeavesTheOverlapEmpty)
 
 TEST(GdiDraw, GradientsRunFromTheFirstColourToTheSecondBothWays)
 {
-    for (ULONG mode : {GRADIENT_FILL_RECT_V, GRADIENT_FILL_RECT_H})
-    {
+    for (ULONG mode : {GRADIENT_FILL_RECT_V, GRADIENT_FILL_RECT_H}) {
         bool vertical = mode == GRADIENT_FILL_RECT_V;
         Surface s(64, 64);
         TRIVERTEX v[2] = {{4, 4, 0xFF00, 0, 0, 0}, {60, 36, 0, 0, 0xFF00, 0}};
@@ -235,8 +267,7 @@ TEST(GdiDraw, GradientsRunFromTheFirstColourToTheSecondBothWays)
         EXPECT_EQ(s.At(4, 4), kRed);
         int steps = vertical ? 32 : 56;
         int previousRed = 255;
-        for (int i = 1; i < steps; ++i)
-        {
+        for (int i = 1; i < steps; ++i) {
             COLORREF px = vertical ? s.At(10, 4 + i) : s.At(4 + i, 10);
             int red = GetRValue(px);
             EXPECT_LE(red, previousRed) << i;
@@ -322,15 +353,14 @@ TEST(GdiDraw, AngleArcJoinsTheCurrentPositionAndFollowsTheCircle)
     struct Case
     {
         float sweep;
-        POINT onArc;   // 45 degrees along the sweep
-        POINT offArc;  // the mirror image, never drawn
+        POINT onArc;  // 45 degrees along the sweep
+        POINT offArc; // the mirror image, never drawn
         POINT end;
     } cases[] = {
         {90.0f, {27, 13}, {27, 27}, {20, 10}},
         {-90.0f, {27, 27}, {27, 13}, {20, 30}},
     };
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         Surface s(41, 41);
         MoveToEx(s.Dc(), 20, 20, nullptr);
         ASSERT_TRUE(AngleArc(s.Dc(), 20, 20, 10, 0.0f, c.sweep));
@@ -345,8 +375,7 @@ TEST(GdiDraw, AngleArcJoinsTheCurrentPositionAndFollowsTheCircle)
         // Every pixel lies on the joining line or within a pixel of the circle.
         int arcPixels = 0;
         for (int y = 0; y < 41; ++y)
-            for (int x = 0; x < 41; ++x)
-            {
+            for (int x = 0; x < 41; ++x) {
                 if (s.At(x, y) != kBlack || (y == 20 && x >= 20 && x <= 30))
                     continue;
                 const double d = std::hypot(x - 20.0, y - 20.0);

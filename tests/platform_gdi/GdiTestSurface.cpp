@@ -56,8 +56,7 @@ RECT Surface::Ink() const
     RECT r{Image().width(), Image().height(), 0, 0};
     for (int y = 0; y < Image().height(); ++y)
         for (int x = 0; x < Image().width(); ++x)
-            if (At(x, y) != m_background)
-            {
+            if (At(x, y) != m_background) {
                 r.left = std::min<LONG>(r.left, x);
                 r.top = std::min<LONG>(r.top, y);
                 r.right = std::max<LONG>(r.right, x + 1);

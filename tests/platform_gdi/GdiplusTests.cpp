@@ -26,8 +26,8 @@ std::wstring Wide(const std::string& s)
 }
 
 // A 1 x 1 GIF holding one red pixel.
-const unsigned char kGif[] = {'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0x80, 0, 0, 0xFF, 0, 0, 0, 0, 0,
-                              ',', 0, 0, 0, 0, 1, 0, 1, 0, 0, 2, 2, 'D', 1, 0, ';'};
+const unsigned char kGif[] = {'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0x80, 0, 0, 0xFF, 0, 0, 0,  0,
+                              0,   ',', 0,   0,   0,   0,   1, 0, 1, 0, 0,    2, 2, 'D',  1, 0, ';'};
 
 // 40 x 30: left half red, right half blue, with a half-transparent green square at (30,20) in PNG.
 QImage TestPicture(bool alpha)
@@ -70,8 +70,7 @@ int EncoderIndex(const wchar_t* mime, CLSID* clsid)
     if (GetImageEncoders(count, bytes, encoders) != Ok)
         return -1;
     for (UINT i = 0; i < count; ++i)
-        if (std::wcscmp(encoders[i].MimeType, mime) == 0)
-        {
+        if (std::wcscmp(encoders[i].MimeType, mime) == 0) {
             *clsid = encoders[i].Clsid;
             return static_cast<int>(i);
         }
@@ -99,8 +98,7 @@ TEST(Gdiplus, ReadsEveryFormatAndDrawsItOntoADc)
         {"gif", 1, 1, &ImageFormatGIF, RGB(255, 0, 0), 0},
     };
     TempDir dir;
-    for (const FormatCase& c : cases)
-    {
+    for (const FormatCase& c : cases) {
         std::wstring path = Wide(WritePicture(dir, c.format));
         Image image(path.c_str());
         EXPECT_EQ(image.GetLastStatus(), Ok) << c.format;
@@ -140,8 +138,7 @@ TEST(Gdiplus, MissingAndCorruptFilesFailCleanly)
         {"header_only.jpg", std::string("\xFF\xD8\xFF\xE0", 4)},
         {"empty.bmp", std::string()},
     };
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         std::string path = dir.Child(c.name);
         if (!c.content.empty() || std::string(c.name) == "empty.bmp")
             vantor::test::WriteFile(path, c.content);
@@ -199,8 +196,7 @@ TEST(Gdiplus, ScalingIsBilinearUnlessNearestIsAskedFor)
     Bitmap source(2, 1, PixelFormat32bppRGB);
     source.SetPixel(0, 0, Color(0, 0, 0));
     source.SetPixel(1, 0, Color(255, 255, 255));
-    for (InterpolationMode mode : {InterpolationModeDefault, InterpolationModeNearestNeighbor})
-    {
+    for (InterpolationMode mode : {InterpolationModeDefault, InterpolationModeNearestNeighbor}) {
         Surface s(16, 2);
         Graphics g(s.Dc());
         g.SetInterpolationMode(mode);
@@ -228,8 +224,7 @@ TEST(Gdiplus, WrapModesDecideWhatTheEdgesBlendWith)
         WrapMode mode;
         bool edgeStaysWhite;
     };
-    for (Case c : {Case{WrapModeTile, true}, Case{WrapModeTileFlipXY, true}, Case{WrapModeClamp, false}})
-    {
+    for (Case c : {Case{WrapModeTile, true}, Case{WrapModeTileFlipXY, true}, Case{WrapModeClamp, false}}) {
         Surface s(40, 40, RGB(0, 0, 0));
         Graphics g(s.Dc());
         ImageAttributes attributes;
@@ -237,7 +232,8 @@ TEST(Gdiplus, WrapModesDecideWhatTheEdgesBlendWith)
         EXPECT_EQ(g.DrawImage(&source, Rect(0, 0, 40, 40), 0, 0, 4, 4, UnitPixel, &attributes), Ok);
         s.Save("gdiplus_wrap_" + std::to_string(int(c.mode)));
         EXPECT_EQ(s.At(20, 20), RGB(255, 255, 255));
-        EXPECT_EQ(s.At(0, 20) == RGB(255, 255, 255), c.edgeStaysWhite) << c.mode << std::hex << " " << s.At(0, 20);
+        EXPECT_EQ(s.At(0, 20) == RGB(255, 255, 255), c.edgeStaysWhite)
+            << c.mode << std::hex << " " << s.At(0, 20);
     }
 }
 
@@ -264,11 +260,11 @@ TEST(Gdiplus, SavesJpegWithQualityAndBmpExactly)
     ASSERT_GE(EncoderIndex(L"image/bmp", &bmp), 0);
     std::uintmax_t sizes[2]{};
     ULONG qualities[2] = {5, 100};
-    for (int i = 0; i < 2; ++i)
-    {
+    for (int i = 0; i < 2; ++i) {
         EncoderParameters params{};
         params.Count = 1;
-        params.Parameter[0] = EncoderParameter{EncoderQuality, 1, EncoderParameterValueTypeLong, &qualities[i]};
+        params.Parameter[0] =
+            EncoderParameter{EncoderQuality, 1, EncoderParameterValueTypeLong, &qualities[i]};
         std::string path = dir.Child("q" + std::to_string(qualities[i]) + ".jpg");
         ASSERT_EQ(image.Save(Wide(path).c_str(), &jpeg, &params), Ok);
         sizes[i] = std::filesystem::file_size(path);

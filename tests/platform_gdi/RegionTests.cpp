@@ -20,11 +20,10 @@ struct CombineCase
 TEST(GdiRegion, CombineGivesTheRegionAndItsKind)
 {
     const CombineCase cases[] = {
-        {RGN_AND, SIMPLEREGION, 25}, {RGN_OR, COMPLEXREGION, 175}, {RGN_XOR, COMPLEXREGION, 150},
+        {RGN_AND, SIMPLEREGION, 25},   {RGN_OR, COMPLEXREGION, 175},  {RGN_XOR, COMPLEXREGION, 150},
         {RGN_DIFF, COMPLEXREGION, 75}, {RGN_COPY, SIMPLEREGION, 100},
     };
-    for (const CombineCase& c : cases)
-    {
+    for (const CombineCase& c : cases) {
         HRGN a = CreateRectRgn(0, 0, 10, 10);
         HRGN b = CreateRectRgn(5, 5, 15, 15);
         HRGN out = CreateRectRgn(0, 0, 0, 0);
@@ -92,7 +91,7 @@ TEST(GdiRegion, ClipRegionLimitsDrawingAndGetClipBoxReportsIt)
     Surface t(30, 30);
     SetWindowOrgEx(t.Dc(), 10, 0, nullptr);
     IntersectClipRect(t.Dc(), 10, 0, 15, 30); // device 0..5
-    FillRect(t.Dc(), &all, red);                // logical 0..30 is device -10..20
+    FillRect(t.Dc(), &all, red);              // logical 0..30 is device -10..20
     EXPECT_EQ(t.Count(kRed), 5 * 30);
     GetClipBox(t.Dc(), &box);
     EXPECT_EQ(box.left, 10);

@@ -53,8 +53,7 @@ struct TextSurface : Surface
         RECT r{10000, 10000, -1, -1};
         for (int y = 0; y < Image().height(); ++y)
             for (int x = 0; x < Image().width(); ++x)
-                if (At(x, y) != kWhite)
-                {
+                if (At(x, y) != kWhite) {
                     r.left = std::min<LONG>(r.left, x);
                     r.top = std::min<LONG>(r.top, y);
                     r.right = std::max<LONG>(r.right, x + 1);
@@ -69,8 +68,7 @@ struct TextSurface : Surface
 
 TEST(GdiText, NegativeHeightIsTheCharacterHeightPositiveTheCell)
 {
-    for (int h : {11, 12, 16, 24})
-    {
+    for (int h : {11, 12, 16, 24}) {
         Surface s(4, 4);
         HFONT byChar = MakeFont(-h);
         HGDIOBJ old = SelectObject(s.Dc(), byChar);
@@ -130,8 +128,8 @@ TEST(GdiText, TextAlignMovesTheReferencePoint)
         UINT align;
         int dx, dy; // cell's top-left relative to the point, in extents
     };
-    for (Case c : {Case{TA_LEFT | TA_TOP, 0, 0}, Case{TA_RIGHT | TA_TOP, -1, 0}, Case{TA_CENTER | TA_BOTTOM, -2, -1}})
-    {
+    for (Case c : {Case{TA_LEFT | TA_TOP, 0, 0}, Case{TA_RIGHT | TA_TOP, -1, 0},
+                   Case{TA_CENTER | TA_BOTTOM, -2, -1}}) {
         TextSurface s(200, 60);
         SetTextAlign(s.Dc(), c.align);
         TextOutW(s.Dc(), 100, 30, L"Abc", 3);
@@ -170,17 +168,21 @@ TEST(GdiText, DrawTextCentresASingleLineBothWays)
         UINT format;
         const char* name;
     };
-    for (Case c : {Case{DT_CENTER | DT_VCENTER | DT_SINGLELINE, "centre"}, Case{DT_RIGHT | DT_BOTTOM | DT_SINGLELINE, "right_bottom"},
-                   Case{DT_LEFT | DT_TOP | DT_SINGLELINE, "left_top"}})
-    {
+    for (Case c : {Case{DT_CENTER | DT_VCENTER | DT_SINGLELINE, "centre"},
+                   Case{DT_RIGHT | DT_BOTTOM | DT_SINGLELINE, "right_bottom"},
+                   Case{DT_LEFT | DT_TOP | DT_SINGLELINE, "left_top"}}) {
         TextSurface s(160, 60);
         RECT r{10, 10, 150, 50};
         int height = DrawTextW(s.Dc(), L"Centre", -1, &r, c.format);
         s.Save(std::string("drawtext_") + c.name);
         SIZE ext = s.Extent(L"Centre");
         RECT cell = s.Cell();
-        int left = (c.format & DT_CENTER) ? 10 + (140 - ext.cx) / 2 : (c.format & DT_RIGHT) ? 150 - ext.cx : 10;
-        int top = (c.format & DT_VCENTER) ? 10 + (40 - ext.cy) / 2 : (c.format & DT_BOTTOM) ? 50 - ext.cy : 10;
+        int left = (c.format & DT_CENTER)  ? 10 + (140 - ext.cx) / 2
+                   : (c.format & DT_RIGHT) ? 150 - ext.cx
+                                           : 10;
+        int top = (c.format & DT_VCENTER)  ? 10 + (40 - ext.cy) / 2
+                  : (c.format & DT_BOTTOM) ? 50 - ext.cy
+                                           : 10;
         EXPECT_EQ(cell.left, left) << c.name;
         EXPECT_EQ(cell.top, top) << c.name;
         EXPECT_EQ(cell.bottom, top + ext.cy) << c.name;
@@ -256,7 +258,8 @@ TEST(GdiText, WordBreakDrawsOneLinePerRowAndClipsToTheRectangle)
     EXPECT_EQ(s.At(left, 5), RGB(0, 0, 255));
     EXPECT_EQ(s.At(left - 1, 5), RGB(255, 255, 255));
     EXPECT_GT(s.Count(RGB(0, 0, 255), 0, 5 + lineHeight, 120, 5 + 2 * lineHeight), 0);
-    EXPECT_EQ(s.Count(RGB(0, 0, 255), 0, 5 + 2 * lineHeight, 120, 100), 0) << "the third line is clipped away";
+    EXPECT_EQ(s.Count(RGB(0, 0, 255), 0, 5 + 2 * lineHeight, 120, 100), 0)
+        << "the third line is clipped away";
 }
 
 TEST(GdiText, UpdateCpMovesTheCurrentPositionAlongTheText)

@@ -45,8 +45,7 @@ TEST(VideoGeometry, ShownPartOfA200x100Picture)
         {"pan stops at the edge", View(400, 500, 500), {1.0, 0}, {150, 37.5, 50, 25}},
         {"pan means nothing unzoomed", View(100, 500, 500), {0.3, 0.3}, {0, 0, 200, 100}},
     };
-    for (const SourceCase& c : cases)
-    {
+    for (const SourceCase& c : cases) {
         SCOPED_TRACE(c.name);
         const VideoSourceRect r = VideoSourceOf(c.view, 200, 100, c.pan);
         EXPECT_DOUBLE_EQ(c.want.x, r.x);
@@ -78,8 +77,7 @@ TEST(VideoGeometry, DragFollowsTheCursor)
         {"up at 4x shows more of the bottom", 400, FALSE, {500, 500}, {500, 100}, {0, 0.1}},
         {"no move, no pan", 290, FALSE, {123, 456}, {123, 456}, {0, 0}},
     };
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         STROVA_VIEW v = View(c.factor, 500, 500);
         v.bMirror = c.mirror;

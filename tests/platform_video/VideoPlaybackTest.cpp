@@ -71,8 +71,7 @@ void OnDisplay(int channel, HDC dc, int width, int height, int, int, int, int, i
         if (!dc)
             ++log->noDc;
     }
-    if (dc && log->paint)
-    {
+    if (dc && log->paint) {
         RECT rc{0, 0, width / 4, height / 4};
         HBRUSH red = ::CreateSolidBrush(RGB(255, 0, 0));
         ::FillRect(dc, &rc, red);
@@ -91,8 +90,7 @@ protected:
     void SetUp() override
     {
         vantor::afx::RegisterVideoSurfaces();
-        for (int i = 0; i < 2; ++i)
-        {
+        for (int i = 0; i < 2; ++i) {
             const std::string path = WriteChannel(m_dir, kShapes[i]);
             ASSERT_FALSE(path.empty());
             std::strncpy(m_group.szPath[i], path.c_str(), sizeof m_group.szPath[i] - 1);
@@ -103,8 +101,7 @@ protected:
     }
     void TearDown() override
     {
-        if (m_player)
-        {
+        if (m_player) {
             EXPECT_EQ(0, STROVA_CloseFile(m_player));
         }
         StrovaSetSinkFactory(nullptr, nullptr);
@@ -140,8 +137,7 @@ TEST_F(VideoPlaybackTest, PanesShowThePlayingChannelsWithTheCallbacksDrawing)
     // Both panes show a picture with the callback's red corner.
     QImage shots[2];
     const bool shown = PumpUntil([&] {
-        for (int i = 0; i < 2; ++i)
-        {
+        for (int i = 0; i < 2; ++i) {
             shots[i] = Grab(m_panes[i].m_hWnd);
             if (shots[i].isNull() || !IsRed(shots[i].pixel(10, 10)))
                 return false;
@@ -151,8 +147,7 @@ TEST_F(VideoPlaybackTest, PanesShowThePlayingChannelsWithTheCallbacksDrawing)
     for (int i = 0; i < 2; ++i)
         SaveArtifact(shots[i], "video_playing_pane" + std::to_string(i) + ".png");
     ASSERT_TRUE(shown);
-    for (int i = 0; i < 2; ++i)
-    {
+    for (int i = 0; i < 2; ++i) {
         SCOPED_TRACE(i);
         // The red eighth covers the left quarter of the pane, the picture the rest.
         EXPECT_TRUE(IsRed(shots[i].pixel(60, 40)));

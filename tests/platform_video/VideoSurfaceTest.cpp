@@ -31,8 +31,7 @@ std::vector<std::uint32_t> Quadrants(QRgb topLeft = qRgb(255, 0, 0))
 {
     std::vector<std::uint32_t> px(kPicW * kPicH);
     for (int y = 0; y < kPicH; ++y)
-        for (int x = 0; x < kPicW; ++x)
-        {
+        for (int x = 0; x < kPicW; ++x) {
             const bool right = x >= kPicW / 2;
             const bool bottom = y >= kPicH / 2;
             px[y * kPicW + x] = bottom ? (right ? kWhite : kBlue) : (right ? kGreen : topLeft);
@@ -68,8 +67,8 @@ protected:
 
     void Show(const std::vector<std::uint32_t>& px, const STROVA_VIEW& view)
     {
-        STROVA_PICTURE p{0, kPicW, kPicH, kPicW * 4, reinterpret_cast<const std::uint8_t*>(px.data()),
-                         ++m_stamp, 1, &view};
+        STROVA_PICTURE p{0,         kPicW, kPicH, kPicW * 4, reinterpret_cast<const std::uint8_t*>(px.data()),
+                         ++m_stamp, 1,     &view};
         m_sink->OnPicture(p);
     }
 
@@ -80,15 +79,17 @@ protected:
     {
         Show(px, view);
         QImage shot;
-        PumpUntil([&] {
-            shot = Grab(m_pane.m_hWnd);
-            if (shot.isNull())
-                return false;
-            for (const auto& [at, colour] : probes)
-                if (!Near(shot.pixel(at), colour))
+        PumpUntil(
+            [&] {
+                shot = Grab(m_pane.m_hWnd);
+                if (shot.isNull())
                     return false;
-            return true;
-        }, 5000);
+                for (const auto& [at, colour] : probes)
+                    if (!Near(shot.pixel(at), colour))
+                        return false;
+                return true;
+            },
+            5000);
         return shot;
     }
 
@@ -125,28 +126,34 @@ TEST_F(VideoSurfaceTest, PictureIsScaledZoomedCutAndMirrored)
     STROVA_VIEW playMirror = play;
     playMirror.bMirror = TRUE;
     const LookCase cases[] = {
-        {"scaled to the window", plain,
+        {"scaled to the window",
+         plain,
          {{{40, 40}, kRed}, {{280, 40}, kGreen}, {{40, 120}, kBlue}, {{280, 120}, kWhite}}},
-        {"mirrored", mirror, {{{40, 40}, kGreen}, {{280, 40}, kRed}, {{40, 120}, kWhite}, {{280, 120}, kBlue}}},
-        {"zoom 2x on the top-left quarter", Zoomed(200, 250, 250),
+        {"mirrored",
+         mirror,
+         {{{40, 40}, kGreen}, {{280, 40}, kRed}, {{40, 120}, kWhite}, {{280, 120}, kBlue}}},
+        {"zoom 2x on the top-left quarter",
+         Zoomed(200, 250, 250),
          {{{10, 10}, kRed}, {{310, 150}, kRed}, {{160, 80}, kRed}}},
-        {"zoom 4x on the middle", Zoomed(400, 500, 500),
+        {"zoom 4x on the middle",
+         Zoomed(400, 500, 500),
          {{{40, 40}, kRed}, {{280, 40}, kGreen}, {{40, 120}, kBlue}, {{280, 120}, kWhite}}},
         {"zoom 4x, centre off the middle", Zoomed(400, 800, 800), {{{10, 10}, kWhite}, {{310, 150}, kWhite}}},
         {"play rectangle of the bottom-right quarter", play, {{{10, 10}, kWhite}, {{310, 150}, kWhite}}},
         {"play rectangle mirrored", playMirror, {{{10, 10}, kWhite}, {{310, 150}, kWhite}}},
     };
     const auto px = Quadrants();
-    for (const LookCase& c : cases)
-    {
+    for (const LookCase& c : cases) {
         SCOPED_TRACE(c.name);
         const QImage shot = ShowAndGrab(px, c.view, c.probes);
         ASSERT_FALSE(shot.isNull());
         std::string file = std::string("video_") + c.name + ".png";
-        std::replace_if(file.begin(), file.end(), [](char ch) { return ch == ' ' || ch == ','; }, '_');
+        std::replace_if(
+            file.begin(), file.end(), [](char ch) { return ch == ' ' || ch == ','; }, '_');
         SaveArtifact(shot, file);
         for (const auto& [at, want] : c.probes)
-            EXPECT_TRUE(Near(shot.pixel(at), want)) << "at " << at.x() << "," << at.y() << " got " << Name(shot.pixel(at));
+            EXPECT_TRUE(Near(shot.pixel(at), want))
+                << "at " << at.x() << "," << at.y() << " got " << Name(shot.pixel(at));
     }
 }
 
@@ -207,10 +214,12 @@ TEST_F(VideoSurfaceTest, OnScreenTextsAreDrawnWhereAndHowAsked)
     const QRect topLeft(0, 0, 120, 40);
     const QRect bottomRight(kWinW - 120, kWinH - 40, 120, 40);
     const QRect middle(100, 50, 120, 60);
-    PumpUntil([&] {
-        shot = Grab(m_pane.m_hWnd);
-        return !shot.isNull() && yellowIn(topLeft) > 0 && yellowIn(bottomRight) > 0;
-    }, 5000);
+    PumpUntil(
+        [&] {
+            shot = Grab(m_pane.m_hWnd);
+            return !shot.isNull() && yellowIn(topLeft) > 0 && yellowIn(bottomRight) > 0;
+        },
+        5000);
     SaveArtifact(shot, "video_osd.png");
     EXPECT_GT(yellowIn(topLeft), 20);
     EXPECT_GT(yellowIn(bottomRight), 20);
@@ -221,10 +230,12 @@ TEST_F(VideoSurfaceTest, OnScreenTextsAreDrawnWhereAndHowAsked)
     // An empty text takes its item off the picture.
     v.osd[0].szText[0] = 0;
     Show(px, v);
-    PumpUntil([&] {
-        shot = Grab(m_pane.m_hWnd);
-        return yellowIn(topLeft) == 0;
-    }, 5000);
+    PumpUntil(
+        [&] {
+            shot = Grab(m_pane.m_hWnd);
+            return yellowIn(topLeft) == 0;
+        },
+        5000);
     EXPECT_EQ(0, yellowIn(topLeft));
     EXPECT_GT(yellowIn(bottomRight), 20);
 }
@@ -235,28 +246,31 @@ TEST_F(VideoSurfaceTest, NewestPictureWinsAndClosingGivesTheWindowBack)
     const QRgb colours[] = {kRed, kGreen, kBlue, kWhite, kGreen};
     std::thread producer([&] {
         STROVA_VIEW v{};
-        for (QRgb c : colours)
-        {
+        for (QRgb c : colours) {
             std::vector<std::uint32_t> px(kPicW * kPicH, c);
             Show(px, v);
         }
     });
     producer.join();
     QImage shot;
-    PumpUntil([&] {
-        shot = Grab(m_pane.m_hWnd);
-        return Near(shot.pixel(160, 80), kGreen);
-    }, 5000);
+    PumpUntil(
+        [&] {
+            shot = Grab(m_pane.m_hWnd);
+            return Near(shot.pixel(160, 80), kGreen);
+        },
+        5000);
     EXPECT_TRUE(Near(shot.pixel(160, 80), kGreen)) << Name(shot.pixel(160, 80));
     PumpFor(200);
     shot = Grab(m_pane.m_hWnd);
     EXPECT_TRUE(Near(shot.pixel(160, 80), kGreen)) << "an older picture came back";
 
     m_sink->OnClosed(0);
-    PumpUntil([&] {
-        shot = Grab(m_pane.m_hWnd);
-        return Near(shot.pixel(160, 80), kBlack);
-    }, 5000);
+    PumpUntil(
+        [&] {
+            shot = Grab(m_pane.m_hWnd);
+            return Near(shot.pixel(160, 80), kBlack);
+        },
+        5000);
     EXPECT_TRUE(Near(shot.pixel(160, 80), kBlack)) << Name(shot.pixel(160, 80));
 }
 
@@ -266,10 +280,12 @@ TEST_F(VideoSurfaceTest, PictureFollowsTheWindowSize)
     ShowAndGrab(px, STROVA_VIEW{}, {{QPoint(280, 120), kWhite}});
     ASSERT_TRUE(::SetWindowPos(m_pane.m_hWnd, nullptr, 0, 0, 160, 320, SWP_NOMOVE | SWP_NOZORDER));
     QImage shot;
-    PumpUntil([&] {
-        shot = Grab(m_pane.m_hWnd);
-        return shot.size() == QSize(160, 320) && Near(shot.pixel(140, 300), kWhite);
-    }, 5000);
+    PumpUntil(
+        [&] {
+            shot = Grab(m_pane.m_hWnd);
+            return shot.size() == QSize(160, 320) && Near(shot.pixel(140, 300), kWhite);
+        },
+        5000);
     SaveArtifact(shot, "video_resized.png");
     EXPECT_TRUE(Near(shot.pixel(20, 20), kRed)) << Name(shot.pixel(20, 20));
     EXPECT_TRUE(Near(shot.pixel(140, 300), kWhite)) << Name(shot.pixel(140, 300));
@@ -288,16 +304,20 @@ TEST(VideoSinkFactory, SinkMadeOnAWorkerShowsPicturesOnceTheUiRuns)
         if (!sink)
             return;
         STROVA_VIEW v{};
-        STROVA_PICTURE p{0, kPicW, kPicH, kPicW * 4, reinterpret_cast<const std::uint8_t*>(px.data()), 1, 1, &v};
+        STROVA_PICTURE p{0, kPicW, kPicH, kPicW * 4, reinterpret_cast<const std::uint8_t*>(px.data()),
+                         1, 1,     &v};
         sink->OnPicture(p);
     });
     worker.join();
     ASSERT_TRUE(sink);
     QImage shot;
-    EXPECT_TRUE(PumpUntil([&] {
-        shot = Grab(pane.m_hWnd);
-        return Near(shot.pixel(160, 80), kGreen);
-    }, 5000)) << Name(shot.pixel(160, 80));
+    EXPECT_TRUE(PumpUntil(
+        [&] {
+            shot = Grab(pane.m_hWnd);
+            return Near(shot.pixel(160, 80), kGreen);
+        },
+        5000))
+        << Name(shot.pixel(160, 80));
     sink.reset();
     pane.DestroyWindow();
 }

@@ -19,8 +19,7 @@ BOOL CPaneWnd::CreatePopup(int width, int height)
 
 LRESULT CPaneWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (message == WM_PAINT)
-    {
+    if (message == WM_PAINT) {
         PAINTSTRUCT ps{};
         HDC dc = ::BeginPaint(m_hWnd, &ps);
         RECT rc{};
@@ -31,8 +30,7 @@ LRESULT CPaneWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         ::EndPaint(m_hWnd, &ps);
         return 0;
     }
-    if (message == kInitDrawMessage)
-    {
+    if (message == kInitDrawMessage) {
         initDraws.push_back(wParam);
         return 0;
     }

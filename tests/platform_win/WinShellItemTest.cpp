@@ -24,7 +24,8 @@ TEST(WinShellItem, ListsOfExistingPathsRoundTrip)
     TempDir dir;
     WriteFile(dir.Child("clip one.mdv"), "x");
     WriteFile(dir.Child("Überfahrt 行车.264"), "x");
-    for (const std::string& path : {dir.Path().string(), dir.Child("clip one.mdv"), dir.Child("Überfahrt 行车.264")}) {
+    for (const std::string& path :
+         {dir.Path().string(), dir.Child("clip one.mdv"), dir.Child("Überfahrt 行车.264")}) {
         const std::wstring wide = W(path);
         PIDLIST_ABSOLUTE list = nullptr;
         ASSERT_EQ(SHParseDisplayName(wide.c_str(), nullptr, &list, 0, nullptr), S_OK) << path;

@@ -14,7 +14,10 @@
 namespace
 {
 template <typename T>
-    requires requires(const T& t) { t.name; }
+requires requires(const T& t)
+{
+    t.name;
+}
 void PrintTo(const T& c, std::ostream* os)
 {
     *os << c.name;
@@ -121,7 +124,8 @@ TEST_P(LCMapString, MapsAndSizes)
     const int needed = LCMapStringW(LOCALE_CHINESE_SIMPLIFIED, c.flags, c.in.c_str(), srcLen, nullptr, 0);
     ASSERT_EQ(needed, static_cast<int>(c.out.size()));
     std::wstring got(static_cast<size_t>(needed), L'\0');
-    ASSERT_EQ(LCMapStringW(LOCALE_CHINESE_SIMPLIFIED, c.flags, c.in.c_str(), srcLen, got.data(), needed), needed);
+    ASSERT_EQ(LCMapStringW(LOCALE_CHINESE_SIMPLIFIED, c.flags, c.in.c_str(), srcLen, got.data(), needed),
+              needed);
     EXPECT_EQ(got, c.out);
 }
 
@@ -174,8 +178,8 @@ TEST_P(ServiceFromCgroup, NamesTheUnit)
 
 const CgroupCase kCgroups[] = {
     {"SystemService", "0::/system.slice/cron.service\n", true, L"cron"},
-    {"UserService", "0::/user.slice/user-1000.slice/user@1000.service/app.slice/vantor-helper.service\n", true,
-     L"vantor-helper"},
+    {"UserService", "0::/user.slice/user-1000.slice/user@1000.service/app.slice/vantor-helper.service\n",
+     true, L"vantor-helper"},
     {"UserManagerItself", "0::/user.slice/user-1000.slice/user@1000.service/init.scope\n", false, L""},
     {"LoginSession", "0::/user.slice/user-1000.slice/session-3.scope\n", false, L""},
     {"VersionOneHierarchy", "12:pids:/\n1:name=systemd:/system.slice/ssh.service\n", true, L"ssh"},

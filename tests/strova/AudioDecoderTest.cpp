@@ -46,8 +46,7 @@ TEST_P(AudioDecodeTest, ConvertsTheChannelsToneToTheOutputFormat)
     track.path = path;
     track.ordinal = c.ordinal;
     track.firstStamp = kFirstStamp;
-    if (!c.recording.password.empty())
-    {
+    if (!c.recording.password.empty()) {
         track.passwords = PasswordList(c.recording.password);
         track.passwordCount = 1;
     }
@@ -58,8 +57,7 @@ TEST_P(AudioDecodeTest, ConvertsTheChannelsToneToTheOutputFormat)
     AudioChunk chunk;
     std::int64_t firstChunk = -1;
     std::int64_t expectedNext = -1;
-    while (decoder.Next(chunk))
-    {
+    while (decoder.Next(chunk)) {
         ASSERT_EQ(0u, chunk.pcm.size() % static_cast<std::size_t>(c.format.BytesPerFrame()));
         if (firstChunk < 0)
             firstChunk = chunk.stamp;
@@ -70,7 +68,9 @@ TEST_P(AudioDecodeTest, ConvertsTheChannelsToneToTheOutputFormat)
     }
     EXPECT_NEAR(static_cast<double>(kFirstStamp), static_cast<double>(firstChunk), 30000.0);
 
-    const double seconds = static_cast<double>(pcm.size() / static_cast<std::size_t>(c.format.BytesPerFrame())) / c.format.sampleRate;
+    const double seconds =
+        static_cast<double>(pcm.size() / static_cast<std::size_t>(c.format.BytesPerFrame())) /
+        c.format.sampleRate;
     EXPECT_NEAR(c.recording.durationMs / 1000.0, seconds, 0.06);
     const std::vector<double> wave = FirstChannel(pcm, c.format);
     EXPECT_NEAR(c.toneHz, ZeroCrossingHz(wave, c.format.sampleRate), c.toneHz * 0.03);
@@ -79,13 +79,33 @@ TEST_P(AudioDecodeTest, ConvertsTheChannelsToneToTheOutputFormat)
 
 INSTANTIATE_TEST_SUITE_P(
     Formats, AudioDecodeTest,
-    ::testing::Values(DecodeCase{"mono_s16_48k", {RECORDING_MDV, {2}, 2000, true, ""}, 0, {48000, 1, AudioSampleKind::S16}, 440},
-                      DecodeCase{"stereo_float_44k", {RECORDING_MDV, {2}, 2000, true, ""}, 0, {44100, 2, AudioSampleKind::Float}, 440},
-                      DecodeCase{"stereo_s32_22k", {RECORDING_MDV, {2}, 2000, true, ""}, 0, {22050, 2, AudioSampleKind::S32}, 440},
-                      DecodeCase{"mono_u8_8k", {RECORDING_MDV, {2}, 2000, true, ""}, 0, {8000, 1, AudioSampleKind::U8}, 440},
-                      DecodeCase{"second_channel_of_a_shared_file", {RECORDING_MDV, {1, 3}, 2000, true, ""}, 1, {48000, 2, AudioSampleKind::S16}, 660},
-                      DecodeCase{"first_channel_of_a_shared_file", {RECORDING_MDV, {1, 3}, 2000, true, ""}, 0, {48000, 2, AudioSampleKind::S16}, 220},
-                      DecodeCase{"protected", {RECORDING_MDVX, {1}, 2000, true, "open sesame"}, 0, {48000, 1, AudioSampleKind::S16}, 220}),
+    ::testing::Values(
+        DecodeCase{
+            "mono_s16_48k", {RECORDING_MDV, {2}, 2000, true, ""}, 0, {48000, 1, AudioSampleKind::S16}, 440},
+        DecodeCase{"stereo_float_44k",
+                   {RECORDING_MDV, {2}, 2000, true, ""},
+                   0,
+                   {44100, 2, AudioSampleKind::Float},
+                   440},
+        DecodeCase{
+            "stereo_s32_22k", {RECORDING_MDV, {2}, 2000, true, ""}, 0, {22050, 2, AudioSampleKind::S32}, 440},
+        DecodeCase{
+            "mono_u8_8k", {RECORDING_MDV, {2}, 2000, true, ""}, 0, {8000, 1, AudioSampleKind::U8}, 440},
+        DecodeCase{"second_channel_of_a_shared_file",
+                   {RECORDING_MDV, {1, 3}, 2000, true, ""},
+                   1,
+                   {48000, 2, AudioSampleKind::S16},
+                   660},
+        DecodeCase{"first_channel_of_a_shared_file",
+                   {RECORDING_MDV, {1, 3}, 2000, true, ""},
+                   0,
+                   {48000, 2, AudioSampleKind::S16},
+                   220},
+        DecodeCase{"protected",
+                   {RECORDING_MDVX, {1}, 2000, true, "open sesame"},
+                   0,
+                   {48000, 1, AudioSampleKind::S16},
+                   220}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Recordings that carry no sound for the channel give an error, and nothing to play.
@@ -103,10 +123,10 @@ TEST(AudioDecoderTest, ChannelsWithoutSoundOpenToNothing)
         {"bare stream", MakeToneRecording(dir.Str(), {RECORDING_264, {5}, 1000, true, ""}), 0},
         {"no such channel", MakeToneRecording(dir.Str(), {RECORDING_MDV, {6}, 1000, true, ""}), 1},
         {"missing file", dir.Child("CH01_20261201_080000_00001000_00000000.mdv"), 0},
-        {"protected without its password", MakeToneRecording(dir.Str(), {RECORDING_MDVX, {7}, 1000, true, "secret"}), 0},
+        {"protected without its password",
+         MakeToneRecording(dir.Str(), {RECORDING_MDVX, {7}, 1000, true, "secret"}), 0},
     };
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         AudioTrack track;
         track.path = c.path;
@@ -128,8 +148,7 @@ TEST(AudioDecoderTest, SeekLandsAtOrJustBeforeTheTime)
     AudioDecoder decoder;
     ASSERT_EQ(0, decoder.Open(track, AudioFormat{}));
     AudioChunk chunk;
-    for (const std::int64_t ms : {2000, 500, 2500})
-    {
+    for (const std::int64_t ms : {2000, 500, 2500}) {
         SCOPED_TRACE(ms);
         const std::int64_t target = kFirstStamp + ms * 1000;
         ASSERT_TRUE(decoder.Seek(target));

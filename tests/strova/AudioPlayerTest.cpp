@@ -45,8 +45,7 @@ TEST(AudioPlanTest, KeepsTheSoundCloseToTheClock)
         {"read afresh, landed before", 3000000, 5000000, true, Plan::Drop, 2000000},
         {"read afresh, sound resumes later", 7000000, 5000000, true, Plan::Pad, 2000000},
     };
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const Plan p = AudioPlayer::PlanNext(c.next, c.due, c.sought);
         EXPECT_EQ(c.kind, p.kind);
@@ -70,19 +69,30 @@ TEST(AudioVolumeTest, ScalesEachSampleFormat)
         {{8000, 1, AudioSampleKind::S16}, 100, 1.0}, {{8000, 1, AudioSampleKind::Float}, 250, 1.0},
     };
     const double values[] = {0.75, -0.5, 0.25, -0.9};
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << static_cast<int>(c.format.kind) << " at " << c.percent);
         std::vector<std::uint8_t> pcm;
-        for (double v : values)
-        {
+        for (double v : values) {
             std::uint8_t bytes[4] = {};
-            switch (c.format.kind)
-            {
-            case AudioSampleKind::U8: bytes[0] = static_cast<std::uint8_t>(128 + v * 128); break;
-            case AudioSampleKind::S16: { const auto s = static_cast<std::int16_t>(v * 32768); std::memcpy(bytes, &s, 2); break; }
-            case AudioSampleKind::S32: { const auto s = static_cast<std::int32_t>(v * 2147483648.0); std::memcpy(bytes, &s, 4); break; }
-            case AudioSampleKind::Float: { const auto s = static_cast<float>(v); std::memcpy(bytes, &s, 4); break; }
+            switch (c.format.kind) {
+            case AudioSampleKind::U8:
+                bytes[0] = static_cast<std::uint8_t>(128 + v * 128);
+                break;
+            case AudioSampleKind::S16: {
+                const auto s = static_cast<std::int16_t>(v * 32768);
+                std::memcpy(bytes, &s, 2);
+                break;
+            }
+            case AudioSampleKind::S32: {
+                const auto s = static_cast<std::int32_t>(v * 2147483648.0);
+                std::memcpy(bytes, &s, 4);
+                break;
+            }
+            case AudioSampleKind::Float: {
+                const auto s = static_cast<float>(v);
+                std::memcpy(bytes, &s, 4);
+                break;
+            }
             }
             pcm.insert(pcm.end(), bytes, bytes + c.format.BytesPerSample());
         }
@@ -155,10 +165,14 @@ public:
     {
         return std::max<std::int64_t>(0, m_format.BytesOfMicros(kBufferMicros) - QueuedBytes());
     }
-    std::int64_t QueuedBytes() override { return m_format.BytesOfMicros(std::max<std::int64_t>(0, m_heardUntil - Now())); }
+    std::int64_t QueuedBytes() override
+    {
+        return m_format.BytesOfMicros(std::max<std::int64_t>(0, m_heardUntil - Now()));
+    }
     void Write(const std::uint8_t* data, std::size_t bytes, std::int64_t stamp) override
     {
-        m_heardUntil = std::max(m_heardUntil, Now()) + m_format.MicrosOfBytes(static_cast<std::int64_t>(bytes));
+        m_heardUntil =
+            std::max(m_heardUntil, Now()) + m_format.MicrosOfBytes(static_cast<std::int64_t>(bytes));
         m_board.Add(stamp, data, bytes);
     }
 
@@ -198,8 +212,7 @@ std::vector<Heard> Settled(const std::vector<Heard>& heard, const AudioFormat& f
 {
     std::vector<Heard> out;
     double at = 0;
-    for (const Heard& h : heard)
-    {
+    for (const Heard& h : heard) {
         if (at >= seconds)
             out.push_back(h);
         at += static_cast<double>(f.MicrosOfBytes(static_cast<std::int64_t>(h.pcm.size()))) / 1e6;
@@ -248,7 +261,8 @@ protected:
     std::vector<Heard> WaitLoud(double seconds)
     {
         const AudioFormat f = m_out.format;
-        EXPECT_TRUE(m_out.WaitFor([&](const std::vector<Heard>& h) { return Seconds(Loud(h, f), f) >= seconds; }));
+        EXPECT_TRUE(
+            m_out.WaitFor([&](const std::vector<Heard>& h) { return Seconds(Loud(h, f), f) >= seconds; }));
         return Loud(m_out.Since(), f);
     }
     // Waits for `seconds` of anything since the mark.
@@ -327,34 +341,34 @@ TEST_F(AudioGroupTest, FindsTheChannelsSoundInSharedAndProtectedFiles)
     {
         const char* name;
         ToneRecording recording;
-        int sound;     // position in the open call
+        int sound; // position in the open call
         double toneHz;
     };
     const Case cases[] = {
         {"second channel of a shared file", {RECORDING_MDV, {1, 3}, 3000, true, ""}, 1, 660},
         {"protected", {RECORDING_MDVX, {2}, 3000, true, "drive safe"}, 0, 440},
     };
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string path = MakeToneRecording(m_dir.Str(), c.recording);
         ASSERT_FALSE(path.empty());
         FILE_GROUP group{};
         std::vector<int> channels;
-        for (std::size_t i = 0; i < c.recording.channels.size(); ++i)
-        {
+        for (std::size_t i = 0; i < c.recording.channels.size(); ++i) {
             std::strncpy(group.szPath[i], path.c_str(), sizeof group.szPath[i] - 1);
             group.nChannel[i] = c.recording.channels[i];
             channels.push_back(c.recording.channels[i]);
         }
         group.nCount = static_cast<int>(channels.size());
         const std::vector<char> passwords = PasswordList(c.recording.password);
-        ASSERT_EQ(0, STROVA_OpenFile(nullptr, &group, channels.data(), nullptr, group.nCount, passwords.data(), 1, 1, &m_player));
+        ASSERT_EQ(0, STROVA_OpenFile(nullptr, &group, channels.data(), nullptr, group.nCount,
+                                     passwords.data(), 1, 1, &m_player));
         m_out.Mark();
         ASSERT_EQ(0, STROVA_PlaySound(m_player, c.sound));
         ASSERT_EQ(0, STROVA_Play(m_player));
         const std::vector<Heard> heard = WaitLoud(0.4);
-        EXPECT_NEAR(c.toneHz, ZeroCrossingHz(Wave(heard, m_out.format), m_out.format.sampleRate), c.toneHz * 0.05);
+        EXPECT_NEAR(c.toneHz, ZeroCrossingHz(Wave(heard, m_out.format), m_out.format.sampleRate),
+                    c.toneHz * 0.05);
         STROVA_CloseFile(m_player);
         m_player = 0;
     }
@@ -378,8 +392,7 @@ TEST_F(AudioGroupTest, SilentUnlessPlayingAtNormalSpeed)
         {"stepping", [](STROVA_HPLAYER h) { STROVA_PlayOneFrame(h, FALSE, FALSE); }, false},
         {"key frames forwards", [](STROVA_HPLAYER h) { STROVA_SetFrameMode(h, 2); }, false},
     };
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Open();
         ASSERT_EQ(0, STROVA_PlaySound(m_player, 1));
@@ -422,8 +435,7 @@ TEST_F(AudioGroupTest, VolumeScalesTheSound)
         WORD volume;
         double share;
     } cases[] = {{10, 0.1}, {0, 0.0}, {1000, 1.0}, {50, 0.5}};
-    for (const auto& c : cases)
-    {
+    for (const auto& c : cases) {
         SCOPED_TRACE(c.volume);
         ASSERT_EQ(0, STROVA_SetVolume(m_player, c.volume));
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -437,8 +449,7 @@ TEST_F(AudioGroupTest, VolumeScalesTheSound)
 // call succeeds and the pictures go on.
 TEST_F(AudioGroupTest, WithoutADeviceTheCallsSucceedAndThePicturesGoOn)
 {
-    for (const bool testOutput : {true, false})
-    {
+    for (const bool testOutput : {true, false}) {
         SCOPED_TRACE(testOutput ? "output without a device" : "the desktop's device");
         m_out.device = false;
         if (!testOutput)
@@ -451,7 +462,9 @@ TEST_F(AudioGroupTest, WithoutADeviceTheCallsSucceedAndThePicturesGoOn)
         ASSERT_EQ(0, STROVA_Play(m_player));
         auto sink = m_board.Sink(1);
         const int before = sink->Count();
-        EXPECT_TRUE(sink->WaitFor([&](const std::vector<SeenPicture>& seen) { return static_cast<int>(seen.size()) >= before + 10; }));
+        EXPECT_TRUE(sink->WaitFor([&](const std::vector<SeenPicture>& seen) {
+            return static_cast<int>(seen.size()) >= before + 10;
+        }));
         int ms = 0;
         EXPECT_EQ(0, STROVA_GetPlayTime(m_player, &ms));
         EXPECT_GT(ms, 500);

@@ -17,11 +17,15 @@ std::string MakeToneRecording(const std::string& folder, const ToneRecording& re
     unsigned mask = 0;
     for (int c : recording.channels)
         mask |= 1u << (c - 1);
-    const char* ext = recording.kind == RECORDING_MDVX ? "mdvx" : recording.kind == RECORDING_264 ? "264" : "mdv";
+    const char* ext = recording.kind == RECORDING_MDVX  ? "mdvx"
+                      : recording.kind == RECORDING_264 ? "264"
+                                                        : "mdv";
     if (recording.channels.size() == 1)
-        std::snprintf(name, sizeof name, "CH%02d_20261201_080000_%08d_00000000.%s", recording.channels[0], recording.durationMs, ext);
+        std::snprintf(name, sizeof name, "CH%02d_20261201_080000_%08d_00000000.%s", recording.channels[0],
+                      recording.durationMs, ext);
     else
-        std::snprintf(name, sizeof name, "MC%04X_20261201_080000_%08d_00000000.%s", mask, recording.durationMs, ext);
+        std::snprintf(name, sizeof name, "MC%04X_20261201_080000_%08d_00000000.%s", mask,
+                      recording.durationMs, ext);
     job.path = folder + "/" + name;
     job.kind = recording.kind;
     job.channels = recording.channels;
@@ -48,28 +52,25 @@ std::vector<double> FirstChannel(const std::vector<std::uint8_t>& pcm, const Aud
 {
     std::vector<double> out;
     const std::size_t frame = static_cast<std::size_t>(format.BytesPerFrame());
-    for (std::size_t at = 0; at + frame <= pcm.size(); at += frame)
-    {
+    for (std::size_t at = 0; at + frame <= pcm.size(); at += frame) {
         const std::uint8_t* p = pcm.data() + at;
-        switch (format.kind)
-        {
-        case AudioSampleKind::U8: out.push_back((p[0] - 128) / 128.0); break;
-        case AudioSampleKind::S16:
-        {
+        switch (format.kind) {
+        case AudioSampleKind::U8:
+            out.push_back((p[0] - 128) / 128.0);
+            break;
+        case AudioSampleKind::S16: {
             std::int16_t v;
             std::memcpy(&v, p, sizeof v);
             out.push_back(v / 32768.0);
             break;
         }
-        case AudioSampleKind::S32:
-        {
+        case AudioSampleKind::S32: {
             std::int32_t v;
             std::memcpy(&v, p, sizeof v);
             out.push_back(v / 2147483648.0);
             break;
         }
-        case AudioSampleKind::Float:
-        {
+        case AudioSampleKind::Float: {
             float v;
             std::memcpy(&v, p, sizeof v);
             out.push_back(v);
@@ -88,8 +89,7 @@ double ZeroCrossingHz(const std::vector<double>& samples, int sampleRate)
     constexpr double kBand = 0.02;
     int crossings = 0;
     int side = 0;
-    for (double v : samples)
-    {
+    for (double v : samples) {
         const int now = v > kBand ? 1 : v < -kBand ? -1 : 0;
         if (now != 0 && side != 0 && now != side)
             ++crossings;

@@ -47,8 +47,9 @@ std::uint64_t StampAt(const SYSTEMTIME& t)
 }
 
 // A recording of `channels` (in one file when several) named as the recorder names it.
-std::string MakeRecording(const TempDir& dir, const SYSTEMTIME& start, int durationMs, std::vector<int> channels,
-                          bool audio = false, strova::RecordingKind kind = strova::RECORDING_MDV,
+std::string MakeRecording(const TempDir& dir, const SYSTEMTIME& start, int durationMs,
+                          std::vector<int> channels, bool audio = false,
+                          strova::RecordingKind kind = strova::RECORDING_MDV,
                           const std::string& password = {})
 {
     strova::RecordingName name;
@@ -75,7 +76,8 @@ std::string MakeRecording(const TempDir& dir, const SYSTEMTIME& start, int durat
     return job.path;
 }
 
-FILE_GROUP Group(const std::vector<std::pair<std::string, int>>& entries, const SYSTEMTIME& start, int durationMs)
+FILE_GROUP Group(const std::vector<std::pair<std::string, int>>& entries, const SYSTEMTIME& start,
+                 int durationMs)
 {
     FILE_GROUP g{};
     for (const auto& [path, channel] : entries) {
@@ -96,8 +98,8 @@ struct OutputFile
     std::vector<AVCodecID> video, audio;
     double seconds = 0;
     std::vector<std::vector<std::uint64_t>> stamps; // per video stream, in file order
-    int headers = 0;                                 // recording headers seen
-    double audioSeconds = 0;                         // summed length of the sound packets
+    int headers = 0;                                // recording headers seen
+    double audioSeconds = 0;                        // summed length of the sound packets
 };
 
 OutputFile ReadOutput(const std::string& path)
@@ -128,10 +130,9 @@ OutputFile ReadOutput(const std::string& path)
             strova::SeiTelemetry t;
             const bool lengthPrefixed = par->extradata_size > 4 && par->extradata[0] == 1;
             const bool found =
-                lengthPrefixed
-                    ? strova::ScanLengthPrefixed(pkt->data, static_cast<std::size_t>(pkt->size),
-                                                 (par->extradata[4] & 3) + 1, t)
-                    : strova::ScanAnnexB(pkt->data, static_cast<std::size_t>(pkt->size), t);
+                lengthPrefixed ? strova::ScanLengthPrefixed(pkt->data, static_cast<std::size_t>(pkt->size),
+                                                            (par->extradata[4] & 3) + 1, t)
+                               : strova::ScanAnnexB(pkt->data, static_cast<std::size_t>(pkt->size), t);
             out.stamps[static_cast<std::size_t>(rank)].push_back(found && t.bHasFrame ? t.ullStamp : 0);
             out.headers += t.bHasHeader;
         } else if (rank < 0 && fc->streams[pkt->stream_index]->codecpar->codec_type == AVMEDIA_TYPE_AUDIO) {
@@ -151,7 +152,8 @@ std::string MakePlainWithPcm(const TempDir& dir, const std::string& mdv, int sec
     const std::string path = dir.Child("plain.avi");
     AVFormatContext* in = nullptr;
     AVFormatContext* out = nullptr;
-    if (avformat_open_input(&in, mdv.c_str(), nullptr, nullptr) < 0 || avformat_find_stream_info(in, nullptr) < 0 ||
+    if (avformat_open_input(&in, mdv.c_str(), nullptr, nullptr) < 0 ||
+        avformat_find_stream_info(in, nullptr) < 0 ||
         avformat_alloc_output_context2(&out, nullptr, "avi", path.c_str()) < 0)
         return {};
     AVStream* v = avformat_new_stream(out, nullptr);
@@ -253,7 +255,7 @@ struct Reports
     std::vector<int> progress;
     int finished = 0;
     int result = -999;
-    int delayMs = 0;                  // slows the conversion down: each report waits
+    int delayMs = 0;                     // slows the conversion down: each report waits
     std::function<void(int)> onProgress; // runs on the library's thread
 
     static void Callback(int type, int value, void* user)
@@ -325,7 +327,7 @@ struct WholeCase
     int channels;          // 1 or 2
     bool audio;
     int audioIndex;
-    const char* format;    // as libavformat names what it reads back
+    const char* format; // as libavformat names what it reads back
 };
 
 class ConvertWhole : public ::testing::TestWithParam<WholeCase>
@@ -348,8 +350,8 @@ TEST_P(ConvertWhole, FileHasItsStreamsLengthPicturesAndTelemetry)
     const FILE_GROUP g = Group(entries, kStart, durationMs);
     int widths[16] = {}, heights[16] = {};
     STROVA_HCONVERT h = 0;
-    ASSERT_EQ(0, STROVA_OpenConvert(nullptr, &g, g.nChannel, c.channels, c.mp4, c.audioIndex, nullptr, 0, widths,
-                                    heights, &h));
+    ASSERT_EQ(0, STROVA_OpenConvert(nullptr, &g, g.nChannel, c.channels, c.mp4, c.audioIndex, nullptr, 0,
+                                    widths, heights, &h));
     ASSERT_NE(0u, h);
     for (int i = 0; i < c.channels; ++i) {
         EXPECT_EQ(192, widths[i]);
@@ -382,14 +384,14 @@ TEST_P(ConvertWhole, FileHasItsStreamsLengthPicturesAndTelemetry)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Forms, ConvertWhole,
-    ::testing::Values(WholeCase{"AviWithSound", false, false, 1, true, 0, "avi"},
-                      WholeCase{"AviSilent", false, false, 1, false, 0, "avi"},
-                      WholeCase{"Mp4OneChannel", true, false, 1, true, 0, "mp4"},
-                      WholeCase{"Mp4TwoFilesSoundOfSecond", true, false, 2, true, 1, "mp4"},
-                      WholeCase{"Mp4MultiChannelFile", true, true, 2, false, 0, "mp4"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Forms, ConvertWhole,
+                         ::testing::Values(WholeCase{"AviWithSound", false, false, 1, true, 0, "avi"},
+                                           WholeCase{"AviSilent", false, false, 1, false, 0, "avi"},
+                                           WholeCase{"Mp4OneChannel", true, false, 1, true, 0, "mp4"},
+                                           WholeCase{"Mp4TwoFilesSoundOfSecond", true, false, 2, true, 1,
+                                                     "mp4"},
+                                           WholeCase{"Mp4MultiChannelFile", true, true, 2, false, 0, "mp4"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct CutCase
 {
@@ -415,7 +417,8 @@ TEST_P(ConvertCut, StartsAtTheKeyFrameAtOrBeforeTheStart)
         g.nChannel[0] = 1;
         g.nCount = 1;
         STROVA_HCONVERT h = 0;
-        ASSERT_EQ(0, STROVA_OpenConvert(nullptr, &g, g.nChannel, 1, mp4, 0, nullptr, 0, nullptr, nullptr, &h));
+        ASSERT_EQ(0,
+                  STROVA_OpenConvert(nullptr, &g, g.nChannel, 1, mp4, 0, nullptr, 0, nullptr, nullptr, &h));
         Reports r;
         const std::string out = dir.Child(mp4 ? "cut.mp4" : "cut.avi");
         ASSERT_EQ(0, Convert(h, c.startMs, c.endMs, out, 300000, r));
@@ -528,7 +531,8 @@ TEST(Convert, SoundTheContainerCannotTakeIsEncodedAgain)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.mp4);
         STROVA_HCONVERT h = 0;
-        ASSERT_EQ(0, STROVA_OpenConvert(nullptr, &g, g.nChannel, 1, c.mp4, 0, nullptr, 0, nullptr, nullptr, &h));
+        ASSERT_EQ(0,
+                  STROVA_OpenConvert(nullptr, &g, g.nChannel, 1, c.mp4, 0, nullptr, 0, nullptr, nullptr, &h));
         Reports r;
         const std::string out = dir.Child(c.mp4 ? "pcm.mp4" : "pcm.avi");
         ASSERT_EQ(0, Convert(h, 0, 3000, out, 300000, r));
@@ -547,7 +551,8 @@ TEST(Convert, BareStreamKeepsItsPaceAndTelemetry)
     for (bool mp4 : {false, true}) {
         SCOPED_TRACE(mp4);
         STROVA_HCONVERT h = 0;
-        ASSERT_EQ(0, STROVA_OpenConvert(nullptr, &g, g.nChannel, 1, mp4, 0, nullptr, 0, nullptr, nullptr, &h));
+        ASSERT_EQ(0,
+                  STROVA_OpenConvert(nullptr, &g, g.nChannel, 1, mp4, 0, nullptr, 0, nullptr, nullptr, &h));
         Reports r;
         const std::string out = dir.Child(mp4 ? "bare.mp4" : "bare.avi");
         ASSERT_EQ(0, Convert(h, 1500, 3000, out, 300000, r));
@@ -584,7 +589,8 @@ TEST(Convert, ConvertedFileIsListedAtItsRecordingTimeAndConvertsAgain)
     EXPECT_EQ(strova::LocalEpochSeconds(kStart), strova::LocalEpochSeconds(found[0].stStart));
 
     // Its range offsets count from its first picture.
-    ASSERT_EQ(0, STROVA_OpenConvert(&plugin, &found[0], found[0].nChannel, 1, 0, 0, nullptr, 0, nullptr, nullptr, &h));
+    ASSERT_EQ(0, STROVA_OpenConvert(&plugin, &found[0], found[0].nChannel, 1, 0, 0, nullptr, 0, nullptr,
+                                    nullptr, &h));
     Reports r2;
     const std::string again = dir.Child("again.avi");
     ASSERT_EQ(0, Convert(h, 1500, 2500, again, 300000, r2));
@@ -601,7 +607,8 @@ TEST(Convert, ConversionsRunSideBySide)
     Reports r[2];
     const std::string out[2] = {dir.Child("a.avi"), dir.Child("b.mp4")};
     for (int i = 0; i < 2; ++i) {
-        ASSERT_EQ(0, STROVA_OpenConvert(nullptr, &g, &g.nChannel[i], 1, i, 0, nullptr, 0, nullptr, nullptr, &h[i]));
+        ASSERT_EQ(
+            0, STROVA_OpenConvert(nullptr, &g, &g.nChannel[i], 1, i, 0, nullptr, 0, nullptr, nullptr, &h[i]));
         ASSERT_EQ(0, STROVA_SetConvertCallBack(h[i], &r[i], &Reports::Callback));
     }
     EXPECT_NE(h[0], h[1]);
@@ -624,8 +631,8 @@ TEST(Convert, ProtectedRecordingNeedsItsPassword)
     const FILE_GROUP g = Group({{p, 1}}, kStart, 2000);
     char passwords[2][strova::kPasswordEntrySize] = {"wrong", "secret"};
     STROVA_HCONVERT h = 0;
-    EXPECT_EQ(STROVA_ERR_PASSWORD, STROVA_OpenConvert(nullptr, &g, g.nChannel, 1, 1, 0, passwords[0], 1, nullptr,
-                                                      nullptr, &h));
+    EXPECT_EQ(STROVA_ERR_PASSWORD,
+              STROVA_OpenConvert(nullptr, &g, g.nChannel, 1, 1, 0, passwords[0], 1, nullptr, nullptr, &h));
     EXPECT_EQ(0u, h);
     ASSERT_EQ(0, STROVA_OpenConvert(nullptr, &g, g.nChannel, 1, 1, 0, passwords[0], 2, nullptr, nullptr, &h));
     Reports r;
@@ -647,7 +654,8 @@ TEST(Convert, TruncatedInputConvertsUpToItsCut)
     const FILE_GROUP g = Group({{p, 1}}, kStart, 6000);
     for (bool mp4 : {false, true}) {
         STROVA_HCONVERT h = 0;
-        ASSERT_EQ(0, STROVA_OpenConvert(nullptr, &g, g.nChannel, 1, mp4, 0, nullptr, 0, nullptr, nullptr, &h));
+        ASSERT_EQ(0,
+                  STROVA_OpenConvert(nullptr, &g, g.nChannel, 1, mp4, 0, nullptr, 0, nullptr, nullptr, &h));
         Reports r;
         const std::string out = dir.Child(mp4 ? "t.mp4" : "t.avi");
         ASSERT_EQ(0, Convert(h, 0, 6000, out, 300000, r));
@@ -749,14 +757,17 @@ TEST(Convert, RefusesWhatItCannotConvert)
     const std::string p = MakeRecording(dir, kStart, 2000, {1});
     const std::string p2 = MakeRecording(dir, kStart, 2000, {2});
     const FILE_GROUP g = Group({{p, 1}, {p2, 2}}, kStart, 2000);
-    const FILE_GROUP missing = Group({{dir.Child("CH01_20261201_090000_00002000_00000000.mdv"), 1}}, kStart, 2000);
+    const FILE_GROUP missing =
+        Group({{dir.Child("CH01_20261201_090000_00002000_00000000.mdv"), 1}}, kStart, 2000);
     const int other[] = {3};
     STROVA_HCONVERT h = 0;
     // AVI takes one channel; a channel the group lacks; a file that is not there.
-    EXPECT_EQ(STROVA_ERR_FAILED, STROVA_OpenConvert(nullptr, &g, g.nChannel, 2, 0, 0, nullptr, 0, nullptr, nullptr, &h));
-    EXPECT_EQ(STROVA_ERR_FAILED, STROVA_OpenConvert(nullptr, &g, other, 1, 1, 0, nullptr, 0, nullptr, nullptr, &h));
     EXPECT_EQ(STROVA_ERR_FAILED,
-              STROVA_OpenConvert(nullptr, &missing, missing.nChannel, 1, 1, 0, nullptr, 0, nullptr, nullptr, &h));
+              STROVA_OpenConvert(nullptr, &g, g.nChannel, 2, 0, 0, nullptr, 0, nullptr, nullptr, &h));
+    EXPECT_EQ(STROVA_ERR_FAILED,
+              STROVA_OpenConvert(nullptr, &g, other, 1, 1, 0, nullptr, 0, nullptr, nullptr, &h));
+    EXPECT_EQ(STROVA_ERR_FAILED, STROVA_OpenConvert(nullptr, &missing, missing.nChannel, 1, 1, 0, nullptr, 0,
+                                                    nullptr, nullptr, &h));
     EXPECT_EQ(0u, h);
     EXPECT_EQ(STROVA_ERR_CONVERT_HANDLE, STROVA_StartConvert(12345, 0, 1000, dir.Child("x.mp4").c_str(), 0));
 

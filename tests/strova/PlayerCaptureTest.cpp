@@ -14,7 +14,8 @@ TEST(PlayerCaptureTest, WritesThePictureShownAtItsOwnSizeToTheExactPath)
     vantor::test::TempDir dir;
     SinkBoard board;
     const std::string path = dir.Child("clip.mp4");
-    ASSERT_TRUE(MakeCountingVideo(path, VideoShape{.frames = 50, .width = 320, .height = 176, .format = "mp4"}));
+    ASSERT_TRUE(
+        MakeCountingVideo(path, VideoShape{.frames = 50, .width = 320, .height = 176, .format = "mp4"}));
     FILE_GROUP group = GroupOf({path});
     const int channels[] = {1};
     const HWND windows[] = {SinkBoard::Window(1)};
@@ -29,16 +30,18 @@ TEST(PlayerCaptureTest, WritesThePictureShownAtItsOwnSizeToTheExactPath)
         const char* name; // written exactly as named, whatever the extension says
         bool jpeg;
     };
-    for (const Case c : {Case{"snap", false}, Case{"snap.jpg", false}, Case{"shot", true}, Case{"shot.bmp", true}})
-    {
+    for (const Case c :
+         {Case{"snap", false}, Case{"snap.jpg", false}, Case{"shot", true}, Case{"shot.bmp", true}}) {
         const std::string out = dir.Child(c.name);
-        ASSERT_EQ(0, c.jpeg ? STROVA_CaptureJPEG(player, 0, out.c_str()) : STROVA_CaptureBMP(player, 0, out.c_str()))
+        ASSERT_EQ(0, c.jpeg ? STROVA_CaptureJPEG(player, 0, out.c_str())
+                            : STROVA_CaptureBMP(player, 0, out.c_str()))
             << c.name;
         const DecodedImage image = DecodeImageFile(out);
         EXPECT_EQ(320, image.width) << c.name;
         EXPECT_EQ(176, image.height) << c.name;
         EXPECT_EQ(25, image.number) << c.name;
-        std::filesystem::copy_file(out, vantor::test::ArtifactDir() / (std::string("player-capture-") + c.name),
+        std::filesystem::copy_file(out,
+                                   vantor::test::ArtifactDir() / (std::string("player-capture-") + c.name),
                                    std::filesystem::copy_options::overwrite_existing);
     }
     // A folder that does not exist: an error, and nothing written anywhere.

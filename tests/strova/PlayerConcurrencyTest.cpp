@@ -63,8 +63,7 @@ TEST_F(PlayerConcurrencyTest, GroupsPlayAtOnceAndCloseFencesTheirCallbacks)
     constexpr int kGroups = 4;
     Counter counters[kGroups];
     STROVA_HPLAYER handles[kGroups];
-    for (int i = 0; i < kGroups; ++i)
-    {
+    for (int i = 0; i < kGroups; ++i) {
         handles[i] = Open(i + 1, counters[i]);
         ASSERT_NE(0u, handles[i]);
         ASSERT_EQ(0, STROVA_SetPlayRate(handles[i], i % 3));
@@ -83,8 +82,7 @@ TEST_F(PlayerConcurrencyTest, GroupsPlayAtOnceAndCloseFencesTheirCallbacks)
     for (auto& t : closers)
         t.join();
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    for (int i = 0; i < kGroups; ++i)
-    {
+    for (int i = 0; i < kGroups; ++i) {
         EXPECT_EQ(after[i], counters[i].display.load()) << "a callback ran after the close returned";
         EXPECT_TRUE(m_board.Sink(i + 1)->Closed());
         // Each group showed its own pictures in order.
@@ -111,8 +109,7 @@ TEST_F(PlayerConcurrencyTest, AGroupClosedFromItsOwnCallbackEndsCleanly)
 
 TEST_F(PlayerConcurrencyTest, CallsRacingWithACloseNeitherCrashNorHang)
 {
-    for (int round = 0; round < 3; ++round)
-    {
+    for (int round = 0; round < 3; ++round) {
         Counter counter;
         const STROVA_HPLAYER h = Open(1, counter);
         ASSERT_EQ(0, STROVA_Play(h));
@@ -122,16 +119,24 @@ TEST_F(PlayerConcurrencyTest, CallsRacingWithACloseNeitherCrashNorHang)
         for (int t = 0; t < 3; ++t)
             callers.emplace_back([&, t] {
                 int ms = 0;
-                for (int i = 0; go; ++i)
-                {
+                for (int i = 0; go; ++i) {
                     int r = 0;
-                    switch ((i + t) % 5)
-                    {
-                    case 0: r = STROVA_SetPlayTime(h, (i * 370) % 6000); break;
-                    case 1: r = STROVA_GetPlayTime(h, &ms); break;
-                    case 2: r = STROVA_PlayOneFrame(h, i % 2, (i / 2) % 2); break;
-                    case 3: r = STROVA_SetFrameMode(h, i % 3); break;
-                    default: r = STROVA_Play(h); break;
+                    switch ((i + t) % 5) {
+                    case 0:
+                        r = STROVA_SetPlayTime(h, (i * 370) % 6000);
+                        break;
+                    case 1:
+                        r = STROVA_GetPlayTime(h, &ms);
+                        break;
+                    case 2:
+                        r = STROVA_PlayOneFrame(h, i % 2, (i / 2) % 2);
+                        break;
+                    case 3:
+                        r = STROVA_SetFrameMode(h, i % 3);
+                        break;
+                    default:
+                        r = STROVA_Play(h);
+                        break;
                     }
                     if (r == STROVA_ERR_HANDLE)
                         ++refused;

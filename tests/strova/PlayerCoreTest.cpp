@@ -17,8 +17,7 @@ TEST(PlayerClockTest, RunsAtTwoToTheStepAndHoldsWhenStopped)
 {
     std::int64_t wall = 5000000;
     PlayerClock clock([&] { return wall; });
-    for (int step = -6; step <= 6; ++step)
-    {
+    for (int step = -6; step <= 6; ++step) {
         clock.SetRunning(false);
         clock.SetPosition(1000000);
         clock.SetSpeed(PlayerClock::SpeedOfStep(step));

@@ -89,7 +89,8 @@ TEST_P(PlayerContainerTest, OpensSeeksStepsAndPlaysToTheEnd)
 }
 
 INSTANTIATE_TEST_SUITE_P(Containers, PlayerContainerTest,
-                         ::testing::Values(ContainerCase{"ts.mdv", "mpegts"}, ContainerCase{"bare.264", "h264"},
+                         ::testing::Values(ContainerCase{"ts.mdv", "mpegts"},
+                                           ContainerCase{"bare.264", "h264"},
                                            ContainerCase{"copy.mp4", "mp4"}, ContainerCase{"copy.avi", "avi"},
                                            ContainerCase{"copy.grec", "matroska"}),
                          [](const auto& info) { return std::string(info.param.muxer); });
@@ -104,8 +105,7 @@ TEST(PlayerBadInputTest, FilesThatAreNoRecordingGiveAnErrorAndNoHandle)
     for (char& c : noise)
         c = static_cast<char>(rng());
     vantor::test::WriteFile(dir.Child("noise.grec"), noise);
-    for (const char* name : {"text.mdv", "empty.mp4", "noise.grec", "missing.mdv"})
-    {
+    for (const char* name : {"text.mdv", "empty.mp4", "noise.grec", "missing.mdv"}) {
         Opened o = OpenOne(dir.Child(name), 1);
         EXPECT_NE(0, o.result) << name;
         EXPECT_EQ(0u, o.player) << name;
@@ -123,8 +123,10 @@ TEST(PlayerBadInputTest, ArgumentsAndHandlesAreChecked)
     FILE_GROUP group = GroupOf({path});
     const int absent[] = {5};
     STROVA_HPLAYER player = 0;
-    EXPECT_EQ(STROVA_ERR_ARGUMENT, STROVA_OpenFile(nullptr, &group, absent, nullptr, 1, nullptr, 0, 1, &player));
-    EXPECT_EQ(STROVA_ERR_ARGUMENT, STROVA_OpenFile(nullptr, nullptr, absent, nullptr, 1, nullptr, 0, 1, &player));
+    EXPECT_EQ(STROVA_ERR_ARGUMENT,
+              STROVA_OpenFile(nullptr, &group, absent, nullptr, 1, nullptr, 0, 1, &player));
+    EXPECT_EQ(STROVA_ERR_ARGUMENT,
+              STROVA_OpenFile(nullptr, nullptr, absent, nullptr, 1, nullptr, 0, 1, &player));
     EXPECT_EQ(0u, player);
 
     const STROVA_HPLAYER stale = 987654;
@@ -184,8 +186,7 @@ TEST(PlayerBadInputTest, CorruptPacketsAreSkippedAndPlayingGoesOn)
         std::fstream f(path, std::ios::in | std::ios::out | std::ios::binary);
         const auto size = static_cast<std::streamoff>(std::filesystem::file_size(path));
         std::mt19937 rng(3);
-        for (std::streamoff at : {size / 4, size / 2, size * 3 / 4})
-        {
+        for (std::streamoff at : {size / 4, size / 2, size * 3 / 4}) {
             f.seekp(at);
             for (int i = 0; i < 1500; ++i)
                 f.put(static_cast<char>(rng()));

@@ -68,7 +68,8 @@ struct FrameDataLog
     bool wrongHandle = false;
 };
 
-void LogFrameData(STROVA_HPLAYER player, const FRAME_DATA* data, int length, DWORD low, DWORD high, void* user)
+void LogFrameData(STROVA_HPLAYER player, const FRAME_DATA* data, int length, DWORD low, DWORD high,
+                  void* user)
 {
     auto* log = static_cast<FrameDataLog*>(user);
     std::lock_guard lk(log->lock);
@@ -97,8 +98,7 @@ protected:
     }
     void TearDown() override
     {
-        if (m_player)
-        {
+        if (m_player) {
             EXPECT_EQ(0, STROVA_CloseFile(m_player));
         }
     }
@@ -153,7 +153,8 @@ TEST_F(PlayerRecordingTest, FrameDataComesOncePerTimePointOnTheRightSecond)
     log.player = m_player;
     std::atomic<int> ends{0};
     ASSERT_EQ(0, STROVA_SetBFrameCallBack(m_player, &log, LogFrameData));
-    ASSERT_EQ(0, STROVA_SetEndCallBack(m_player, &ends, [](int, void* u) { ++*static_cast<std::atomic<int>*>(u); }));
+    ASSERT_EQ(0, STROVA_SetEndCallBack(m_player, &ends,
+                                       [](int, void* u) { ++*static_cast<std::atomic<int>*>(u); }));
     ASSERT_EQ(0, STROVA_SetPlayMode(m_player, 1, 0));
     ASSERT_EQ(0, STROVA_SetPlayRate(m_player, 2));
     ASSERT_EQ(0, STROVA_Play(m_player));
@@ -169,11 +170,11 @@ TEST_F(PlayerRecordingTest, FrameDataComesOncePerTimePointOnTheRightSecond)
     // Two channels, yet one report per frame of the reference channel.
     ASSERT_EQ(static_cast<std::size_t>(4 * kFps), log.stamps.size());
     const long long startSecond = strova::LocalEpochSeconds(info.stStart);
-    for (std::size_t i = 0; i < log.stamps.size(); ++i)
-    {
+    for (std::size_t i = 0; i < log.stamps.size(); ++i) {
         EXPECT_EQ(mkrecorder::FrameStamp(info.ullStartStamp, static_cast<int>(i), kFps), log.stamps[i]);
         // The chart places a sample at the start second plus the whole seconds since the start.
-        const long long second = startSecond + static_cast<long long>((log.stamps[i] - info.ullStartStamp) / 1000000);
+        const long long second =
+            startSecond + static_cast<long long>((log.stamps[i] - info.ullStartStamp) / 1000000);
         EXPECT_EQ(startSecond + static_cast<long long>(i) / kFps, second);
         const FRAME_DATA want = model.At(log.stamps[i]);
         ASSERT_EQ(static_cast<std::size_t>(FrameDataLength(want.wFlags)), log.blocks[i].size());
@@ -195,8 +196,7 @@ TEST_F(PlayerRecordingTest, ChannelsFollowOneClock)
     ASSERT_EQ(0, STROVA_SetPlayTime(m_player, 2550));
     EXPECT_TRUE(a->WaitFor([](const auto& s) { return s.back().mark == 25; }));
     EXPECT_TRUE(b->WaitFor([](const auto& s) { return s.back().mark == 25; }));
-    for (int i = 0; i < 3; ++i)
-    {
+    for (int i = 0; i < 3; ++i) {
         ASSERT_EQ(0, STROVA_PlayOneFrame(m_player, FALSE, FALSE));
         EXPECT_EQ(26 + i, a->Last().mark);
         EXPECT_EQ(26 + i, b->Last().mark);
@@ -285,7 +285,8 @@ TEST_P(PlayerCopyTest, CopiesKeepTheirTelemetry)
     log.player = m_player;
     std::atomic<int> ends{0};
     ASSERT_EQ(0, STROVA_SetBFrameCallBack(m_player, &log, LogFrameData));
-    ASSERT_EQ(0, STROVA_SetEndCallBack(m_player, &ends, [](int, void* u) { ++*static_cast<std::atomic<int>*>(u); }));
+    ASSERT_EQ(0, STROVA_SetEndCallBack(m_player, &ends,
+                                       [](int, void* u) { ++*static_cast<std::atomic<int>*>(u); }));
     ASSERT_EQ(0, STROVA_SetPlayRate(m_player, 2));
     ASSERT_EQ(0, STROVA_Play(m_player));
     for (int i = 0; i < 400 && ends == 0; ++i)
@@ -323,8 +324,7 @@ TEST_P(PlayerPasswordTest, ProtectedRecordingsOpenOnlyWithTheirPassword)
     ASSERT_NE(0, m_groups[0].nProtectedMask);
     const int result = Open(2, PasswordList(GetParam().list));
     EXPECT_EQ(GetParam().result, result);
-    if (result != 0)
-    {
+    if (result != 0) {
         EXPECT_EQ(0u, m_player);
         return;
     }

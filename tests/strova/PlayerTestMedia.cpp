@@ -20,7 +20,8 @@ bool MakeCountingVideo(const std::string& path, const VideoShape& shape)
 {
     char filter[512];
     std::snprintf(filter, sizeof filter,
-                  "nullsrc=s=%dx%d:r=%d,trim=end_frame=%d,geq=lum='255*mod(floor(N/pow(2\\,floor(X*%d/W)))\\,2)':cb=128:cr=128",
+                  "nullsrc=s=%dx%d:r=%d,trim=end_frame=%d,geq=lum='255*mod(floor(N/pow(2\\,floor(X*%d/"
+                  "W)))\\,2)':cb=128:cr=128",
                   shape.width, shape.height, shape.fps, shape.frames, kBits);
     const std::string cmd = "ffmpeg -nostdin -y -v error -f lavfi -i \"" + std::string(filter) +
                             "\" -c:v libx264 -preset ultrafast -g " + std::to_string(shape.gop) +
@@ -50,8 +51,7 @@ int ReadFrameNumber(const std::uint8_t* bgra, int width, int height, int stride)
 {
     int n = 0;
     const int y = height / 2;
-    for (int b = 0; b < kBits; ++b)
-    {
+    for (int b = 0; b < kBits; ++b) {
         const int x = (2 * b + 1) * width / (2 * kBits);
         const std::uint8_t* p = bgra + static_cast<std::ptrdiff_t>(y) * stride + x * 4;
         const int luma = (p[0] + p[1] + p[2]) / 3;
@@ -77,16 +77,14 @@ void RecordingSink::OnPicture(const STROVA_PICTURE& picture)
     const int rows = std::min(picture.nHeight, mkrecorder::kMarkRowHeight);
     std::vector<std::uint8_t> luma(static_cast<std::size_t>(picture.nWidth) * rows);
     for (int y = 0; y < rows; ++y)
-        for (int x = 0; x < picture.nWidth; ++x)
-        {
+        for (int x = 0; x < picture.nWidth; ++x) {
             const std::uint8_t* p = picture.pBgra + static_cast<std::ptrdiff_t>(y) * picture.nStride + x * 4;
             luma[static_cast<std::size_t>(y) * picture.nWidth + x] =
                 static_cast<std::uint8_t>(16 + (66 * p[2] + 129 * p[1] + 25 * p[0] + 128) / 256);
         }
     int frame = -1;
     int channel = 0;
-    if (mkrecorder::ReadFrameMark(luma.data(), picture.nWidth, picture.nWidth, rows, frame, channel))
-    {
+    if (mkrecorder::ReadFrameMark(luma.data(), picture.nWidth, picture.nWidth, rows, frame, channel)) {
         s.mark = frame;
         s.markChannel = channel;
     }
@@ -160,8 +158,7 @@ std::shared_ptr<IStrovaFrameSink> SinkBoard::Make(HWND hwnd, void* user)
 FILE_GROUP GroupOf(const std::vector<std::string>& paths)
 {
     FILE_GROUP g{};
-    for (std::size_t i = 0; i < paths.size() && i < 16; ++i)
-    {
+    for (std::size_t i = 0; i < paths.size() && i < 16; ++i) {
         std::strncpy(g.szPath[i], paths[i].c_str(), sizeof g.szPath[i] - 1);
         g.nChannel[i] = static_cast<int>(i) + 1;
     }
@@ -186,20 +183,21 @@ DecodedImage DecodeImageFile(const std::string& path)
         return out;
     AVPacket* pkt = av_packet_alloc();
     AVFrame* frame = av_frame_alloc();
-    const AVCodec* codec = fmt->nb_streams ? avcodec_find_decoder(fmt->streams[0]->codecpar->codec_id) : nullptr;
+    const AVCodec* codec =
+        fmt->nb_streams ? avcodec_find_decoder(fmt->streams[0]->codecpar->codec_id) : nullptr;
     AVCodecContext* ctx = codec ? avcodec_alloc_context3(codec) : nullptr;
-    if (ctx && avcodec_parameters_to_context(ctx, fmt->streams[0]->codecpar) >= 0 && avcodec_open2(ctx, codec, nullptr) >= 0 &&
-        av_read_frame(fmt, pkt) >= 0 && avcodec_send_packet(ctx, pkt) >= 0 && avcodec_send_packet(ctx, nullptr) >= 0 &&
-        avcodec_receive_frame(ctx, frame) >= 0)
-    {
+    if (ctx && avcodec_parameters_to_context(ctx, fmt->streams[0]->codecpar) >= 0 &&
+        avcodec_open2(ctx, codec, nullptr) >= 0 && av_read_frame(fmt, pkt) >= 0 &&
+        avcodec_send_packet(ctx, pkt) >= 0 && avcodec_send_packet(ctx, nullptr) >= 0 &&
+        avcodec_receive_frame(ctx, frame) >= 0) {
         std::vector<std::uint8_t> bgra(static_cast<std::size_t>(frame->width) * frame->height * 4);
-        SwsContext* sws = sws_getContext(frame->width, frame->height, static_cast<AVPixelFormat>(frame->format),
-                                         frame->width, frame->height, AV_PIX_FMT_BGRA, SWS_BILINEAR, nullptr, nullptr,
-                                         nullptr);
+        SwsContext* sws = sws_getContext(
+            frame->width, frame->height, static_cast<AVPixelFormat>(frame->format), frame->width,
+            frame->height, AV_PIX_FMT_BGRA, SWS_BILINEAR, nullptr, nullptr, nullptr);
         std::uint8_t* dst[4] = {bgra.data(), nullptr, nullptr, nullptr};
         int stride[4] = {frame->width * 4, 0, 0, 0};
-        if (sws && sws_scale(sws, frame->data, frame->linesize, 0, frame->height, dst, stride) == frame->height)
-        {
+        if (sws &&
+            sws_scale(sws, frame->data, frame->linesize, 0, frame->height, dst, stride) == frame->height) {
             out.width = frame->width;
             out.height = frame->height;
             out.number = ReadFrameNumber(bgra.data(), frame->width, frame->height, frame->width * 4);

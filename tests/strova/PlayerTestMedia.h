@@ -38,8 +38,8 @@ int ReadFrameNumber(const std::uint8_t* bgra, int width, int height, int stride)
 struct SeenPicture
 {
     int channel = 0;
-    int number = -1;   // our counting pictures
-    int mark = -1;     // the generator's pictures: frame number and channel from their block row
+    int number = -1; // our counting pictures
+    int mark = -1;   // the generator's pictures: frame number and channel from their block row
     int markChannel = 0;
     std::uint64_t stamp = 0;
     int width = 0;

@@ -58,19 +58,20 @@ protected:
         const HWND windows[] = {SinkBoard::Window(1)};
         ASSERT_EQ(0, STROVA_OpenFile(nullptr, &group, channels, windows, 1, nullptr, 0, 1, &m_player));
         ASSERT_NE(0u, m_player);
-        STROVA_SetEndCallBack(m_player, &m_ends, [](int, void* user) { ++*static_cast<std::atomic<int>*>(user); });
+        STROVA_SetEndCallBack(m_player, &m_ends,
+                              [](int, void* user) { ++*static_cast<std::atomic<int>*>(user); });
         m_sink = m_board.Sink(1);
     }
     void TearDown() override
     {
-        if (m_player)
-        {
+        if (m_player) {
             EXPECT_EQ(0, STROVA_CloseFile(m_player));
         }
     }
     bool WaitShown(int number)
     {
-        return m_sink->WaitFor([&](const std::vector<SeenPicture>& s) { return !s.empty() && s.back().mark == number; });
+        return m_sink->WaitFor(
+            [&](const std::vector<SeenPicture>& s) { return !s.empty() && s.back().mark == number; });
     }
     int PlayTime()
     {
@@ -172,11 +173,13 @@ TEST_F(PlayerTransportTest, AViewChangedWhilePausedShowsTheSamePictureAgain)
     ASSERT_EQ(0, STROVA_PlayOneFrame(m_player, FALSE, FALSE));
     ASSERT_TRUE(WaitShown(1));
     ASSERT_EQ(0, STROVA_SetMirrorMode(m_player, 0, TRUE));
-    EXPECT_TRUE(m_sink->WaitFor([](const std::vector<SeenPicture>& s) { return s.back().view.bMirror != 0; }));
+    EXPECT_TRUE(
+        m_sink->WaitFor([](const std::vector<SeenPicture>& s) { return s.back().view.bMirror != 0; }));
     EXPECT_EQ(1, m_sink->Last().mark);
     ASSERT_EQ(0, STROVA_ShowOSDText(m_player, 0, 1, "Plate", 4, 4, 0, 0x00FFFFFF));
-    EXPECT_TRUE(m_sink->WaitFor(
-        [](const std::vector<SeenPicture>& s) { return std::string(s.back().view.osd[1].szText) == "Plate"; }));
+    EXPECT_TRUE(m_sink->WaitFor([](const std::vector<SeenPicture>& s) {
+        return std::string(s.back().view.osd[1].szText) == "Plate";
+    }));
     EXPECT_EQ(1, m_sink->Last().mark);
 }
 
@@ -191,7 +194,8 @@ TEST_F(PlayerTransportTest, StopGoesBackToTheStartAndShowsNothingUntilPlay)
     EXPECT_EQ(shown, m_sink->Count());
     EXPECT_EQ(0, PlayTime());
     ASSERT_EQ(0, STROVA_Play(m_player));
-    EXPECT_TRUE(m_sink->WaitFor([&](const auto& s) { return static_cast<int>(s.size()) > shown && s[shown].mark == 0; }));
+    EXPECT_TRUE(m_sink->WaitFor(
+        [&](const auto& s) { return static_cast<int>(s.size()) > shown && s[shown].mark == 0; }));
 }
 
 TEST_F(PlayerTransportTest, PlaysEveryPictureInOrderAndEndsOnce)
@@ -223,9 +227,8 @@ TEST_F(PlayerTransportTest, PausedSeekShowsTheTargetPicture)
         int picture;
     };
     // Targets inside a key-frame interval, on a key frame, between two pictures, and past the end.
-    for (const Case c : {Case{1520, 38}, Case{1000, 25}, Case{2059, 51}, Case{40, 1}, Case{3960, 99}, Case{9000, 99},
-                         Case{0, 0}})
-    {
+    for (const Case c : {Case{1520, 38}, Case{1000, 25}, Case{2059, 51}, Case{40, 1}, Case{3960, 99},
+                         Case{9000, 99}, Case{0, 0}}) {
         ASSERT_EQ(0, STROVA_SetPlayTime(m_player, c.ms));
         EXPECT_TRUE(WaitShown(c.picture)) << c.ms << " ms shows " << m_sink->Last().mark;
     }
@@ -249,10 +252,9 @@ TEST_F(PlayerTransportTest, StepsByFramesAndKeyFramesBothWays)
         BOOL key;
         int picture;
     };
-    const Step steps[] = {{0, 0, 1}, {0, 0, 2}, {0, 1, 25}, {0, 1, 50}, {1, 0, 49}, {1, 0, 48},
-                          {1, 1, 25}, {1, 1, 0}, {1, 1, 0}, {1, 0, 0}, {0, 0, 1}};
-    for (const Step& s : steps)
-    {
+    const Step steps[] = {{0, 0, 1},  {0, 0, 2}, {0, 1, 25}, {0, 1, 50}, {1, 0, 49}, {1, 0, 48},
+                          {1, 1, 25}, {1, 1, 0}, {1, 1, 0},  {1, 0, 0},  {0, 0, 1}};
+    for (const Step& s : steps) {
         EXPECT_EQ(0, STROVA_PlayOneFrame(m_player, s.backwards, s.key));
         EXPECT_EQ(s.picture, m_sink->Last().mark) << "back " << s.backwards << " key " << s.key;
         EXPECT_EQ(s.picture * 40, PlayTime());

@@ -10,8 +10,7 @@ bool PumpUntil(const std::function<bool()>& pred, int timeoutMs)
 {
     QElapsedTimer clock;
     clock.start();
-    while (!pred())
-    {
+    while (!pred()) {
         if (clock.elapsed() > timeoutMs)
             return pred();
         QApplication::processEvents(QEventLoop::AllEvents, 20);
@@ -24,8 +23,7 @@ void PumpFor(int ms)
 {
     QElapsedTimer clock;
     clock.start();
-    while (clock.elapsed() < ms)
-    {
+    while (clock.elapsed() < ms) {
         QApplication::processEvents(QEventLoop::AllEvents, 10);
         QThread::msleep(1);
     }

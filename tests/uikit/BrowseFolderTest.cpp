@@ -22,8 +22,7 @@ void WhenChooserShows(std::function<void(QFileDialog*)> act)
     auto* timer = new QTimer;
     timer->setInterval(20);
     QObject::connect(timer, &QTimer::timeout, [timer, act] {
-        if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget()))
-        {
+        if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
             timer->stop();
             timer->deleteLater();
             act(dialog);
@@ -53,7 +52,8 @@ TEST(BrowseFolder, StartsAtTheGivenFolderAndReturnsTheChoice)
     });
     const CString chosen = browse.Browse((dir.Path() / "start").wstring().c_str(), owner.m_hWnd);
     EXPECT_EQ(seenStart, Canon(dir.Path() / "start"));
-    EXPECT_EQ(QDir(QString::fromStdWString(std::wstring(chosen))).canonicalPath(), Canon(dir.Path() / "start" / "pick"));
+    EXPECT_EQ(QDir(QString::fromStdWString(std::wstring(chosen))).canonicalPath(),
+              Canon(dir.Path() / "start" / "pick"));
     EXPECT_EQ(browse.GetLastFolder(), chosen);
 
     // Cancelling empties the last result; a null start keeps the earlier one.

@@ -57,7 +57,8 @@ void WriteIconFile(const std::filesystem::path& file)
 
 HICON LoadIconFile(const std::filesystem::path& file)
 {
-    return static_cast<HICON>(::LoadImage(nullptr, file.wstring().c_str(), IMAGE_ICON, 0, 0, LR_LOADFROMFILE));
+    return static_cast<HICON>(
+        ::LoadImage(nullptr, file.wstring().c_str(), IMAGE_ICON, 0, 0, LR_LOADFROMFILE));
 }
 
 class FeatureButtonExtras : public ::testing::Test
@@ -113,14 +114,13 @@ TEST_F(FeatureButtonExtras, OutIconsAreGreyOrDarkerAndBlackStaysBlack)
     sheet.fill(Qt::white);
     QPainter paint(&sheet);
     int row = 0;
-    for (const Case& c : cases)
-    {
-        ASSERT_EQ(m_button.SetIcons(LoadIconFile(m_dir.Path() / "clip.png"), c.out), CButtonSTEX::kOk) << c.name;
+    for (const Case& c : cases) {
+        ASSERT_EQ(m_button.SetIcons(LoadIconFile(m_dir.Path() / "clip.png"), c.out), CButtonSTEX::kOk)
+            << c.name;
         EXPECT_EQ(m_button.GetIconSize(FALSE).cx, 16) << c.name;
         EXPECT_EQ(m_button.GetIconSize(FALSE).cy, 16) << c.name;
         EXPECT_EQ(m_button.HasIcon(TRUE), c.out != nullptr) << c.name;
-        if (c.out)
-        {
+        if (c.out) {
             EXPECT_EQ(m_button.GetIconSize(TRUE).cx, 16) << c.name;
         }
         // The 16 x 16 icon is centred in the 60 x 30 button: at (22, 7).
@@ -131,8 +131,8 @@ TEST_F(FeatureButtonExtras, OutIconsAreGreyOrDarkerAndBlackStaysBlack)
             COLORREF red;
         };
         int col = 0;
-        for (const Look& look : {Look{false, false, c.away}, Look{true, false, kIconRed}, Look{false, true, c.away}})
-        {
+        for (const Look& look :
+             {Look{false, false, c.away}, Look{true, false, kIconRed}, Look{false, true, c.away}}) {
             m_button.EnableWindow(!look.disabled);
             Hover(look.hover);
             const QImage image = Grab(m_button.m_hWnd, std::string("stex_icon_") + c.name + ".png");
@@ -174,8 +174,7 @@ TEST_F(FeatureButtonExtras, IconsByResourceIdAndBadIcons)
         {"missing out", 9321, 0, 9329, 0, CButtonSTEX::kMissingImage, 0, 0},
         {"none", 0, 0, 0, 0, CButtonSTEX::kOk, 0, 0},
     };
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         EXPECT_EQ(m_button.SetIcons(c.in, c.cxIn, c.cxIn, c.out, c.cxOut, c.cxOut), c.result) << c.name;
         EXPECT_EQ(m_button.HasIcon(FALSE), c.inSize != 0) << c.name;
         EXPECT_EQ(m_button.HasIcon(TRUE), c.outSize != 0) << c.name;
@@ -228,8 +227,7 @@ struct OpenMenu
         vantor::win::WndEntry* owner = vantor::win::Lookup(self->test->m_owner.m_hWnd);
         QImage scene = owner->widget->grab().toImage().convertToFormat(QImage::Format_RGB32);
         RECT menuRect{};
-        if (QWidget* menu = QApplication::activePopupWidget(); menu && GetPopupMenuRect(&menuRect))
-        {
+        if (QWidget* menu = QApplication::activePopupWidget(); menu && GetPopupMenuRect(&menuRect)) {
             CRect ownerRect;
             self->test->m_owner.GetWindowRect(&ownerRect);
             const QImage menuImage = menu->grab().toImage();
@@ -268,8 +266,7 @@ TEST_F(FeatureButtonExtras, DropMenuOpensBelowTheButtonAndPostsTheChoice)
         {"second item", {VK_DOWN, VK_DOWN, VK_RETURN}, kCloseCmd},
         {"dismissed", {VK_ESCAPE}, 0},
     };
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         m_owner.Take();
         OpenMenu seen{this, c.keys};
         SetPopupMenuHook(&OpenMenu::Hook, &seen);
@@ -316,8 +313,8 @@ public:
         m_hadPath = path != nullptr;
         m_oldPath = path ? path : "";
         const std::string bin = m_dir.Child("bin");
-        WriteFile(bin + "/xdg-open",
-                  "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\" >> '" + m_dir.Child("opened.log") + "'; done\n");
+        WriteFile(bin + "/xdg-open", "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\" >> '" +
+                                         m_dir.Child("opened.log") + "'; done\n");
         chmod((bin + "/xdg-open").c_str(), 0755);
         setenv("PATH", (bin + ":" + m_oldPath).c_str(), 1);
     }
@@ -379,8 +376,7 @@ TEST_F(FeatureButtonExtras, HoverCursorShowsOverTheButton)
         {"none", 0, CButtonSTEX::kOk, ::LoadCursor(nullptr, IDC_ARROW)},
     };
     ASSERT_NE(cases[0].shown, nullptr);
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         EXPECT_EQ(m_button.SetHoverCursor(c.id), c.result) << c.name;
         ::SetCursor(nullptr);
         // A press over the button asks it for its cursor, as a move does.
@@ -420,8 +416,7 @@ TEST_F(FeatureButtonExtras, TipShowsOnlyWhileActive)
 TEST_F(FeatureButtonExtras, SystemColourChangeRestoresTheDefaults)
 {
     ::SendMessage(m_button.m_hWnd, WM_SYSCOLORCHANGE, 0, 0);
-    for (BYTE i = 0; i < CButtonSTEX::kColorCount; ++i)
-    {
+    for (BYTE i = 0; i < CButtonSTEX::kColorCount; ++i) {
         COLORREF now = 0;
         CButtonSTEX fresh;
         COLORREF wanted = 0;
@@ -431,8 +426,9 @@ TEST_F(FeatureButtonExtras, SystemColourChangeRestoresTheDefaults)
     }
     // The reflected colour request gets the hollow brush: the button paints all of itself.
     AFX_CTLCOLOR request{m_button.m_hWnd, nullptr, CTLCOLOR_BTN};
-    EXPECT_EQ(::SendMessage(m_button.m_hWnd, WM_REFLECT_BASE + WM_CTLCOLOR, 0, reinterpret_cast<LPARAM>(&request)),
-              reinterpret_cast<LRESULT>(::GetStockObject(NULL_BRUSH)));
+    EXPECT_EQ(
+        ::SendMessage(m_button.m_hWnd, WM_REFLECT_BASE + WM_CTLCOLOR, 0, reinterpret_cast<LPARAM>(&request)),
+        reinterpret_cast<LRESULT>(::GetStockObject(NULL_BRUSH)));
 }
 
 TEST_F(FeatureButtonExtras, SoundsNeverHoldTheButtonUp)
@@ -457,8 +453,7 @@ class CGreenParent : public CWnd
 public:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
     {
-        if (message == WM_ERASEBKGND)
-        {
+        if (message == WM_ERASEBKGND) {
             CRect rc;
             GetClientRect(&rc);
             HBRUSH green = ::CreateSolidBrush(kGreen);
@@ -499,12 +494,11 @@ TEST(FeatureButtonBackground, ParentPixelsShowBehindTheButton)
     };
     const Step steps[] = {
         {"parent's background", [&] { button.EnableParentBackground(); }, kGreen, kGreen},
-        {"given capture", [&] { EXPECT_EQ(button.CaptureParentBackground(CDC::FromHandle(memory)), 0); }, kBlue,
-         kRed},
+        {"given capture", [&] { EXPECT_EQ(button.CaptureParentBackground(CDC::FromHandle(memory)), 0); },
+         kBlue, kRed},
         {"colour change drops the capture", [&] { button.SendMessage(WM_SYSCOLORCHANGE); }, kGreen, kGreen},
     };
-    for (const Step& step : steps)
-    {
+    for (const Step& step : steps) {
         step.act();
         const QImage image = Grab(button.m_hWnd, "stex_background.png");
         EXPECT_TRUE(Near(PixelOf(image, 5, 5), step.at55, 2)) << step.name;

@@ -59,11 +59,14 @@ public:
     std::filesystem::path Skin(const char* name) const { return m_dir.Path() / name; }
     int LoadFilterBarImages()
     {
-        return m_button.SetImageFiles(Skin("btn_hover.bmp").wstring().c_str(),
-                                      Skin("btn_normal.bmp").wstring().c_str(), Skin("btn_sel.bmp").wstring().c_str(),
-                                      Skin("btn_normal.bmp").wstring().c_str());
+        return m_button.SetImageFiles(
+            Skin("btn_hover.bmp").wstring().c_str(), Skin("btn_normal.bmp").wstring().c_str(),
+            Skin("btn_sel.bmp").wstring().c_str(), Skin("btn_normal.bmp").wstring().c_str());
     }
-    void Hover(bool on) { ::SendMessage(m_button.m_hWnd, WM_MOUSEMOVE, 0, on ? MAKELPARAM(20, 10) : MAKELPARAM(90, 50)); }
+    void Hover(bool on)
+    {
+        ::SendMessage(m_button.m_hWnd, WM_MOUSEMOVE, 0, on ? MAKELPARAM(20, 10) : MAKELPARAM(90, 50));
+    }
 
     TempDir m_dir;
     ReportWindow m_owner{{WM_COMMAND}};
@@ -81,16 +84,12 @@ TEST_F(FeatureButton, EachStateShowsItsImageAndSelectedWinsOverAll)
         QColor face;
     };
     const Case cases[] = {
-        {"normal", false, false, false, kNormalFace},
-        {"hover", true, false, false, kHoverFace},
+        {"normal", false, false, false, kNormalFace},       {"hover", true, false, false, kHoverFace},
         {"disabled", false, false, true, kNormalFace}, // the normal image given as disabled, not a grey one
-        {"selected", false, true, false, kSelFace},
-        {"selected_hover", true, true, false, kSelFace},
-        {"selected_disabled", false, true, true, kSelFace},
-        {"deselected", false, false, false, kNormalFace},
+        {"selected", false, true, false, kSelFace},         {"selected_hover", true, true, false, kSelFace},
+        {"selected_disabled", false, true, true, kSelFace}, {"deselected", false, false, false, kNormalFace},
     };
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         m_button.EnableWindow(!c.disabled);
         Hover(c.hover);
         m_button.SetSelected(c.selected);
@@ -128,8 +127,9 @@ TEST_F(FeatureButton, OverlayTextReplacesTheCaption)
 
 TEST_F(FeatureButton, WithoutADisabledImageTheDisabledLookIsGrey)
 {
-    HBITMAP hover = static_cast<HBITMAP>(::LoadImage(nullptr, Skin("btn_sel.bmp").wstring().c_str(), IMAGE_BITMAP, 0,
-                                                     0, LR_LOADFROMFILE | LR_CREATEDIBSECTION));
+    HBITMAP hover =
+        static_cast<HBITMAP>(::LoadImage(nullptr, Skin("btn_sel.bmp").wstring().c_str(), IMAGE_BITMAP, 0, 0,
+                                         LR_LOADFROMFILE | LR_CREATEDIBSECTION));
     ASSERT_NE(hover, nullptr);
     ASSERT_EQ(m_button.SetStateBitmaps(hover, 0, nullptr, 0, nullptr, 0, nullptr, 0), CButtonSTEX::kOk);
     EXPECT_TRUE(m_button.HasImage(CButtonSTEX::kImgGrey));
@@ -152,10 +152,10 @@ TEST_F(FeatureButton, ANormalImageCanBeMadeFromTheHoverImage)
         {"darker", CButtonSTEX::kDarker, CButtonSTEX::DarkenColor(Ref(kSelFace), 0.25)},
         {"grey", CButtonSTEX::kGrey, RGB(level, level, level)},
     };
-    for (const Case& c : cases)
-    {
-        HBITMAP hover = static_cast<HBITMAP>(::LoadImage(nullptr, Skin("btn_sel.bmp").wstring().c_str(), IMAGE_BITMAP,
-                                                         0, 0, LR_LOADFROMFILE | LR_CREATEDIBSECTION));
+    for (const Case& c : cases) {
+        HBITMAP hover =
+            static_cast<HBITMAP>(::LoadImage(nullptr, Skin("btn_sel.bmp").wstring().c_str(), IMAGE_BITMAP, 0,
+                                             0, LR_LOADFROMFILE | LR_CREATEDIBSECTION));
         ASSERT_EQ(m_button.SetStateBitmaps(hover, 0, c.normal, 0, nullptr, 0, nullptr, 0), CButtonSTEX::kOk);
         ASSERT_TRUE(m_button.HasImage(CButtonSTEX::kImgNormal)) << c.name;
         Hover(false);
@@ -214,9 +214,9 @@ TEST(FeatureButtonColours, SettersKeepTheirBounds)
         short shade;
         COLORREF to;
     };
-    for (const Shift& s : {Shift{RGB(10, 100, 250), 20, RGB(15, 105, 255)}, Shift{RGB(10, 100, 250), -30, RGB(0, 90, 240)},
-                           Shift{RGB(10, 100, 200), 40, RGB(50, 140, 240)}})
-    {
+    for (const Shift& s :
+         {Shift{RGB(10, 100, 250), 20, RGB(15, 105, 255)}, Shift{RGB(10, 100, 250), -30, RGB(0, 90, 240)},
+          Shift{RGB(10, 100, 200), 40, RGB(50, 140, 240)}}) {
         button.SetStateColor(CButtonSTEX::kBackNormal, s.from, FALSE);
         ASSERT_EQ(button.ShiftStateColor(CButtonSTEX::kBackNormal, s.shade, FALSE), CButtonSTEX::kOk);
         COLORREF got = 0;

@@ -27,8 +27,8 @@ struct Case
     const char* name;
     const wchar_t* cls;
     DWORD style;
-    int owner; // index into the windows made before, -1 for none
-    bool closedByOwner;  // after CloseOwnedDialogs(windows[0])
+    int owner;            // index into the windows made before, -1 for none
+    bool closedByOwner;   // after CloseOwnedDialogs(windows[0])
     bool closedByProcess; // after CloseProcessDialogs
 };
 
@@ -55,18 +55,18 @@ protected:
         wc.lpszClassName = kFrameClass;
         ::RegisterClassEx(&wc);
         g_closes.clear();
-        for (const Case& s : kWindows)
-        {
+        for (const Case& s : kWindows) {
             HWND owner = s.owner < 0 ? nullptr : m_windows[static_cast<size_t>(s.owner)];
-            HWND hwnd = ::CreateWindowEx(0, s.cls, L"", s.style, 0, 0, 120, 80, owner, nullptr, nullptr, nullptr);
+            HWND hwnd =
+                ::CreateWindowEx(0, s.cls, L"", s.style, 0, 0, 120, 80, owner, nullptr, nullptr, nullptr);
             ASSERT_NE(hwnd, nullptr) << s.name;
             g_base[hwnd] = reinterpret_cast<WNDPROC>(::GetWindowLongPtr(hwnd, GWLP_WNDPROC));
             ::SetWindowLongPtr(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(CountClose));
             m_windows.push_back(hwnd);
         }
         // A child dialog is no top-level window and is never closed by either helper.
-        m_child = ::CreateWindowEx(0, L"#32770", L"", WS_CHILD | DS_MODALFRAME, 0, 0, 20, 20, m_windows[1], nullptr,
-                                   nullptr, nullptr);
+        m_child = ::CreateWindowEx(0, L"#32770", L"", WS_CHILD | DS_MODALFRAME, 0, 0, 20, 20, m_windows[1],
+                                   nullptr, nullptr, nullptr);
         ASSERT_NE(m_child, nullptr);
         g_base[m_child] = reinterpret_cast<WNDPROC>(::GetWindowLongPtr(m_child, GWLP_WNDPROC));
         ::SetWindowLongPtr(m_child, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(CountClose));

@@ -17,7 +17,8 @@ class ControlUtilTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(m_dialog.CreateEx(0, nullptr, L"", WS_POPUP | WS_VISIBLE, 20, 20, 400, 300, nullptr, nullptr));
+        ASSERT_TRUE(
+            m_dialog.CreateEx(0, nullptr, L"", WS_POPUP | WS_VISIBLE, 20, 20, 400, 300, nullptr, nullptr));
         ASSERT_TRUE(m_edit.Create(WS_CHILD | WS_VISIBLE | WS_BORDER, CRect(10, 10, 110, 30), &m_dialog, 11));
         ASSERT_TRUE(m_other.Create(WS_CHILD | WS_VISIBLE | WS_BORDER, CRect(30, 50, 130, 70), &m_dialog, 12));
     }
@@ -71,8 +72,7 @@ TEST_F(ControlUtilTest, RangeChecksRejectWhatDoesNotFitAndSelectIt)
         {L"99999999999999999999999", 0, LLONG_MAX, false, true},
         {L"9223372036854775807", 0, LLONG_MAX, true, false},
     };
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         m_edit.SetWindowText(c.text);
         m_edit.SetSel(0, 0);
         BOOL ok;
@@ -80,19 +80,18 @@ TEST_F(ControlUtilTest, RangeChecksRejectWhatDoesNotFitAndSelectIt)
             ok = CheckIntRange(&m_edit, static_cast<int>(c.min), static_cast<int>(c.max));
         else
             ok = CheckInt64Range(&m_edit, c.min, c.max);
-        EXPECT_EQ(ok != FALSE, c.ok) << std::wstring(c.text).size() << " chars: " << testing::PrintToString(c.text);
+        EXPECT_EQ(ok != FALSE, c.ok) << std::wstring(c.text).size()
+                                     << " chars: " << testing::PrintToString(c.text);
         const auto sel = Sel();
         EXPECT_EQ(sel.second > sel.first, c.selected) << testing::PrintToString(c.text);
         EXPECT_EQ(CheckInt64Range(&m_edit, c.min, c.max) != FALSE, c.ok) << testing::PrintToString(c.text);
     }
-    for (const wchar_t* port : {L"0", L"65535"})
-    {
+    for (const wchar_t* port : {L"0", L"65535"}) {
         m_edit.SetWindowText(port);
         EXPECT_TRUE(CheckPortText(&m_edit)) << testing::PrintToString(port);
         EXPECT_TRUE(CheckDlgItemPort(&m_dialog, 11));
     }
-    for (const wchar_t* port : {L"65536", L"-1", L"4294967296"})
-    {
+    for (const wchar_t* port : {L"65536", L"-1", L"4294967296"}) {
         m_edit.SetWindowText(port);
         EXPECT_FALSE(CheckPortText(&m_edit)) << testing::PrintToString(port);
     }
@@ -119,8 +118,7 @@ TEST_F(ControlUtilTest, SteppingClampsWithoutWrapping)
         {L"-9223372036854775808", -1, LLONG_MIN, 0, L"-9223372036854775808"},
         {L"99999999999999999999", -1, 0, 100, L"100"},
     };
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         m_edit.SetWindowText(c.text);
         if (c.max <= INT_MAX && c.min >= INT_MIN)
             StepIntText(&m_edit, static_cast<int>(c.delta), static_cast<int>(c.min), static_cast<int>(c.max));
@@ -141,15 +139,11 @@ TEST_F(ControlUtilTest, AppendAndPrependWithSeparators)
         const wchar_t* after;
     };
     const Case cases[] = {
-        {L"", true, L"a", L", ", L"a"},
-        {L"x", true, L"a", L", ", L"x, a"},
-        {L"x", true, L"a", L"", L"xa"},
-        {L"", false, L"a", L";", L"a;"},
-        {L"x", false, L"a", L";", L"a;x"},
-        {L"x", false, L"a", nullptr, L"ax"},
+        {L"", true, L"a", L", ", L"a"},    {L"x", true, L"a", L", ", L"x, a"},
+        {L"x", true, L"a", L"", L"xa"},    {L"", false, L"a", L";", L"a;"},
+        {L"x", false, L"a", L";", L"a;x"}, {L"x", false, L"a", nullptr, L"ax"},
     };
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         m_edit.SetWindowText(c.start);
         if (c.append)
             DlgItemAppendText(&m_dialog, 11, c.text, c.separator);

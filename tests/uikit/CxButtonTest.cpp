@@ -47,7 +47,8 @@ class CxButtonTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(m_parent.CreateEx(0, nullptr, L"", WS_POPUP | WS_VISIBLE, 100, 100, 300, 200, nullptr, nullptr));
+        ASSERT_TRUE(
+            m_parent.CreateEx(0, nullptr, L"", WS_POPUP | WS_VISIBLE, 100, 100, 300, 200, nullptr, nullptr));
     }
     void TearDown() override
     {
@@ -104,8 +105,7 @@ TEST_F(CxButtonTest, DrawsTheImageOfEachStateThroughRealInput)
         {"latched, holding the mouse", [&] { button.SetCapture(); }, kHover},
         {"disabled, holding the mouse", [&] { button.SetLatched(FALSE); }, kHover},
     };
-    for (const Step& s : steps)
-    {
+    for (const Step& s : steps) {
         s.act();
         std::string artifact = std::string("cxbutton_") + s.name + ".png";
         for (char& ch : artifact)
@@ -190,8 +190,7 @@ TEST_F(CxButtonTest, DefaultSkinsOfTheStyleFolder)
         {"long, only a normal image", true, false, RGB(200, 100, 1), RGB(200, 2, 200), RGB(90, 90, 90)},
         {"long with its own pair", true, true, kNormal, kPressed, kNormal},
     };
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         CCxLongTextButton longButton;
         CCxButton plain;
         CCxButton& button = c.longSkin ? static_cast<CCxButton&>(longButton) : plain;

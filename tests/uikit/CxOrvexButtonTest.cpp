@@ -24,7 +24,8 @@ class CxOrvexButtonTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(m_parent.CreateEx(0, nullptr, L"", WS_POPUP | WS_VISIBLE, 50, 50, 300, 200, nullptr, nullptr));
+        ASSERT_TRUE(
+            m_parent.CreateEx(0, nullptr, L"", WS_POPUP | WS_VISIBLE, 50, 50, 300, 200, nullptr, nullptr));
         // Created through the class: it makes itself owner-drawn.
         ASSERT_TRUE(m_button.Create(L"", WS_CHILD | WS_VISIBLE, CRect(10, 10, 90, 40), &m_parent, 7));
         m_normal = m_skin.Solid("normal.png", kNormal, 20, 10);
@@ -75,8 +76,7 @@ TEST_F(CxOrvexButtonTest, ImagesStretchAndTheSizeStays)
         {"checked_disabled", [&] { m_button.EnableWindow(FALSE); }, kActive},
         {"disabled", [&] { m_button.SetChecked(FALSE); }, kNormal},
     };
-    for (const Step& s : steps)
-    {
+    for (const Step& s : steps) {
         s.act();
         const QImage image = Grab(m_button.m_hWnd, std::string("orvex_") + s.name + ".png");
         ASSERT_EQ(image.size(), QSize(80, 30));

@@ -56,8 +56,7 @@ public:
     void SetUp() override
     {
         ASSERT_TRUE(m_owner.Open(300, 260));
-        if (GetParam())
-        {
+        if (GetParam()) {
             const std::wstring file(kCheckImagesFile.begin(), kCheckImagesFile.end());
             ASSERT_TRUE(RegisterBitmapImage(kCheckImages, file.c_str()));
             ASSERT_TRUE(m_images.Create(kCheckImages, 13, 1, RGB(255, 255, 255)));
@@ -67,8 +66,7 @@ public:
         m_tree.m_nMsgRClick = kMsgRClick;
         ASSERT_TRUE(m_tree.Create(WS_CHILD | WS_VISIBLE | TVS_HASBUTTONS | TVS_LINESATROOT | TVS_HASLINES,
                                   CRect(5, 5, 295, 255), &m_owner, 21));
-        if (GetParam())
-        {
+        if (GetParam()) {
             EXPECT_EQ(m_tree.SetImageList(&m_images, TVSIL_STATE), nullptr);
         }
         all = Add(L"All", TVI_ROOT, 1);
@@ -106,8 +104,7 @@ public:
     {
         CRect row;
         EXPECT_TRUE(m_tree.GetItemRect(item, &row, FALSE));
-        for (int x = row.left; x < row.right; ++x)
-        {
+        for (int x = row.left; x < row.right; ++x) {
             UINT flags = 0;
             if (m_tree.HitTest(CPoint(x, row.CenterPoint().y), &flags) == item && flags == part)
                 return CPoint(x + 3, row.CenterPoint().y);
@@ -142,7 +139,8 @@ public:
         };
         send(QEvent::MouseButtonPress, QPoint(from.x, from.y), Qt::LeftButton, Qt::LeftButton);
         for (int step = 1; step <= 10; ++step)
-            send(QEvent::MouseMove, QPoint(from.x + dx * step / 10, from.y + dy * step / 10), Qt::NoButton, Qt::LeftButton);
+            send(QEvent::MouseMove, QPoint(from.x + dx * step / 10, from.y + dy * step / 10), Qt::NoButton,
+                 Qt::LeftButton);
         send(QEvent::MouseButtonRelease, QPoint(from.x + dx, from.y + dy), Qt::LeftButton, Qt::NoButton);
     }
 
@@ -171,8 +169,7 @@ TEST_P(CheckTree, ClicksOnBoxesPropagateBothWaysAndReportOnlyTheClickedItem)
         {"partly checked A checked with all below", &CheckTree::a, 3, "33333003"},
         {"All unchecked: down through the boxless group", &CheckTree::all, 1, "11111001"},
     };
-    for (const Step& s : steps)
-    {
+    for (const Step& s : steps) {
         const HTREEITEM item = this->*s.item;
         ClickBox(item);
         EXPECT_EQ(States(), s.states) << s.name;
@@ -243,12 +240,13 @@ TEST_P(CheckTree, DragOffersTheParentsDataUnderItsFormat)
     const std::string payload = "chart 2003";
     std::vector<OLE_DRAG_ITEM> offered;
     int runs = 0;
-    const AfxOleDragRunner previous = AfxSetOleDragRunner([&](const std::vector<OLE_DRAG_ITEM>& items, DWORD allowed) {
-        ++runs;
-        offered = items;
-        EXPECT_EQ(allowed, DROPEFFECT_COPY | DROPEFFECT_MOVE);
-        return DROPEFFECT_MOVE;
-    });
+    const AfxOleDragRunner previous =
+        AfxSetOleDragRunner([&](const std::vector<OLE_DRAG_ITEM>& items, DWORD allowed) {
+            ++runs;
+            offered = items;
+            EXPECT_EQ(allowed, DROPEFFECT_COPY | DROPEFFECT_MOVE);
+            return DROPEFFECT_MOVE;
+        });
     struct Case
     {
         const char* name;
@@ -263,15 +261,13 @@ TEST_P(CheckTree, DragOffersTheParentsDataUnderItsFormat)
         {"filled but refused", kMsgDrag, true, 1, false},
         {"answered 0 without data", kMsgDrag, false, 0, false},
     };
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         m_tree.m_nMsgBeginDrag = c.message;
         m_owner.onDrag = [&](DGTREE_DRAGREQUEST& request) {
             EXPECT_EQ(request.pData, nullptr) << "zeroed on entry";
             EXPECT_EQ(request.nBytes, 0u);
             EXPECT_EQ(request.nFormat, 0u);
-            if (c.fill)
-            {
+            if (c.fill) {
                 request.pData = new BYTE[payload.size()];
                 std::memcpy(request.pData, payload.data(), payload.size());
                 request.nBytes = static_cast<UINT>(payload.size());
@@ -288,8 +284,7 @@ TEST_P(CheckTree, DragOffersTheParentsDataUnderItsFormat)
         DragFrom(b, 30, 30);
         const std::vector<Report> asked = m_owner.Of(kMsgDrag);
         ASSERT_EQ(asked.size(), c.message ? 1u : 0u) << c.name;
-        if (c.message)
-        {
+        if (c.message) {
             EXPECT_EQ(reinterpret_cast<HTREEITEM>(asked[0].wParam), b) << c.name;
         }
         ASSERT_EQ(runs, c.drags ? 1 : 0) << c.name;
@@ -338,8 +333,7 @@ TEST_P(CheckTree, PictureShowsTheThreeStates)
     ASSERT_TRUE(m_tree.GetItemRect(a2, &label, TRUE));
     int back = 0, white = 0;
     for (int y = label.top; y < label.bottom; ++y)
-        for (int x = label.left; x < label.right; ++x)
-        {
+        for (int x = label.left; x < label.right; ++x) {
             const COLORREF c = PixelOf(image, x, y);
             back += c == kDGTreeSelectBack ? 1 : 0;
             white += c == kWhite ? 1 : 0;
@@ -380,8 +374,7 @@ TEST_P(StateImageTree, EachStateShowsItsImageWhereTheBoxIsHit)
         EXPECT_TRUE(m_tree.GetItemRect(item, &row, FALSE));
         CRect box(INT_MAX, INT_MAX, INT_MIN, INT_MIN);
         for (int y = row.top; y < row.bottom; ++y)
-            for (int x = row.left; x < row.right; ++x)
-            {
+            for (int x = row.left; x < row.right; ++x) {
                 UINT flags = 0;
                 if (m_tree.HitTest(CPoint(x, y), &flags) == item && flags == TVHT_ONITEMSTATEICON)
                     box |= CRect(x, y, x + 1, y + 1);
@@ -389,18 +382,17 @@ TEST_P(StateImageTree, EachStateShowsItsImageWhereTheBoxIsHit)
         return box.left == INT_MAX ? CRect() : box;
     };
     const COLORREF back = PixelOf(image, image.width() - 3, image.height() - 3);
-    for (HTREEITEM item : {a, a1, a2, b})
-    {
+    for (HTREEITEM item : {a, a1, a2, b}) {
         const UINT index = m_tree.GetCheckIndex(item);
         const CRect box = boxOf(item);
         ASSERT_EQ(box.Width(), 13) << "index " << index;
         ASSERT_EQ(box.Height(), 13) << "index " << index;
         int wrong = 0;
         for (int y = 0; y < 13; ++y)
-            for (int x = 0; x < 13; ++x)
-            {
+            for (int x = 0; x < 13; ++x) {
                 const QRgb source = strip.pixel(static_cast<int>(index) * 13 + x, y);
-                const COLORREF expected = source == qRgb(255, 255, 255) ? back : RGB(qRed(source), qGreen(source), qBlue(source));
+                const COLORREF expected =
+                    source == qRgb(255, 255, 255) ? back : RGB(qRed(source), qGreen(source), qBlue(source));
                 wrong += PixelOf(image, box.left + x, box.top + y) != expected ? 1 : 0;
             }
         EXPECT_EQ(wrong, 0) << "index " << index;

@@ -33,13 +33,18 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_dialog.CreateEx(0, nullptr, L"", WS_POPUP, 0, 0, 320, 120, nullptr, nullptr));
-        ASSERT_TRUE(m_date.Create(WS_CHILD | WS_VISIBLE | DTS_SHORTDATEFORMAT, CRect(0, 0, 110, 22), &m_dialog, kDateId));
-        ASSERT_TRUE(m_time.Create(WS_CHILD | WS_VISIBLE | DTS_TIMEFORMAT, CRect(0, 30, 110, 52), &m_dialog, kTimeId));
-        ASSERT_TRUE(m_maybe.Create(WS_CHILD | WS_VISIBLE | DTS_SHOWNONE, CRect(0, 60, 110, 82), &m_dialog, kMaybeId));
-        ASSERT_TRUE(m_combo.Create(WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST, CRect(120, 0, 220, 100), &m_dialog,
-                                   kComboId));
-        ASSERT_TRUE(m_edit.Create(WS_CHILD | WS_VISIBLE | WS_BORDER, CRect(230, 0, 290, 22), &m_dialog, kEditId));
-        ASSERT_TRUE(m_spin.Create(WS_CHILD | WS_VISIBLE | UDS_SETBUDDYINT, CRect(290, 0, 306, 22), &m_dialog, kSpinId));
+        ASSERT_TRUE(m_date.Create(WS_CHILD | WS_VISIBLE | DTS_SHORTDATEFORMAT, CRect(0, 0, 110, 22),
+                                  &m_dialog, kDateId));
+        ASSERT_TRUE(
+            m_time.Create(WS_CHILD | WS_VISIBLE | DTS_TIMEFORMAT, CRect(0, 30, 110, 52), &m_dialog, kTimeId));
+        ASSERT_TRUE(
+            m_maybe.Create(WS_CHILD | WS_VISIBLE | DTS_SHOWNONE, CRect(0, 60, 110, 82), &m_dialog, kMaybeId));
+        ASSERT_TRUE(m_combo.Create(WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST, CRect(120, 0, 220, 100),
+                                   &m_dialog, kComboId));
+        ASSERT_TRUE(
+            m_edit.Create(WS_CHILD | WS_VISIBLE | WS_BORDER, CRect(230, 0, 290, 22), &m_dialog, kEditId));
+        ASSERT_TRUE(m_spin.Create(WS_CHILD | WS_VISIBLE | UDS_SETBUDDYINT, CRect(290, 0, 306, 22), &m_dialog,
+                                  kSpinId));
     }
     void TearDown() override
     {
@@ -78,8 +83,8 @@ TEST_F(PickerTest, TodayStartAndEnd)
         WORD h, m, s;
         const wchar_t* shown;
     };
-    for (const Case& c : {Case{SetDlgItemTodayStart, 0, 0, 0, L"00:00:00"}, Case{SetDlgItemTodayEnd, 23, 59, 59, L"23:59:59"}})
-    {
+    for (const Case& c : {Case{SetDlgItemTodayStart, 0, 0, 0, L"00:00:00"},
+                          Case{SetDlgItemTodayEnd, 23, 59, 59, L"23:59:59"}}) {
         SYSTEMTIME before{};
         ::GetLocalTime(&before);
         EXPECT_EQ(c.set(&m_dialog, kTimeId), TRUE);
@@ -149,7 +154,8 @@ TEST_F(PickerTest, FormatsAreSentUnlessEmpty)
     EXPECT_FALSE(SetDlgItemDateTimeFormats(&m_dialog, kDateId, kTimeId));
     EXPECT_EQ(Shown(m_date), L"26.03");
     EXPECT_EQ(Shown(m_time), L"23:59") << "the time format still goes when the date format fails";
-    EXPECT_EQ(TimeText(Value(m_time)), "2011-03-26 23:59:58.000") << "a format shows the value, never changes it";
+    EXPECT_EQ(TimeText(Value(m_time)), "2011-03-26 23:59:58.000")
+        << "a format shows the value, never changes it";
 }
 
 TEST_F(PickerTest, ComboItemsByTheirData)
@@ -175,8 +181,7 @@ TEST_F(PickerTest, ComboItemsByTheirData)
         int fallback;
         int selected;
     };
-    for (const Case& c : {Case{2, 2}, Case{3, 2}, Case{-1, CB_ERR}, Case{-2, CB_ERR}})
-    {
+    for (const Case& c : {Case{2, 2}, Case{3, 2}, Case{-1, CB_ERR}, Case{-2, CB_ERR}}) {
         EXPECT_FALSE(ComboSelectItemDataOr(&m_combo, 77, c.fallback));
         EXPECT_EQ(m_combo.GetCurSel(), c.selected) << c.fallback;
     }

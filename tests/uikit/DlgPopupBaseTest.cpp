@@ -25,8 +25,8 @@ const DIALOG_ITEM kItems[] = {
     {L"STATIC", kStaticId, L"Name:", 20, 120, 40, 10, WS_VISIBLE, 0},
     {L"EDIT", kEditId, L"", 70, 120, 80, 12, WS_VISIBLE | WS_BORDER | WS_TABSTOP, 0},
 };
-const DIALOG_RESOURCE kTemplate = {
-    kTemplateId, 0, 0, 200, 150, WS_POPUP | DS_SETFONT, 0, L"Options", L"Tahoma", 8, nullptr, kItems, 3};
+const DIALOG_RESOURCE kTemplate = {kTemplateId, 0, 0,       200,    150, WS_POPUP | DS_SETFONT, 0, L"Options",
+                                   L"Tahoma",   8, nullptr, kItems, 3};
 
 class CTestPopup : public CDlgPopupBase
 {
@@ -47,8 +47,7 @@ protected:
     void SetUp() override
     {
         AfxRegisterDialogTemplate(&kTemplate);
-        if (!m_skin.HasRealSkin())
-        {
+        if (!m_skin.HasRealSkin()) {
             m_skin.Solid("dlg_btn_exit.jpg", RGB(90, 90, 90), 20, 18);
             m_skin.Solid("dlg_btn_exit_over.jpg", RGB(232, 75, 75), 20, 18);
         }
@@ -284,6 +283,7 @@ TEST_F(DlgPopupBaseSkinTest, PictureInTheShippedStyle)
     MouseMove(m_dlg.GetTitleBar()->GetCloseButton().m_hWnd, 3, 3, false);
     Grab(m_dlg.m_hWnd, "skin_popup_frame_close_hover.png");
     const QImage bar = Grab(m_dlg.GetTitleBar()->m_hWnd, "skin_title_bar_close_hover.png");
-    EXPECT_TRUE(Near(PixelOf(bar, bar.width() - 15, 12), RGB(0xE8, 0x4B, 0x4B), 12)) << "the close button's hover";
+    EXPECT_TRUE(Near(PixelOf(bar, bar.width() - 15, 12), RGB(0xE8, 0x4B, 0x4B), 12))
+        << "the close button's hover";
 }
 } // namespace

@@ -40,8 +40,7 @@ TEST(DrawHelpers, LinesStopBeforeTheirEndPoint)
         {{7, 1}, {7, 9}, 8, {7, 8}, {7, 9}},
         {{12, 20}, {2, 20}, 10, {3, 20}, {2, 20}},
     };
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         Surface s(30, 30);
         DrawLine(s.Dc(), &c.from, &c.to, kGreen);
         EXPECT_EQ(s.Count(kGreen, 0, 0, 30, 30), c.pixels);
@@ -82,12 +81,10 @@ TEST(DrawHelpers, CheckMarkPolygonAndFill)
         {{0, 0, 16, 16}, {{2, 6}, {6, 10}, {14, 2}, {14, 6}, {6, 14}, {2, 10}}},
         {{10, 20, 42, 36}, {{14, 26}, {22, 30}, {38, 22}, {38, 26}, {22, 34}, {14, 30}}},
     };
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         POINT got[6];
         CheckMarkPolygon(&c.rc, got);
-        for (int i = 0; i < 6; ++i)
-        {
+        for (int i = 0; i < 6; ++i) {
             EXPECT_EQ(got[i].x, c.points[i].x) << i;
             EXPECT_EQ(got[i].y, c.points[i].y) << i;
         }
@@ -155,10 +152,11 @@ TEST(DrawHelpers, HitTestBorderCodes)
         int code;
     };
     const Case cases[] = {
-        {105, 205, HTTOPLEFT},    {106, 250, HTCLIENT},       {199, 250, HTRIGHT},     {194, 250, HTRIGHT},
-        {193, 250, HTCLIENT},     {150, 200, HTTOP},          {150, 299, HTBOTTOM},    {100, 299, HTBOTTOMLEFT},
-        {199, 299, HTBOTTOMRIGHT}, {199, 200, HTTOPRIGHT},    {100, 250, HTLEFT},      {99, 250, -2},
-        {200, 250, -2},           {150, 300, -2},
+        {105, 205, HTTOPLEFT},  {106, 250, HTCLIENT},     {199, 250, HTRIGHT},
+        {194, 250, HTRIGHT},    {193, 250, HTCLIENT},     {150, 200, HTTOP},
+        {150, 299, HTBOTTOM},   {100, 299, HTBOTTOMLEFT}, {199, 299, HTBOTTOMRIGHT},
+        {199, 200, HTTOPRIGHT}, {100, 250, HTLEFT},       {99, 250, -2},
+        {200, 250, -2},         {150, 300, -2},
     };
     for (const Case& c : cases)
         EXPECT_EQ(HitTestBorder(&wnd, POINT{c.x, c.y}, widths), c.code) << c.x << "," << c.y;
@@ -179,13 +177,12 @@ TEST(DrawHelpers, NumberTexts)
         BOOL number, integer;
     };
     const Case cases[] = {
-        {L"12.5", TRUE, FALSE}, {L"-7", TRUE, TRUE},    {L"  -7 \t", TRUE, TRUE}, {L" 12.5 ", TRUE, FALSE},
-        {L"", TRUE, TRUE},      {L"-", TRUE, TRUE},     {L"+3", TRUE, TRUE},      {L".5", TRUE, FALSE},
-        {L"5.", TRUE, FALSE},   {L"1.2.3", FALSE, FALSE}, {L"1e5", FALSE, FALSE}, {L"--1", FALSE, FALSE},
-        {L"1 2", FALSE, FALSE}, {L"0x10", FALSE, FALSE}, {L"\x0663", FALSE, FALSE},
+        {L"12.5", TRUE, FALSE}, {L"-7", TRUE, TRUE},      {L"  -7 \t", TRUE, TRUE},  {L" 12.5 ", TRUE, FALSE},
+        {L"", TRUE, TRUE},      {L"-", TRUE, TRUE},       {L"+3", TRUE, TRUE},       {L".5", TRUE, FALSE},
+        {L"5.", TRUE, FALSE},   {L"1.2.3", FALSE, FALSE}, {L"1e5", FALSE, FALSE},    {L"--1", FALSE, FALSE},
+        {L"1 2", FALSE, FALSE}, {L"0x10", FALSE, FALSE},  {L"\x0663", FALSE, FALSE},
     };
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         const std::string trace(c.text, c.text + wcslen(c.text));
         EXPECT_EQ(IsNumberText(c.text), c.number) << trace;
         EXPECT_EQ(IsIntegerText(c.text), c.integer) << trace;
@@ -199,7 +196,8 @@ class LayoutTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(m_parent.CreateEx(0, nullptr, L"", WS_POPUP | WS_VISIBLE, 0, 0, 300, 200, nullptr, nullptr));
+        ASSERT_TRUE(
+            m_parent.CreateEx(0, nullptr, L"", WS_POPUP | WS_VISIBLE, 0, 0, 300, 200, nullptr, nullptr));
     }
     void TearDown() override
     {
@@ -210,8 +208,8 @@ protected:
     CWnd* Button(int x, int y, int w, int h)
     {
         m_buttons.push_back(std::make_unique<CWnd>());
-        EXPECT_TRUE(m_buttons.back()->Create(nullptr, L"", WS_CHILD | WS_VISIBLE, CRect(x, y, x + w, y + h), &m_parent,
-                                             static_cast<UINT>(100 + m_buttons.size())));
+        EXPECT_TRUE(m_buttons.back()->Create(nullptr, L"", WS_CHILD | WS_VISIBLE, CRect(x, y, x + w, y + h),
+                                             &m_parent, static_cast<UINT>(100 + m_buttons.size())));
         return m_buttons.back().get();
     }
     static CRect Place(CWnd* w)
@@ -241,17 +239,14 @@ TEST_F(LayoutTest, ButtonRowIsCentredAtTheBottom)
         {{135, 135}, {}}, // exactly as wide as the client
         {{200, 200}, {}},
     };
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         std::vector<CWnd*> row;
         for (int w : c.widths)
             row.push_back(Button(1, 2, w, 24));
         LayoutButtonRow(row.data(), static_cast<int>(row.size()), m_parent.m_hWnd, 10);
-        for (size_t i = 0; i < row.size(); ++i)
-        {
+        for (size_t i = 0; i < row.size(); ++i) {
             const CRect rc = Place(row[i]);
-            if (c.lefts.empty())
-            {
+            if (c.lefts.empty()) {
                 EXPECT_EQ(rc.left, 1);
                 EXPECT_EQ(rc.top, 2);
                 continue;
@@ -324,8 +319,7 @@ TEST_F(LayoutTest, TextExtentInTheWindowsFont)
 TEST_F(LayoutTest, LastColumnStretchesToTheScrollBar)
 {
     // 180 pixels tall with 18-pixel rows: three rows fit, forty need the vertical bar.
-    for (const int rows : {3, 40})
-    {
+    for (const int rows : {3, 40}) {
         CListCtrl list;
         ASSERT_TRUE(list.Create(WS_CHILD | WS_VISIBLE | LVS_REPORT, CRect(0, 0, 280, 180), &m_parent, 300));
         list.InsertColumn(0, L"Channel", LVCFMT_LEFT, 100);

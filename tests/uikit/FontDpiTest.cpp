@@ -36,13 +36,11 @@ TEST(FontDpi, ScalingFollowsTheDpiValue)
         bool normalBold;
     };
     const Case cases[] = {
-        {0, 30, 30, -11, false},   {72, 30, 30, -11, false},  {96, 30, 30, -11, false},
-        {97, 30, 30, -11, true},   {120, 37, 33, -13, true},  {144, 45, 37, -16, true},
-        {192, 60, 45, -22, true},
+        {0, 30, 30, -11, false},  {72, 30, 30, -11, false}, {96, 30, 30, -11, false}, {97, 30, 30, -11, true},
+        {120, 37, 33, -13, true}, {144, 45, 37, -16, true}, {192, 60, 45, -22, true},
     };
     const LONG iconWeight = IconTitleFont().lfWeight;
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.dpi);
         CGlobalFont fonts;
         CDpiScale dpi(c.dpi, &fonts);
@@ -82,8 +80,7 @@ TEST(FontDpi, FontsKeepTheIconTitleAttributes)
     const Case cases[] = {{fonts.GetNormalFont(), -11, icon.lfWeight},
                           {fonts.GetBoldFont(), -11, FW_BOLD},
                           {fonts.GetLargeFont(), -18, FW_BOLD}};
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         const LOGFONTW lf = LogOf(c.font);
         EXPECT_EQ(lf.lfHeight, c.height);
         EXPECT_EQ(lf.lfWeight, c.weight);
@@ -100,8 +97,7 @@ TEST(FontDpi, TahomaResolvesToAnInstalledSansFontAndDrawsAtItsSize)
     const QFontInfo info(vantor::gdi::FontOf(fonts.GetNormalFont()));
     EXPECT_TRUE(QFontDatabase::families().contains(info.family())) << info.family().toStdString();
     EXPECT_EQ(info.pixelSize(), 11);
-    if (!QFontDatabase::families().contains(QStringLiteral("Tahoma")))
-    {
+    if (!QFontDatabase::families().contains(QStringLiteral("Tahoma"))) {
         QFont sans;
         sans.setFamilies({QStringLiteral("sans-serif")});
         sans.setStyleHint(QFont::SansSerif);
@@ -113,8 +109,7 @@ TEST(FontDpi, TahomaResolvesToAnInstalledSansFontAndDrawsAtItsSize)
     CDpiScale dpi144(144, &scaled);
     RECT ink[2]{};
     HFONT faces[2] = {fonts.GetNormalFont(), scaled.GetNormalFont()};
-    for (int i = 0; i < 2; ++i)
-    {
+    for (int i = 0; i < 2; ++i) {
         Surface s(200, 40);
         HGDIOBJ old = ::SelectObject(s.Dc(), faces[i]);
         ::SetBkMode(s.Dc(), TRANSPARENT);

@@ -41,8 +41,7 @@ TEST(WndFrame, HostsItsChildOnePixelInside)
     {
         int w, h;
     };
-    for (const Size& s : {Size{300, 100}, Size{3, 3}, Size{120, 240}})
-    {
+    for (const Size& s : {Size{300, 100}, Size{3, 3}, Size{120, 240}}) {
         frame.MoveWindow(0, 0, s.w, s.h, TRUE);
         EXPECT_EQ(PlaceInParent(childWnd), CRect(1, 1, s.w - 1, s.h - 1)) << s.w << "x" << s.h;
     }
@@ -103,7 +102,8 @@ protected:
         WriteQuadrants(m_dir.Path() / "quad.png", L"image/png", 8, 8);
         WriteQuadrants(m_dir.Path() / "small.bmp", L"image/bmp", 2, 2);
         WriteFile(m_dir.Path() / "broken.jpg", "\xFF\xD8\xFF\xE0 not really");
-        ASSERT_TRUE(m_owner.CreateEx(0, nullptr, L"", WS_POPUP | WS_VISIBLE, 0, 0, 200, 150, nullptr, nullptr));
+        ASSERT_TRUE(
+            m_owner.CreateEx(0, nullptr, L"", WS_POPUP | WS_VISIBLE, 0, 0, 200, 150, nullptr, nullptr));
         ASSERT_TRUE(m_img.Create(nullptr, L"", WS_CHILD | WS_VISIBLE, CRect(0, 0, 80, 60), &m_owner, 7));
     }
     void TearDown() override { m_owner.DestroyWindow(); }
@@ -137,8 +137,7 @@ TEST_F(WndImgTest, ShowsThePictureStretchedAndKeepsItWhenANewOneFails)
     ExpectQuadrants(Picture("wndimg_picture.png"));
 
     const std::wstring folder = m_dir.Path().wstring();
-    for (const std::wstring& bad : {Path("missing.png"), Path("broken.jpg"), folder, std::wstring()})
-    {
+    for (const std::wstring& bad : {Path("missing.png"), Path("broken.jpg"), folder, std::wstring()}) {
         EXPECT_FALSE(m_img.SetImageFile(bad.c_str()));
         EXPECT_TRUE(m_img.HasImage());
     }
@@ -185,8 +184,7 @@ TEST_F(WndImgTest, ClicksArePostedToTheChosenWindows)
     PumpFor(50);
     ASSERT_EQ(m_owner.seen.size(), 3u);
     const UINT order[] = {kThumbLButtonDown, kThumbDblClk, kThumbRButtonDown};
-    for (size_t i = 0; i < 3; ++i)
-    {
+    for (size_t i = 0; i < 3; ++i) {
         EXPECT_EQ(m_owner.seen[i].message, order[i]) << i;
         EXPECT_EQ(m_owner.seen[i].wParam, 7u) << i;
     }

@@ -51,7 +51,8 @@ TEST_F(ImgDrawTest, StretchesTheWholePictureWithCleanEdges)
     const Probe probes[] = {{10, 5, kRed},  {49, 5, kGreen},  {10, 44, kBlue}, {49, 44, kYellow},
                             {20, 15, kRed}, {40, 15, kGreen}, {20, 35, kBlue}, {40, 35, kYellow}};
     for (const Probe& p : probes)
-        EXPECT_TRUE(Near(s.At(p.x, p.y), p.color, 8)) << p.x << "," << p.y << " " << std::hex << s.At(p.x, p.y);
+        EXPECT_TRUE(Near(s.At(p.x, p.y), p.color, 8))
+            << p.x << "," << p.y << " " << std::hex << s.At(p.x, p.y);
 }
 
 TEST_F(ImgDrawTest, OwnSizeEmptyRectanglesAndEmptyHolders)

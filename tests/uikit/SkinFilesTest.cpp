@@ -26,8 +26,7 @@ TEST(SkinFiles, EveryPictureDecodesAsItsExtensionSays)
     if (!fs::exists(theme))
         GTEST_SKIP() << "no generated skins in " << theme;
     int pictures = 0;
-    for (const auto& entry : fs::recursive_directory_iterator(theme))
-    {
+    for (const auto& entry : fs::recursive_directory_iterator(theme)) {
         std::string ext = entry.path().extension().string();
         std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
         const GUID* want = ext == ".jpg"   ? &Gdiplus::ImageFormatJPEG
@@ -55,8 +54,7 @@ TEST(SkinFiles, EveryShippedStyleHasItsSkins)
     const fs::path folder = ProgramFolder();
     if (!fs::exists(folder / "UIStyle.ini") || !fs::exists(folder / "Theme"))
         GTEST_SKIP() << "the program folder is not complete yet";
-    for (int style : {0, 1, 2})
-    {
+    for (int style : {0, 1, 2}) {
         wchar_t section[16];
         std::swprintf(section, 16, L"STYLE%d", style);
         wchar_t name[260] = {};

@@ -17,7 +17,8 @@ namespace
 {
 std::string Rgb(COLORREF c)
 {
-    return std::to_string(GetRValue(c)) + "," + std::to_string(GetGValue(c)) + "," + std::to_string(GetBValue(c));
+    return std::to_string(GetRValue(c)) + "," + std::to_string(GetGValue(c)) + "," +
+           std::to_string(GetBValue(c));
 }
 
 // The skin the program ships, drawn by the skin generator at build time.
@@ -33,19 +34,17 @@ SkinFixture::SkinFixture(bool flat, bool realSkin)
     std::filesystem::create_directories(style);
     std::string colors = "[COLOR]\n";
     colors += "m_nFlatDesign=" + std::string(flat ? "1" : "0") + ",0,0\n";
-    if (realSkin)
-    {
+    if (realSkin) {
         // The shipped colours with the shipped pictures.
         const std::string shipped = ReadFile(std::filesystem::path(VANTOR_SOURCE_DIR) / "assets" / "Theme" /
                                              "Default" / "color_config.ini");
-        colors += shipped.substr(shipped.find("[COLOR]") == std::string::npos ? 0 : shipped.find("[COLOR]") + 7);
+        colors +=
+            shipped.substr(shipped.find("[COLOR]") == std::string::npos ? 0 : shipped.find("[COLOR]") + 7);
         std::error_code ec;
         for (const auto& entry : std::filesystem::directory_iterator(GeneratedStyleFolder(), ec))
             std::filesystem::copy_file(entry.path(), style / entry.path().filename(), ec);
         m_realSkin = std::filesystem::exists(style / "btn_bk.jpg");
-    }
-    else
-    {
+    } else {
         colors += "m_dwRGBDlgPopupBaseCtrlBK=" + Rgb(kCtrlBk) + "\n";
         colors += "m_dwRGBDlgPopupBase=" + Rgb(kFrame) + "\n";
         colors += "m_dwRGBDlgPopupBaseBK=" + Rgb(kBk) + "\n";
@@ -90,8 +89,9 @@ void MouseAt(HWND hwnd, int x, int y, int type, int button, int buttons, int mod
     ::SetCursorPos(origin.x + x, origin.y + y);
     const QPointF local(x, y);
     const QPointF global(origin.x + x, origin.y + y);
-    QMouseEvent event(static_cast<QEvent::Type>(type), local, local, global, static_cast<Qt::MouseButton>(button),
-                      Qt::MouseButtons(buttons), Qt::KeyboardModifiers(modifiers));
+    QMouseEvent event(static_cast<QEvent::Type>(type), local, local, global,
+                      static_cast<Qt::MouseButton>(button), Qt::MouseButtons(buttons),
+                      Qt::KeyboardModifiers(modifiers));
     QApplication::sendEvent(e->widget, &event);
 }
 

@@ -24,8 +24,7 @@ TEST(StaticProgressRange, BoundsAndPositions)
     {
         int setMin, setMax, wantMin, wantMax;
     };
-    for (const Case& c : {Case{5, 5, 1, 100}, Case{100, 0, 0, 100}, Case{-20, 40, -20, 40}})
-    {
+    for (const Case& c : {Case{5, 5, 1, 100}, Case{100, 0, 0, 100}, Case{-20, 40, -20, 40}}) {
         CStaticProgress bar;
         bar.SetPos(50);
         bar.SetRange(c.setMin, c.setMax);
@@ -60,8 +59,8 @@ public:
     void SetUp() override
     {
         ASSERT_TRUE(m_owner.Open(260, 60));
-        ASSERT_TRUE(m_bar.Create(L"", WS_CHILD | WS_VISIBLE | SS_NOTIFY | SS_BITMAP, CRect(10, 10, 210, 30), &m_owner,
-                                 kBarId));
+        ASSERT_TRUE(m_bar.Create(L"", WS_CHILD | WS_VISIBLE | SS_NOTIFY | SS_BITMAP, CRect(10, 10, 210, 30),
+                                 &m_owner, kBarId));
         m_bar.SetRange(0, 1000);
         m_bar.SetPos(0);
         m_bar.SetNotifyWnd(m_owner.m_hWnd);
@@ -70,13 +69,17 @@ public:
     }
     void TearDown() override { m_owner.DestroyWindow(); }
 
-    void Mouse(UINT message, int x, WPARAM keys) { ::SendMessage(m_bar.m_hWnd, message, keys, MAKELPARAM(x, 10)); }
+    void Mouse(UINT message, int x, WPARAM keys)
+    {
+        ::SendMessage(m_bar.m_hWnd, message, keys, MAKELPARAM(x, 10));
+    }
     void Press(int x) { Mouse(WM_LBUTTONDOWN, x, MK_LBUTTON); }
     void Drag(int x) { Mouse(WM_MOUSEMOVE, x, MK_LBUTTON); }
     void Release(int x) { Mouse(WM_LBUTTONUP, x, 0); }
     void Tick() { ::SendMessage(m_bar.m_hWnd, WM_TIMER, CStaticProgress::kTrackTimer, 0); }
 
-    ReportWindow m_owner{{WM_PROGRESS_PRESSED, WM_PROGRESS_TRACKING, WM_PROGRESS_RELEASED, WM_PROGRESS_MOUSEMOVE}};
+    ReportWindow m_owner{
+        {WM_PROGRESS_PRESSED, WM_PROGRESS_TRACKING, WM_PROGRESS_RELEASED, WM_PROGRESS_MOUSEMOVE}};
     CStaticProgress m_bar;
     std::vector<UINT> m_armed;
 };
@@ -169,8 +172,7 @@ TEST_F(SeekBar, LostCaptureEndsTheDragWithOneRelease)
         {"cancel mode", [](SeekBar& t) { ::SendMessage(t.m_bar.m_hWnd, WM_CANCELMODE, 0, 0); }},
         {"button came up unseen", [](SeekBar& t) { t.Mouse(WM_MOUSEMOVE, 150, 0); }},
     };
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         m_bar.SetPos(0);
         Press(40);
@@ -237,8 +239,8 @@ TEST_F(SeekBar, PaintsTrackDoneLayerAndThumb)
         int pos;
         const char* picture;
     };
-    for (const Case& c : {Case{0, "seekbar_start.png"}, Case{500, "seekbar_half.png"}, Case{1000, "seekbar_end.png"}})
-    {
+    for (const Case& c :
+         {Case{0, "seekbar_start.png"}, Case{500, "seekbar_half.png"}, Case{1000, "seekbar_end.png"}}) {
         m_bar.SetPos(c.pos);
         const QImage image = Grab(m_bar.m_hWnd, c.picture);
         ASSERT_EQ(image.width(), 200);
@@ -246,8 +248,7 @@ TEST_F(SeekBar, PaintsTrackDoneLayerAndThumb)
         // The thumb's white face sits inside the bar at its centre point.
         int whiteFrom = -1, whiteTo = -1;
         for (int x = 0; x < image.width(); ++x)
-            if (PixelOf(image, x, mid) == kWhite)
-            {
+            if (PixelOf(image, x, mid) == kWhite) {
                 whiteFrom = whiteFrom < 0 ? x : whiteFrom;
                 whiteTo = x;
             }
@@ -257,8 +258,7 @@ TEST_F(SeekBar, PaintsTrackDoneLayerAndThumb)
         EXPECT_GE(whiteFrom, left) << c.picture;
         EXPECT_LT(whiteTo, left + 12) << c.picture;
         EXPECT_GE(whiteTo - whiteFrom, 4) << c.picture;
-        if (c.pos == 500)
-        {
+        if (c.pos == 500) {
             EXPECT_TRUE(Near(PixelOf(image, 50, mid), kSkinAccent, 8));
             EXPECT_TRUE(Near(PixelOf(image, 150, mid), kSkinTrack, 8));
         }
@@ -277,8 +277,8 @@ TEST_F(SeekBar, PositionBeyondANewRangePaintsInsideTheBar)
         COLORREF painted;
         const char* picture;
     };
-    for (const Case& c : {Case{900, kSkinAccent, "seekbar_over.png"}, Case{-50, kSkinTrack, "seekbar_under.png"}})
-    {
+    for (const Case& c :
+         {Case{900, kSkinAccent, "seekbar_over.png"}, Case{-50, kSkinTrack, "seekbar_under.png"}}) {
         m_bar.SetRange(-100, 1000);
         ASSERT_TRUE(m_bar.SetPos(c.pos));
         m_bar.SetRange(0, 100); // the position stays outside until the owner sets one

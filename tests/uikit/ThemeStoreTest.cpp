@@ -84,14 +84,14 @@ TEST_F(ThemeStoreTest, StyleFolderComesFromUIStyle)
     };
     const Case cases[] = {
         {"no file", "", 0, L"Theme/Default/", 1},
-        {"style 1", "[CONFIG]\nUI_STYLE=1\nButtonZoomSize=3\n[STYLE1]\nFOLDER=Night\n", 1, L"Theme/Night/", 3},
+        {"style 1", "[CONFIG]\nUI_STYLE=1\nButtonZoomSize=3\n[STYLE1]\nFOLDER=Night\n", 1, L"Theme/Night/",
+         3},
         {"style 2 without its section", "[CONFIG]\nUI_STYLE=2\n", 2, L"Theme/Default/", 1},
         {"negative style", "[CONFIG]\nUI_STYLE=-1\n[STYLE-1]\nFOLDER=Minus\n", -1, L"Theme/Minus/", 1},
         {"empty folder", "[CONFIG]\nUI_STYLE=0\n[STYLE0]\nFOLDER=\n", 0, L"Theme//", 1},
         {"case of names", "[config]\nui_style=1\n[style1]\nfolder=Blue\n", 1, L"Theme/Blue/", 1},
     };
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TempDir dir;
         if (*c.uiStyle)
@@ -139,8 +139,7 @@ TEST_F(ThemeStoreTest, DefaultsWhenTheColourFileIsMissing)
     Theme("[CONFIG]\nUI_STYLE=2\n", "", "");
     CPathManager style2(AppDir().c_str());
     ASSERT_EQ(style2.GetStyle(), 2);
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.key, c.key + wcslen(c.key)));
         const Getter& get = Keys().at(c.key);
         EXPECT_EQ(get(general), c.general);
@@ -156,10 +155,17 @@ TEST_F(ThemeStoreTest, ColourTextsAsTheReaderTakesThem)
         DWORD color;
     };
     const Case cases[] = {
-        {L"10,20", RGB(10, 20, 0)},       {L"12.9,300,-1", RGB(12, 44, 255)}, {L"", RGB(0, 0, 0)},
-        {L"1,,2", RGB(1, 2, 0)},          {L",,,7,8,9", RGB(7, 8, 9)},        {L" 7, 8 ,9", RGB(7, 8, 9)},
-        {L"+3,4,5,6", RGB(3, 4, 5)},      {L"abc,5,x", RGB(0, 5, 0)},         {L"-0.9,255.99,1e2", RGB(0, 255, 100)},
-        {L"256,512,-256", RGB(0, 0, 0)},  {L"99999999999,1,1", RGB(255, 1, 1)},
+        {L"10,20", RGB(10, 20, 0)},
+        {L"12.9,300,-1", RGB(12, 44, 255)},
+        {L"", RGB(0, 0, 0)},
+        {L"1,,2", RGB(1, 2, 0)},
+        {L",,,7,8,9", RGB(7, 8, 9)},
+        {L" 7, 8 ,9", RGB(7, 8, 9)},
+        {L"+3,4,5,6", RGB(3, 4, 5)},
+        {L"abc,5,x", RGB(0, 5, 0)},
+        {L"-0.9,255.99,1e2", RGB(0, 255, 100)},
+        {L"256,512,-256", RGB(0, 0, 0)},
+        {L"99999999999,1,1", RGB(255, 1, 1)},
     };
     for (const Case& c : cases)
         EXPECT_EQ(CPathManager::ParseColor(c.text), c.color) << std::string(c.text, c.text + wcslen(c.text));
@@ -183,11 +189,11 @@ TEST_F(ThemeStoreTest, FileValuesOverrideDefaults)
         {"M_DWRGBBTNOVERTEXT = \"1,2,3\"", L"m_dwRGBBtnOverText", RGB(1, 2, 3)},
         {"m_dwBroderStyle=7", L"m_dwBroderStyle", 7},
     };
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
         TempDir dir;
-        WriteFile(dir.Path() / "Theme" / "Default" / "color_config.ini", std::string("[COLOR]\n") + c.line + "\n");
+        WriteFile(dir.Path() / "Theme" / "Default" / "color_config.ini",
+                  std::string("[COLOR]\n") + c.line + "\n");
         CPathManager theme(W(dir.Path()).c_str());
         EXPECT_EQ(Keys().at(c.key)(theme), c.value);
     }
@@ -211,8 +217,7 @@ TEST_F(ThemeStoreTest, ShippedThemesAreReadAsWritten)
     fs::copy(assets / "UIStyle.ini", m_dir.Path() / "UIStyle.ini");
     fs::copy(assets / "Theme", m_dir.Path() / "Theme", fs::copy_options::recursive);
     const std::wstring ui = AppDir() + L"UIStyle.ini";
-    for (int style : {0, 1, 2})
-    {
+    for (int style : {0, 1, 2}) {
         SCOPED_TRACE(style);
         ::WritePrivateProfileStringW(L"CONFIG", L"UI_STYLE", std::to_wstring(style).c_str(), ui.c_str());
         CPathManager theme(AppDir().c_str());
@@ -222,8 +227,7 @@ TEST_F(ThemeStoreTest, ShippedThemesAreReadAsWritten)
         wchar_t section[8192] = {};
         ASSERT_GT(::GetPrivateProfileSectionW(L"COLOR", section, 8192, file.c_str()), 0u);
         int seen = 0;
-        for (const wchar_t* line = section; *line; line += wcslen(line) + 1)
-        {
+        for (const wchar_t* line = section; *line; line += wcslen(line) + 1) {
             std::wstring entry(line);
             const size_t eq = entry.find(L'=');
             ASSERT_NE(eq, std::wstring::npos);

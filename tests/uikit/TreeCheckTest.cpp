@@ -79,8 +79,7 @@ TEST(TreeCheck, StatesFlowDownAndUp)
         {"a child without a check box is skipped down", "111111001", 5, 3, "211133001"},
         {"a parent without a check box passes the walk on", "111111001", 9, 3, "111111003"},
     };
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         Tree t = Sample(c.before);
         EXPECT_TRUE(TreeCheck::SetCheckState(t, c.item, c.state, true)) << c.name;
         EXPECT_EQ(t.States(), c.after) << c.name;

@@ -51,8 +51,7 @@ RECT Surface::Ink() const
     RECT r{m_width, m_height, 0, 0};
     for (int y = 0; y < m_height; ++y)
         for (int x = 0; x < m_width; ++x)
-            if (At(x, y) != m_background)
-            {
+            if (At(x, y) != m_background) {
                 r.left = std::min<LONG>(r.left, x);
                 r.top = std::min<LONG>(r.top, y);
                 r.right = std::max<LONG>(r.right, x + 1);
@@ -88,8 +87,7 @@ RECT InkOf(const QImage& image, COLORREF background)
     RECT r{image.width(), image.height(), 0, 0};
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x)
-            if (PixelOf(image, x, y) != background)
-            {
+            if (PixelOf(image, x, y) != background) {
                 r.left = std::min<LONG>(r.left, x);
                 r.top = std::min<LONG>(r.top, y);
                 r.right = std::max<LONG>(r.right, x + 1);
@@ -132,8 +130,7 @@ void WriteQuadrants(const std::filesystem::path& path, const wchar_t* mime, int 
 {
     Gdiplus::Bitmap bitmap(width, height, Gdiplus::PixelFormat32bppRGB);
     for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-        {
+        for (int x = 0; x < width; ++x) {
             const bool right = x >= width / 2;
             const bool lower = y >= height / 2;
             const COLORREF c = lower ? (right ? kYellow : kBlue) : (right ? kGreen : kRed);
@@ -146,7 +143,8 @@ void WriteQuadrants(const std::filesystem::path& path, const wchar_t* mime, int 
 
 bool Near(COLORREF a, COLORREF b, int tolerance)
 {
-    return std::abs(GetRValue(a) - GetRValue(b)) <= tolerance && std::abs(GetGValue(a) - GetGValue(b)) <= tolerance &&
+    return std::abs(GetRValue(a) - GetRValue(b)) <= tolerance &&
+           std::abs(GetGValue(a) - GetGValue(b)) <= tolerance &&
            std::abs(GetBValue(a) - GetBValue(b)) <= tolerance;
 }
 } // namespace vantor::test

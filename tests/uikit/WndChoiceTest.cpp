@@ -17,8 +17,10 @@ public:
     void SetUp() override
     {
         ASSERT_TRUE(m_owner.Open(460, 140));
-        WriteKnobSkin(m_dir.Path() / "option_del.bmp", 12, QColor(0xC4, 0xCB, 0xD4), QColor(0xC4, 0xCB, 0xD4));
-        WriteKnobSkin(m_dir.Path() / "option_del_sel.bmp", 12, QColor(0xFF, 0x66, 0x00), QColor(0xFF, 0x66, 0x00));
+        WriteKnobSkin(m_dir.Path() / "option_del.bmp", 12, QColor(0xC4, 0xCB, 0xD4),
+                      QColor(0xC4, 0xCB, 0xD4));
+        WriteKnobSkin(m_dir.Path() / "option_del_sel.bmp", 12, QColor(0xFF, 0x66, 0x00),
+                      QColor(0xFF, 0x66, 0x00));
         m_choice.SetThemeRoot(m_dir.Path().wstring() + L"/");
         ASSERT_TRUE(m_choice.Create(nullptr, L"", WS_CHILD | WS_VISIBLE, CRect(0, 0, 400, 100), &m_owner, 9));
     }
@@ -105,6 +107,7 @@ TEST_F(Choice, HoveredBoxIsDrawnInTheHoverColour)
     };
     EXPECT_GT(count(m_choice.GetItemBox(1), CWndChoice::kHoverTextColor), 5);
     EXPECT_EQ(count(m_choice.GetItemBox(0), CWndChoice::kHoverTextColor), 0);
-    EXPECT_EQ(PixelOf(image, m_choice.GetItemBox(0).left, m_choice.GetItemBox(0).top), CWndChoice::kFrameColor);
+    EXPECT_EQ(PixelOf(image, m_choice.GetItemBox(0).left, m_choice.GetItemBox(0).top),
+              CWndChoice::kFrameColor);
 }
 } // namespace

@@ -49,9 +49,9 @@ TEST_F(PickerSlider, ThumbLengthFollowsTheRatioWithAFloor)
         double ratio;
         int length;
     };
-    for (const Case& c : {Case{FALSE, CRect(0, 0, 200, 12), 0.5, 98}, Case{FALSE, CRect(0, 0, 200, 12), 0.01, 20},
-                          Case{TRUE, CRect(0, 0, 12, 100), 0.1, 50}, Case{TRUE, CRect(0, 0, 12, 200), 0.5, 98}})
-    {
+    for (const Case& c :
+         {Case{FALSE, CRect(0, 0, 200, 12), 0.5, 98}, Case{FALSE, CRect(0, 0, 200, 12), 0.01, 20},
+          Case{TRUE, CRect(0, 0, 12, 100), 0.1, 50}, Case{TRUE, CRect(0, 0, 12, 200), 0.5, 98}}) {
         CWndPickerSlider slider;
         Make(slider, c.rc, c.vertical);
         slider.SetRange(0, 86400);
@@ -70,8 +70,7 @@ TEST(PickerSliderValues, RatioRangeAndPositionAreKeptInBounds)
     {
         double in, stored;
     };
-    for (const Ratio& r : {Ratio{1.0, 0.99}, Ratio{0.0, 0.01}, Ratio{-3.0, 0.01}, Ratio{0.4, 0.4}})
-    {
+    for (const Ratio& r : {Ratio{1.0, 0.99}, Ratio{0.0, 0.01}, Ratio{-3.0, 0.01}, Ratio{0.4, 0.4}}) {
         slider.SetThumbRatio(r.in);
         EXPECT_DOUBLE_EQ(slider.GetThumbRatio(), r.stored) << r.in;
     }
@@ -108,12 +107,14 @@ TEST_F(PickerSlider, ClicksAndDragsPostThePosition)
         UINT message;
         LPARAM pos;
     };
-    const std::vector<Want> want = {{WM_SLIDEREX_CLICK, 25}, {WM_SLIDEREX_DRAG, 25}, {WM_SLIDEREX_DRAG, 60},
-                                    {WM_SLIDEREX_DRAG, 0},   {WM_SLIDEREX_CLICK, 100}};
+    const std::vector<Want> want = {{WM_SLIDEREX_CLICK, 25},
+                                    {WM_SLIDEREX_DRAG, 25},
+                                    {WM_SLIDEREX_DRAG, 60},
+                                    {WM_SLIDEREX_DRAG, 0},
+                                    {WM_SLIDEREX_CLICK, 100}};
     const std::vector<Report> got = m_owner.Take();
     ASSERT_EQ(got.size(), want.size());
-    for (size_t i = 0; i < want.size(); ++i)
-    {
+    for (size_t i = 0; i < want.size(); ++i) {
         EXPECT_EQ(got[i].message, want[i].message) << i;
         EXPECT_EQ(got[i].lParam, want[i].pos) << i;
         EXPECT_EQ(got[i].wParam, kSliderId) << i;
@@ -149,8 +150,7 @@ TEST_F(PickerSlider, LostCaptureEndsThePress)
 {
     CWndPickerSlider slider;
     Make(slider, CRect(10, 10, 210, 22), FALSE);
-    for (const char* how : {"capture", "cancel"})
-    {
+    for (const char* how : {"capture", "cancel"}) {
         SCOPED_TRACE(how);
         Mouse(slider, WM_LBUTTONDOWN, {40, 5}, MK_LBUTTON);
         ASSERT_TRUE(slider.IsPressed());
@@ -185,16 +185,13 @@ TEST_F(PickerSlider, WheelStepsMoveByOneAndStayHere)
         {-120, 2, false, true}, // at the end: nothing to do here, the parent scrolls
         {120, 1, true, false},
     };
-    for (const Step& s : steps)
-    {
+    for (const Step& s : steps) {
         Wheel(slider, s.delta);
         EXPECT_EQ(slider.GetPos(), s.pos) << s.delta;
         const std::vector<Report> got = m_owner.Take();
         int clicks = 0, wheels = 0;
-        for (const Report& r : got)
-        {
-            if (r.message == WM_SLIDEREX_CLICK)
-            {
+        for (const Report& r : got) {
+            if (r.message == WM_SLIDEREX_CLICK) {
                 ++clicks;
                 EXPECT_EQ(r.lParam, s.pos);
             }

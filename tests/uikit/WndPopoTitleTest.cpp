@@ -26,13 +26,11 @@ public:
     WPARAM ncHit = 0;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
     {
-        if (message == WM_CLOSE)
-        {
+        if (message == WM_CLOSE) {
             seen.push_back(message);
             return 0;
         }
-        if (message == WM_NCLBUTTONDOWN)
-        {
+        if (message == WM_NCLBUTTONDOWN) {
             // Stands in for the desktop's own move.
             seen.push_back(message);
             ncHit = wParam;
@@ -50,8 +48,8 @@ protected:
     {
         m_skin.Solid("dlg_btn_exit.jpg", kExit, 20, 18);
         m_skin.Solid("dlg_btn_exit_over.jpg", kExitOver, 20, 18);
-        ASSERT_TRUE(m_host.CreateEx(0, nullptr, L"Settings", WS_POPUP | WS_VISIBLE, 100, 100, 300, 200, nullptr,
-                                    nullptr));
+        ASSERT_TRUE(m_host.CreateEx(0, nullptr, L"Settings", WS_POPUP | WS_VISIBLE, 100, 100, 300, 200,
+                                    nullptr, nullptr));
         ASSERT_TRUE(m_bar.Create(nullptr, L"", WS_CHILD | WS_VISIBLE, CRect(1, 1, 299, 31), &m_host, 300));
     }
     void TearDown() override
@@ -150,8 +148,7 @@ TEST_F(WndPopoTitleTest, DraggingMovesTheDialogUntilReleaseOrLostCapture)
         {"another window captures", [&] { other.SetCapture(); }},
         {"cancel mode", [&] { m_bar.SendMessage(WM_CANCELMODE); }},
     };
-    for (const Loss& loss : losses)
-    {
+    for (const Loss& loss : losses) {
         m_start = HostPos();
         At(kPress, Screen(10, 10), true);
         At(kMove, Screen(15, 10), true);

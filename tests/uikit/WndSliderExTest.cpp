@@ -69,8 +69,9 @@ TEST_F(SliderEx, DrawsThreeSliceTrackAndThumb)
         int x;
         QColor colour;
     };
-    for (const Probe& p : {Probe{2, kTrackCap}, Probe{60, kTrackMid}, Probe{297, kTrackCap}, Probe{123, kThumbCap},
-                           Probe{150, kThumbMid}, Probe{176, kThumbCap}, Probe{190, kTrackMid}})
+    for (const Probe& p :
+         {Probe{2, kTrackCap}, Probe{60, kTrackMid}, Probe{297, kTrackCap}, Probe{123, kThumbCap},
+          Probe{150, kThumbMid}, Probe{176, kThumbCap}, Probe{190, kTrackMid}})
         EXPECT_TRUE(Near(PixelOf(image, p.x, 7), Ref(p.colour), 10)) << "x=" << p.x;
 }
 

@@ -18,8 +18,8 @@ TEST(StatusStripText, LevelsAndSpeedsByColumn)
         BOOL shown;
         const wchar_t* text;
     };
-    for (const Level& l : {Level{255, TRUE, L"X:  5000"}, Level{0, TRUE, L"X:  -5000"}, Level{127, TRUE, L"X:  -20"},
-                           Level{200, FALSE, L"X: "}})
+    for (const Level& l : {Level{255, TRUE, L"X:  5000"}, Level{0, TRUE, L"X:  -5000"},
+                           Level{127, TRUE, L"X:  -20"}, Level{200, FALSE, L"X: "}})
         EXPECT_EQ(CWndStatus::FormatLevel(L"X: ", l.level, l.shown), CString(l.text)) << l.level;
 
     struct Speed
@@ -28,8 +28,8 @@ TEST(StatusStripText, LevelsAndSpeedsByColumn)
         const wchar_t* kmh;
         const wchar_t* mph;
     };
-    for (const Speed& s : {Speed{1234, 1, L"123.4", L"0.0"}, Speed{1234, 2, L"0.0", L"123.4"}, Speed{7, 0, L"0.0", L"0.7"}})
-    {
+    for (const Speed& s :
+         {Speed{1234, 1, L"123.4", L"0.0"}, Speed{1234, 2, L"0.0", L"123.4"}, Speed{7, 0, L"0.0", L"0.7"}}) {
         EXPECT_EQ(CWndStatus::FormatSpeed(s.tenths, s.unit, TRUE), CString(s.kmh)) << s.unit;
         EXPECT_EQ(CWndStatus::FormatSpeed(s.tenths, s.unit, FALSE), CString(s.mph)) << s.unit;
     }
@@ -100,11 +100,8 @@ TEST_F(StatusStrip, SensorSampleSetsTruncatedLevelsAndRepaints)
         int levelX, levelY, levelZ;
     };
     // 25.4 per g of the negated value around 127, cut to an integer, clamped to 0..255.
-    for (const Sample& c : {Sample{-256, 256, 0, 256, 152, 101, 127},
-                            Sample{-30000, 30000, 5, 1, 255, 0, 0},
-                            Sample{0, 0, 0, 0, 127, 127, 127},
-                            Sample{-10, 10, -1, 20, 139, 114, 128}})
-    {
+    for (const Sample& c : {Sample{-256, 256, 0, 256, 152, 101, 127}, Sample{-30000, 30000, 5, 1, 255, 0, 0},
+                            Sample{0, 0, 0, 0, 127, 127, 127}, Sample{-10, 10, -1, 20, 139, 114, 128}}) {
         GSENSOR_DATA sample{};
         sample.nX = c.x;
         sample.nY = c.y;

@@ -32,8 +32,7 @@ TEST(TickText, LabelsSitOnEvenlySpacedTicks)
     EXPECT_EQ(ticks.TickX(0, 440), 40);
     EXPECT_EQ(ticks.TickX(8, 440), 400);
     const QImage image = Grab(ticks.m_hWnd, "tick_text.png");
-    for (int i = 0; i <= 8; ++i)
-    {
+    for (int i = 0; i <= 8; ++i) {
         const int x = ticks.TickX(i, 440);
         EXPECT_GT(Ink(image, x - 8, x + 8), 0) << i;
     }
@@ -53,7 +52,8 @@ TEST(PairCompare, DiffersWhenEitherMemberDiffers)
         INT_PAIR a, b;
         BOOL differ;
     };
-    for (const Case& c : {Case{{1, 2}, {1, 2}, FALSE}, Case{{1, 2}, {1, 3}, TRUE}, Case{{0, 2}, {1, 2}, TRUE}})
+    for (const Case& c :
+         {Case{{1, 2}, {1, 2}, FALSE}, Case{{1, 2}, {1, 3}, TRUE}, Case{{0, 2}, {1, 2}, TRUE}})
         EXPECT_EQ(PairNotEqual(&c.a, &c.b), c.differ) << c.a.nFirst << "," << c.a.nSecond;
     INT_PAIR p{1, 1};
     EXPECT_TRUE(PairNotEqual(&p, nullptr));
