@@ -20,14 +20,12 @@ int Nearest(QRgb c, const QList<QColor>& palette)
 {
     int best = 0;
     long bestDist = -1;
-    for (int i = 0; i < palette.size(); ++i)
-    {
+    for (int i = 0; i < palette.size(); ++i) {
         const long dr = qRed(c) - palette[i].red();
         const long dg = qGreen(c) - palette[i].green();
         const long db = qBlue(c) - palette[i].blue();
         const long d = dr * dr + dg * dg + db * db;
-        if (bestDist < 0 || d < bestDist)
-        {
+        if (bestDist < 0 || d < bestDist) {
             best = i;
             bestDist = d;
         }
@@ -43,8 +41,7 @@ public:
     {
         m_acc |= static_cast<unsigned long>(code) << m_bits;
         m_bits += width;
-        while (m_bits >= 8)
-        {
+        while (m_bits >= 8) {
             m_bytes.push_back(static_cast<unsigned char>(m_acc & 0xFF));
             m_acc >>= 8;
             m_bits -= 8;
@@ -74,28 +71,22 @@ std::vector<unsigned char> Lzw(const std::vector<unsigned char>& indexes, int mi
     int width = minCodeSize + 1;
     out.Write(clear, width);
     int prefix = -1;
-    for (unsigned char k : indexes)
-    {
-        if (prefix < 0)
-        {
+    for (unsigned char k : indexes) {
+        if (prefix < 0) {
             prefix = k;
             continue;
         }
         auto it = table.find({prefix, k});
-        if (it != table.end())
-        {
+        if (it != table.end()) {
             prefix = it->second;
             continue;
         }
         out.Write(prefix, width);
-        if (next < 4096)
-        {
+        if (next < 4096) {
             table[{prefix, k}] = next++;
             if (next > (1 << width) && width < 12)
                 ++width;
-        }
-        else
-        {
+        } else {
             out.Write(clear, width);
             table.clear();
             next = end + 1;
@@ -126,8 +117,7 @@ bool WriteAnimatedGif(const QString& path, const QList<QImage>& frames, const QL
     out.append(static_cast<char>(0x80 | ((bits - 1) << 4) | (bits - 1)));
     out.append('\0');
     out.append('\0');
-    for (int i = 0; i < (1 << bits); ++i)
-    {
+    for (int i = 0; i < (1 << bits); ++i) {
         const QColor c = i < palette.size() ? palette[i] : QColor(0, 0, 0);
         out.append(static_cast<char>(c.red()));
         out.append(static_cast<char>(c.green()));
@@ -138,8 +128,7 @@ bool WriteAnimatedGif(const QString& path, const QList<QImage>& frames, const QL
     Put16(out, 0);
     out.append('\0');
     const int minCodeSize = std::max(2, bits);
-    for (const QImage& frame : frames)
-    {
+    for (const QImage& frame : frames) {
         const QImage rgb = frame.convertToFormat(QImage::Format_RGB32);
         out.append("\x21\xF9\x04\x04", 4);
         Put16(out, delayCentiseconds);
@@ -158,8 +147,7 @@ bool WriteAnimatedGif(const QString& path, const QList<QImage>& frames, const QL
                 indexes.push_back(static_cast<unsigned char>(Nearest(rgb.pixel(x, y), palette)));
         out.append(static_cast<char>(minCodeSize));
         const std::vector<unsigned char> data = Lzw(indexes, minCodeSize);
-        for (size_t pos = 0; pos < data.size(); pos += 255)
-        {
+        for (size_t pos = 0; pos < data.size(); pos += 255) {
             const size_t n = std::min<size_t>(255, data.size() - pos);
             out.append(static_cast<char>(n));
             out.append(reinterpret_cast<const char*>(data.data() + pos), static_cast<qsizetype>(n));

@@ -71,8 +71,7 @@ bool Save(const QImage& image, const QString& file)
     if (suffix != "png")
         out = image.convertToFormat(QImage::Format_RGB32);
     const bool ok = out.save(file, format, suffix == "jpg" ? 95 : -1);
-    if (!ok)
-    {
+    if (!ok) {
         std::fprintf(stderr, "themegen: cannot write %s\n", qPrintable(file));
         ++g_failures;
     }
@@ -133,14 +132,11 @@ void Icon(QPainter& p, const QRectF& r, const QString& name, const QColor& ink)
     p.setBrush(Qt::NoBrush);
     auto tri = [&](qreal x, qreal y, qreal w, qreal h, bool right) {
         QPainterPath path;
-        if (right)
-        {
+        if (right) {
             path.moveTo(x, y);
             path.lineTo(x + w, y + h / 2);
             path.lineTo(x, y + h);
-        }
-        else
-        {
+        } else {
             path.moveTo(x + w, y);
             path.lineTo(x, y + h / 2);
             path.lineTo(x + w, y + h);
@@ -174,66 +170,46 @@ void Icon(QPainter& p, const QRectF& r, const QString& name, const QColor& ink)
     };
     if (name == "play")
         tri(7, 4, 13, 16, true);
-    else if (name == "pause")
-    {
+    else if (name == "pause") {
         p.fillRect(QRectF(6, 4, 4, 16), ink);
         p.fillRect(QRectF(14, 4, 4, 16), ink);
-    }
-    else if (name == "stop")
+    } else if (name == "stop")
         p.fillRect(QRectF(5, 5, 14, 14), ink);
-    else if (name == "slow")
-    {
+    else if (name == "slow") {
         tri(2, 6, 10, 12, false);
         tri(12, 6, 10, 12, false);
-    }
-    else if (name == "fast")
-    {
+    } else if (name == "fast") {
         tri(2, 6, 10, 12, true);
         tri(12, 6, 10, 12, true);
-    }
-    else if (name == "prior_section")
-    {
+    } else if (name == "prior_section") {
         p.fillRect(QRectF(3, 5, 3, 14), ink);
         tri(7, 5, 7, 14, false);
         tri(14, 5, 7, 14, false);
-    }
-    else if (name == "next_section")
-    {
+    } else if (name == "next_section") {
         tri(3, 5, 7, 14, true);
         tri(10, 5, 7, 14, true);
         p.fillRect(QRectF(18, 5, 3, 14), ink);
-    }
-    else if (name == "prior_frame")
-    {
+    } else if (name == "prior_frame") {
         p.fillRect(QRectF(5, 5, 3, 14), ink);
         tri(9, 5, 10, 14, false);
-    }
-    else if (name == "next_frame")
-    {
+    } else if (name == "next_frame") {
         tri(5, 5, 10, 14, true);
         p.fillRect(QRectF(16, 5, 3, 14), ink);
-    }
-    else if (name == "capture")
-    {
+    } else if (name == "capture") {
         p.drawRoundedRect(QRectF(2, 7, 20, 13), 2, 2);
         p.drawLine(QPointF(8, 7), QPointF(9.5, 4));
         p.drawLine(QPointF(9.5, 4), QPointF(14.5, 4));
         p.drawLine(QPointF(14.5, 4), QPointF(16, 7));
         p.drawEllipse(QRectF(8, 9.5, 8, 8));
-    }
-    else if (name == "avi")
-    {
+    } else if (name == "avi") {
         p.drawRect(QRectF(3, 4, 18, 16));
-        for (int i = 0; i < 4; ++i)
-        {
+        for (int i = 0; i < 4; ++i) {
             p.fillRect(QRectF(5, 6 + i * 3.5, 2, 2), ink);
             p.fillRect(QRectF(17, 6 + i * 3.5, 2, 2), ink);
         }
         p.drawLine(QPointF(9, 4), QPointF(9, 20));
         p.drawLine(QPointF(15, 4), QPointF(15, 20));
-    }
-    else if (name == "gps")
-    {
+    } else if (name == "gps") {
         QPainterPath pin;
         pin.moveTo(12, 22);
         pin.cubicTo(4, 13, 4, 10, 4, 9);
@@ -241,64 +217,48 @@ void Icon(QPainter& p, const QRectF& r, const QString& name, const QColor& ink)
         pin.cubicTo(20, 10, 20, 13, 12, 22);
         p.drawPath(pin);
         p.drawEllipse(QRectF(9, 6, 6, 6));
-    }
-    else if (name == "report")
-    {
+    } else if (name == "report") {
         p.drawRect(QRectF(5, 2, 14, 20));
         for (int i = 0; i < 4; ++i)
             p.drawLine(QPointF(8, 7 + i * 4), QPointF(16, 7 + i * 4));
-    }
-    else if (name == "wnd_1")
+    } else if (name == "wnd_1")
         grid(1);
     else if (name == "wnd_4")
         grid(2);
     else if (name == "wnd_9")
         grid(3);
-    else if (name == "fullscreen")
-    {
+    else if (name == "fullscreen") {
         const QPointF c[4][3] = {{{3, 9}, {3, 3}, {9, 3}},
                                  {{15, 3}, {21, 3}, {21, 9}},
                                  {{21, 15}, {21, 21}, {15, 21}},
                                  {{9, 21}, {3, 21}, {3, 15}}};
         for (const auto& corner : c)
             p.drawPolyline(corner, 3);
-    }
-    else if (name == "magnify")
+    } else if (name == "magnify")
         magnifier(true);
     else if (name == "shrink")
         magnifier(false);
-    else if (name == "avitime")
-    {
+    else if (name == "avitime") {
         p.drawLine(QPointF(2, 12), QPointF(22, 12));
         p.fillRect(QRectF(4, 5, 3, 14), ink);
         p.fillRect(QRectF(17, 5, 3, 14), ink);
         p.drawLine(QPointF(8, 9), QPointF(16, 9));
-    }
-    else if (name == "sound")
-    {
+    } else if (name == "sound") {
         speaker();
         p.drawArc(QRectF(9, 7, 8, 10), -60 * 16, 120 * 16);
         p.drawArc(QRectF(9, 3, 12, 18), -60 * 16, 120 * 16);
-    }
-    else if (name == "sound_x")
-    {
+    } else if (name == "sound_x") {
         speaker();
         p.drawLine(QPointF(15, 9), QPointF(21, 15));
         p.drawLine(QPointF(21, 9), QPointF(15, 15));
-    }
-    else if (name == "start_record")
-    {
+    } else if (name == "start_record") {
         p.setBrush(QColor(0xD9, 0x3A, 0x3A));
         p.setPen(Qt::NoPen);
         p.drawEllipse(QRectF(5, 5, 14, 14));
-    }
-    else if (name == "stop_record")
-    {
+    } else if (name == "stop_record") {
         p.drawEllipse(QRectF(3, 3, 18, 18));
         p.fillRect(QRectF(9, 9, 6, 6), ink);
-    }
-    else if (name == "file")
-    {
+    } else if (name == "file") {
         QPainterPath folder;
         folder.moveTo(2, 6);
         folder.lineTo(9, 6);
@@ -308,37 +268,28 @@ void Icon(QPainter& p, const QRectF& r, const QString& name, const QColor& ink)
         folder.lineTo(2, 20);
         folder.closeSubpath();
         p.drawPath(folder);
-    }
-    else if (name == "video")
-    {
+    } else if (name == "video") {
         p.drawRoundedRect(QRectF(2, 6, 14, 12), 2, 2);
         tri(16, 8, 6, 8, false);
-    }
-    else if (name == "config")
-    {
+    } else if (name == "config") {
         p.drawEllipse(QRectF(7, 7, 10, 10));
-        for (int i = 0; i < 8; ++i)
-        {
+        for (int i = 0; i < 8; ++i) {
             const qreal a = i * M_PI / 4;
             p.drawLine(QPointF(12 + 7 * std::cos(a), 12 + 7 * std::sin(a)),
                        QPointF(12 + 10 * std::cos(a), 12 + 10 * std::sin(a)));
         }
-    }
-    else if (name == "min")
+    } else if (name == "min")
         p.drawLine(QPointF(6, 17), QPointF(18, 17));
     else if (name == "max")
         p.drawRect(QRectF(5, 5, 14, 14));
-    else if (name == "restore")
-    {
+    else if (name == "restore") {
         p.drawRect(QRectF(4, 9, 11, 11));
-        p.drawPolyline(QPolygonF({QPointF(9, 9), QPointF(9, 4), QPointF(20, 4), QPointF(20, 15), QPointF(15, 15)}));
-    }
-    else if (name == "close")
-    {
+        p.drawPolyline(
+            QPolygonF({QPointF(9, 9), QPointF(9, 4), QPointF(20, 4), QPointF(20, 15), QPointF(15, 15)}));
+    } else if (name == "close") {
         p.drawLine(QPointF(6, 6), QPointF(18, 18));
         p.drawLine(QPointF(18, 6), QPointF(6, 18));
-    }
-    else if (name == "left")
+    } else if (name == "left")
         tri(8, 5, 8, 14, false);
     else if (name == "right")
         tri(8, 5, 8, 14, true);
@@ -346,18 +297,14 @@ void Icon(QPainter& p, const QRectF& r, const QString& name, const QColor& ink)
         p.drawPolyline(QPolygonF({QPointF(5, 15), QPointF(12, 8), QPointF(19, 15)}));
     else if (name == "down")
         p.drawPolyline(QPolygonF({QPointF(5, 9), QPointF(12, 16), QPointF(19, 9)}));
-    else if (name == "plus")
-    {
+    else if (name == "plus") {
         p.drawRect(QRectF(3, 3, 18, 18));
         p.drawLine(QPointF(7, 12), QPointF(17, 12));
         p.drawLine(QPointF(12, 7), QPointF(12, 17));
-    }
-    else if (name == "minus")
-    {
+    } else if (name == "minus") {
         p.drawRect(QRectF(3, 3, 18, 18));
         p.drawLine(QPointF(7, 12), QPointF(17, 12));
-    }
-    else if (name == "search")
+    } else if (name == "search")
         magnifier(false);
     p.restore();
 }
@@ -455,19 +402,21 @@ void AddStyleImages(std::vector<Entry>& out, const QString& folder, const Palett
     const QString f = folder + "/";
     out.push_back({f + "btn_bk.jpg", 76, 26, pal.white, Button(pal.face, pal.border)});
     out.push_back({f + "btn_bk_over.jpg", 76, 26, pal.white, Button(pal.faceHover, pal.accent)});
-    out.push_back({f + "btn_bk_unenable.jpg", 76, 26, pal.white, Button(pal.faceDisabled, pal.border.lighter(110))});
+    out.push_back(
+        {f + "btn_bk_unenable.jpg", 76, 26, pal.white, Button(pal.faceDisabled, pal.border.lighter(110))});
     out.push_back({f + "btn_long_bk.jpg", 128, 26, pal.white, Button(pal.face, pal.border)});
     out.push_back({f + "btn_long_bk_over.jpg", 128, 26, pal.white, Button(pal.faceHover, pal.accent)});
+    out.push_back({f + "btn_long_bk_unenable.jpg", 128, 26, pal.white,
+                   Button(pal.faceDisabled, pal.border.lighter(110))});
     out.push_back(
-        {f + "btn_long_bk_unenable.jpg", 128, 26, pal.white, Button(pal.faceDisabled, pal.border.lighter(110))});
-    out.push_back({f + "dlg_btn_exit.jpg", 28, 24, pal.white, IconButton("close", false, pal, QColor(0, 0, 0, 0))});
-    out.push_back({f + "dlg_btn_exit_over.jpg", 28, 24, pal.white,
-                   [pal](QPainter& p, const QRectF& r) {
+        {f + "dlg_btn_exit.jpg", 28, 24, pal.white, IconButton("close", false, pal, QColor(0, 0, 0, 0))});
+    out.push_back({f + "dlg_btn_exit_over.jpg", 28, 24, pal.white, [pal](QPainter& p, const QRectF& r) {
                        p.fillRect(r, QColor(0xE8, 0x4B, 0x4B));
                        Icon(p, r.adjusted(4, 4, -4, -4), "close", Qt::white);
                    }});
     out.push_back({f + "login_bg.png", 420, 300, pal.white, LoginBackground(pal)});
-    out.push_back({f + "msg_tip.png", 48, 48, QColor(0, 0, 0, 0), Badge(pal.accent, "i", QColor(0, 0, 0, 0))});
+    out.push_back(
+        {f + "msg_tip.png", 48, 48, QColor(0, 0, 0, 0), Badge(pal.accent, "i", QColor(0, 0, 0, 0))});
 }
 
 std::vector<Entry> Entries()
@@ -481,9 +430,9 @@ std::vector<Entry> Entries()
     e.push_back({"video_bk.jpg", 640, 360, {}, VideoIdle()});
     e.push_back({"video_bk_small.bmp", 160, 90, {}, VideoIdle()});
     e.push_back({"video_bk_small_ex.jpg", 120, 68, {}, VideoIdle()});
-    const char* top[][2] = {{"top_btn_file", "file"}, {"top_btn_video", "video"}, {"top_btn_config", "config"}};
-    for (const auto& t : top)
-    {
+    const char* top[][2] = {
+        {"top_btn_file", "file"}, {"top_btn_video", "video"}, {"top_btn_config", "config"}};
+    for (const auto& t : top) {
         e.push_back({QString(t[0]) + ".jpg", 60, 60, {}, IconButton(t[1], false, pal, pal.bar)});
         e.push_back({QString(t[0]) + "_sel.jpg", 60, 60, {}, IconButton(t[1], true, pal, pal.bar)});
     }
@@ -491,8 +440,7 @@ std::vector<Entry> Entries()
                              {"top_tag_btn_reposition_normal", "restore"},
                              {"top_tag_btn_reposition_max", "max"},
                              {"top_tag_btn_exit", "close"}};
-    for (const auto& t : tags)
-    {
+    for (const auto& t : tags) {
         e.push_back({QString(t[0]) + ".jpg", 30, 26, {}, IconButton(t[1], false, pal, pal.bar)});
         e.push_back({QString(t[0]) + "_over.jpg", 30, 26, {}, IconButton(t[1], true, pal, pal.bar)});
     }
@@ -506,25 +454,30 @@ std::vector<Entry> Entries()
     e.push_back({"curve_btn.jpg", 70, 24, pal.white, Button(pal.face, pal.border)});
     e.push_back({"curve_btn_sel.jpg", 70, 24, pal.white, Button(pal.faceHover, pal.accent)});
     e.push_back({"option_del.bmp", 12, 12, pal.white, IconButton("close", false, pal, pal.white)});
-    e.push_back({"option_del_sel.bmp", 12, 12, pal.white,
-                 [pal](QPainter& p, const QRectF& r) {
+    e.push_back({"option_del_sel.bmp", 12, 12, pal.white, [pal](QPainter& p, const QRectF& r) {
                      p.fillRect(r, pal.white);
                      Icon(p, r, "close", QColor(0xE8, 0x4B, 0x4B));
                  }});
     e.push_back({"msgbox/info.bmp", 32, 32, pal.white, Badge(pal.accent, "i", pal.white)});
     e.push_back({"msgbox/warning.bmp", 32, 32, pal.white, Badge(QColor(0xE8, 0xA3, 0x1F), "!", pal.white)});
-    e.push_back({"msgbox/error.bmp", 32, 32, pal.white, Badge(QColor(0xD9, 0x3A, 0x3A), "\u00D7", pal.white)});
+    e.push_back(
+        {"msgbox/error.bmp", 32, 32, pal.white, Badge(QColor(0xD9, 0x3A, 0x3A), "\u00D7", pal.white)});
     e.push_back({"msgbox/question.bmp", 32, 32, pal.white, Badge(QColor(0x3C, 0x9A, 0x5F), "?", pal.white)});
 
     // The control bar of the video page.
     const QColor barFace(0xF1, 0xF3, 0xF6);
-    const char* ctrl[] = {"play",   "pause", "stop",     "slow",       "fast",    "prior_section", "next_section",
-                          "capture", "avi",  "gps",      "wnd_1",      "wnd_4",   "wnd_9",         "fullscreen",
-                          "magnify", "shrink", "avitime", "next_frame", "prior_frame", "start_record", "stop_record"};
-    for (const char* name : ctrl)
-    {
-        e.push_back({QString("play_ctrl_bar/") + name + ".jpg", 32, 32, {}, IconButton(name, false, pal, barFace)});
-        e.push_back({QString("play_ctrl_bar/") + name + "_sel.jpg", 32, 32, {}, IconButton(name, true, pal, barFace)});
+    const char* ctrl[] = {"play",         "pause",        "stop",       "slow",   "fast",    "prior_section",
+                          "next_section", "capture",      "avi",        "gps",    "wnd_1",   "wnd_4",
+                          "wnd_9",        "fullscreen",   "magnify",    "shrink", "avitime", "next_frame",
+                          "prior_frame",  "start_record", "stop_record"};
+    for (const char* name : ctrl) {
+        e.push_back(
+            {QString("play_ctrl_bar/") + name + ".jpg", 32, 32, {}, IconButton(name, false, pal, barFace)});
+        e.push_back({QString("play_ctrl_bar/") + name + "_sel.jpg",
+                     32,
+                     32,
+                     {},
+                     IconButton(name, true, pal, barFace)});
     }
     // The report button's normal picture is named with a capital extension.
     e.push_back({"play_ctrl_bar/report.JPG", 32, 32, {}, IconButton("report", false, pal, barFace)});
@@ -534,8 +487,7 @@ std::vector<Entry> Entries()
     e.push_back({"play_ctrl_bar/ctrl_bk_left.bmp", 5, 40, {}, Flat(barFace)});
     e.push_back({"play_ctrl_bar/ctrl_bk_mid.bmp", 8, 40, {}, Flat(barFace)});
     e.push_back({"play_ctrl_bar/ctrl_bk_right.bmp", 5, 40, {}, Flat(barFace)});
-    e.push_back({"play_ctrl_bar/ctrl_separator.jpg", 2, 28, {},
-                 [barFace](QPainter& p, const QRectF& r) {
+    e.push_back({"play_ctrl_bar/ctrl_separator.jpg", 2, 28, {}, [barFace](QPainter& p, const QRectF& r) {
                      p.fillRect(r, barFace);
                      p.fillRect(QRectF(0, 0, 1, r.height()), QColor(0xD5, 0xDA, 0xE0));
                      p.fillRect(QRectF(1, 0, 1, r.height()), Qt::white);
@@ -550,50 +502,50 @@ std::vector<Entry> Entries()
     // Chart sliders, cursor and markers.
     const QColor trackFace(0xE4, 0xE8, 0xED);
     const QColor thumbFace(0xB9, 0xC7, 0xD8);
-    for (const char* part : {"left", "mid", "right"})
-    {
+    for (const char* part : {"left", "mid", "right"}) {
         e.push_back({QString("slider/slider_bk_") + part + ".jpg", 4, 12, {}, Flat(trackFace)});
-        e.push_back({QString("slider/slider_thumb_") + part + ".png", 4, 12, QColor(0, 0, 0, 0), Flat(thumbFace)});
+        e.push_back(
+            {QString("slider/slider_thumb_") + part + ".png", 4, 12, QColor(0, 0, 0, 0), Flat(thumbFace)});
     }
-    e.push_back({"curve/time_scale_thumb.png", 11, 16, QColor(0, 0, 0, 0),
-                 [pal](QPainter& p, const QRectF& r) {
-                     QPainterPath path;
-                     path.moveTo(0, 0);
-                     path.lineTo(r.width(), 0);
-                     path.lineTo(r.width(), r.height() - 6);
-                     path.lineTo(r.width() / 2, r.height());
-                     path.lineTo(0, r.height() - 6);
-                     path.closeSubpath();
-                     p.fillPath(path, pal.accent);
-                 }});
-    e.push_back({"curve/round_point.png", 8, 8, QColor(0, 0, 0, 0), Knob(QColor(0xD9, 0x3A, 0x3A), Qt::white)});
+    e.push_back(
+        {"curve/time_scale_thumb.png", 11, 16, QColor(0, 0, 0, 0), [pal](QPainter& p, const QRectF& r) {
+             QPainterPath path;
+             path.moveTo(0, 0);
+             path.lineTo(r.width(), 0);
+             path.lineTo(r.width(), r.height() - 6);
+             path.lineTo(r.width() / 2, r.height());
+             path.lineTo(0, r.height() - 6);
+             path.closeSubpath();
+             p.fillPath(path, pal.accent);
+         }});
+    e.push_back(
+        {"curve/round_point.png", 8, 8, QColor(0, 0, 0, 0), Knob(QColor(0xD9, 0x3A, 0x3A), Qt::white)});
 
     // The thumbnail picker.
-    for (const char* side : {"left", "right"})
-    {
+    for (const char* side : {"left", "right"}) {
         const QString name = QString("picker/btn_show_picker_") + side;
         e.push_back({name + ".jpg", 14, 40, {}, IconButton(side, false, pal, pal.bar)});
         e.push_back({name + "_sel.jpg", 14, 40, {}, IconButton(side, true, pal, pal.bar)});
     }
-    for (const char* dir : {"up", "down"})
-    {
+    for (const char* dir : {"up", "down"}) {
         const QString name = QString("picker/arrow_") + dir;
         e.push_back({name + ".bmp", 16, 12, {}, IconButton(dir, false, pal, pal.bar)});
         e.push_back({name + "_sel.bmp", 16, 12, {}, IconButton(dir, true, pal, pal.bar)});
     }
 
     // The chart chooser tree.
-    e.push_back({"tree/item_bk_left.bmp", 5, 22, {},
-                 [pal](QPainter& p, const QRectF& r) {
+    e.push_back({"tree/item_bk_left.bmp", 5, 22, {}, [pal](QPainter& p, const QRectF& r) {
                      p.fillRect(r, pal.faceHover);
                      p.fillRect(QRectF(0, 0, 3, r.height()), pal.accent);
                  }});
     e.push_back({"tree/item_bk_mid.bmp", 8, 22, {}, Flat(pal.faceHover)});
     e.push_back({"tree/item_bk_right.bmp", 6, 22, {}, Flat(pal.faceHover)});
-    e.push_back({"tree/tree_sel.png", 10, 10, QColor(0, 0, 0, 0),
-                 [pal](QPainter& p, const QRectF& r) { Icon(p, r.adjusted(-3, -3, 3, 3), "minus", pal.ink); }});
-    e.push_back({"tree/tree_normal.png", 10, 10, QColor(0, 0, 0, 0),
-                 [pal](QPainter& p, const QRectF& r) { Icon(p, r.adjusted(-3, -3, 3, 3), "plus", pal.ink); }});
+    e.push_back({"tree/tree_sel.png", 10, 10, QColor(0, 0, 0, 0), [pal](QPainter& p, const QRectF& r) {
+                     Icon(p, r.adjusted(-3, -3, 3, 3), "minus", pal.ink);
+                 }});
+    e.push_back({"tree/tree_normal.png", 10, 10, QColor(0, 0, 0, 0), [pal](QPainter& p, const QRectF& r) {
+                     Icon(p, r.adjusted(-3, -3, 3, 3), "plus", pal.ink);
+                 }});
 
     // The file page.
     e.push_back({"panel_file/btn_normal.jpg", 64, 24, pal.white, Button(pal.face, pal.border)});
@@ -615,14 +567,12 @@ bool WriteSpinner(const QString& file)
     QList<QColor> palette{face, dim, lit, QColor(0x9A, 0x9F, 0xB0), QColor(0x70, 0x8F, 0xC8)};
     QList<QImage> frames;
     const int n = 8;
-    for (int f = 0; f < n; ++f)
-    {
+    for (int f = 0; f < n; ++f) {
         QImage img(32, 32, QImage::Format_RGB32);
         img.fill(face);
         QPainter p(&img);
         p.setPen(Qt::NoPen);
-        for (int i = 0; i < n; ++i)
-        {
+        for (int i = 0; i < n; ++i) {
             const qreal a = 2 * M_PI * i / n - M_PI / 2;
             const QPointF c(16 + 11 * std::cos(a), 16 + 11 * std::sin(a));
             p.setBrush(i == f ? lit : dim);
@@ -636,8 +586,7 @@ bool WriteSpinner(const QString& file)
         return false;
     // Read it back: the frames must come out as they went in.
     QImageReader reader(file);
-    for (const QImage& want : frames)
-    {
+    for (const QImage& want : frames) {
         const QImage got = reader.read().convertToFormat(QImage::Format_RGB32);
         if (got.size() != want.size() || got != want)
             return false;
@@ -649,11 +598,9 @@ QImage ContactSheet(const QList<QImage>& images)
     const int width = 900;
     int x = 8, y = 8, row = 0;
     std::vector<QPoint> at;
-    for (const QImage& img : images)
-    {
+    for (const QImage& img : images) {
         const int w = std::min(img.width(), 320);
-        if (x + w + 8 > width)
-        {
+        if (x + w + 8 > width) {
             x = 8;
             y += row + 8;
             row = 0;
@@ -665,8 +612,7 @@ QImage ContactSheet(const QList<QImage>& images)
     QImage sheet(width, y + row + 8, QImage::Format_RGB32);
     sheet.fill(QColor(0xFF, 0xFF, 0xFF));
     QPainter p(&sheet);
-    for (int i = 0; i < images.size(); ++i)
-    {
+    for (int i = 0; i < images.size(); ++i) {
         const QImage& img = images[i];
         const QSize size = img.size().boundedTo(QSize(320, 180));
         p.fillRect(QRect(at[static_cast<size_t>(i)], size), QColor(0xD0, 0xD0, 0xD0));
@@ -678,8 +624,7 @@ QImage ContactSheet(const QList<QImage>& images)
 
 int main(int argc, char** argv)
 {
-    if (argc != 2 && argc != 3)
-    {
+    if (argc != 2 && argc != 3) {
         std::fprintf(stderr, "usage: vantor_themegen <program folder> [contact sheet.png]\n");
         return 2;
     }
@@ -689,8 +634,7 @@ int main(int argc, char** argv)
     const QString root = QDir(QString::fromLocal8Bit(argv[1])).filePath("Theme");
     int written = 0;
     QList<QImage> drawn;
-    for (const Entry& entry : Entries())
-    {
+    for (const Entry& entry : Entries()) {
         QImage image(entry.width, entry.height, QImage::Format_ARGB32_Premultiplied);
         image.fill(entry.background.isValid() ? entry.background : QColor(0, 0, 0));
         QPainter painter(&image);
@@ -704,8 +648,7 @@ int main(int argc, char** argv)
         Save(ContactSheet(drawn), QString::fromLocal8Bit(argv[2]));
     if (WriteSpinner(QDir(root).filePath("loading.gif")))
         ++written;
-    else
-    {
+    else {
         std::fprintf(stderr, "themegen: the loading picture did not come out right\n");
         ++g_failures;
     }

@@ -64,8 +64,7 @@ Disk& TheDisk()
         o.gop = kFps;
         o.alarmEvery = 0;
         std::string error;
-        if (!mkrecorder::WriteDisk(o, nullptr, &error))
-        {
+        if (!mkrecorder::WriteDisk(o, nullptr, &error)) {
             std::fprintf(stderr, "disk: %s\n", error.c_str());
             return d;
         }
@@ -101,8 +100,7 @@ const std::string& LongFile()
         job.gop = kFps;
         mkrecorder::CTelemetryModel telemetry(1);
         std::string error;
-        if (!mkrecorder::WriteRecording(job, telemetry, &error))
-        {
+        if (!mkrecorder::WriteRecording(job, telemetry, &error)) {
             std::fprintf(stderr, "recording: %s\n", error.c_str());
             return std::string();
         }
@@ -118,29 +116,26 @@ std::map<int, double> g_ffmpegFps;
 void LibraryDecode(benchmark::State& state)
 {
     const std::string& file = LongFile();
-    if (file.empty())
-    {
+    if (file.empty()) {
         state.SkipWithError("no recording");
         return;
     }
     const int threads = static_cast<int>(state.range(0));
     long long frames = 0;
     double seconds = 0;
-    for (auto _ : state)
-    {
+    for (auto _ : state) {
         strova::GroupSync sync;
         strova::PlayerChannel channel(0, sync);
-        if (channel.Open(file, nullptr, nullptr, 0, threads) != 0)
-        {
+        if (channel.Open(file, nullptr, nullptr, 0, threads) != 0) {
             state.SkipWithError("open");
             return;
         }
         const auto t0 = std::chrono::steady_clock::now();
         std::unique_lock lk(sync.mutex);
-        channel.Start(strova::SeekCommand{0, strova::SeekKind::Exact, channel.FirstStamp(), strova::RunMode::Forward});
+        channel.Start(
+            strova::SeekCommand{0, strova::SeekKind::Exact, channel.FirstStamp(), strova::RunMode::Forward});
         long long got = 0;
-        for (;;)
-        {
+        for (;;) {
             sync.presenter.wait(lk, [&] { return !channel.Queue().empty() || channel.AtEnd(); });
             if (channel.Queue().empty())
                 break;
@@ -162,8 +157,7 @@ void LibraryDecode(benchmark::State& state)
 void FfmpegNull(benchmark::State& state)
 {
     const std::string& file = LongFile();
-    if (file.empty())
-    {
+    if (file.empty()) {
         state.SkipWithError("no recording");
         return;
     }
@@ -172,11 +166,9 @@ void FfmpegNull(benchmark::State& state)
                             "' -map 0:v:0 -f null -";
     double seconds = 0;
     long long frames = 0;
-    for (auto _ : state)
-    {
+    for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
-        if (std::system(cmd.c_str()) != 0)
-        {
+        if (std::system(cmd.c_str()) != 0) {
             state.SkipWithError("ffmpeg failed");
             return;
         }
@@ -198,15 +190,14 @@ public:
     {
         std::vector<std::uint8_t> luma(static_cast<std::size_t>(p.nWidth) * mkrecorder::kMarkRowHeight);
         for (int y = 0; y < mkrecorder::kMarkRowHeight; ++y)
-            for (int x = 0; x < p.nWidth; ++x)
-            {
+            for (int x = 0; x < p.nWidth; ++x) {
                 const std::uint8_t* px = p.pBgra + static_cast<std::ptrdiff_t>(y) * p.nStride + x * 4;
                 luma[static_cast<std::size_t>(y) * p.nWidth + x] =
                     static_cast<std::uint8_t>(16 + (66 * px[2] + 129 * px[1] + 25 * px[0] + 128) / 256);
             }
         int frame = -1, channel = 0;
-        if (mkrecorder::ReadFrameMark(luma.data(), p.nWidth, p.nWidth, mkrecorder::kMarkRowHeight, frame, channel))
-        {
+        if (mkrecorder::ReadFrameMark(luma.data(), p.nWidth, p.nWidth, mkrecorder::kMarkRowHeight, frame,
+                                      channel)) {
             std::lock_guard lk(m_lock);
             m_frames.insert(frame);
         }
@@ -242,27 +233,23 @@ std::shared_ptr<IStrovaFrameSink> MakeCountingSink(HWND hwnd, void*)
 void NineChannelsRealTime(benchmark::State& state)
 {
     Disk& disk = TheDisk();
-    if (!disk.ok)
-    {
+    if (!disk.ok) {
         state.SkipWithError("no disk");
         return;
     }
     long long late = 0;
-    for (auto _ : state)
-    {
+    for (auto _ : state) {
         g_sinks.clear();
         int channels[kChannels];
         HWND windows[kChannels];
-        for (int i = 0; i < kChannels; ++i)
-        {
+        for (int i = 0; i < kChannels; ++i) {
             g_sinks.push_back(std::make_shared<CountingSink>());
             channels[i] = disk.group.nChannel[i];
             windows[i] = reinterpret_cast<HWND>(static_cast<std::uintptr_t>(i + 1));
         }
         StrovaSetSinkFactory(MakeCountingSink, nullptr);
         STROVA_HPLAYER h = 0;
-        if (STROVA_OpenFile(nullptr, &disk.group, channels, windows, kChannels, nullptr, 0, 1, &h) != 0)
-        {
+        if (STROVA_OpenFile(nullptr, &disk.group, channels, windows, kChannels, nullptr, 0, 1, &h) != 0) {
             state.SkipWithError("open");
             return;
         }
@@ -275,12 +262,12 @@ void NineChannelsRealTime(benchmark::State& state)
         state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
         STROVA_CloseFile(h);
         StrovaSetSinkFactory(nullptr, nullptr);
-        for (std::size_t i = 0; i < g_sinks.size(); ++i)
-        {
+        for (std::size_t i = 0; i < g_sinks.size(); ++i) {
             const int missing = kSeconds * kFps - g_sinks[i]->Distinct();
             late += missing;
             if (missing > 0)
-                std::fprintf(stderr, "channel %zu missed:%s\n", i + 1, g_sinks[i]->Missing(kSeconds * kFps).c_str());
+                std::fprintf(stderr, "channel %zu missed:%s\n", i + 1,
+                             g_sinks[i]->Missing(kSeconds * kFps).c_str());
         }
     }
     state.counters["late_frames"] = static_cast<double>(late) / static_cast<double>(state.iterations());
@@ -288,29 +275,25 @@ void NineChannelsRealTime(benchmark::State& state)
 void NineChannelsFast(benchmark::State& state)
 {
     Disk& disk = TheDisk();
-    if (!disk.ok)
-    {
+    if (!disk.ok) {
         state.SkipWithError("no disk");
         return;
     }
     const int step = static_cast<int>(state.range(0));
     double wall = 0;
     double shownPerChannel = 0;
-    for (auto _ : state)
-    {
+    for (auto _ : state) {
         g_sinks.clear();
         int channels[kChannels];
         HWND windows[kChannels];
-        for (int i = 0; i < kChannels; ++i)
-        {
+        for (int i = 0; i < kChannels; ++i) {
             g_sinks.push_back(std::make_shared<CountingSink>());
             channels[i] = disk.group.nChannel[i];
             windows[i] = reinterpret_cast<HWND>(static_cast<std::uintptr_t>(i + 1));
         }
         StrovaSetSinkFactory(MakeCountingSink, nullptr);
         STROVA_HPLAYER h = 0;
-        if (STROVA_OpenFile(nullptr, &disk.group, channels, windows, kChannels, nullptr, 0, 1, &h) != 0)
-        {
+        if (STROVA_OpenFile(nullptr, &disk.group, channels, windows, kChannels, nullptr, 0, 1, &h) != 0) {
             state.SkipWithError("open");
             return;
         }
@@ -337,10 +320,22 @@ void NineChannelsFast(benchmark::State& state)
 }
 } // namespace
 
-BENCHMARK(LibraryDecode)->Arg(1)->Arg(2)->Arg(4)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(LibraryDecode)
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(4)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0);
 BENCHMARK(FfmpegNull)->Arg(1)->Arg(2)->Arg(4)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(NineChannelsRealTime)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(NineChannelsFast)->Arg(2)->Arg(4)->Arg(6)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(NineChannelsFast)
+    ->Arg(2)
+    ->Arg(4)
+    ->Arg(6)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 int main(int argc, char** argv)
 {

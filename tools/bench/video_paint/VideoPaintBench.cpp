@@ -75,11 +75,10 @@ void BM_NinePanesAtNormalSpeed(benchmark::State& state)
     const int seconds = static_cast<int>(state.range(0));
     std::vector<std::unique_ptr<CWnd>> panes;
     std::vector<std::shared_ptr<CountingSink>> sinks;
-    for (int i = 0; i < kPanes; ++i)
-    {
+    for (int i = 0; i < kPanes; ++i) {
         auto w = std::make_unique<CWnd>();
-        w->CreateEx(0, nullptr, L"pane", WS_POPUP | WS_VISIBLE, (i % 3) * 320, (i / 3) * 240, 320, 240, nullptr,
-                    nullptr);
+        w->CreateEx(0, nullptr, L"pane", WS_POPUP | WS_VISIBLE, (i % 3) * 320, (i / 3) * 240, 320, 240,
+                    nullptr, nullptr);
         sinks.push_back(std::make_shared<CountingSink>(vantor::afx::MakeVideoSink(w->m_hWnd, nullptr)));
         panes.push_back(std::move(w));
     }
@@ -98,18 +97,22 @@ void BM_NinePanesAtNormalSpeed(benchmark::State& state)
     long handed = 0;
     PaintCounter counter;
     qApp->installEventFilter(&counter);
-    for (auto _ : state)
-    {
+    for (auto _ : state) {
         std::atomic<bool> stop{false};
         std::vector<std::thread> feeders;
         for (int i = 0; i < kPanes; ++i)
             feeders.emplace_back([&, i] {
                 auto next = std::chrono::steady_clock::now();
                 std::uint64_t stamp = 0;
-                while (!stop)
-                {
-                    STROVA_PICTURE p{i, kVideoW, kVideoH, kVideoW * 4,
-                                     reinterpret_cast<const std::uint8_t*>(pixels.data()), stamp, 0, &view};
+                while (!stop) {
+                    STROVA_PICTURE p{i,
+                                     kVideoW,
+                                     kVideoH,
+                                     kVideoW * 4,
+                                     reinterpret_cast<const std::uint8_t*>(pixels.data()),
+                                     stamp,
+                                     0,
+                                     &view};
                     stamp += 1000000 / kFps;
                     sinks[i]->OnPicture(p);
                     next += std::chrono::microseconds(1000000 / kFps);
