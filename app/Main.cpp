@@ -8,7 +8,7 @@
 #include "common/Language.h"
 #include "common/LogFile.h"
 
-#include "app/Setting.h"
+#include "shell/Setting.h"
 #include "libs/strova/strova_search.h"
 
 namespace

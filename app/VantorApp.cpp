@@ -1,7 +1,7 @@
 #include "app/VantorApp.h"
 
-#include "app/DlgMsgTip.h"
-#include "app/Setting.h"
+#include "shell/DlgMsgTip.h"
+#include "shell/Setting.h"
 
 CVantorApp::CVantorApp() : CWinApp(L"vantor")
 {

@@ -12,13 +12,20 @@ function(vantor_warnings target)
     endif()
 endfunction()
 
-# vantor_library(<name> [DEPS <targets...>] [EXCLUDE <regex>])
+# vantor_library(<name> [DIRS <folders...>] [DEPS <targets...>] [EXCLUDE <regex>])
 # One static library from every .cpp/.c file of the calling folder and its
-# subfolders. Headers are included root-relative: "platform/win/WinTypes.h".
+# subfolders, or of the named folders below it. Headers are included
+# root-relative: "platform/win/WinTypes.h".
 function(vantor_library name)
-    cmake_parse_arguments(ARG "" "EXCLUDE" "DEPS" ${ARGN})
-    file(GLOB_RECURSE srcs CONFIGURE_DEPENDS
-        ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
+    cmake_parse_arguments(ARG "" "EXCLUDE" "DEPS;DIRS" ${ARGN})
+    set(globs ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
+    if(ARG_DIRS)
+        set(globs)
+        foreach(dir ${ARG_DIRS})
+            list(APPEND globs ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.c)
+        endforeach()
+    endif()
+    file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${globs})
     if(ARG_EXCLUDE)
         list(FILTER srcs EXCLUDE REGEX "${ARG_EXCLUDE}")
     endif()

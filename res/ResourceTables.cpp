@@ -1,5 +1,7 @@
 #include "res/ResourceTables.h"
 
+#include "res/Resource.h"
+
 #include <string>
 
 #include "platform/win/WinIcon.h"
@@ -10,7 +12,9 @@ namespace vantor::res
 const std::vector<const DIALOG_RESOURCE*>& DialogTables()
 {
     // One entry per dialog template of the program.
-    static const std::vector<const DIALOG_RESOURCE*> tables = {};
+    static const std::vector<const DIALOG_RESOURCE*> tables = {
+        &kDlgPassword,
+    };
     return tables;
 }
 

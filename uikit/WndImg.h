@@ -10,6 +10,13 @@
 
 class CImgBase;
 
+// What the program's image windows post (wParam the item index): a preview tile's
+// press, double click and right click, and a picture of the snapshot page chosen.
+#define WM_THUMB_LBUTTONDOWN 0x5F4
+#define WM_THUMB_DBLCLK 0x5F5
+#define WM_THUMB_RBUTTONDOWN 0x5F6
+#define WM_SNAPSHOT_SELECT 0x2400
+
 class CWndImg : public CWnd
 {
 public:

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <sys/wait.h>
 
-#include "AppTestEnv.h"
+#include "tests/shell/AppTestEnv.h"
 
 using namespace apptest;
 namespace fs = std::filesystem;

@@ -9,10 +9,10 @@
 #include <QKeyEvent>
 #include <QWidget>
 
-#include "AppTestEnv.h"
+#include "tests/shell/AppTestEnv.h"
 #include "platform/win/WndTable.h"
 
-#include "app/DlgMsgTip.h"
+#include "shell/DlgMsgTip.h"
 #include "app/VantorApp.h"
 #include "uikit/PathManager.h"
 #include "uikit/SkinTheme.h"

@@ -90,9 +90,9 @@ public:
     }
 };
 
-constexpr UINT kThumbLButtonDown = 0x5F4;
-constexpr UINT kThumbDblClk = 0x5F5;
-constexpr UINT kThumbRButtonDown = 0x5F6;
+constexpr UINT kThumbLButtonDown = WM_THUMB_LBUTTONDOWN;
+constexpr UINT kThumbDblClk = WM_THUMB_DBLCLK;
+constexpr UINT kThumbRButtonDown = WM_THUMB_RBUTTONDOWN;
 
 class WndImgTest : public ::testing::Test
 {

@@ -23,7 +23,7 @@
 #include <QWidget>
 
 #include "platform/afx/Afx.h"
-#include "platform/afx/VideoSurface.h"
+#include "libs/strova/VideoSurface.h"
 #include "platform/win/WndTable.h"
 
 namespace
@@ -79,7 +79,7 @@ void BM_NinePanesAtNormalSpeed(benchmark::State& state)
         auto w = std::make_unique<CWnd>();
         w->CreateEx(0, nullptr, L"pane", WS_POPUP | WS_VISIBLE, (i % 3) * 320, (i / 3) * 240, 320, 240,
                     nullptr, nullptr);
-        sinks.push_back(std::make_shared<CountingSink>(vantor::afx::MakeVideoSink(w->m_hWnd, nullptr)));
+        sinks.push_back(std::make_shared<CountingSink>(strova::MakeVideoSink(w->m_hWnd, nullptr)));
         panes.push_back(std::move(w));
     }
     std::vector<std::uint32_t> pixels(kVideoW * kVideoH);

@@ -1,4 +1,4 @@
-#include "app/FrameData.h"
+#include "shell/FrameData.h"
 
 #include <cstring>
 

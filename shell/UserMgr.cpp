@@ -1,11 +1,11 @@
-#include "app/UserMgr.h"
+#include "shell/UserMgr.h"
 
 #include <vector>
 
 #include "common/AutoLock.h"
 
-#include "app/PasswordHash.h"
-#include "app/Setting.h"
+#include "shell/PasswordHash.h"
+#include "shell/Setting.h"
 
 namespace
 {

@@ -6,7 +6,7 @@
 #include "platform/win/WndTable.h"
 #include "platform/afx/Afx.h"
 
-#include "app/DrawUtil.h"
+#include "shell/DrawUtil.h"
 
 using namespace apptest;
 

@@ -5,7 +5,7 @@
 
 #include "tests/support/TestPaths.h"
 
-#include "app/Setting.h"
+#include "shell/Setting.h"
 #include "common/Language.h"
 
 namespace apptest

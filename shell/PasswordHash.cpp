@@ -1,4 +1,4 @@
-#include "app/PasswordHash.h"
+#include "shell/PasswordHash.h"
 
 #include <openssl/crypto.h>
 #include <openssl/evp.h>

@@ -3,7 +3,7 @@
 #include "AppTestEnv.h"
 #include "platform/win/WinDesktop.h"
 
-#include "app/FileAssoc.h"
+#include "shell/FileAssoc.h"
 
 using namespace apptest;
 using vantor::test::ReadFile;

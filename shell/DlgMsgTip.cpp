@@ -1,4 +1,4 @@
-#include "app/DlgMsgTip.h"
+#include "shell/DlgMsgTip.h"
 
 #include <iterator>
 #include <string>

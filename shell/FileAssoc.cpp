@@ -1,4 +1,4 @@
-#include "app/FileAssoc.h"
+#include "shell/FileAssoc.h"
 
 #include <algorithm>
 #include <vector>

@@ -10,7 +10,7 @@
 
 #include "VideoTestSupport.h"
 #include "libs/strova/strova.h"
-#include "platform/afx/VideoSurface.h"
+#include "libs/strova/VideoSurface.h"
 #include "tests/support/TestPaths.h"
 #include "tools/mkrecorder/Mkrecorder.h"
 #include "tools/mkrecorder/TelemetryModel.h"
@@ -89,7 +89,7 @@ class VideoPlaybackTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        vantor::afx::RegisterVideoSurfaces();
+        strova::RegisterVideoSurfaces();
         for (int i = 0; i < 2; ++i) {
             const std::string path = WriteChannel(m_dir, kShapes[i]);
             ASSERT_FALSE(path.empty());

@@ -1,4 +1,4 @@
-#include "app/ShellUtil.h"
+#include "shell/ShellUtil.h"
 
 #include <ctime>
 #include <cwchar>

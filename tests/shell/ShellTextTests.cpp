@@ -4,9 +4,9 @@
 
 #include "AppTestEnv.h"
 
-#include "app/FrameData.h"
-#include "app/ShellText.h"
-#include "app/ShellUtil.h"
+#include "shell/FrameData.h"
+#include "shell/ShellText.h"
+#include "shell/ShellUtil.h"
 
 using namespace apptest;
 

@@ -1,4 +1,4 @@
-#include "app/ShellText.h"
+#include "shell/ShellText.h"
 
 #include <cstring>
 #include <ctime>
@@ -7,7 +7,7 @@
 #include "common/Language.h"
 #include "common/SysUtil.h"
 
-#include "app/Setting.h"
+#include "shell/Setting.h"
 
 namespace
 {

@@ -5,8 +5,8 @@
 #include "AppTestEnv.h"
 #include "platform/win/WinDesktop.h"
 
-#include "app/PasswordHash.h"
-#include "app/UserMgr.h"
+#include "shell/PasswordHash.h"
+#include "shell/UserMgr.h"
 
 using namespace apptest;
 

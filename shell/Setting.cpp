@@ -1,4 +1,4 @@
-#include "app/Setting.h"
+#include "shell/Setting.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -15,7 +15,7 @@
 #include "common/FileUtil.h"
 #include "common/Language.h"
 
-#include "app/FileAssoc.h"
+#include "shell/FileAssoc.h"
 
 using vantor::win::GetConfigHome;
 

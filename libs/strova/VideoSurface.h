@@ -11,8 +11,9 @@
 #include <memory>
 
 #include "libs/strova/strova_sink.h"
+#include "platform/win/WinTypes.h"
 
-namespace vantor::afx
+namespace strova
 {
 // The hooks the playback library calls (see strova_sink.h).
 std::shared_ptr<IStrovaFrameSink> MakeVideoSink(HWND hwnd, void* user);
@@ -56,4 +57,4 @@ VideoPan DragPan(const STROVA_VIEW& view, POINT start, POINT now);
 
 // Keeps a pan within what the zoom can show, so a drag past the edge does not build up.
 VideoPan ClampPan(const STROVA_VIEW& view, VideoPan pan);
-} // namespace vantor::afx
+} // namespace strova

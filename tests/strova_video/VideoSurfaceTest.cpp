@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "VideoTestSupport.h"
-#include "platform/afx/VideoSurface.h"
+#include "libs/strova/VideoSurface.h"
 
 using namespace vantor::test;
 
@@ -56,7 +56,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_pane.CreatePopup(kWinW, kWinH));
-        m_sink = vantor::afx::MakeVideoSink(m_pane.m_hWnd, nullptr);
+        m_sink = strova::MakeVideoSink(m_pane.m_hWnd, nullptr);
         ASSERT_TRUE(m_sink);
     }
     void TearDown() override
@@ -300,7 +300,7 @@ TEST(VideoSinkFactory, SinkMadeOnAWorkerShowsPicturesOnceTheUiRuns)
     std::shared_ptr<IStrovaFrameSink> sink;
     const std::vector<std::uint32_t> px(kPicW * kPicH, kGreen);
     std::thread worker([&] {
-        sink = vantor::afx::MakeVideoSink(pane.m_hWnd, nullptr);
+        sink = strova::MakeVideoSink(pane.m_hWnd, nullptr);
         if (!sink)
             return;
         STROVA_VIEW v{};
@@ -328,7 +328,7 @@ TEST(VideoSinkFactory, StaleWindowGetsNoSink)
     ASSERT_TRUE(pane.CreatePopup(64, 64));
     HWND hwnd = pane.m_hWnd;
     pane.DestroyWindow();
-    EXPECT_EQ(nullptr, vantor::afx::MakeVideoSink(hwnd, nullptr));
-    EXPECT_EQ(nullptr, vantor::afx::MakeVideoSink(nullptr, nullptr));
+    EXPECT_EQ(nullptr, strova::MakeVideoSink(hwnd, nullptr));
+    EXPECT_EQ(nullptr, strova::MakeVideoSink(nullptr, nullptr));
 }
 } // namespace

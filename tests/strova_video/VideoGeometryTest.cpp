@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
-#include "platform/afx/VideoSurface.h"
+#include "libs/strova/VideoSurface.h"
 
-using vantor::afx::ClampPan;
-using vantor::afx::DragPan;
-using vantor::afx::VideoPan;
-using vantor::afx::VideoSourceOf;
-using vantor::afx::VideoSourceRect;
+using strova::ClampPan;
+using strova::DragPan;
+using strova::VideoPan;
+using strova::VideoSourceOf;
+using strova::VideoSourceRect;
 
 namespace
 {

@@ -1,4 +1,4 @@
-#include "platform/afx/VideoSurface.h"
+#include "libs/strova/VideoSurface.h"
 
 #include <algorithm>
 #include <atomic>
@@ -17,9 +17,9 @@
 
 #include "platform/win/GdiBridge.h"
 #include "platform/win/WinUser.h"
-#include "platform/win/WndTable.h"
+#include "platform/win/WinHost.h"
 
-namespace vantor::afx
+namespace strova
 {
 namespace
 {
@@ -259,10 +259,10 @@ void Attach(const std::shared_ptr<VideoState>& s)
 {
     if (s->overlay)
         return;
-    vantor::win::WndEntry* e = vantor::win::Lookup(s->hwnd);
-    if (!e || !e->widget || e->destroying)
+    QWidget* host = vantor::win::HostWidgetOf(s->hwnd);
+    if (!host)
         return;
-    s->overlay = new VideoOverlay(e->widget, s);
+    s->overlay = new VideoOverlay(host, s);
 }
 
 class VideoSink : public IStrovaFrameSink
@@ -332,7 +332,7 @@ std::shared_ptr<IStrovaFrameSink> MakeVideoSink(HWND hwnd, void*)
             states[hwnd] = state;
         }
     }
-    if (vantor::win::IsGuiThread())
+    if (vantor::win::OnWindowThread())
         Attach(state);
     else if (QCoreApplication* app = QCoreApplication::instance())
         QMetaObject::invokeMethod(
@@ -378,4 +378,4 @@ void ReturnVideoPictureDc(HDC dc, void*)
     vantor::gdi::ReleaseBridgeDc(dc);
     delete image;
 }
-} // namespace vantor::afx
+} // namespace strova

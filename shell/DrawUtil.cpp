@@ -1,4 +1,4 @@
-#include "app/DrawUtil.h"
+#include "shell/DrawUtil.h"
 
 #include <cmath>
 #include <vector>

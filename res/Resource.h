@@ -1,0 +1,19 @@
+#pragma once
+
+// Ids of the program's dialog templates and their controls, and the templates
+// themselves. Each template is a table in its own file, res/Dlg<Name>.cpp, and is
+// listed in ResourceTables.cpp; a new dialog adds its ids and declaration here.
+
+#include "platform/afx/DialogTemplate.h"
+
+// Password prompt of protected recordings (res/DlgPassword.cpp).
+#define IDD_PASSWORD 146
+#define IDC_PASSWORD_EDIT 1098
+#define IDC_PASSWORD_SAVE 1099
+#define IDC_PASSWORD_MESSAGE 1102
+#define IDC_PASSWORD_LABEL 1103
+
+namespace vantor::res
+{
+extern const DIALOG_RESOURCE kDlgPassword;
+} // namespace vantor::res

@@ -1,0 +1,65 @@
+#pragma once
+
+// What the subsystems (playback, telemetry, search, export) ask of the main window.
+// The main window implements it and registers itself at creation; tests register a
+// recording fake. Subsystem code reaches the main window only through here, never by
+// casting the application's main window.
+//
+// UI thread only, except GetMainHwnd and the frame-data callback, which the playback
+// library calls on its own threads.
+
+#include "platform/win/WinUser.h"
+#include "libs/strova/strova_player.h"
+
+class CGMap;
+class CImgBase;
+class CStrovaPlayer;
+class CDlgPanelVideo;
+class CDlgPanelFile;
+class CDlgTop;
+
+class CMainServices
+{
+public:
+    virtual ~CMainServices() = default;
+
+    // The main window, for posted messages (WM_FRAME_*, WM_FILEPANEL_COMMAND, ...).
+    virtual HWND GetMainHwnd() const = 0;
+
+    // Space, arrows, Ctrl+S, M, Page Up/Down become control-bar commands to the video
+    // dialog; TRUE when the key was taken.
+    virtual BOOL TranslatePlayKey(MSG* pMsg) = 0;
+
+    // A group opened: the video page comes forward and the charts take its time range.
+    virtual void SetPlayFileInfo(const FILE_INFO* pInfo) = 0;
+    // The map centres on the open group's first GPS sample.
+    virtual void CenterMapOnFirstGps(CStrovaPlayer* pPlayer) = 0;
+    // The video dialog stopped a group: the map drops its vehicle and track.
+    virtual void ClearMapVehicle() = 0;
+    // The frame-data callback the video dialog registers for every open group, and its
+    // user pointer; runs on the library's threads and posts WM_FRAME_* to the main window.
+    virtual STROVA_FRAMEDATA_CALLBACK GetFrameDataCallback() = 0;
+    virtual void* GetFrameDataUser() = 0;
+
+    // The windows and objects the main window owns; null while they do not exist.
+    virtual CGMap* GetMap() = 0;
+    virtual CDlgPanelVideo* GetVideoPanel() = 0;
+    virtual CDlgPanelFile* GetFilePanel() = 0;
+    virtual CDlgTop* GetTopBar() = 0;
+    // The no-video picture the panes draw when they show no channel; may be null.
+    virtual CImgBase* GetVideoBkImage() = 0;
+
+    virtual BOOL IsLoadingVisible() const = 0;
+    virtual void ShowLoading() = 0;
+    virtual void HideLoading() = 0;
+    virtual BOOL IsMaximized() const = 0;
+    virtual void ToggleFullScreen() = 0;
+    // Esc: leaves full screen, else closes the main window; TRUE when it acted.
+    virtual BOOL OnKeyEscape() = 0;
+    virtual void RecalcLayout() = 0;
+};
+
+// The process's main-window services; null before the main window exists and after it
+// is gone (callers then do nothing).
+CMainServices* GetMainServices();
+void SetMainServices(CMainServices* pServices);

@@ -1,0 +1,95 @@
+#pragma once
+
+// A recording stand-in for the main window, for subsystem tests: it counts and keeps
+// what the subsystems asked of it and hands back the windows a test gives it.
+// Registers itself for its lifetime.
+
+#include <string>
+#include <vector>
+
+#include "shell/MainServices.h"
+
+namespace vantor::test
+{
+class FakeMainServices : public CMainServices
+{
+public:
+    FakeMainServices() { SetMainServices(this); }
+    ~FakeMainServices() override
+    {
+        if (GetMainServices() == this)
+            SetMainServices(nullptr);
+    }
+
+    HWND GetMainHwnd() const override { return hwnd; }
+    BOOL TranslatePlayKey(MSG* pMsg) override
+    {
+        calls.push_back("TranslatePlayKey");
+        return translateKeys;
+    }
+    void SetPlayFileInfo(const FILE_INFO* pInfo) override
+    {
+        calls.push_back("SetPlayFileInfo");
+        if (pInfo)
+            lastFileInfo = *pInfo;
+    }
+    void CenterMapOnFirstGps(CStrovaPlayer*) override { calls.push_back("CenterMapOnFirstGps"); }
+    void ClearMapVehicle() override { calls.push_back("ClearMapVehicle"); }
+    STROVA_FRAMEDATA_CALLBACK GetFrameDataCallback() override { return frameDataCallback; }
+    void* GetFrameDataUser() override { return frameDataUser; }
+    CGMap* GetMap() override { return map; }
+    CDlgPanelVideo* GetVideoPanel() override { return videoPanel; }
+    CDlgPanelFile* GetFilePanel() override { return filePanel; }
+    CDlgTop* GetTopBar() override { return topBar; }
+    CImgBase* GetVideoBkImage() override { return videoBk; }
+    BOOL IsLoadingVisible() const override { return loadingVisible; }
+    void ShowLoading() override
+    {
+        calls.push_back("ShowLoading");
+        loadingVisible = TRUE;
+    }
+    void HideLoading() override
+    {
+        calls.push_back("HideLoading");
+        loadingVisible = FALSE;
+    }
+    BOOL IsMaximized() const override { return maximized; }
+    void ToggleFullScreen() override
+    {
+        calls.push_back("ToggleFullScreen");
+        fullScreen = !fullScreen;
+    }
+    BOOL OnKeyEscape() override
+    {
+        calls.push_back("OnKeyEscape");
+        return TRUE;
+    }
+    void RecalcLayout() override { calls.push_back("RecalcLayout"); }
+
+    int Count(const std::string& call) const
+    {
+        int n = 0;
+        for (const std::string& c : calls)
+            n += c == call;
+        return n;
+    }
+
+    // What a test sets up.
+    HWND hwnd = nullptr;
+    BOOL translateKeys = FALSE;
+    STROVA_FRAMEDATA_CALLBACK frameDataCallback = nullptr;
+    void* frameDataUser = nullptr;
+    CGMap* map = nullptr;
+    CDlgPanelVideo* videoPanel = nullptr;
+    CDlgPanelFile* filePanel = nullptr;
+    CDlgTop* topBar = nullptr;
+    CImgBase* videoBk = nullptr;
+    BOOL maximized = TRUE;
+
+    // What the subsystems did.
+    std::vector<std::string> calls;
+    FILE_INFO lastFileInfo{};
+    BOOL loadingVisible = FALSE;
+    bool fullScreen = false;
+};
+} // namespace vantor::test
