@@ -19,7 +19,6 @@ const DIALOG_ITEM kItems[] = {
 };
 } // namespace
 
-const DIALOG_RESOURCE kDlgPassword = {
-    IDD_PASSWORD, 0, 0,       202,     113,    WS_POPUP | DS_SETFONT, 0,
-    L"",          L"Tahoma", 9, nullptr, kItems, std::size(kItems)};
+const DIALOG_RESOURCE kDlgPassword = {IDD_PASSWORD, 0,         0, 202,     113,    WS_POPUP | DS_SETFONT, 0,
+                                      L"",          L"Tahoma", 9, nullptr, kItems, std::size(kItems)};
 } // namespace vantor::res

@@ -6,5 +6,10 @@ ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 TYPE="${1:-RelWithDebInfo}"
 shift || true
 BUILD_DIR="${BUILD_DIR:-$ROOT/build}"
-cmake -S "$ROOT" -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE="$TYPE" "$@" >/dev/null
+LAUNCHER=()
+if command -v ccache >/dev/null 2>&1; then
+    # Rebuilds of other checkouts of the tree reuse what one already compiled.
+    LAUNCHER=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+fi
+cmake -S "$ROOT" -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE="$TYPE" "${LAUNCHER[@]}" "$@" >/dev/null
 cmake --build "$BUILD_DIR" --parallel "$(nproc)"

@@ -29,7 +29,14 @@ typedef void (*STROVA_DISPLAY_CALLBACK)(int channel, HDC dc, int width, int heig
 // The telemetry of one time point of the reference channel (STROVA_SetPlayMode).
 typedef void (*STROVA_FRAMEDATA_CALLBACK)(STROVA_HPLAYER player, const FRAME_DATA* data, int length,
                                           DWORD stampLow, DWORD stampHigh, void* user);
-// The group played to its end (or to its start, backwards); code 0.
+// How a group's play ended, the code of the end callback.
+enum
+{
+    STROVA_END_FORWARD = 0, // played forwards to its end
+    STROVA_END_REVERSE = 1, // played backwards to its start
+    STROVA_END_ERROR = 2    // stopped by a read or decode failure it could not pass
+};
+// The group stopped playing by itself; code is one of STROVA_END_*.
 typedef void (*STROVA_END_CALLBACK)(int code, void* user);
 // A decoded picture in its own planes (YUV 4:2:0 for type 0).
 typedef void (*STROVA_DECODE_CALLBACK)(int channel, const BYTE* y, const BYTE* u, const BYTE* v, int width,
