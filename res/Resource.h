@@ -13,7 +13,12 @@
 #define IDC_PASSWORD_MESSAGE 1102
 #define IDC_PASSWORD_LABEL 1103
 
+// Control bar of the video dialog (res/DlgCtrlBar.cpp): its buttons carry the
+// command ids they post (1115-1151, 1192-1194).
+#define IDD_CTRLBAR 156
+
 namespace vantor::res
 {
 extern const DIALOG_RESOURCE kDlgPassword;
+extern const DIALOG_RESOURCE kDlgCtrlBar;
 } // namespace vantor::res
