@@ -5,6 +5,7 @@
 // listed in ResourceTables.cpp; a new dialog adds its ids and declaration here.
 
 #include "platform/afx/DialogTemplate.h"
+#include "platform/afx/MenuTemplate.h"
 
 // Password prompt of protected recordings (res/DlgPassword.cpp).
 #define IDD_PASSWORD 146
@@ -17,8 +18,15 @@
 // command ids they post (1115-1151, 1192-1194).
 #define IDD_CTRLBAR 156
 
+// Title bar of the main window (res/DlgTop.cpp).
+#define IDD_TOPBAR 147
+// Menus filled at run time: the clip list's (first), the system menu (third).
+#define IDR_MENU_POPUPS 130
+
 namespace vantor::res
 {
 extern const DIALOG_RESOURCE kDlgPassword;
 extern const DIALOG_RESOURCE kDlgCtrlBar;
+extern const DIALOG_RESOURCE kDlgTop;
+extern const MENU_RESOURCE kMenuPopups;
 } // namespace vantor::res

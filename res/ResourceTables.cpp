@@ -15,13 +15,16 @@ const std::vector<const DIALOG_RESOURCE*>& DialogTables()
     static const std::vector<const DIALOG_RESOURCE*> tables = {
         &kDlgPassword,
         &kDlgCtrlBar,
+        &kDlgTop,
     };
     return tables;
 }
 
 const std::vector<const MENU_RESOURCE*>& MenuTables()
 {
-    static const std::vector<const MENU_RESOURCE*> tables = {};
+    static const std::vector<const MENU_RESOURCE*> tables = {
+        &kMenuPopups,
+    };
     return tables;
 }
 
