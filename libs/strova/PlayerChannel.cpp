@@ -113,6 +113,7 @@ void PlayerChannel::PostSeek(const SeekCommand& cmd)
     m_queue.clear();
     m_pictures = 0;
     m_eof = false;
+    m_failed = false;
     m_wake.notify_all();
 }
 
@@ -205,11 +206,13 @@ bool PlayerChannel::PushData(const PacketTelemetry& info)
     return Push(std::move(e));
 }
 
-void PlayerChannel::MarkEnd()
+void PlayerChannel::MarkEnd(int failure)
 {
     std::lock_guard lk(m_sync.mutex);
-    if (m_workGen == m_gen)
+    if (m_workGen == m_gen) {
         m_eof = true;
+        m_failed = failure < 0;
+    }
     m_sync.presenter.notify_all();
 }
 
@@ -404,6 +407,7 @@ void PlayerChannel::Execute(const SeekCommand& cmd)
     AVFrame* frame = av_frame_alloc();
     bool answered = false;
     bool end = false;
+    int failure = 0;
     auto answer = [&](PlayerEntry e) {
         e.bSeekResult = true;
         answered = true;
@@ -419,6 +423,7 @@ void PlayerChannel::Execute(const SeekCommand& cmd)
         if (err < 0) {
             m_decoder.Drain();
             end = true;
+            failure = err == AVERROR_EOF ? 0 : err;
         } else {
             if (m_needKey && !(pkt->flags & AV_PKT_FLAG_KEY)) {
                 av_packet_unref(pkt);
@@ -472,8 +477,10 @@ void PlayerChannel::Execute(const SeekCommand& cmd)
     }
     av_frame_free(&frame);
     FreePacket(pkt);
-    if (end)
-        MarkEnd();
+    // Backwards, the end of the file only means the answer was its last picture: the walk to the
+    // start begins there.
+    if (end && (cmd.mode != RunMode::BackwardKeys || failure < 0))
+        MarkEnd(failure);
 }
 
 void PlayerChannel::StepForward(bool keysOnly)
@@ -535,7 +542,7 @@ void PlayerChannel::StepForward(bool keysOnly)
     av_frame_free(&frame);
     FreePacket(pkt);
     if (end)
-        MarkEnd();
+        MarkEnd(err == AVERROR_EOF ? 0 : err);
 }
 
 void PlayerChannel::StepBackward()

@@ -39,6 +39,8 @@ public:
     const std::deque<PlayerEntry>& Queue() const { return m_queue; }
     PlayerEntry PopFront();
     bool AtEnd() const { return m_eof && !m_cmd; } // nothing more for the current seek
+    // The current seek ended on a read or decode failure, not at the end of the file.
+    bool Failed() const { return m_failed && !m_cmd; }
     bool Busy() const { return m_cmd.has_value(); }
     void Wake() { m_wake.notify_all(); }
     RunMode Mode() const { return m_mode; }
@@ -72,7 +74,8 @@ private:
     bool PushData(const PacketTelemetry& info);
     bool Interrupted();
     void DeliverFrame(AVFrame* frame, PlayerEntry& entry);
-    void MarkEnd();
+    // No more pictures for the current seek; `failure` is the error that stopped them, 0 at the end.
+    void MarkEnd(int failure = 0);
     bool Full() const;
 
     const int m_index;
@@ -113,6 +116,7 @@ private:
     RunMode m_mode = RunMode::Forward;
     bool m_autoKeys = false;
     bool m_eof = false;
+    bool m_failed = false;
     bool m_stop = false;
 };
 } // namespace strova

@@ -360,8 +360,10 @@ int PlayerSession::SetFrameMode(int mode)
         return 0;
     m_frameMode = mode;
     m_clock.SetSpeed(SpeedLocked());
-    // Every channel takes up the new way of moving from the picture shown now.
-    SeekAllLocked(SeekKind::Exact, m_position);
+    // Every channel takes up the new way of moving from the picture shown now, or from the one a
+    // seek not shown yet asked for (before the first play nothing is shown).
+    const std::int64_t from = m_await && !m_await->stepFirst ? m_await->target : m_position;
+    SeekAllLocked(SeekKind::Exact, from);
     return 0;
 }
 
@@ -458,7 +460,7 @@ void PlayerSession::StepFromQueuesLocked(std::unique_lock<std::mutex>& lk)
     RememberShownLocked(shown);
     m_clock.SetPosition(landed);
     lk.unlock();
-    Present(shown, data, false);
+    Present(shown, data, -1);
     lk.lock();
     m_shownGen = std::max(m_shownGen, gen);
     m_done.notify_all();
@@ -566,7 +568,7 @@ void PlayerSession::RepresentLocked(std::unique_lock<std::mutex>& lk)
     if (shown.empty())
         return;
     lk.unlock();
-    Present(shown, {}, false);
+    Present(shown, {}, -1);
     lk.lock();
 }
 
@@ -745,7 +747,7 @@ bool PlayerSession::FinishAwaitLocked(std::unique_lock<std::mutex>& lk)
         m_clock.SetPosition(landed);
         const bool alone = !m_await;
         lk.unlock();
-        Present(shown, data, false);
+        Present(shown, data, -1);
         lk.lock();
         if (alone) {
             m_shownGen = std::max(m_shownGen, stepGen);
@@ -761,7 +763,7 @@ bool PlayerSession::FinishAwaitLocked(std::unique_lock<std::mutex>& lk)
     const std::int64_t position = refMoved ? landed : a.target;
     m_clock.SetPosition(position);
     lk.unlock();
-    Present(shown, data, false);
+    Present(shown, data, -1);
     lk.lock();
     // The clock starts once the pictures are out, so the time that took makes no picture late.
     if (m_state == State::Playing && !m_await && m_gen == gen) {
@@ -813,6 +815,7 @@ std::int64_t PlayerSession::PlayTickLocked(std::unique_lock<std::mutex>& lk)
     std::vector<Data> data;
     std::int64_t wait = kIdleWaitMicros;
     bool allEnd = true;
+    bool failed = false;
     bool late = false;
     for (auto& chp : m_channels) {
         PlayerChannel& ch = *chp;
@@ -838,6 +841,8 @@ std::int64_t PlayerSession::PlayTickLocked(std::unique_lock<std::mutex>& lk)
         }
         if (!(ch.AtEnd() && ch.Queue().empty()))
             allEnd = false;
+        else if (ch.Failed())
+            failed = true;
     }
     // At normal speed and slower a passing load only costs a few pictures; key frames only
     // would last the whole group.
@@ -849,20 +854,29 @@ std::int64_t PlayerSession::PlayTickLocked(std::unique_lock<std::mutex>& lk)
     const std::int64_t beyond = forward ? now - EndStamp() : start - now;
     if (static_cast<double>(beyond) / speed > kEndGraceWallMicros)
         allEnd = true;
+    // A channel that cannot read on stops the whole group where it stands.
+    if (failed)
+        allEnd = true;
     RememberShownLocked(shown);
-    const bool ended = allEnd && !m_ended;
-    if (ended) {
+    int endCode = -1;
+    if (allEnd && !m_ended) {
         m_ended = true;
         m_clock.SetRunning(false);
-        m_clock.SetPosition(forward ? std::max(m_position, EndStamp()) : std::min(m_position, start));
+        if (failed) {
+            endCode = STROVA_END_ERROR;
+            m_clock.SetPosition(m_position);
+        } else {
+            endCode = forward ? STROVA_END_FORWARD : STROVA_END_REVERSE;
+            m_clock.SetPosition(forward ? std::max(m_position, EndStamp()) : std::min(m_position, start));
+        }
     }
     lk.unlock();
-    Present(shown, data, ended);
+    Present(shown, data, endCode);
     lk.lock();
     return wait;
 }
 
-void PlayerSession::Present(std::vector<Shown>& shown, const std::vector<Data>& data, bool ended)
+void PlayerSession::Present(std::vector<Shown>& shown, const std::vector<Data>& data, int endCode)
 {
     STROVA_DISPLAY_CALLBACK display;
     void* displayUser;
@@ -937,7 +951,7 @@ void PlayerSession::Present(std::vector<Shown>& shown, const std::vector<Data>& 
                       static_cast<DWORD>(stamp >> 32), dataUser);
         }
     }
-    if (ended && end && !m_fenced)
-        end(0, endUser);
+    if (endCode >= 0 && end && !m_fenced)
+        end(endCode, endUser);
 }
 } // namespace strova

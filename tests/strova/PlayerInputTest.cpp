@@ -5,6 +5,9 @@
 #include <random>
 #include <thread>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include "PlayerTestMedia.h"
@@ -17,6 +20,39 @@ namespace
 void CountEnd(int, void* user)
 {
     ++*static_cast<std::atomic<int>*>(user);
+}
+
+struct EndSeen
+{
+    std::atomic<int> count{0};
+    std::atomic<int> code{-1};
+};
+
+void RecordEnd(int code, void* user)
+{
+    auto* e = static_cast<EndSeen*>(user);
+    e->code = code;
+    ++e->count;
+}
+
+// Makes every further read of the open file `path` fail, as a disk that went bad would: a
+// directory takes the place of the file under the descriptor the library holds.
+bool BreakOpenFile(const std::string& path)
+{
+    const auto target = std::filesystem::canonical(path);
+    int broken = 0;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+        std::error_code ec;
+        if (std::filesystem::read_symlink(entry.path(), ec) != target)
+            continue;
+        const int fd = std::stoi(entry.path().filename().string());
+        const int dir = ::open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (dir >= 0 && ::dup2(dir, fd) == fd)
+            ++broken;
+        if (dir >= 0)
+            ::close(dir);
+    }
+    return broken > 0;
 }
 
 struct Opened
@@ -161,18 +197,49 @@ TEST(PlayerBadInputTest, TruncatedRecordingPlaysUpToItsCut)
     Opened o = OpenOne(path, 1);
     ASSERT_EQ(0, o.result);
     auto sink = board.Sink(1);
-    std::atomic<int> ends{0};
-    STROVA_SetEndCallBack(o.player, &ends, CountEnd);
+    EndSeen ends;
+    STROVA_SetEndCallBack(o.player, &ends, RecordEnd);
     FILE_INFO info{};
     STROVA_GetFileInfo(o.player, &info);
     ASSERT_EQ(0, STROVA_SetPlayRate(o.player, 3));
     ASSERT_EQ(0, STROVA_Play(o.player));
-    ASSERT_TRUE(WaitEnd(ends));
+    ASSERT_TRUE(WaitEnd(ends.count));
+    // A cut recording ends where its data ends; that is no failure.
+    EXPECT_EQ(STROVA_END_FORWARD, ends.code.load());
     const int last = sink->Last().number;
     EXPECT_GT(last, 30);
     EXPECT_LT(last, 99);
     // The reported length ends where the pictures end.
     EXPECT_NEAR(info.nDurationMs, (last + 1) * 40, 200);
+    EXPECT_EQ(0, STROVA_CloseFile(o.player));
+}
+
+TEST(PlayerBadInputTest, AReadFailureStopsTheGroupWithTheErrorCode)
+{
+    vantor::test::TempDir dir;
+    SinkBoard board;
+    const std::string path = dir.Child("failing.mdv");
+    VideoShape shape;
+    shape.frames = 500;
+    ASSERT_TRUE(MakeCountingVideo(path, shape));
+    Opened o = OpenOne(path, 1);
+    ASSERT_EQ(0, o.result);
+    auto sink = board.Sink(1);
+    EndSeen ends;
+    STROVA_SetEndCallBack(o.player, &ends, RecordEnd);
+    ASSERT_EQ(0, STROVA_PlayFirstFrame(o.player));
+    ASSERT_TRUE(BreakOpenFile(path));
+    ASSERT_EQ(0, STROVA_SetPlayRate(o.player, 4));
+    ASSERT_EQ(0, STROVA_Play(o.player));
+    ASSERT_TRUE(WaitEnd(ends.count));
+    EXPECT_EQ(STROVA_END_ERROR, ends.code.load());
+    // It stopped where the data ran out, not at the recording's end, and stays there.
+    int ms = -1;
+    ASSERT_EQ(0, STROVA_GetPlayTime(o.player, &ms));
+    EXPECT_LT(ms, 15000);
+    EXPECT_LT(sink->Last().number, 400);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_EQ(1, ends.count.load());
     EXPECT_EQ(0, STROVA_CloseFile(o.player));
 }
 
