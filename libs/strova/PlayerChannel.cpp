@@ -49,6 +49,8 @@ int PlayerChannel::Open(const std::string& path, AVIOContext* io, std::shared_pt
     if (par->extradata_size >= 7 && par->extradata[0] == 1)
         m_lengthSize = (par->extradata[4] & 3) + 1;
     m_frameDuration = m_reader.FrameDurationMicros();
+    m_frameRateMilli = m_reader.FrameRateMilli();
+    m_hasAudio = m_reader.HasAudio();
     m_creationTime = m_reader.CreationTime();
     m_threads = threads;
     err = m_decoder.Open(par, threads);
@@ -231,8 +233,12 @@ int PlayerChannel::NextPacket(AVPacket* pkt, PacketTelemetry& info)
         return err;
     info = ReadPacketTelemetry(pkt, m_lengthSize);
     const std::int64_t us = m_reader.PacketMicros(pkt);
-    if (pkt->pts == AV_NOPTS_VALUE)
-        pkt->pts = m_reader.FromMicros(us); // bare streams: the decoder carries our count through
+    if (pkt->pts == AV_NOPTS_VALUE) {
+        // Bare streams and AVI carry no presentation times: the decoder carries our count (or the
+        // decode time) through, and pictures take their times in the order they come out.
+        pkt->pts = m_reader.FromMicros(us);
+        m_timesInOrder = true;
+    }
     if (info.bHasStamp)
         m_offset = static_cast<std::int64_t>(info.ullStamp) - us;
     else
@@ -263,8 +269,13 @@ FramePtr PlayerChannel::DecodeAlone(AVPacket* pkt)
 
 void PlayerChannel::DeliverFrame(AVFrame* frame, PlayerEntry& entry)
 {
-    const std::int64_t ts =
+    std::int64_t ts =
         frame->best_effort_timestamp != AV_NOPTS_VALUE ? frame->best_effort_timestamp : frame->pts;
+    // Decode times given as presentation times: with B-frames the pictures come out in another
+    // order than their packets went in, and the earliest time still inside the decoder is this
+    // picture's.
+    if (m_timesInOrder && !m_inFlight.empty())
+        ts = m_inFlight.begin()->first;
     auto it = m_inFlight.find(ts);
     if (it != m_inFlight.end()) {
         entry.stamp = static_cast<std::int64_t>(it->second.ullStamp);

@@ -52,6 +52,8 @@ public:
     std::int64_t FirstStamp() const { return m_firstStamp; }
     std::int64_t LastStamp() const { return m_lastStamp; }
     std::int64_t FrameDuration() const { return m_frameDuration; }
+    int FrameRateMilli() const { return m_frameRateMilli; }
+    bool HasAudio() const { return m_hasAudio; }
     const PacketTelemetry& FirstTelemetry() const { return m_firstTelemetry; }
     std::int64_t CreationTime() const { return m_creationTime; }
     // Wall microseconds one frame takes to decode, as measured lately; 0 before the first.
@@ -90,6 +92,8 @@ private:
     int m_threads = 1;
     int m_lengthSize = 0; // NAL length field size of MP4/Matroska streams; 0 for Annex B
     std::int64_t m_frameDuration = 40000;
+    int m_frameRateMilli = 0;
+    bool m_hasAudio = false;
     std::int64_t m_firstStamp = 0;
     std::int64_t m_lastStamp = 0;
     std::int64_t m_creationTime = 0;
@@ -102,6 +106,7 @@ private:
     std::deque<std::pair<AVPacket*, PacketTelemetry>> m_pushBack;
     std::map<std::int64_t, PacketTelemetry> m_inFlight; // by stream time, frames inside the decoder
     bool m_needKey = true;
+    bool m_timesInOrder = false; // packets without presentation times: see DeliverFrame
     bool m_lastKeysOnly = false;
     std::int64_t m_cursor = 0; // backwards play: stamp of the last key frame shown
     std::uint64_t m_workGen = 0;

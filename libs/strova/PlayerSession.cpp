@@ -142,12 +142,15 @@ int PlayerSession::Open(const OpenRequest& req, STROVA_HPLAYER handle)
         if (!header && ch->FirstTelemetry().bHasHeader)
             header = &ch->FirstTelemetry();
     }
+    // The records are packed: their SYSTEMTIME may sit at any address, so it is copied as bytes.
+    SYSTEMTIME groupStart;
+    std::memcpy(&groupStart, &group.stStart, sizeof groupStart);
     if (header) {
-        m_info.stStart = header->header.stStart;
+        std::memcpy(&m_info.stStart, &header->header.stStart, sizeof m_info.stStart);
         m_terminal = header->header.terminal;
         m_io = header->header.io;
-    } else if (group.stStart.wYear != 0) {
-        m_info.stStart = group.stStart;
+    } else if (groupStart.wYear != 0) {
+        m_info.stStart = groupStart;
     } else {
         LocalTimeOf(m_channels[0]->CreationTime(), m_info.stStart);
     }
@@ -156,11 +159,16 @@ int PlayerSession::Open(const OpenRequest& req, STROVA_HPLAYER handle)
         length = static_cast<std::int64_t>(header->header.nDurationMs) * 1000;
     m_info.nDurationMs = static_cast<int>(std::clamp<std::int64_t>(length / 1000, 0, INT32_MAX));
     m_info.nChannelCount = Count();
-    m_info.nFrameRateMilli =
-        static_cast<int>(1000000000LL / std::max<std::int64_t>(1, m_channels[0]->FrameDuration()));
+    m_info.nFrameRateMilli = m_channels[0]->FrameRateMilli();
+    if (m_info.nFrameRateMilli <= 0)
+        m_info.nFrameRateMilli = static_cast<int>(
+            (2000000000LL / std::max<std::int64_t>(1, m_channels[0]->FrameDuration()) + 1) / 2);
     m_info.ullStartStamp = static_cast<ULONGLONG>(first);
     m_info.ullEndStamp = static_cast<ULONGLONG>(first + length);
     m_info.nFlags = group.nProtectedMask ? 1 : 0;
+    for (const auto& ch : m_channels)
+        if (ch->HasAudio())
+            m_info.nFlags |= 2;
     m_position = first;
     m_clock.SetPosition(first);
 

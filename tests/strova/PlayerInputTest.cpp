@@ -131,6 +131,86 @@ INSTANTIATE_TEST_SUITE_P(Containers, PlayerContainerTest,
                                            ContainerCase{"copy.grec", "matroska"}),
                          [](const auto& info) { return std::string(info.param.muxer); });
 
+TEST(PlayerFileInfoTest, FrameRatesRoundToTheNearestAndSoundIsFlagged)
+{
+    struct Case
+    {
+        const char* rate;
+        bool audio;
+        int milli;
+    };
+    vantor::test::TempDir dir;
+    SinkBoard board;
+    for (const Case c :
+         {Case{"15", false, 15000}, Case{"30000/1001", true, 29970}, Case{"60", true, 60000}}) {
+        const std::string path = dir.Child(std::string("rate") + std::to_string(c.milli) + ".ts");
+        VideoShape shape;
+        shape.frames = 30;
+        CameraTraits traits;
+        traits.rate = c.rate;
+        traits.audio = c.audio;
+        ASSERT_TRUE(MakeCountingVideo(path, shape, traits));
+        Opened o = OpenOne(path, 1);
+        ASSERT_EQ(0, o.result) << c.rate;
+        FILE_INFO info{};
+        ASSERT_EQ(0, STROVA_GetFileInfo(o.player, &info));
+        EXPECT_EQ(c.milli, info.nFrameRateMilli) << c.rate;
+        EXPECT_EQ(c.audio, (info.nFlags & 2) != 0) << c.rate;
+        EXPECT_EQ(0, STROVA_CloseFile(o.player));
+    }
+}
+
+// Camera files with B-frames: AVI keeps no presentation times for them, MP4 and TS do.
+class PlayerBFrameTest : public ::testing::TestWithParam<ContainerCase>
+{
+};
+
+TEST_P(PlayerBFrameTest, PicturesComeInOrderWithTheirOwnStampsAndSeeksLandOnTheTarget)
+{
+    vantor::test::TempDir dir;
+    SinkBoard board;
+    const std::string path = dir.Child(std::string("camera.") + GetParam().name);
+    VideoShape shape;
+    shape.frames = 50;
+    shape.format = GetParam().muxer;
+    CameraTraits traits;
+    traits.bframes = 2;
+    ASSERT_TRUE(MakeCountingVideo(path, shape, traits));
+    Opened o = OpenOne(path, 1);
+    ASSERT_EQ(0, o.result);
+    auto sink = board.Sink(1);
+    std::atomic<int> ends{0};
+    STROVA_SetEndCallBack(o.player, &ends, CountEnd);
+    FILE_INFO info{};
+    ASSERT_EQ(0, STROVA_GetFileInfo(o.player, &info));
+    ASSERT_EQ(0, STROVA_SetPlayRate(o.player, 1));
+    ASSERT_EQ(0, STROVA_Play(o.player));
+    ASSERT_TRUE(WaitEnd(ends));
+    // A busy machine may drop a picture now and then; none comes out of order or off its stamp.
+    const auto seen = sink->Seen();
+    ASSERT_GE(seen.size(), 40u);
+    EXPECT_EQ(49, seen.back().number);
+    int wrong = 0;
+    for (std::size_t i = 0; i < seen.size(); ++i) {
+        const auto offset = static_cast<std::int64_t>(seen[i].stamp - info.ullStartStamp);
+        if ((i > 0 && seen[i].number <= seen[i - 1].number) || offset != seen[i].number * 40000LL)
+            ++wrong;
+    }
+    EXPECT_EQ(0, wrong) << "pictures out of order or off their stamps";
+    ASSERT_EQ(0, STROVA_Pause(o.player, TRUE));
+    for (const auto& [ms, picture] : {std::pair{1000, 25}, std::pair{1520, 38}, std::pair{440, 11}}) {
+        ASSERT_EQ(0, STROVA_SetPlayTime(o.player, ms));
+        EXPECT_TRUE(sink->WaitFor([&](const auto& s) { return s.back().number == picture; }, 5000))
+            << ms << " ms shows " << sink->Last().number;
+    }
+    EXPECT_EQ(0, STROVA_CloseFile(o.player));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cameras, PlayerBFrameTest,
+                         ::testing::Values(ContainerCase{"avi", "avi"}, ContainerCase{"mp4", "mp4"},
+                                           ContainerCase{"ts", "mpegts"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST(PlayerBadInputTest, FilesThatAreNoRecordingGiveAnErrorAndNoHandle)
 {
     vantor::test::TempDir dir;
