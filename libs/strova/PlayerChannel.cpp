@@ -38,7 +38,7 @@ PlayerChannel::~PlayerChannel()
 }
 
 int PlayerChannel::Open(const std::string& path, AVIOContext* io, std::shared_ptr<void> keep,
-                        int videoOrdinal, int threads)
+                        int videoOrdinal, int threads, std::int64_t clockStart)
 {
     int err = m_reader.Open(path, io, std::move(keep), videoOrdinal);
     if (err < 0)
@@ -65,7 +65,10 @@ int PlayerChannel::Open(const std::string& path, AVIOContext* io, std::shared_pt
         FreePacket(pkt);
         return err == AVERROR_EOF ? AVERROR_INVALIDDATA : err;
     }
-    // A file without our stamps runs on the clock of its own packet times.
+    // A file without our stamps runs on the clock of its own packet times, moved to where the
+    // search placed it, so that its pictures and its group share one clock.
+    if (!m_sawStamp && clockStart > 0)
+        m_firstTelemetry.ullStamp = static_cast<std::uint64_t>(clockStart);
     m_offset = static_cast<std::int64_t>(m_firstTelemetry.ullStamp) - m_reader.ToMicros(pkt->pts);
     m_firstStamp = static_cast<std::int64_t>(m_firstTelemetry.ullStamp);
     m_pushBack.emplace_back(pkt, m_firstTelemetry);
@@ -239,9 +242,10 @@ int PlayerChannel::NextPacket(AVPacket* pkt, PacketTelemetry& info)
         pkt->pts = m_reader.FromMicros(us);
         m_timesInOrder = true;
     }
-    if (info.bHasStamp)
+    if (info.bHasStamp) {
         m_offset = static_cast<std::int64_t>(info.ullStamp) - us;
-    else
+        m_sawStamp = true;
+    } else
         info.ullStamp = static_cast<std::uint64_t>(us + m_offset);
     info.bHasStamp = true;
     return 0;

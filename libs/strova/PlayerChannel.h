@@ -25,9 +25,10 @@ public:
     PlayerChannel(const PlayerChannel&) = delete;
     PlayerChannel& operator=(const PlayerChannel&) = delete;
 
-    // Opens the file and reads its first frame's telemetry; 0 or an AVERROR.
+    // Opens the file and reads its first frame's telemetry; 0 or an AVERROR. A file without our
+    // stamps has its first picture at `clockStart` (microseconds; 0: at its own media time).
     int Open(const std::string& path, AVIOContext* io, std::shared_ptr<void> keep, int videoOrdinal,
-             int threads);
+             int threads, std::int64_t clockStart = 0);
     void Join();
 
     // Group lock held by the caller for the following.
@@ -103,6 +104,7 @@ private:
 
     // Worker thread only.
     std::int64_t m_offset = 0; // stamp minus stream time, refreshed by every stamped packet
+    bool m_sawStamp = false;   // a packet carried a stamp of its own
     std::deque<std::pair<AVPacket*, PacketTelemetry>> m_pushBack;
     std::map<std::int64_t, PacketTelemetry> m_inFlight; // by stream time, frames inside the decoder
     bool m_needKey = true;

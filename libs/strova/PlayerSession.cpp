@@ -8,6 +8,7 @@
 #include "libs/strova/CaptureImage.h"
 #include "libs/strova/DemuxProtected.h"
 #include "libs/strova/PlayerSinkRegistry.h"
+#include "libs/strova/RecordingName.h"
 
 namespace strova
 {
@@ -88,6 +89,14 @@ int PlayerSession::Open(const OpenRequest& req, STROVA_HPLAYER handle)
         return STROVA_ERR_ARGUMENT;
     const FILE_GROUP& group = *req.group;
     const int threads = DecoderThreadsFor(req.count);
+    // Where the search placed the group: files without stamps of their own start there.
+    std::int64_t clockStart = static_cast<std::int64_t>(group.ullStartStamp);
+    if (clockStart == 0) {
+        SYSTEMTIME start;
+        std::memcpy(&start, &group.stStart, sizeof start);
+        if (start.wYear >= 1970)
+            clockStart = static_cast<std::int64_t>(StampFromLocalTime(start));
+    }
     std::vector<bool> used(16, false);
     for (int i = 0; i < req.count; ++i) {
         int entry = 0;
@@ -100,11 +109,11 @@ int PlayerSession::Open(const OpenRequest& req, STROVA_HPLAYER handle)
         if (prot != 0)
             return prot;
         auto channel = std::make_unique<PlayerChannel>(i, m_sync);
-        int err = channel->Open(path, input.io, input.keep, ordinal, threads);
+        int err = channel->Open(path, input.io, input.keep, ordinal, threads, clockStart);
         if (err == AVERROR_STREAM_NOT_FOUND && ordinal > 0 && !input.io) {
             ordinal = 0;
             channel = std::make_unique<PlayerChannel>(i, m_sync);
-            err = channel->Open(path, nullptr, nullptr, 0, threads);
+            err = channel->Open(path, nullptr, nullptr, 0, threads, clockStart);
         }
         if (err < 0)
             return STROVA_ERR_FAILED;

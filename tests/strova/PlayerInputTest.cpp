@@ -211,6 +211,44 @@ INSTANTIATE_TEST_SUITE_P(Cameras, PlayerBFrameTest,
                                            ContainerCase{"ts", "mpegts"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST(PlayerFileInfoTest, PlainFilesRunOnTheClockOfTheirSearchGroup)
+{
+    vantor::test::TempDir dir;
+    SinkBoard board;
+    // A transport stream starts at 1.4 s of its own media time, an MP4 at 0.
+    ASSERT_TRUE(MakeCountingVideo(dir.Child("a.mdv"), VideoShape{}));
+    VideoShape mp4;
+    mp4.format = "mp4";
+    ASSERT_TRUE(MakeCountingVideo(dir.Child("b.mp4"), mp4));
+    PLUGIN_NAME plugin{};
+    FOLDER_INFO folder{};
+    IO_INFO io{};
+    ASSERT_EQ(0, STROVA_CheckFolder(dir.Str().c_str(), 0, 0, 0, &plugin, &folder, &io));
+    std::vector<FILE_GROUP> groups;
+    STROVA_SearchFile(dir.Str().c_str(), &plugin, &groups, [](const FILE_GROUP* g, void* user) {
+        static_cast<std::vector<FILE_GROUP>*>(user)->push_back(*g);
+        return 0;
+    });
+    ASSERT_EQ(2u, groups.size());
+    for (const FILE_GROUP& g : groups) {
+        SCOPED_TRACE(g.szPath[0]);
+        ASSERT_NE(0u, g.ullStartStamp);
+        const int channels[] = {1};
+        const HWND windows[] = {SinkBoard::Window(1)};
+        STROVA_HPLAYER player = 0;
+        ASSERT_EQ(0, STROVA_OpenFile(&plugin, &g, channels, windows, 1, nullptr, 0, 1, &player));
+        FILE_INFO info{};
+        ASSERT_EQ(0, STROVA_GetFileInfo(player, &info));
+        EXPECT_EQ(g.ullStartStamp, info.ullStartStamp);
+        EXPECT_EQ(g.ullStartStamp + 4000000, info.ullEndStamp);
+        ASSERT_EQ(0, STROVA_SetPlayTime(player, 1000));
+        ASSERT_EQ(0, STROVA_PlayOneFrame(player, FALSE, FALSE));
+        EXPECT_EQ(g.ullStartStamp + 1040000, board.Sink(1)->Last().stamp);
+        EXPECT_EQ(26, board.Sink(1)->Last().number);
+        EXPECT_EQ(0, STROVA_CloseFile(player));
+    }
+}
+
 TEST(PlayerBadInputTest, FilesThatAreNoRecordingGiveAnErrorAndNoHandle)
 {
     vantor::test::TempDir dir;
