@@ -13,7 +13,9 @@
 #include "platform/win/WinGdi.h"
 #include "platform/win/WinComboBox.h"
 #include "platform/win/WinDateTime.h"
+#include "platform/win/WinEditLines.h"
 #include "platform/win/WinListView.h"
+#include "platform/win/WinProgress.h"
 #include "platform/win/WinTreeView.h"
 #include "platform/win/WinUpDown.h"
 #include "platform/win/WinUser.h"
@@ -282,6 +284,8 @@ void RegisterBuiltinClasses()
         RegisterComboBoxClass();
         RegisterDateTimePickClass();
         RegisterUpDownClass();
+        RegisterProgressClass();
+        RegisterRichEditClasses();
     });
 }
 } // namespace vantor::win
