@@ -116,6 +116,11 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
                 SetCursor(CursorForHit(hit));
         }
         return FALSE;
+    case WM_HELP:
+        // Unanswered help goes to the parent of a child, the owner of a popup.
+        if (GetParent(hwnd))
+            SendMessage(GetParent(hwnd), message, wParam, lParam);
+        return TRUE;
     case WM_MOUSEWHEEL:
     case WM_MOUSEHWHEEL:
         // Unhandled wheel turns go up to the parent.
