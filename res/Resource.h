@@ -13,7 +13,14 @@
 #define IDC_PASSWORD_MESSAGE 1102
 #define IDC_PASSWORD_LABEL 1103
 
+// Chart panel of the video page (res/DlgCurve.cpp).
+#define IDD_CURVE 161
+#define IDC_CURVE_SPEED 1132
+#define IDC_CURVE_IO 1133
+#define IDC_CURVE_ACCELERATION 1135
+
 namespace vantor::res
 {
 extern const DIALOG_RESOURCE kDlgPassword;
+extern const DIALOG_RESOURCE kDlgCurve;
 } // namespace vantor::res
