@@ -32,7 +32,9 @@ std::string Utf8(const CString& text)
 
 ChartEnv::ChartEnv()
 {
+    CSetting::GetInstance()->Load(L"");
     apptest::UseEnglishTexts();
+    SetSpeedUnit(1);
     vantor::res::RegisterResourceTables();
     m_host.CreateEx(0, nullptr, L"charts", WS_POPUP | WS_VISIBLE, 0, 0, 1000, 400, nullptr, nullptr);
 }
