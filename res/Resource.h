@@ -22,6 +22,11 @@
 #define IDD_TOPBAR 147
 // Menus filled at run time: the clip list's (first), the system menu (third).
 #define IDR_MENU_POPUPS 130
+// Chart panel of the video page (res/DlgCurve.cpp).
+#define IDD_CURVE 161
+#define IDC_CURVE_SPEED 1132
+#define IDC_CURVE_IO 1133
+#define IDC_CURVE_ACCELERATION 1135
 
 namespace vantor::res
 {
@@ -29,4 +34,5 @@ extern const DIALOG_RESOURCE kDlgPassword;
 extern const DIALOG_RESOURCE kDlgCtrlBar;
 extern const DIALOG_RESOURCE kDlgTop;
 extern const MENU_RESOURCE kMenuPopups;
+extern const DIALOG_RESOURCE kDlgCurve;
 } // namespace vantor::res

@@ -16,6 +16,7 @@ const std::vector<const DIALOG_RESOURCE*>& DialogTables()
         &kDlgPassword,
         &kDlgCtrlBar,
         &kDlgTop,
+        &kDlgCurve,
     };
     return tables;
 }

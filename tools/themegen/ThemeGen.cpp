@@ -535,16 +535,17 @@ std::vector<Entry> Entries()
         e.push_back(
             {QString("slider/slider_thumb_") + part + ".png", 4, 12, QColor(0, 0, 0, 0), Flat(thumbFace)});
     }
+    // The chart cursor is stretched over the time band and the plot, 14 pixels wide:
+    // a pointer over the axis and a thin line down through the plot.
     e.push_back(
-        {"curve/time_scale_thumb.png", 11, 16, QColor(0, 0, 0, 0), [pal](QPainter& p, const QRectF& r) {
-             QPainterPath path;
-             path.moveTo(0, 0);
-             path.lineTo(r.width(), 0);
-             path.lineTo(r.width(), r.height() - 6);
-             path.lineTo(r.width() / 2, r.height());
-             path.lineTo(0, r.height() - 6);
-             path.closeSubpath();
-             p.fillPath(path, pal.accent);
+        {"curve/time_scale_thumb.png", 14, 160, QColor(0, 0, 0, 0), [pal](QPainter& p, const QRectF& r) {
+             QPainterPath head;
+             head.moveTo(1, 0);
+             head.lineTo(r.width() - 1, 0);
+             head.lineTo(r.width() / 2, 10);
+             head.closeSubpath();
+             p.fillPath(head, pal.accent);
+             p.fillRect(QRectF(r.width() / 2 - 1, 8, 2, r.height() - 8), pal.accent);
          }});
     e.push_back(
         {"curve/round_point.png", 8, 8, QColor(0, 0, 0, 0), Knob(QColor(0xD9, 0x3A, 0x3A), Qt::white)});
