@@ -100,7 +100,8 @@ std::vector<int> ParseKindList(const wchar_t* list)
     std::size_t start = 0;
     while (start <= text.size()) {
         std::size_t comma = text.find(L',', start);
-        std::wstring part = text.substr(start, comma == std::wstring::npos ? std::wstring::npos : comma - start);
+        std::wstring part =
+            text.substr(start, comma == std::wstring::npos ? std::wstring::npos : comma - start);
         if (!part.empty() && part.size() < 10 && part.find_first_not_of(L"0123456789") == std::wstring::npos)
             kinds.push_back(std::stoi(part));
         if (comma == std::wstring::npos)

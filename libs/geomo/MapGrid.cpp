@@ -49,7 +49,8 @@ double GridStep(double world, double minPixels)
 QString FormatDegrees(double value, double step, bool longitude)
 {
     int decimals = 0;
-    while (decimals < 4 && std::fabs(step * std::pow(10.0, decimals) - std::round(step * std::pow(10.0, decimals))) > 1e-9)
+    while (decimals < 4 &&
+           std::fabs(step * std::pow(10.0, decimals) - std::round(step * std::pow(10.0, decimals))) > 1e-9)
         ++decimals;
     QChar hemisphere = longitude ? (value < 0 ? 'W' : 'E') : (value < 0 ? 'S' : 'N');
     if (std::fabs(value) < step / 1000)

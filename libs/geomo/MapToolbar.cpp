@@ -17,7 +17,8 @@ std::vector<ToolButton> LayoutToolbar(QSizeF size, int margin, const std::vector
 {
     std::vector<ToolButton> buttons;
     const double m = margin;
-    buttons.push_back({QRectF(m, m, kZoomButton, kZoomButton), ToolButton::ZoomIn, QStringLiteral("+"), false});
+    buttons.push_back(
+        {QRectF(m, m, kZoomButton, kZoomButton), ToolButton::ZoomIn, QStringLiteral("+"), false});
     buttons.push_back({QRectF(m, m + kZoomButton, kZoomButton, kZoomButton), ToolButton::ZoomOut,
                        QString(QChar(0x2212)), false});
     QFont font;
@@ -71,9 +72,11 @@ void DrawToolbar(QPainter& painter, const std::vector<ToolButton>& buttons, int 
         const ToolButton& a = buttons[i - 1];
         const ToolButton& b = buttons[i];
         if (a.action == ToolButton::ZoomIn && b.action == ToolButton::ZoomOut)
-            painter.drawLine(QPointF(b.rect.left() + 5, b.rect.top()), QPointF(b.rect.right() - 5, b.rect.top()));
+            painter.drawLine(QPointF(b.rect.left() + 5, b.rect.top()),
+                             QPointF(b.rect.right() - 5, b.rect.top()));
         else if (a.action >= 0 && b.action >= 0)
-            painter.drawLine(QPointF(a.rect.left(), a.rect.top() + 5), QPointF(a.rect.left(), a.rect.bottom() - 5));
+            painter.drawLine(QPointF(a.rect.left(), a.rect.top() + 5),
+                             QPointF(a.rect.left(), a.rect.bottom() - 5));
     }
     painter.restore();
 }

@@ -37,8 +37,23 @@ void Layout(InertDocument& doc, const QString& html)
     QFont font;
     font.setPixelSize(12);
     doc.setDefaultFont(font);
-    doc.setHtml(html.left(kMaxPopupChars));
+    QString text = html.left(kMaxPopupChars);
+    // A label's colon is followed by a space, which the popup's text leaves out.
+    text.replace(QStringLiteral(":</span>"), QStringLiteral(":</span>&nbsp;"));
+    // Trailing breaks and blanks would only add an empty line at the bottom.
+    for (bool trimmed = true; trimmed;) {
+        trimmed = false;
+        for (const QString& tail : {QStringLiteral("&nbsp;"), QStringLiteral("<br/>"), QStringLiteral(" ")}) {
+            if (text.endsWith(tail)) {
+                text.chop(tail.size());
+                trimmed = true;
+            }
+        }
+    }
+    doc.setHtml(text);
     doc.setTextWidth(kPopupWidth - 2 * kPopupPad);
+    // Narrower texts get a narrower box.
+    doc.setTextWidth(std::min(kPopupWidth - 2 * kPopupPad, std::ceil(doc.idealWidth()) + 1));
 }
 
 void DrawHaloText(QPainter& painter, QPointF at, const QString& text, const QColor& colour)
@@ -85,8 +100,8 @@ void DrawVehicle(QPainter& painter, const MapVehicle& v, QPointF at)
     QFontMetricsF fm(font);
     if (!v.name.trimmed().isEmpty()) {
         const QString name = fm.elidedText(v.name, Qt::ElideRight, 200);
-        DrawHaloText(painter, QPointF(at.x() - fm.horizontalAdvance(name) / 2, at.y() + kMarkerRadius + 16), name,
-                     QColor(40, 44, 52));
+        DrawHaloText(painter, QPointF(at.x() - fm.horizontalAdvance(name) / 2, at.y() + kMarkerRadius + 16),
+                     name, QColor(40, 44, 52));
     }
     font.setBold(false);
     painter.setFont(font);
@@ -94,7 +109,8 @@ void DrawVehicle(QPainter& painter, const MapVehicle& v, QPointF at)
     for (const QString& text : {v.text1, v.text2}) {
         if (text.isEmpty())
             continue;
-        DrawHaloText(painter, QPointF(at.x() + kMarkerRadius + 6, y), fm.elidedText(text, Qt::ElideRight, 200), body);
+        DrawHaloText(painter, QPointF(at.x() + kMarkerRadius + 6, y),
+                     fm.elidedText(text, Qt::ElideRight, 200), body);
         y += fm.height();
     }
     painter.restore();
@@ -105,9 +121,10 @@ QRectF PopupRect(const MapVehicle& v, QPointF at, QSizeF size)
     InertDocument doc;
     Layout(doc, v.popupHtml);
     const double height = std::ceil(doc.size().height()) + 2 * kPopupPad;
-    QRectF box(at.x() - kPopupWidth / 2, at.y() - kMarkerRadius - kPointer - 4 - height, kPopupWidth, height);
+    const double width = std::max(60.0, doc.textWidth() + 2 * kPopupPad);
+    QRectF box(at.x() - width / 2, at.y() - kMarkerRadius - kPointer - 4 - height, width, height);
     // Kept inside the view where it fits; the pointer still aims at the vehicle.
-    box.moveLeft(std::clamp(box.left(), 4.0, std::max(4.0, size.width() - kPopupWidth - 4)));
+    box.moveLeft(std::clamp(box.left(), 4.0, std::max(4.0, size.width() - width - 4)));
     if (box.top() < 4)
         box.moveTop(at.y() + kMarkerRadius + kPointer + 4);
     return box;

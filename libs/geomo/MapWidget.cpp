@@ -33,8 +33,8 @@ MapWidget::MapWidget(QWidget* host, const KindConfig& kind, const std::vector<in
     setMouseTracking(false);
     setFocusPolicy(Qt::NoFocus);
     if (!m_kind.tileUrl.empty())
-        m_pTiles = new TileLoader(QString::fromStdWString(m_kind.tileUrl), CacheBoundBytes(), [this] { update(); },
-                                  this);
+        m_pTiles = new TileLoader(
+            QString::fromStdWString(m_kind.tileUrl), CacheBoundBytes(), [this] { update(); }, this);
     host->installEventFilter(this);
     FillHost();
     raise();
@@ -229,8 +229,8 @@ void MapWidget::DrawTiles(QPainter& painter)
             const QImage* tile = m_pTiles->Tile(m_nZoom, tx, ty);
             if (!tile)
                 continue;
-            const QRectF target(tx * double(kTileSize) - origin.x(), ty * double(kTileSize) - origin.y(), kTileSize,
-                                kTileSize);
+            const QRectF target(tx * double(kTileSize) - origin.x(), ty * double(kTileSize) - origin.y(),
+                                kTileSize, kTileSize);
             painter.drawImage(target, *tile);
         }
     }
@@ -251,7 +251,8 @@ void MapWidget::DrawScaleBar(QPainter& painter)
         }
     }
     const double pixels = metres / mpp;
-    const QString label = metres >= 1000 ? QStringLiteral("%1 km").arg(metres / 1000) : QStringLiteral("%1 m").arg(metres);
+    const QString label =
+        metres >= 1000 ? QStringLiteral("%1 km").arg(metres / 1000) : QStringLiteral("%1 m").arg(metres);
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, false);
     QFont font = painter.font();
@@ -276,7 +277,8 @@ void MapWidget::DrawAttribution(QPainter& painter)
     font.setPixelSize(10);
     painter.setFont(font);
     QFontMetricsF fm(font);
-    const QString text = fm.elidedText(QString::fromStdWString(m_kind.attribution), Qt::ElideRight, width() - 20);
+    const QString text =
+        fm.elidedText(QString::fromStdWString(m_kind.attribution), Qt::ElideRight, width() - 20);
     const QRectF box(width() - fm.horizontalAdvance(text) - 10, height() - fm.height() - 4,
                      fm.horizontalAdvance(text) + 10, fm.height() + 4);
     painter.fillRect(box, QColor(255, 255, 255, 200));

@@ -98,7 +98,9 @@ void TileLoader::WaitForDiskWork()
 QString TileLoader::UrlOf(int z, int x, int y) const
 {
     QString url = m_urlTemplate;
-    url.replace("{z}", QString::number(z)).replace("{x}", QString::number(x)).replace("{y}", QString::number(y));
+    url.replace("{z}", QString::number(z))
+        .replace("{x}", QString::number(x))
+        .replace("{y}", QString::number(y));
     return url;
 }
 
@@ -150,7 +152,8 @@ void TileLoader::OnReply(std::uint64_t key, QNetworkReply* reply)
 {
     reply->deleteLater();
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (reply->error() != QNetworkReply::NoError || status != 200 || reply->bytesAvailable() > kMaxReplyBytes) {
+    if (reply->error() != QNetworkReply::NoError || status != 200 ||
+        reply->bytesAvailable() > kMaxReplyBytes) {
         Settle(key, nullptr);
         return;
     }

@@ -63,8 +63,8 @@ int MAP_LoadSkin(const wchar_t* path);
 // Makes a map of `kind` that fills `host`, centred on the position at `zoom` (1 to 19).
 // `reserved` 0, `style` "default" (or null), `toolbarKinds` 1 lets the tool bar offer the
 // kinds of `kindList` ("0,1,3"). The handle is written only on success.
-int MAP_InitMap(int kind, HWND host, int zoom, const wchar_t* longitude, const wchar_t* latitude, int reserved,
-                const wchar_t* style, int toolbarKinds, const wchar_t* kindList, int* map);
+int MAP_InitMap(int kind, HWND host, int zoom, const wchar_t* longitude, const wchar_t* latitude,
+                int reserved, const wchar_t* style, int toolbarKinds, const wchar_t* kindList, int* map);
 // Removes the map, its vehicles and its tracks.
 int MAP_FreeMap(int map);
 // 0 once the map is laid out in its window and the tiles of its view are in (or have had

@@ -56,7 +56,8 @@ TEST(GpsConvert, WgsToBaiduIsTheTwoStepsInOrder)
 // comes back within a few centimetres.
 TEST(GpsConvert, RoundTripsBackToTheStart)
 {
-    const double points[][2] = {{116.404, 39.915}, {121.4737, 31.2304}, {113.2644, 23.1291}, {87.6168, 43.8256}};
+    const double points[][2] = {
+        {116.404, 39.915}, {121.4737, 31.2304}, {113.2644, 23.1291}, {87.6168, 43.8256}};
     for (const auto& p : points) {
         for (int via : {MAP_GPS_GCJ02, MAP_GPS_BD09}) {
             double lon, lat, backLon, backLat;

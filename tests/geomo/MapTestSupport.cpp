@@ -121,7 +121,8 @@ bool ColourNear(const QImage& image, QPointF at, QRgb colour, int radius, int to
 {
     for (int dy = -radius; dy <= radius; ++dy) {
         for (int dx = -radius; dx <= radius; ++dx) {
-            const QPoint p(static_cast<int>(std::lround(at.x())) + dx, static_cast<int>(std::lround(at.y())) + dy);
+            const QPoint p(static_cast<int>(std::lround(at.x())) + dx,
+                           static_cast<int>(std::lround(at.y())) + dy);
             if (image.rect().contains(p) && Near(image.pixel(p), colour, tolerance))
                 return true;
         }

@@ -230,13 +230,19 @@ TEST_F(MapViewTest, ZoomButtonsDragAndClickOnTheVehicle)
     ASSERT_NE(map, nullptr);
     const QPointF centre(kW / 2.0, kH / 2.0);
     // Closed at first: the area above the marker is paper; a click opens the white popup.
-    QImage before = Grab(m_host.m_hWnd);
-    EXPECT_FALSE(Near(before.pixel(kW / 2, kH / 2 - 40), qRgb(255, 255, 255), 6));
+    auto popupShows = [&] {
+        QImage image = Grab(m_host.m_hWnd);
+        int white = 0;
+        for (int y = kH / 2 - 50; y < kH / 2 - 30; ++y)
+            for (int x = kW / 2 - 30; x < kW / 2 + 30; ++x)
+                white += Near(image.pixel(x, y), qRgb(255, 255, 255), 6) ? 1 : 0;
+        return white > 20 * 60 / 2;
+    };
+    EXPECT_FALSE(popupShows());
     Click(map, centre);
-    QImage open = Grab(m_host.m_hWnd);
-    EXPECT_TRUE(Near(open.pixel(kW / 2 + 60, kH / 2 - 40), qRgb(255, 255, 255), 6));
+    EXPECT_TRUE(popupShows());
     Click(map, centre);
-    EXPECT_FALSE(Near(Grab(m_host.m_hWnd).pixel(kW / 2 + 60, kH / 2 - 40), qRgb(255, 255, 255), 6));
+    EXPECT_FALSE(popupShows());
     // Zoom in with the "+" button keeps the vehicle in the middle; a drag moves it along.
     Click(map, QPointF(8 + 15, 8 + 15));
     Drag(map, centre, centre + QPointF(100, 50));

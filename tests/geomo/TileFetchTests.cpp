@@ -43,8 +43,9 @@ protected:
     int ShowMap()
     {
         int map = 0;
-        EXPECT_EQ(MAP_InitMap(0, m_host.m_hWnd, 16, L"13.4143066", L"52.5262481", 0, L"default", 1, L"0,1", &map),
-                  0);
+        EXPECT_EQ(
+            MAP_InitMap(0, m_host.m_hWnd, 16, L"13.4143066", L"52.5262481", 0, L"default", 1, L"0,1", &map),
+            0);
         Settle(map);
         return map;
     }
@@ -125,8 +126,10 @@ TEST_F(TileFetchTest, DamagedCachedTileIsDroppedAndFetchedAgain)
 TEST_F(TileFetchTest, NoTileServerMeansNoRequest)
 {
     // Kind 1 names the server; the map of kind 0 has none and must not ask it.
-    std::wstring text = L"[CONFIG]\nCOUNT=2\n[MAP_0]\nVALUE=0\n[MAP_1]\nVALUE=1\nTILEURL=" + m_server.UrlTemplate() + L"\n";
-    vantor::test::WriteFile(m_fixture.Dir().Child("MapType.ini"), QString::fromStdWString(text).toStdString());
+    std::wstring text =
+        L"[CONFIG]\nCOUNT=2\n[MAP_0]\nVALUE=0\n[MAP_1]\nVALUE=1\nTILEURL=" + m_server.UrlTemplate() + L"\n";
+    vantor::test::WriteFile(m_fixture.Dir().Child("MapType.ini"),
+                            QString::fromStdWString(text).toStdString());
     m_nMap = ShowMap();
     PumpFor(200);
     EXPECT_EQ(m_server.Requests(), 0);
