@@ -156,7 +156,8 @@ void CExportJob::Run(std::uint64_t from, std::uint64_t to)
         const int length = static_cast<int>(frame.data.size());
         if (m_pFrame)
             m_pFrame(0, reinterpret_cast<const FRAME_DATA*>(frame.data.data()), length,
-                     static_cast<DWORD>(frame.ullStamp), static_cast<DWORD>(frame.ullStamp >> 32), m_pFrameUser);
+                     static_cast<DWORD>(frame.ullStamp), static_cast<DWORD>(frame.ullStamp >> 32),
+                     m_pFrameUser);
         if (writer)
             ok = writer->Add(frame.ullStamp, SplitFrame(frame.data.data(), length));
     }

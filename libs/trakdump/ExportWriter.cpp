@@ -33,20 +33,28 @@ bool CExportWriter::Close()
 std::unique_ptr<CExportWriter> MakeExportWriter(int type, std::FILE* file)
 {
     switch (type) {
-    case GPS_EXPORT_TXT_GPS: return std::make_unique<CGpsTextWriter>(file, false);
-    case GPS_EXPORT_TXT_SENSOR: return std::make_unique<CGpsTextWriter>(file, true);
-    case GPS_EXPORT_KML: return std::make_unique<CKmlWriter>(file);
-    default: return nullptr;
+    case GPS_EXPORT_TXT_GPS:
+        return std::make_unique<CGpsTextWriter>(file, false);
+    case GPS_EXPORT_TXT_SENSOR:
+        return std::make_unique<CGpsTextWriter>(file, true);
+    case GPS_EXPORT_KML:
+        return std::make_unique<CKmlWriter>(file);
+    default:
+        return nullptr;
     }
 }
 
 std::string ExportEnding(int type)
 {
     switch (type) {
-    case GPS_EXPORT_TXT_GPS: return "_GPS.txt";
-    case GPS_EXPORT_TXT_SENSOR: return "_SENSOR.txt";
-    case GPS_EXPORT_KML: return ".kml";
-    default: return {};
+    case GPS_EXPORT_TXT_GPS:
+        return "_GPS.txt";
+    case GPS_EXPORT_TXT_SENSOR:
+        return "_SENSOR.txt";
+    case GPS_EXPORT_KML:
+        return ".kml";
+    default:
+        return {};
     }
 }
 } // namespace trakdump

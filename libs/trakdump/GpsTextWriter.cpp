@@ -9,9 +9,12 @@ namespace trakdump
 const char* SpeedUnitText(int unit)
 {
     switch (unit) {
-    case STROVA_SPEED_MPH: return "mph";
-    case STROVA_SPEED_KNOTS: return "kn";
-    default: return "km/h";
+    case STROVA_SPEED_MPH:
+        return "mph";
+    case STROVA_SPEED_KNOTS:
+        return "kn";
+    default:
+        return "km/h";
     }
 }
 
@@ -27,8 +30,8 @@ bool CGpsTextWriter::Add(std::uint64_t stamp, const FrameParts& parts)
         if (!parts.bGSensor)
             return !m_bFailed;
         const GSENSOR_DATA& g = parts.gsensor;
-        std::snprintf(line, sizeof line, "%s\t%d\t%d\t%d\t%d\n", LocalTimeText(stamp).c_str(), g.nX, g.nY, g.nZ,
-                      g.nDivisor);
+        std::snprintf(line, sizeof line, "%s\t%d\t%d\t%d\t%d\n", LocalTimeText(stamp).c_str(), g.nX, g.nY,
+                      g.nZ, g.nDivisor);
     } else {
         if (!parts.bGps)
             return !m_bFailed;

@@ -68,8 +68,8 @@ bool CKmlWriter::Add(std::uint64_t stamp, const FrameParts& parts)
     std::snprintf(description, sizeof description, "Speed %.2f %s, heading %u", parts.gps.wSpeed / 100.0,
                   SpeedUnitText(parts.gps.nSpeedUnit), static_cast<unsigned>(parts.gps.wAngle));
     return Put("<Placemark><name>" + LocalTimeText(stamp) + "</name><description>" + XmlEscape(description) +
-               "</description><TimeStamp><when>" + UtcTimeText(stamp) + "</when></TimeStamp><Point><coordinates>" +
-               where + "</coordinates></Point></Placemark>\n");
+               "</description><TimeStamp><when>" + UtcTimeText(stamp) +
+               "</when></TimeStamp><Point><coordinates>" + where + "</coordinates></Point></Placemark>\n");
 }
 
 bool CKmlWriter::CopyTrack()

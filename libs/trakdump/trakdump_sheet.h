@@ -11,7 +11,8 @@ typedef struct TRAKDUMP_SHEET TRAKDUMP_SHEET;
 
 // A new workbook at `path` (replaced when it exists) with one sheet whose first row holds
 // the `count` column names; null when it cannot be made.
-TRAKDUMP_SHEET* Trakdump_SheetOpen(const char* path, const char* sheet, const char* const* columns, int count);
+TRAKDUMP_SHEET* Trakdump_SheetOpen(const char* path, const char* sheet, const char* const* columns,
+                                   int count);
 // Appends one row of `count` texts (null or empty: an empty cell); 0 on success.
 int Trakdump_SheetAddRow(TRAKDUMP_SHEET* sheet, const char* const* cells, int count);
 // Writes the workbook and frees the writer; 0 when the file is complete. Null does nothing.

@@ -90,14 +90,15 @@ protected:
 
 TEST_F(TrakdumpTest, GpsTextHoldsOneRowPerFrameWithItsValues)
 {
-    const JobResult r = RunJob(m_rec.group, GPS_EXPORT_TXT_GPS, m_out + "/" + fs::path(m_rec.path).filename().string(),
-                               0, 3000);
+    const JobResult r = RunJob(m_rec.group, GPS_EXPORT_TXT_GPS,
+                               m_out + "/" + fs::path(m_rec.path).filename().string(), 0, 3000);
     ASSERT_EQ(r.error, "");
     EXPECT_EQ(r.end, TRAKDUMP_END_DONE);
     EXPECT_EQ(fs::path(r.path).filename(), "CH01_20261201_080000_00003000_00000000_GPS.txt");
     const auto rows = ReadRows(r.path);
     ASSERT_EQ(rows.size(), m_rec.frames.size() + 1);
-    EXPECT_EQ(rows[0], (std::vector<std::string>{"TIME", "VALID", "LON", "LAT", "ANGLE", "SPEED", "SPEEDUNIT"}));
+    EXPECT_EQ(rows[0],
+              (std::vector<std::string>{"TIME", "VALID", "LON", "LAT", "ANGLE", "SPEED", "SPEEDUNIT"}));
     for (std::size_t i = 0; i < m_rec.frames.size(); ++i) {
         const GPS_DATA g = GpsOf(m_rec.frames[i]);
         const std::vector<std::string> want = {TimeOfFrame(static_cast<int>(i)),
@@ -106,7 +107,9 @@ TEST_F(TrakdumpTest, GpsTextHoldsOneRowPerFrameWithItsValues)
                                                Fixed(g.dLatitude, 6),
                                                std::to_string(g.wAngle),
                                                Fixed(g.wSpeed / 100.0, 2),
-                                               g.nSpeedUnit == 2 ? "mph" : g.nSpeedUnit == 3 ? "kn" : "km/h"};
+                                               g.nSpeedUnit == 2   ? "mph"
+                                               : g.nSpeedUnit == 3 ? "kn"
+                                                                   : "km/h"};
         EXPECT_EQ(rows[i + 1], want) << "frame " << i;
     }
     EXPECT_EQ(r.stamps, m_rec.stamps);
@@ -122,9 +125,9 @@ TEST_F(TrakdumpTest, SensorTextHoldsTheRawAxesAndDivisor)
     EXPECT_EQ(rows[0], (std::vector<std::string>{"TIME", "X", "Y", "Z", "UNIT"}));
     for (std::size_t i = 0; i < m_rec.frames.size(); ++i) {
         const GSENSOR_DATA s = SensorOf(m_rec.frames[i]);
-        EXPECT_EQ(rows[i + 1], (std::vector<std::string>{TimeOfFrame(static_cast<int>(i)), std::to_string(s.nX),
-                                                         std::to_string(s.nY), std::to_string(s.nZ),
-                                                         std::to_string(s.nDivisor)}))
+        EXPECT_EQ(rows[i + 1], (std::vector<std::string>{TimeOfFrame(static_cast<int>(i)),
+                                                         std::to_string(s.nX), std::to_string(s.nY),
+                                                         std::to_string(s.nZ), std::to_string(s.nDivisor)}))
             << "frame " << i;
     }
 }
