@@ -38,8 +38,13 @@
 #define IDC_GPS_ONE_FILE_LABEL 1037
 #define IDC_GPS_TO_LABEL 1038
 
+// Control bar of the video dialog (res/DlgCtrlBar.cpp): its buttons carry the
+// command ids they post (1115-1151, 1192-1194).
+#define IDD_CTRLBAR 156
+
 namespace vantor::res
 {
 extern const DIALOG_RESOURCE kDlgPassword;
 extern const DIALOG_RESOURCE kDlgGPSExport;
+extern const DIALOG_RESOURCE kDlgCtrlBar;
 } // namespace vantor::res

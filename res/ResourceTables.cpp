@@ -15,6 +15,7 @@ const std::vector<const DIALOG_RESOURCE*>& DialogTables()
     static const std::vector<const DIALOG_RESOURCE*> tables = {
         &kDlgPassword,
         &kDlgGPSExport,
+        &kDlgCtrlBar,
     };
     return tables;
 }
