@@ -14,6 +14,31 @@
 #define IDC_PASSWORD_MESSAGE 1102
 #define IDC_PASSWORD_LABEL 1103
 
+// GPS data export (res/DlgGPSExport.cpp).
+#define IDD_GPS_EXPORT 180
+#define IDC_GPS_FOLDER 1001
+#define IDC_GPS_BROWSE 1002
+#define IDC_GPS_OPEN_FOLDER 1006
+#define IDC_GPS_FILE 1009
+#define IDC_GPS_OPEN_FILE 1010
+#define IDC_GPS_START_STOP 1011
+#define IDC_GPS_CHANNEL_LABEL 1013
+#define IDC_GPS_PROGRESS 1014
+#define IDC_GPS_FOLDER_LABEL 1016
+#define IDC_GPS_PROGRESS_LABEL 1017
+#define IDC_GPS_FILE_LABEL 1018
+#define IDC_GPS_CHANNELS 1023
+#define IDC_GPS_SPAN_LABEL 1029
+#define IDC_GPS_SPAN 1030
+#define IDC_GPS_RANGE_LABEL 1031
+#define IDC_GPS_START 1032
+#define IDC_GPS_END 1033
+#define IDC_GPS_TYPE 1034
+#define IDC_GPS_ONE_FILE 1035
+#define IDC_GPS_TYPE_LABEL 1036
+#define IDC_GPS_ONE_FILE_LABEL 1037
+#define IDC_GPS_TO_LABEL 1038
+
 // Control bar of the video dialog (res/DlgCtrlBar.cpp): its buttons carry the
 // command ids they post (1115-1151, 1192-1194).
 #define IDD_CTRLBAR 156
@@ -31,6 +56,7 @@
 namespace vantor::res
 {
 extern const DIALOG_RESOURCE kDlgPassword;
+extern const DIALOG_RESOURCE kDlgGPSExport;
 extern const DIALOG_RESOURCE kDlgCtrlBar;
 extern const DIALOG_RESOURCE kDlgTop;
 extern const MENU_RESOURCE kMenuPopups;

@@ -14,6 +14,7 @@ const std::vector<const DIALOG_RESOURCE*>& DialogTables()
     // One entry per dialog template of the program.
     static const std::vector<const DIALOG_RESOURCE*> tables = {
         &kDlgPassword,
+        &kDlgGPSExport,
         &kDlgCtrlBar,
         &kDlgTop,
         &kDlgCurve,
