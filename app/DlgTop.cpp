@@ -49,7 +49,9 @@ BEGIN_MESSAGE_MAP(CDlgTop, CDialog)
     ON_COMMAND(ID_SYSMENU_STATUSWND, OnStatusWnd)
 END_MESSAGE_MAP()
 
-CDlgTop::CDlgTop(CWnd* pParent) : CDialog(IDD, pParent), m_pLogo(CImgBase::Create()) {}
+CDlgTop::CDlgTop(CWnd* pParent) : CDialog(IDD, pParent), m_pLogo(CImgBase::Create())
+{
+}
 
 CDlgTop::~CDlgTop()
 {

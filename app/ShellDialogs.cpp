@@ -8,15 +8,23 @@ INT_PTR RunOptionsDialog(CWnd*)
     return IDCANCEL;
 }
 
-void RunAboutBox(CWnd*) {}
+void RunAboutBox(CWnd*)
+{
+}
 
-void RunUserList(CWnd*) {}
+void RunUserList(CWnd*)
+{
+}
 
 BOOL HasStatusSetup()
 {
     return FALSE;
 }
 
-void ShowStatusSetup(CWnd*) {}
+void ShowStatusSetup(CWnd*)
+{
+}
 
-void CloseStatusSetup() {}
+void CloseStatusSetup()
+{
+}

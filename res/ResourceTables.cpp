@@ -13,11 +13,7 @@ const std::vector<const DIALOG_RESOURCE*>& DialogTables()
 {
     // One entry per dialog template of the program.
     static const std::vector<const DIALOG_RESOURCE*> tables = {
-        &kDlgPassword,
-        &kDlgGPSExport,
-        &kDlgCtrlBar,
-        &kDlgTop,
-        &kDlgCurve,
+        &kDlgPassword, &kDlgGPSExport, &kDlgCtrlBar, &kDlgTop, &kDlgCurve,
     };
     return tables;
 }

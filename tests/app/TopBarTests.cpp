@@ -75,7 +75,8 @@ protected:
 
     void MakeBar(int mainWidth)
     {
-        m_main.CreateEx(0, L"STATIC", L"main", WS_POPUP | WS_VISIBLE, CRect(0, 0, mainWidth, 300), nullptr, 0);
+        m_main.CreateEx(0, L"STATIC", L"main", WS_POPUP | WS_VISIBLE, CRect(0, 0, mainWidth, 300), nullptr,
+                        0);
         m_top = std::make_unique<CDlgTop>(&m_main);
         ASSERT_TRUE(m_top->Create(CDlgTop::IDD, &m_main));
         m_top->MoveWindow(0, 0, mainWidth, CDlgTop::HEIGHT);
@@ -164,8 +165,7 @@ TEST_F(TopBarTest, DraggingMovesOnlyAWindowNarrowerThanTheScreen)
 
 TEST_F(TopBarTest, PictureWithATitleBesideTheLogo)
 {
-    ::WritePrivateProfileString(L"APP", L"title", L"Fleet 7",
-                                W(m_tree->UserIni()).c_str());
+    ::WritePrivateProfileString(L"APP", L"title", L"Fleet 7", W(m_tree->UserIni()).c_str());
     MakeBar(1000);
     m_top->SetPageButton(1);
     vantor::test::PumpFor(50);
