@@ -1,5 +1,7 @@
 #include "libs/strova/DemuxReader.h"
 
+#include "libs/strova/TextUtil.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -15,12 +17,7 @@ namespace
 // The extension decides the container where probing could guess wrong (bare H.264, TS).
 const AVInputFormat* FormatOfPath(const std::string& path)
 {
-    const auto dot = path.find_last_of('.');
-    if (dot == std::string::npos)
-        return nullptr;
-    std::string ext = path.substr(dot + 1);
-    std::transform(ext.begin(), ext.end(), ext.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    const std::string ext = LowerExtension(path);
     if (ext == "mdv" || ext == "mdvx")
         return av_find_input_format("mpegts");
     if (ext == "264")

@@ -26,13 +26,16 @@ std::int64_t ThreadCpuMicros()
 }
 } // namespace
 
-PlayerChannel::PlayerChannel(int index, GroupSync& sync) : m_index(index), m_sync(sync)
+PlayerChannel::PlayerChannel(int index, GroupSync& sync)
+    : m_index(index), m_sync(sync), m_stepPacket(av_packet_alloc()), m_stepFrame(av_frame_alloc())
 {
 }
 
 PlayerChannel::~PlayerChannel()
 {
     Join();
+    av_packet_free(&m_stepPacket);
+    av_frame_free(&m_stepFrame);
     for (auto& [pkt, info] : m_pushBack)
         FreePacket(pkt);
 }
@@ -136,11 +139,14 @@ void PlayerChannel::RequestStop()
 
 PlayerEntry PlayerChannel::PopFront()
 {
+    // Only a full queue holds the worker up; waking it for every picture costs a switch each.
+    const bool wasFull = Full();
     PlayerEntry e = std::move(m_queue.front());
     m_queue.pop_front();
     if (e.frame)
         --m_pictures;
-    m_wake.notify_all();
+    if (wasFull)
+        m_wake.notify_all();
     return e;
 }
 
@@ -195,8 +201,12 @@ bool PlayerChannel::Push(PlayerEntry entry)
     while (at != m_queue.begin() && !std::prev(at)->bSeekResult &&
            (backwards ? std::prev(at)->stamp < entry.stamp : std::prev(at)->stamp > entry.stamp))
         --at;
+    // The presenter waits for the entry at the front (or for a seek's answer): only a new front
+    // changes what it waits for.
+    const bool newFront = at == m_queue.begin() || entry.bSeekResult;
     m_queue.insert(at, std::move(entry));
-    m_sync.presenter.notify_all();
+    if (newFront)
+        m_sync.presenter.notify_all();
     return true;
 }
 
@@ -506,8 +516,9 @@ void PlayerChannel::StepForward(bool keysOnly)
             m_needKey = true;
         m_lastKeysOnly = keysOnly;
     }
-    AVPacket* pkt = av_packet_alloc();
-    AVFrame* frame = av_frame_alloc();
+    // Kept from step to step: a step is one packet, and most of a channel's life is steps.
+    AVPacket* pkt = m_stepPacket;
+    AVFrame* frame = m_stepFrame;
     PacketTelemetry info;
     const int err = NextPacket(pkt, info);
     bool end = false;
@@ -554,8 +565,7 @@ void PlayerChannel::StepForward(bool keysOnly)
         if ((e.frame || !e.data.empty()) && !Push(std::move(e)))
             break;
     }
-    av_frame_free(&frame);
-    FreePacket(pkt);
+    av_frame_unref(frame);
     if (end)
         MarkEnd(err == AVERROR_EOF ? 0 : err);
 }

@@ -103,6 +103,8 @@ private:
     std::atomic<std::int64_t> m_decodeMicros{0};
 
     // Worker thread only.
+    AVPacket* m_stepPacket;
+    AVFrame* m_stepFrame;
     std::int64_t m_offset = 0; // stamp minus stream time, refreshed by every stamped packet
     bool m_sawStamp = false;   // a packet carried a stamp of its own
     std::deque<std::pair<AVPacket*, PacketTelemetry>> m_pushBack;

@@ -939,6 +939,27 @@ void PlayerSession::Present(std::vector<Shown>& shown, const std::vector<Data>& 
             dec(s.channel, f->data[0], f->data[1], f->data[2], f->width, f->height, f->linesize[0],
                 f->linesize[1], 0, static_cast<DWORD>(s.stamp),
                 static_cast<DWORD>(static_cast<std::uint64_t>(s.stamp) >> 32), decUser);
+        const auto& sink = m_sinks[s.channel];
+        // Without a display callback to draw into them, pictures go out in their planes: the
+        // window turns them into pixels when it paints, at the size it paints them.
+        if (sink && !display && (f->format == AV_PIX_FMT_YUV420P || f->format == AV_PIX_FMT_YUVJ420P)) {
+            const std::shared_ptr<const AVFrame> hold(RefFrame(f).release(), FrameDeleter());
+            const STROVA_PLANES planes{s.channel,
+                                       f->width,
+                                       f->height,
+                                       f->format,
+                                       {f->data[0], f->data[1], f->data[2]},
+                                       {f->linesize[0], f->linesize[1], f->linesize[2]},
+                                       static_cast<std::uint64_t>(s.stamp),
+                                       s.key ? 1 : 0,
+                                       &views[s.channel],
+                                       hold};
+            if (hold && !m_fenced && sink->OnPlanes(planes)) {
+                if (firstPicture[s.channel] && initMsg != 0 && !m_fenced)
+                    PostToWindow(initHwnd, initMsg, static_cast<WPARAM>(s.channel), 0);
+                continue;
+            }
+        }
         if (!pic.Convert(f))
             continue;
         STROVA_PICTURE p{s.channel,     pic.Width(),      pic.Height(),
@@ -951,8 +972,8 @@ void PlayerSession::Present(std::vector<Shown>& shown, const std::vector<Data>& 
                     views[s.channel].bMirror, displayUser);
             ReturnPictureDC(dc);
         }
-        if (m_sinks[s.channel] && !m_fenced)
-            m_sinks[s.channel]->OnPicture(p);
+        if (sink && !m_fenced)
+            sink->OnPicture(p);
         if (firstPicture[s.channel] && initMsg != 0 && !m_fenced)
             PostToWindow(initHwnd, initMsg, static_cast<WPARAM>(s.channel), 0);
     }

@@ -249,6 +249,24 @@ TEST(PlayerFileInfoTest, PlainFilesRunOnTheClockOfTheirSearchGroup)
     }
 }
 
+TEST(PlayerFileInfoTest, APlainRecordingNamedAsProtectedPlaysAndConverts)
+{
+    vantor::test::TempDir dir;
+    SinkBoard board;
+    const std::string path = dir.Child("plain.mdvx");
+    ASSERT_TRUE(MakeCountingVideo(path, VideoShape{}));
+    Opened o = OpenOne(path, 1);
+    ASSERT_EQ(0, o.result) << "the header says plain, whatever the name";
+    ASSERT_EQ(0, STROVA_PlayFirstFrame(o.player));
+    EXPECT_EQ(0, board.Sink(1)->Last().number);
+    EXPECT_EQ(0, STROVA_CloseFile(o.player));
+    FILE_GROUP group = GroupOf({path});
+    STROVA_HCONVERT h = 0;
+    ASSERT_EQ(0,
+              STROVA_OpenConvert(nullptr, &group, group.nChannel, 1, 1, 0, nullptr, 0, nullptr, nullptr, &h));
+    EXPECT_EQ(0, STROVA_CloseConvert(h));
+}
+
 TEST(PlayerBadInputTest, FilesThatAreNoRecordingGiveAnErrorAndNoHandle)
 {
     vantor::test::TempDir dir;

@@ -344,6 +344,29 @@ TEST(Search, PlainVideoFolderGivesOneGroupPerFile)
     EXPECT_NE(0, STROVA_CheckFileName((plain / "readme.txt").c_str(), &plugin));
 }
 
+TEST(Search, PlainVideoFolderLeavesOutFilesThatAreNoVideos)
+{
+    TempDir dir;
+    mkrecorder::RecordingJob job;
+    job.path = (dir.Path() / "real.mdv").string();
+    job.start = {2026, 12, 0, 5, 9, 0, 0, 0};
+    job.durationMs = 2000;
+    job.width = 128;
+    job.height = 64;
+    job.fps = 5;
+    mkrecorder::CTelemetryModel telemetry(1);
+    ASSERT_TRUE(mkrecorder::WriteRecording(job, telemetry, nullptr));
+    // Documents, pictures and empty files that carry a video's name.
+    WriteFile(dir.Path() / "letter.mp4", "Dear all,\nthe trip went well.\n");
+    WriteFile(dir.Path() / "photo.avi",
+              std::string("\xff\xd8\xff\xe0\x00\x10JFIF", 10) + std::string(400, 'x'));
+    WriteFile(dir.Path() / "empty.mdv", "");
+    WriteFile(dir.Path() / "riff.avi", std::string("RIFF\x10\x00\x00\x00WAVEfmt ", 16));
+    const Found f = SearchAll(dir.Str());
+    ASSERT_EQ(1u, f.groups.size());
+    EXPECT_EQ(job.path, std::string(f.groups[0].szPath[0]));
+}
+
 TEST(Search, OtherFolderKindsGiveTheirResults)
 {
     TempDir dir;
