@@ -18,6 +18,7 @@
 #include "platform/afx/OleDataSource.h"
 #include "platform/afx/OleDateTime.h"
 #include "platform/afx/Point.h"
+#include "platform/afx/PrintDialog.h"
 #include "platform/afx/ProgressCtrl.h"
 #include "platform/afx/Rect.h"
 #include "platform/afx/RichEditCtrl.h"

@@ -14,6 +14,7 @@
 #include "platform/win/MsgQueue.h"
 #include "platform/win/WinThread.h"
 #include "platform/win/WinError.h"
+#include "platform/win/WinMounts.h"
 #include "platform/win/WinUser.h"
 #include "platform/win/WndInternal.h"
 #include "platform/win/WndRemote.h"
@@ -274,8 +275,10 @@ HWND CreateWindowEx(DWORD exStyle, LPCTSTR className, LPCTSTR windowName, DWORD 
     NotifyGeometry(e, SIZE_RESTORED);
     if (IsChildStyle(style) && !(exStyle & WS_EX_NOPARENTNOTIFY))
         SendMessage(parent, WM_PARENTNOTIFY, MAKEWPARAM(WM_CREATE, e->id), reinterpret_cast<LPARAM>(hwnd));
-    if (!IsChildStyle(style))
+    if (!IsChildStyle(style)) {
         PublishTopLevelWindows();
+        EnsureMountWatcher(); // volumes coming and going reach top-level windows
+    }
     if ((style & WS_VISIBLE) && Lookup(hwnd))
         ShowWindow(hwnd, (style & WS_MAXIMIZE)   ? SW_SHOWMAXIMIZED
                          : (style & WS_MINIMIZE) ? SW_SHOWMINIMIZED
