@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "common/CharsetConv.h"
 #include "common/Language.h"
@@ -55,10 +56,13 @@ BOOL CDlgPassword::OnInitDialog()
     SetDlgItemText(IDC_PASSWORD_MESSAGE, Text(kTextMessage).c_str());
     SetDlgItemText(IDC_PASSWORD_LABEL, Text(kTextLabel).c_str());
     SetDlgItemText(IDC_PASSWORD_SAVE, Text(kTextSave).c_str());
-    m_btnOK.SetImages(nullptr, nullptr);
-    m_btnOK.SetText(Text(kTextOk).c_str());
-    m_btnCancel.SetImages(nullptr, nullptr);
-    m_btnCancel.SetText(Text(kTextCancel).c_str());
+    for (auto [button, text] : {std::pair{&m_btnOK, kTextOk}, {&m_btnCancel, kTextCancel}}) {
+        // No picture files: the style folder's default button skin. Made owner-drawn, a
+        // button has to be shown again.
+        button->SetImages(nullptr, nullptr);
+        button->SetText(Text(text).c_str());
+        button->ShowWindow(SW_SHOW);
+    }
     if (CWnd* edit = GetDlgItem(IDC_PASSWORD_EDIT))
         edit->SetFocus();
     return FALSE;

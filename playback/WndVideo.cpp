@@ -23,6 +23,8 @@ constexpr COLORREF kPaneInner = 0xF4F4F4;
 constexpr COLORREF kFrameSelected = 0x3200FF;
 constexpr COLORREF kFrameNormal = 0xC2C2C2;
 constexpr int kCorner = 5;
+// The outer fill and the frame line around the render surface.
+constexpr int kFrameInset = 2;
 // Where the library centres a zoom: the middle of the picture, in per mille.
 constexpr int kZoomCentre = 500;
 constexpr int kZoomFactors[CWndVideo::kMaxZoom + 1] = {100, 120, 140, 170, 200, 240, 290, 340, 400};
@@ -182,9 +184,10 @@ void CWndVideo::FitView()
 {
     if (!m_wndView.GetSafeHwnd())
         return;
+    // Inside the frame, which stays visible around the picture.
     CRect area;
     GetClientRect(&area);
-    area.DeflateRect(1, 1);
+    area.DeflateRect(kFrameInset, kFrameInset);
     area = CropArea(area);
     const int mode = CSetting::GetInstance()->m_nFilmMode;
     if (mode == 1) {

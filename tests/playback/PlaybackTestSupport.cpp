@@ -218,6 +218,17 @@ Seen PictureBoard::Last(int window)
     return all.empty() ? Seen{} : all.back();
 }
 
+bool PictureBoard::WaitCount(int window, std::size_t count, int timeoutMs)
+{
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (std::chrono::steady_clock::now() < until) {
+        if (Pictures(window).size() > count)
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+}
+
 bool PictureBoard::WaitFor(int window, const std::function<bool(const Seen&)>& pred, int timeoutMs)
 {
     const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);

@@ -61,6 +61,8 @@ public:
     Seen Last(int window);
     // Waits until the window was handed a picture that `pred` accepts; false on time-out.
     bool WaitFor(int window, const std::function<bool(const Seen&)>& pred, int timeoutMs = 20000);
+    // Waits until the window was handed more than `count` pictures.
+    bool WaitCount(int window, std::size_t count, int timeoutMs = 20000);
 
 private:
     class Sink;
