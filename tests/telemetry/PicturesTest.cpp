@@ -117,9 +117,34 @@ TEST_F(PicturesTest, PanelWithTheChooserAndTheTemplatePreview)
     Click(tree.m_hWnd, 60, (entry.top + entry.bottom) / 2);
     ASSERT_EQ(CDlgCurve::CHART_TEMPLATE, m_panel.GetShownChart());
     Grab(m_panel.m_hWnd, "telemetry/panel_template.png");
-    const QImage preview = Grab(m_panel.GetTemplateChart().m_hWnd, "telemetry/template_preview.png");
+    Grab(m_panel.GetTemplateChart().m_hWnd, "telemetry/template_preview.png");
     EXPECT_GT(m_panel.GetTemplateChart().GetCaptionRect().right, 0);
 
-    m_panel.GetTemplateChart().SetCurveType(2001);
-    Grab(m_panel.GetTemplateChart().m_hWnd, "telemetry/template_events.png");
+    // The event grid marks the events of the playing recording's day.
+    CWndCurveTemplate& preview = m_panel.GetTemplateChart();
+    SYSTEMTIME day{};
+    day.wYear = 2026;
+    day.wMonth = 3;
+    day.wDay = 5;
+    preview.SetStartTime(&day);
+    std::vector<EVENT_RECORD> events;
+    for (int hour : {3, 7, 8, 12, 16, 21}) {
+        EVENT_RECORD e{};
+        e.stTime = day;
+        e.stTime.wHour = static_cast<WORD>(hour);
+        e.nType = STROVA_EVENT_IO_BASE + 1;
+        events.push_back(e);
+    }
+    EVENT_RECORD otherDay = events[0];
+    otherDay.stTime.wDay = 6;
+    events.push_back(otherDay);
+    preview.SetEventList(events);
+    preview.SetCurveType(2001);
+    const QImage grid = Grab(preview.m_hWnd, "telemetry/template_events.png");
+    const RECT p = preview.GetPlotRect();
+    int marks = 0;
+    for (int y = p.top; y < p.bottom; ++y)
+        for (int x = p.left; x < p.right; ++x)
+            marks += PixelOf(grid, x, y) == RGB(0xD9, 0x3A, 0x3A);
+    EXPECT_GT(marks, 6 * 20);
 }
