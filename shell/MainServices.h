@@ -40,6 +40,8 @@ public:
     // user pointer; runs on the library's threads and posts WM_FRAME_* to the main window.
     virtual STROVA_FRAMEDATA_CALLBACK GetFrameDataCallback() = 0;
     virtual void* GetFrameDataUser() = 0;
+    // The format plug-in that recognised the opened folder, for the export libraries.
+    virtual PLUGIN_NAME GetPluginName() const = 0;
 
     // The windows and objects the main window owns; null while they do not exist.
     virtual CGMap* GetMap() = 0;

@@ -12,7 +12,7 @@ IMPLEMENT_DYNAMIC(CWndCurveTemplate, CWndCurveBase)
 namespace
 {
 // The caption over the demonstration curves.
-constexpr int kSampleDataText = 10330;
+constexpr int kSampleDataText = 10990;
 constexpr COLORREF kCaptionInk = 0x3C7AD9;  // amber-brown, not a data colour
 constexpr COLORREF kCaptionFill = 0xE6F6FF; // pale amber
 constexpr int kMarkerSize = 22;

@@ -37,6 +37,7 @@ public:
     void ClearMapVehicle() override { calls.push_back("ClearMapVehicle"); }
     STROVA_FRAMEDATA_CALLBACK GetFrameDataCallback() override { return frameDataCallback; }
     void* GetFrameDataUser() override { return frameDataUser; }
+    PLUGIN_NAME GetPluginName() const override { return pluginName; }
     CGMap* GetMap() override { return map; }
     CDlgPanelVideo* GetVideoPanel() override { return videoPanel; }
     CDlgPanelFile* GetFilePanel() override { return filePanel; }
@@ -78,6 +79,7 @@ public:
     HWND hwnd = nullptr;
     BOOL translateKeys = FALSE;
     STROVA_FRAMEDATA_CALLBACK frameDataCallback = nullptr;
+    PLUGIN_NAME pluginName{};
     void* frameDataUser = nullptr;
     CGMap* map = nullptr;
     CDlgPanelVideo* videoPanel = nullptr;

@@ -239,7 +239,7 @@ TEST_F(ChartPanelTest, TemplateKindsAndSeededSampleData)
     ASSERT_GT(caption.right - caption.left, 40);
     EXPECT_EQ(RGB(0xFF, 0xF6, 0xE6), PixelOf(image, caption.left + 4, (caption.top + caption.bottom) / 2));
     EXPECT_EQ("Sample data, not recorded",
-              QString::fromStdWString(CLanguage::GetInstance()->GetText(10330)).toStdString());
+              QString::fromStdWString(CLanguage::GetInstance()->GetText(10990)).toStdString());
 
     // Kinds the chooser never gives the preview draw nothing.
     t.SetCurveType(2003);
