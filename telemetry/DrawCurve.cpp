@@ -201,15 +201,41 @@ void CDrawCurve::DrawPoints(HDC hdc, const RECT& rc, int from, int to)
     const double factor = m_bSpeedValues ? SpeedFromKmh(1.0) : 1.0;
 
     // A day at 25 samples a second is two million points for some hundred pixel columns.
+    auto xOf = [&](int second) { return ClampPixel(rc.left + (second - m_dXMin) / secondsPerPixel); };
+    auto yOf = [&](unsigned value) {
+        return ClampPixel(rc.bottom - (value * factor - m_dYMin) / unitsPerPixel);
+    };
     CPolylineColumns columns;
-    for (size_t i = FirstIndexFrom(from); i < m_points.size(); ++i) {
-        const CURVE_POINT& p = m_points[i];
-        if (p.nSecond < from)
-            continue;
-        if (p.nSecond > to)
-            break;
-        columns.Add(ClampPixel(rc.left + (p.nSecond - m_dXMin) / secondsPerPixel),
-                    ClampPixel(rc.bottom - (p.nValue * factor - m_dYMin) / unitsPerPixel));
+    if (m_bSorted) {
+        // Points in time order fill whole columns in runs: each run is found by bisection and
+        // only its values are compared. y falls as the value rises, so the run's highest
+        // value is its highest point.
+        const auto begin = m_points.begin() + static_cast<std::ptrdiff_t>(FirstIndexFrom(from));
+        const auto end = std::upper_bound(begin, m_points.end(), to,
+                                          [](int s, const CURVE_POINT& p) { return s < p.nSecond; });
+        for (auto run = begin; run != end;) {
+            const int x = xOf(run->nSecond);
+            const auto next =
+                std::partition_point(run, end, [&](const CURVE_POINT& p) { return xOf(p.nSecond) <= x; });
+            unsigned low = run->nValue, high = run->nValue;
+            for (auto it = run; it != next; ++it) {
+                low = std::min(low, it->nValue);
+                high = std::max(high, it->nValue);
+            }
+            columns.Add(x, yOf(run->nValue));
+            columns.Add(x, yOf(low));
+            columns.Add(x, yOf(high));
+            columns.Add(x, yOf((next - 1)->nValue));
+            run = next;
+        }
+    } else {
+        for (const CURVE_POINT& p : m_points) {
+            if (p.nSecond < from)
+                continue;
+            if (p.nSecond > to)
+                break;
+            columns.Add(xOf(p.nSecond), yOf(p.nValue));
+        }
     }
     if (columns.IsEmpty())
         return;

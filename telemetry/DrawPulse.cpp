@@ -66,8 +66,8 @@ void CDrawPulse::Draw(HDC hdc, RECT rc, int from, int to)
     ::SelectObject(hdc, solid);
     if (!m_strName.IsEmpty()) {
         const int oldMode = ::SetBkMode(hdc, TRANSPARENT);
-        RECT box{rc.left - 46, rc.top, rc.left - 2, rc.bottom};
-        ::DrawText(hdc, m_strName, -1, &box, DT_RIGHT | DT_VCENTER | DT_SINGLELINE);
+        RECT box{rc.left - 2 - m_nNameWidth, rc.top, rc.left - 2, rc.bottom};
+        ::DrawText(hdc, m_strName, -1, &box, DT_RIGHT | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS);
         ::SetBkMode(hdc, oldMode);
     }
 

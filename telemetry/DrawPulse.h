@@ -37,6 +37,8 @@ public:
     // ANSI text of at most maxBytes bytes (-1: up to its terminating zero).
     void SetNameA(const char* text, int maxBytes = -1);
     CString GetName() const { return m_strName; }
+    // Width of the name's box left of the row.
+    void SetNameWidth(int pixels) { m_nNameWidth = pixels; }
     const std::vector<PULSE_POINT>& GetPoints() const { return m_points; }
 
     void Draw(HDC hdc, RECT rc, int from, int to);
@@ -46,4 +48,5 @@ private:
     unsigned m_nRangeStart = 0;
     unsigned m_nRangeEnd = 100;
     CString m_strName;
+    int m_nNameWidth = 44;
 };

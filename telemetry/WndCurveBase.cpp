@@ -378,12 +378,26 @@ void CWndCurveBase::PaintTo(HDC hdc)
     FillSolidRect(hdc, &leftEdge, 0x7F7F7F);
     FillSolidRect(hdc, &rightEdge, 0x7F7F7F);
     m_timeScale.Draw(hdc, &m_rcTimeBand);
+    FollowCursorSecond();
     DrawData(hdc, &m_rcPlot, m_timeScale.GetStart(), m_timeScale.GetEnd());
     if (m_nCursorX >= m_rcChart.left && m_nCursorX <= m_rcChart.right && m_pThumbImage)
         m_pThumbImage->DrawToRect(hdc, &m_rcCursor);
     DrawCursorText(hdc, client);
     DrawLevelBox(hdc);
     DrawArrows(hdc);
+}
+
+void CWndCurveBase::FollowCursorSecond()
+{
+    // The band may have moved since the cursor was placed (first paint, resize): the line
+    // stays on its second. The whole client is being painted, so nothing is invalidated.
+    const int x = m_timeScale.TimeToPixel();
+    if (x == m_nCursorX || m_rcTimeBand.right <= m_rcTimeBand.left)
+        return;
+    m_nCursorX = x;
+    m_rcCursor = RECT{x - 7, m_rcTimeBand.top, x + 7, m_rcChart.bottom};
+    m_rcCursorText.left = x - 80;
+    m_rcCursorText.right = x + 80;
 }
 
 void CWndCurveBase::DrawCursorText(HDC hdc, const RECT& client)
@@ -402,6 +416,13 @@ void CWndCurveBase::DrawCursorText(HDC hdc, const RECT& client)
     HGDIOBJ oldFont = ::SelectObject(hdc, font);
     const int oldMode = ::SetBkMode(hdc, TRANSPARENT);
     const COLORREF oldColor = ::SetTextColor(hdc, RGB(0, 0, 0));
+    // A white tag behind the text keeps it readable where it crosses the time labels.
+    int height = 0;
+    const int textWidth = GetTextWidthStr(hdc, m_strCursorText, &height);
+    const int centre = (m_rcCursorText.left + m_rcCursorText.right) / 2;
+    const RECT tag{centre - textWidth / 2 - 3, m_rcCursorText.bottom - height, centre + textWidth / 2 + 4,
+                   m_rcCursorText.bottom};
+    FillSolidRect(hdc, &tag, RGB(255, 255, 255));
     RECT box = m_rcCursorText;
     ::DrawText(hdc, m_strCursorText, -1, &box, DT_CENTER | DT_SINGLELINE | DT_BOTTOM);
     ::SetTextColor(hdc, oldColor);

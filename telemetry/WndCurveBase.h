@@ -124,6 +124,7 @@ private:
     void CreateSliders();
     void LoadImages();
     void ScrollStep();
+    void FollowCursorSecond();
     void DrawCursorText(HDC hdc, const RECT& client);
     void DrawLevelBox(HDC hdc);
     void DrawArrows(HDC hdc);

@@ -14,6 +14,9 @@ END_MESSAGE_MAP()
 CWndIO::CWndIO()
 {
     ::GetLocalTime(&m_stStart);
+    m_nLabelWidth = kLabelWidth;
+    for (CDrawPulse& row : m_rows)
+        row.SetNameWidth(kLabelWidth - 6);
 }
 
 CWndIO::~CWndIO() = default;

@@ -16,6 +16,8 @@ public:
     static constexpr int kVisibleRows = 4;
     // A status record carries one byte of input bits.
     static constexpr int kSampledRows = 8;
+    // The label column holds the inputs' names: wider than the other charts' 50 pixels.
+    static constexpr int kLabelWidth = 90;
 
     CWndIO();
     ~CWndIO() override;

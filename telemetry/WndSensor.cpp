@@ -284,35 +284,47 @@ void CWndSensor::DrawSeries(HDC hdc, const RECT& plot, const std::vector<CURVE_P
             FillRoundRect(hdc, xm - 4, ym - 4, xm + 4, ym + 4, 6, 6, kMarkerColor);
         x = xm;
     }
-    // Walk from the newest point back: the line ends at the latest value.
+    // The series is in time order: the points in view are found by bisection and drawn
+    // in runs per pixel column (the same pixels as a walk through every point).
+    auto second = [](const CURVE_POINT& p, double t) { return p.nSecond < t; };
+    const auto lo = std::lower_bound(series.begin(), series.end(), s, second);
+    const auto hi = std::upper_bound(series.begin(), series.end(), e,
+                                     [](double t, const CURVE_POINT& p) { return t < p.nSecond; });
+    const bool beganAfter = series.back().nSecond > e; // the level is held to the right edge
     CPolylineColumns line;
-    bool beganAfter = false;
-    bool drawn = false;
-    for (size_t n = series.size(); n-- > 0;) {
-        const CURVE_POINT& p = series[n];
-        const int y = yOf(p);
-        if (p.nSecond > e) {
-            if (n == series.size() - 1)
-                beganAfter = true;
-            continue;
-        }
-        if (p.nSecond >= s) {
-            x = xOf(p.nSecond);
-            if (beganAfter && !drawn)
-                line.Add(plot.right, y); // the level held up to the right edge
-            line.Add(x, y);
-            drawn = true;
-            continue;
-        }
-        if (beganAfter && !drawn) {
-            line.Add(plot.right, y);
-            line.Add(plot.left, y);
-        } else if (x > plot.left) {
-            if (!drawn)
+    if (lo == hi) {
+        // Nothing in view: the level before the window crosses the plot, or runs from the
+        // marker to the left edge.
+        if (lo != series.begin()) {
+            const int y = yOf(*(lo - 1));
+            if (beganAfter) {
+                line.Add(plot.left, y);
+                line.Add(plot.right, y);
+            } else if (x > plot.left) {
+                line.Add(plot.left, y);
                 line.Add(x, y);
-            line.Add(plot.left, y);
+            }
         }
-        break;
+    } else {
+        if (lo != series.begin() && xOf(lo->nSecond) > plot.left)
+            line.Add(plot.left, yOf(*(lo - 1)));
+        for (auto run = lo; run != hi;) {
+            const int column = xOf(run->nSecond);
+            const auto next =
+                std::partition_point(run, hi, [&](const CURVE_POINT& p) { return xOf(p.nSecond) <= column; });
+            int low = static_cast<int>(run->nValue), high = low;
+            for (auto it = run; it != next; ++it) {
+                low = std::min(low, static_cast<int>(it->nValue));
+                high = std::max(high, static_cast<int>(it->nValue));
+            }
+            line.Add(column, yOf(*run));
+            line.Add(column, ValueToY(plot, low));
+            line.Add(column, ValueToY(plot, high));
+            line.Add(column, yOf(*(next - 1)));
+            run = next;
+        }
+        if (beganAfter)
+            line.Add(plot.right, yOf(*(hi - 1)));
     }
     const std::vector<POINT> points = line.Finish();
     if (points.size() > 1)

@@ -4,6 +4,7 @@
 
 #include "common/DebugTrace.h"
 #include "shell/Setting.h"
+#include "shell/ShellText.h"
 #include "telemetry/ChartTime.h"
 
 IMPLEMENT_DYNAMIC(CWndSpeedCurve, CWndCurveBase)
@@ -101,6 +102,20 @@ void CWndSpeedCurve::SetYAxis(double min, double max)
         CString label;
         label.Format(L"%d", static_cast<int>(i * step));
         m_curve.SetYLabel(i, label);
+    }
+}
+
+void CWndSpeedCurve::HoverAt(POINT point, unsigned value, unsigned offsetSeconds)
+{
+    CString text;
+    text.Format(L"%d%ls,%ls", static_cast<int>(value), m_curve.GetUnit().GetString(),
+                FormatDuration(offsetSeconds).GetString());
+    m_curve.SetHoverText(text);
+    const RECT old = m_curve.MoveHoverBox(point.x, point.y);
+    if (GetSafeHwnd()) {
+        const RECT box = m_curve.GetHoverBox();
+        InvalidateRect(&old, TRUE);
+        InvalidateRect(&box, TRUE);
     }
 }
 

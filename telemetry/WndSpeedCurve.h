@@ -26,6 +26,9 @@ public:
     void SetSpeedUnit(int unit);
     void SetYAxis(double min, double max);
 
+    // Puts "value unit,offset" into the curve's hover box above a point; nothing calls it.
+    void HoverAt(POINT point, unsigned value, unsigned offsetSeconds);
+
     CDrawCurve& GetCurve() { return m_curve; }
     int GetBaseSecond() const { return m_nBaseSecond; }
 

@@ -352,3 +352,40 @@ TEST_F(SensorChartTest, ScaleLabelsAndShownDay)
             labels += PixelOf(image, x, y) != RGB(0xFE, 0xFE, 0xFE);
     EXPECT_GT(labels, 60);
 }
+
+TEST_F(SensorChartTest, SeriesHoldTheirLevelAcrossTheWindow)
+{
+    const FILE_INFO info = FileInfo(2015, 3, 5, 0, 0, 0, 86399000);
+    m_chart.SetFileInfo(&info, 0);
+    m_chart.Clear();
+    m_chart.AddSample(StampAfter(info, 100), 1024, 0, 0);   // +1 g
+    m_chart.AddSample(StampAfter(info, 5000), -1024, 0, 0); // -1 g
+    const COLORREF xColor = RGB(0x14, 0x14, 0xE6);
+    struct Case
+    {
+        double start, end;
+        bool left, right; // X ink near the plot's left and right edge on the +1 g row
+    };
+    const Case cases[] = {
+        {1000, 1300, true, true},   // between the samples: the earlier level crosses the plot
+        {0, 300, false, true},      // from the sample at 100 held to the right edge
+        {6000, 6300, false, false}, // after the last sample: nothing is held
+        {36000, 36300, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.start);
+        m_chart.SetTimeRange(c.start, c.end);
+        const QImage image = Grab(m_chart.m_hWnd);
+        const RECT p = m_chart.GetPlotRect();
+        const int row = CWndSensor::ValueToY(p, 1024);
+        auto inkNear = [&](int x0) {
+            int n = 0;
+            for (int y = row - 2; y <= row + 2; ++y)
+                for (int x = x0; x < x0 + 6; ++x)
+                    n += PixelOf(image, x, y) == xColor;
+            return n > 0;
+        };
+        EXPECT_EQ(c.left, inkNear(p.left + 2));
+        EXPECT_EQ(c.right, inkNear(p.right - 12));
+    }
+}

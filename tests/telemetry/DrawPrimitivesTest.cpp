@@ -172,50 +172,56 @@ TEST_F(PrimitivesTest, CurveNeverDrawsOutsideItsPlotOrDividesByZero)
 
 TEST_F(PrimitivesTest, ColumnReductionDrawsTheSamePixelsAsEveryPoint)
 {
-    // A noisy day: many points per pixel column.
-    std::mt19937 random(7);
-    std::vector<CURVE_POINT> points;
-    int v = 60;
-    for (int s = 0; s < 86400; s += 3) {
-        v = std::clamp(v + static_cast<int>(random() % 11) - 5, 0, 150);
-        points.push_back(CURVE_POINT{s, static_cast<unsigned>(v)});
-    }
-    const RECT plot{40, 10, 640, 210};
-    Canvas reduced(680, 220);
-    CDrawCurve curve;
-    curve.SetYRange(0, 150);
-    for (const CURVE_POINT& p : points)
-        curve.AddPoint(&p);
-    curve.Draw(reduced.Dc(), plot, -1, -1);
-
-    // The same line through every point.
-    Canvas full(680, 220);
-    CDrawCurve grid;
-    grid.SetYRange(0, 150);
-    grid.Draw(full.Dc(), plot, -1, -1);
-    std::vector<POINT> line;
-    const double perPixel = 86400.0 / 600;
-    for (const CURVE_POINT& p : points)
-        line.push_back(POINT{static_cast<int>(40 + p.nSecond / perPixel),
-                             static_cast<int>(210 - p.nValue / (150.0 / 200))});
-    HPEN pen = ::CreatePen(PS_SOLID, 2, 0x0000FF);
-    HGDIOBJ old = ::SelectObject(full.Dc(), pen);
-    ::Polyline(full.Dc(), line.data(), static_cast<int>(line.size()));
-    ::SelectObject(full.Dc(), old);
-    ::DeleteObject(pen);
-
-    int differ = 0, red = 0;
-    const QImage a = reduced.Image();
-    const QImage b = full.Image();
-    for (int y = 0; y < 220; ++y)
-        for (int x = 40; x < 636; ++x) {
-            const bool ra = PixelOf(a, x, y) == kRed;
-            const bool rb = PixelOf(b, x, y) == kRed;
-            red += rb;
-            differ += ra != rb;
+    // A noisy day: many points per pixel column; once in time order (runs found by
+    // bisection), once with a late point first (walked point by point).
+    for (bool sorted : {true, false}) {
+        SCOPED_TRACE(sorted ? "in order" : "out of order");
+        std::mt19937 random(7);
+        std::vector<CURVE_POINT> points;
+        if (!sorted)
+            points.push_back(CURVE_POINT{80000, 150});
+        int v = 60;
+        for (int s = 0; s < 86400; s += 3) {
+            v = std::clamp(v + static_cast<int>(random() % 11) - 5, 0, 150);
+            points.push_back(CURVE_POINT{s, static_cast<unsigned>(v)});
         }
-    EXPECT_GT(red, 1000);
-    EXPECT_LT(differ, red / 100) << "of " << red;
+        const RECT plot{40, 10, 640, 210};
+        Canvas reduced(680, 220);
+        CDrawCurve curve;
+        curve.SetYRange(0, 150);
+        for (const CURVE_POINT& p : points)
+            curve.AddPoint(&p);
+        curve.Draw(reduced.Dc(), plot, -1, -1);
+
+        // The same line through every point.
+        Canvas full(680, 220);
+        CDrawCurve grid;
+        grid.SetYRange(0, 150);
+        grid.Draw(full.Dc(), plot, -1, -1);
+        std::vector<POINT> line;
+        const double perPixel = 86400.0 / 600;
+        for (const CURVE_POINT& p : points)
+            line.push_back(POINT{static_cast<int>(40 + p.nSecond / perPixel),
+                                 static_cast<int>(210 - p.nValue / (150.0 / 200))});
+        HPEN pen = ::CreatePen(PS_SOLID, 2, 0x0000FF);
+        HGDIOBJ old = ::SelectObject(full.Dc(), pen);
+        ::Polyline(full.Dc(), line.data(), static_cast<int>(line.size()));
+        ::SelectObject(full.Dc(), old);
+        ::DeleteObject(pen);
+
+        int differ = 0, red = 0;
+        const QImage a = reduced.Image();
+        const QImage b = full.Image();
+        for (int y = 0; y < 220; ++y)
+            for (int x = 40; x < 636; ++x) {
+                const bool ra = PixelOf(a, x, y) == kRed;
+                const bool rb = PixelOf(b, x, y) == kRed;
+                red += rb;
+                differ += ra != rb;
+            }
+        EXPECT_GT(red, 1000);
+        EXPECT_LT(differ, red / 100) << "of " << red;
+    }
 }
 
 TEST(Pulse, StepsAtTheLastSampleOfTheOldState)

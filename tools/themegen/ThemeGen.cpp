@@ -548,7 +548,7 @@ std::vector<Entry> Entries()
              p.fillRect(QRectF(r.width() / 2 - 1, 8, 2, r.height() - 8), pal.accent);
          }});
     e.push_back(
-        {"curve/round_point.png", 8, 8, QColor(0, 0, 0, 0), Knob(QColor(0xD9, 0x3A, 0x3A), Qt::white)});
+        {"curve/round_point.png", 22, 22, QColor(0, 0, 0, 0), Knob(QColor(0xD9, 0x3A, 0x3A), Qt::white)});
 
     // The thumbnail picker.
     for (const char* side : {"left", "right"}) {
