@@ -19,7 +19,8 @@ const wchar_t* OrEmpty(LPCTSTR text)
 // keeps within its limit without splitting an escape.
 CString PopupLine(int labelId, LPCTSTR value)
 {
-    CString head = L"<span class='b'>" + HtmlEscape(CLanguage::GetInstance()->GetText(labelId).c_str()) + L":</span>";
+    CString head =
+        L"<span class='b'>" + HtmlEscape(CLanguage::GetInstance()->GetText(labelId).c_str()) + L":</span>";
     const CString tail = L"<br/>";
     CString body;
     int room = kLineChars - head.GetLength() - tail.GetLength();
@@ -36,7 +37,9 @@ CString PopupLine(int labelId, LPCTSTR value)
 }
 } // namespace
 
-CGMap::CGMap() : m_nMapHandle(0), m_nTrackId(-1), m_nVehicleId(-1) {}
+CGMap::CGMap() : m_nMapHandle(0), m_nTrackId(-1), m_nVehicleId(-1)
+{
+}
 
 CGMap::~CGMap() = default;
 
@@ -99,7 +102,8 @@ BOOL CGMap::InitMap(int mapType, HWND host, LPCTSTR longitude, LPCTSTR latitude,
     MAP_SetConfigFile(CSetting::GetMapTypeIniPath());
     CString list = GetMapTypeList();
     int handle = 0;
-    if (MAP_InitMap(mapType, host, zoom, OrEmpty(longitude), OrEmpty(latitude), 0, L"default", 1, list, &handle) != 0)
+    if (MAP_InitMap(mapType, host, zoom, OrEmpty(longitude), OrEmpty(latitude), 0, L"default", 1, list,
+                    &handle) != 0)
         return FALSE;
     m_nMapHandle = handle;
     return TRUE;
@@ -175,15 +179,15 @@ void CGMap::UpdateVehicle(int vehicleId, LPCTSTR name, LPCTSTR longitude, LPCTST
         return;
     const BOOL first = PlaceVehicle(vehicleId, name);
     CString popup = MakePopupHtml(text2, text1);
-    MAP_UpdateVehicle(m_nMapHandle, vehicleId, OrEmpty(longitude), OrEmpty(latitude), sector, 0, OrEmpty(text1),
-                      OrEmpty(text2), popup);
+    MAP_UpdateVehicle(m_nMapHandle, vehicleId, OrEmpty(longitude), OrEmpty(latitude), sector, 0,
+                      OrEmpty(text1), OrEmpty(text2), popup);
     if (first)
         MAP_SelectVehicle(m_nMapHandle, m_nVehicleId);
 }
 
-void CGMap::UpdateVehicleTrack(int vehicleId, LPCTSTR name, LPCTSTR longitude, LPCTSTR latitude, LPCTSTR speed,
-                               int sector, const GPS_DATA* gps, const STATUS_DATA* status, const SYSTEMTIME* time,
-                               LPCTSTR driver)
+void CGMap::UpdateVehicleTrack(int vehicleId, LPCTSTR name, LPCTSTR longitude, LPCTSTR latitude,
+                               LPCTSTR speed, int sector, const GPS_DATA* gps, const STATUS_DATA* status,
+                               const SYSTEMTIME* time, LPCTSTR driver)
 {
     if (m_nMapHandle == 0)
         return;
@@ -193,8 +197,8 @@ void CGMap::UpdateVehicleTrack(int vehicleId, LPCTSTR name, LPCTSTR longitude, L
         MAP_TKDrawPoint(m_nTrackId);
     }
     CString popup = BuildVehiclePopupHtml(gps, status, time, driver, speed);
-    MAP_UpdateVehicle(m_nMapHandle, vehicleId, OrEmpty(longitude), OrEmpty(latitude), sector, 0, OrEmpty(speed),
-                      L"", popup);
+    MAP_UpdateVehicle(m_nMapHandle, vehicleId, OrEmpty(longitude), OrEmpty(latitude), sector, 0,
+                      OrEmpty(speed), L"", popup);
     if (first)
         MAP_SelectVehicle(m_nMapHandle, m_nVehicleId);
 }

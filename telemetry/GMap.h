@@ -46,8 +46,8 @@ public:
                        LPCTSTR text2, int sector);
     // The main window's vehicle, with its track and the popup made from the records.
     void UpdateVehicleTrack(int vehicleId, LPCTSTR name, LPCTSTR longitude, LPCTSTR latitude, LPCTSTR speed,
-                            int sector, const GPS_DATA* gps, const STATUS_DATA* status, const SYSTEMTIME* time,
-                            LPCTSTR driver);
+                            int sector, const GPS_DATA* gps, const STATUS_DATA* status,
+                            const SYSTEMTIME* time, LPCTSTR driver);
     void DeleteVehicle(int vehicleId);
     void TKInsertTrack();
     void TKDeleteTrack();

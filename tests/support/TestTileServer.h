@@ -75,8 +75,8 @@ private:
             tile.save(&out, "PNG");
         }
         QByteArray head = body.isEmpty() ? "HTTP/1.1 404 Not Found\r\n" : "HTTP/1.1 200 OK\r\n";
-        head += "Content-Type: image/png\r\nConnection: close\r\nContent-Length: " + QByteArray::number(body.size()) +
-                "\r\n\r\n";
+        head += "Content-Type: image/png\r\nConnection: close\r\nContent-Length: " +
+                QByteArray::number(body.size()) + "\r\n\r\n";
         socket->write(head + body);
         socket->disconnectFromHost();
     }
@@ -122,7 +122,8 @@ inline QImage TestTileServer::DrawTile(int z, int x, int y)
     const long long by0 = static_cast<long long>(std::floor(oy / block)) - 1;
     const int count = static_cast<int>(256 / block) + 3;
     auto hash = [](long long a, long long b) {
-        std::uint64_t h = static_cast<std::uint64_t>(a) * 0x9E3779B97F4A7C15ull ^ static_cast<std::uint64_t>(b) * 0xC2B2AE3D27D4EB4Full;
+        std::uint64_t h = static_cast<std::uint64_t>(a) * 0x9E3779B97F4A7C15ull ^
+                          static_cast<std::uint64_t>(b) * 0xC2B2AE3D27D4EB4Full;
         h ^= h >> 29;
         return static_cast<int>(h % 100);
     };
@@ -152,7 +153,8 @@ inline QImage TestTileServer::DrawTile(int z, int x, int y)
     const double world = 256.0 * std::ldexp(1.0, z);
     for (int k = 0; k <= 64; ++k) {
         const double wx = ox - 64 + k * 6;
-        const double wy = world * 0.32812 + 180 * std::ldexp(1.0, z - 16) * std::sin(wx / (900 * std::ldexp(1.0, z - 16)));
+        const double wy =
+            world * 0.32812 + 180 * std::ldexp(1.0, z - 16) * std::sin(wx / (900 * std::ldexp(1.0, z - 16)));
         if (k == 0)
             river.moveTo(wx - ox, wy - oy);
         else

@@ -54,7 +54,8 @@ class CHostWnd : public CWnd
 public:
     BOOL CreateHost(int width, int height)
     {
-        return CreateEx(0, nullptr, L"map frame", WS_POPUP | WS_VISIBLE, 0, 0, width, height, nullptr, nullptr);
+        return CreateEx(0, nullptr, L"map frame", WS_POPUP | WS_VISIBLE, 0, 0, width, height, nullptr,
+                        nullptr);
     }
 };
 
@@ -119,7 +120,10 @@ protected:
         m_host.DestroyWindow();
     }
 
-    void WriteMapTypes(const std::string& text) { vantor::test::WriteFile(m_dir.Child("app") + "/MapType.ini", text); }
+    void WriteMapTypes(const std::string& text)
+    {
+        vantor::test::WriteFile(m_dir.Child("app") + "/MapType.ini", text);
+    }
 
     TempDir m_dir;
     ScopedEnv m_config, m_cache;
@@ -220,7 +224,8 @@ TEST_F(GMapTest, SnapshotPopupIsTwoEscapedLines)
     EXPECT_EQ(std::wstring(m_map.MakePopupHtml(L"<img src=x onerror='a()'>&", nullptr)),
               L"<span class='b'>Time:</span>&lt;img src=x onerror=&#39;a()&#39;&gt;&amp;<br/>");
     // A value longer than a line is cut at a whole character or escape.
-    const std::wstring lines = m_map.MakePopupHtml(std::wstring(300, L'&').c_str(), std::wstring(400, L'x').c_str()).Str();
+    const std::wstring lines =
+        m_map.MakePopupHtml(std::wstring(300, L'&').c_str(), std::wstring(400, L'x').c_str()).Str();
     const std::size_t split = lines.find(L"<br/>") + 5;
     const std::wstring first = lines.substr(0, split), second = lines.substr(split);
     EXPECT_LE(first.size(), 259u);
@@ -315,7 +320,8 @@ protected:
     {
         EXPECT_TRUE(Near(image.pixel(kW / 2, kH / 2), qRgb(255, 255, 255), 40) ||
                     Near(image.pixel(kW / 2, kH / 2 + 8), qRgb(22, 96, 196), 40));
-        EXPECT_GT(CountColour(image, QRect(kW / 2 - 100, kH / 2 - 130, 200, 60), qRgb(255, 255, 255), 4), 4000);
+        EXPECT_GT(CountColour(image, QRect(kW / 2 - 100, kH / 2 - 130, 200, 60), qRgb(255, 255, 255), 4),
+                  4000);
         EXPECT_GT(CountColour(image, QRect(0, 0, kW, kH), qRgb(30, 111, 217), 30), 150);
     }
 };
