@@ -57,7 +57,10 @@ const std::vector<Position>& DayRoute()
 class CHostWnd : public CWnd
 {
 public:
-    BOOL CreateHost() { return CreateEx(0, nullptr, L"map", WS_POPUP | WS_VISIBLE, 0, 0, kW, kH, nullptr, nullptr); }
+    BOOL CreateHost()
+    {
+        return CreateEx(0, nullptr, L"map", WS_POPUP | WS_VISIBLE, 0, 0, kW, kH, nullptr, nullptr);
+    }
 };
 
 // A map with the whole day's track and the vehicle at the day's end, centred on it.
@@ -79,7 +82,8 @@ struct DayMap
             MAP_TKPushPoint(track, p.lon, p.lat);
         MAP_TKDrawPoint(track);
         MAP_InsertVehicle(map, 0);
-        MAP_UpdateVehicle(map, 0, route.back().lon, route.back().lat, 2, 0, L"42.0 km/h", L"", L"<b>Time:</b> 23:59:59");
+        MAP_UpdateVehicle(map, 0, route.back().lon, route.back().lat, 2, 0, L"42.0 km/h", L"",
+                          L"<b>Time:</b> 23:59:59");
         MAP_SelectVehicle(map, 0);
         for (QWidget* child : vantor::win::HostWidgetOf(host.m_hWnd)->findChildren<QWidget*>())
             widget = child;
