@@ -73,7 +73,8 @@ void Flush(std::vector<QPolygonF>& runs, QPolygonF& run)
 {
     if (run.size() > 1) {
         QPolygonF simple;
-        Simplify(run, 0.6, simple);
+        // Within three quarters of a pixel the eye sees no difference.
+        Simplify(run, 0.75, simple);
         runs.push_back(std::move(simple));
     }
     run.clear();
