@@ -197,7 +197,12 @@ void MapWidget::paintEvent(QPaintEvent*)
     QPainter painter(this);
     const QPointF origin = Origin();
     // The grid is labelled only where it is all there is to see.
-    DrawGrid(painter, origin, World(), size(), m_pTiles == nullptr);
+    const auto buttons = Buttons();
+    std::vector<QRectF> keepOut;
+    for (const ToolButton& b : buttons)
+        keepOut.push_back(b.rect.adjusted(-4, -4, 4, 4));
+    keepOut.push_back(QRectF(0, height() - 36, 150, 36)); // the scale bar
+    DrawGrid(painter, origin, World(), size(), m_pTiles == nullptr, keepOut);
     if (m_pTiles)
         DrawTiles(painter);
     const QRectF view(QPointF(0, 0), QSizeF(size()));
@@ -213,7 +218,7 @@ void MapWidget::paintEvent(QPaintEvent*)
     }
     DrawScaleBar(painter);
     DrawAttribution(painter);
-    DrawToolbar(painter, Buttons(), m_nPressedButton);
+    DrawToolbar(painter, buttons, m_nPressedButton);
 }
 
 void MapWidget::DrawTiles(QPainter& painter)
