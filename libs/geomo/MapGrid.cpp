@@ -18,7 +18,8 @@ const QColor kMinorLine(222, 216, 204);
 const QColor kMajorLine(200, 192, 178);
 const QColor kLabel(110, 100, 86);
 
-void DrawLabel(QPainter& painter, const QString& text, QPointF at, bool alongTop)
+void DrawLabel(QPainter& painter, const QString& text, QPointF at, bool alongTop,
+               const std::vector<QRectF>& keepOut)
 {
     QFontMetrics fm(painter.font());
     QRectF box(0, 0, fm.horizontalAdvance(text) + 8, fm.height() + 2);
@@ -26,6 +27,10 @@ void DrawLabel(QPainter& painter, const QString& text, QPointF at, bool alongTop
         box.moveTopLeft(QPointF(at.x() + 3, 3));
     else
         box.moveTopLeft(QPointF(3, at.y() - box.height() - 2));
+    for (const QRectF& r : keepOut) {
+        if (r.intersects(box))
+            return;
+    }
     painter.setPen(Qt::NoPen);
     painter.setBrush(QColor(244, 241, 234, 220));
     painter.drawRoundedRect(box, 3, 3);
@@ -61,7 +66,8 @@ QString FormatDegrees(double value, double step, bool longitude)
     return text;
 }
 
-void DrawGrid(QPainter& painter, QPointF origin, double world, QSize size, bool labels)
+void DrawGrid(QPainter& painter, QPointF origin, double world, QSize size, bool labels,
+              const std::vector<QRectF>& keepOut)
 {
     painter.save();
     painter.fillRect(QRect(QPoint(0, 0), size), kPaper);
@@ -101,14 +107,14 @@ void DrawGrid(QPainter& painter, QPointF origin, double world, QSize size, bool 
         for (double lon = firstLon; lon <= lonRight + step; lon += step) {
             const double x = ToUnit(lon, 0).x() * world - origin.x();
             if (x >= 0 && x < size.width() - 40)
-                DrawLabel(painter, FormatDegrees(lon, step, true), QPointF(x, 0), true);
+                DrawLabel(painter, FormatDegrees(lon, step, true), QPointF(x, 0), true, keepOut);
         }
         for (double lat = firstLat; lat <= latTop + step; lat += step) {
             if (std::fabs(lat) > kMaxLatitude)
                 continue;
             const double y = ToUnit(0, lat).y() * world - origin.y();
             if (y > 40 && y <= size.height())
-                DrawLabel(painter, FormatDegrees(lat, step, false), QPointF(0, y), false);
+                DrawLabel(painter, FormatDegrees(lat, step, false), QPointF(0, y), false, keepOut);
         }
     }
     painter.restore();

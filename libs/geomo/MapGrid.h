@@ -4,7 +4,10 @@
 // a round step for the zoom, labelled along the top and left edges. It is what the map
 // shows where no tile can be had.
 
+#include <vector>
+
 #include <QPointF>
+#include <QRectF>
 #include <QSize>
 
 class QPainter;
@@ -15,5 +18,7 @@ namespace geomo
 double GridStep(double world, double minPixels);
 // "13.40°E", "52.500°N": the decimals the step needs.
 QString FormatDegrees(double value, double step, bool longitude);
-void DrawGrid(QPainter& painter, QPointF origin, double world, QSize size, bool labels);
+// Labels that would fall on one of `keepOut` (the tool bar, the scale) are left out.
+void DrawGrid(QPainter& painter, QPointF origin, double world, QSize size, bool labels,
+              const std::vector<QRectF>& keepOut = {});
 } // namespace geomo

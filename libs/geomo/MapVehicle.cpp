@@ -23,11 +23,19 @@ constexpr int kMaxPopupChars = 4096;
 const QColor kVehicleBlue(22, 96, 196);
 const QColor kVehicleAlarm(208, 48, 40);
 
-// Rich text with every resource refused: no file, image or link is ever read.
+// Rich text with every resource refused: no file, image or link is ever read. An image
+// gets a blank picture, since the text layout reads a file itself when it gets none.
 class InertDocument : public QTextDocument
 {
 protected:
-    QVariant loadResource(int, const QUrl&) override { return {}; }
+    QVariant loadResource(int type, const QUrl&) override
+    {
+        if (type != QTextDocument::ImageResource)
+            return {};
+        QImage blank(1, 1, QImage::Format_ARGB32_Premultiplied);
+        blank.fill(Qt::transparent);
+        return blank;
+    }
 };
 
 void Layout(InertDocument& doc, const QString& html)

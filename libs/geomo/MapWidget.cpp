@@ -29,6 +29,8 @@ constexpr qint64 kLoadWaitMs = 3000;
 MapWidget::MapWidget(QWidget* host, const KindConfig& kind, const std::vector<int>& kinds, bool kindButtons)
     : QWidget(host), m_kind(kind), m_kinds(kinds), m_bKindButtons(kindButtons)
 {
+    for (int k : m_kinds)
+        m_kindCaptions.push_back(QString::fromStdWString(ReadKind(k).caption));
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(false);
     setFocusPolicy(Qt::NoFocus);
@@ -181,9 +183,8 @@ std::vector<ToolButton> MapWidget::Buttons() const
     std::vector<QString> captions;
     int current = -1;
     if (m_bToolbarKinds) {
+        captions = m_kindCaptions;
         for (std::size_t i = 0; i < m_kinds.size(); ++i) {
-            KindConfig k = ReadKind(m_kinds[i]);
-            captions.push_back(QString::fromStdWString(k.caption));
             if (m_kinds[i] == m_kind.kind)
                 current = static_cast<int>(i);
         }
@@ -196,7 +197,12 @@ void MapWidget::paintEvent(QPaintEvent*)
     QPainter painter(this);
     const QPointF origin = Origin();
     // The grid is labelled only where it is all there is to see.
-    DrawGrid(painter, origin, World(), size(), m_pTiles == nullptr);
+    const auto buttons = Buttons();
+    std::vector<QRectF> keepOut;
+    for (const ToolButton& b : buttons)
+        keepOut.push_back(b.rect.adjusted(-4, -4, 4, 4));
+    keepOut.push_back(QRectF(0, height() - 36, 150, 36)); // the scale bar
+    DrawGrid(painter, origin, World(), size(), m_pTiles == nullptr, keepOut);
     if (m_pTiles)
         DrawTiles(painter);
     const QRectF view(QPointF(0, 0), QSizeF(size()));
@@ -212,7 +218,7 @@ void MapWidget::paintEvent(QPaintEvent*)
     }
     DrawScaleBar(painter);
     DrawAttribution(painter);
-    DrawToolbar(painter, Buttons(), m_nPressedButton);
+    DrawToolbar(painter, buttons, m_nPressedButton);
 }
 
 void MapWidget::DrawTiles(QPainter& painter)

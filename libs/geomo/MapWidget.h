@@ -79,6 +79,7 @@ private:
 
     KindConfig m_kind;
     std::vector<int> m_kinds;
+    std::vector<QString> m_kindCaptions; // read once: the tool bar is laid out at every paint
     bool m_bKindButtons;
     TileLoader* m_pTiles = nullptr;
     QPointF m_center{0.5, 0.5};

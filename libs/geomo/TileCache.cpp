@@ -51,18 +51,8 @@ TileCache& TileCache::Instance()
     return cache;
 }
 
-void TileCache::SetRoot(const QString& root)
-{
-    std::lock_guard lk(m_lock);
-    m_root = root;
-    m_total = -1;
-}
-
 QString TileCache::Root() const
 {
-    std::lock_guard lk(m_lock);
-    if (!m_root.isEmpty())
-        return m_root;
     return QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + "/vantor/tiles";
 }
 
@@ -106,6 +96,8 @@ bool TileCache::Store(const QString& path, const QByteArray& encoded, std::int64
 {
     if (encoded.isEmpty() || encoded.size() > kMaxTileBytes)
         return false;
+    // Counted before the write, so that the new file is added once.
+    CountOnce();
     QDir().mkpath(QFileInfo(path).absolutePath());
     QByteArray header(kMagic, 8);
     std::uint64_t length = static_cast<std::uint64_t>(encoded.size());
@@ -120,7 +112,6 @@ bool TileCache::Store(const QString& path, const QByteArray& encoded, std::int64
     file.write(encoded);
     if (!file.commit())
         return false;
-    CountOnce();
     bool over = false;
     {
         std::lock_guard lk(m_lock);
@@ -134,21 +125,22 @@ bool TileCache::Store(const QString& path, const QByteArray& encoded, std::int64
 
 void TileCache::CountOnce()
 {
+    const QString root = Root();
     {
         std::lock_guard lk(m_lock);
-        if (m_total >= 0)
+        if (m_total >= 0 && m_countedRoot == root)
             return;
     }
     std::int64_t total = 0;
     std::error_code ec;
-    for (auto it = fs::recursive_directory_iterator(Root().toStdString(), ec);
+    for (auto it = fs::recursive_directory_iterator(root.toStdString(), ec);
          !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
         if (it->is_regular_file(ec))
             total += static_cast<std::int64_t>(it->file_size(ec));
     }
     std::lock_guard lk(m_lock);
-    if (m_total < 0)
-        m_total = total;
+    m_total = total;
+    m_countedRoot = root;
 }
 
 void TileCache::Trim(std::int64_t boundBytes)
@@ -182,5 +174,6 @@ void TileCache::Trim(std::int64_t boundBytes)
     }
     std::lock_guard lk(m_lock);
     m_total = total;
+    m_countedRoot = Root();
 }
 } // namespace geomo

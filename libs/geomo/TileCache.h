@@ -20,8 +20,7 @@ class TileCache
 public:
     static TileCache& Instance();
 
-    // The cache root (tests point it at a private folder); empty goes back to the default.
-    void SetRoot(const QString& root);
+    // $XDG_CACHE_HOME/vantor/tiles (~/.cache when it is not set), read at each call.
     QString Root() const;
     // The file of one tile of the server whose URL template is `source`.
     QString PathOf(const QString& source, int z, int x, int y) const;
@@ -39,7 +38,7 @@ private:
     void CountOnce();
 
     mutable std::mutex m_lock;
-    QString m_root;
-    std::int64_t m_total = -1; // bytes on disk; -1 until counted
+    std::int64_t m_total = -1; // bytes on disk under m_countedRoot; -1 until counted
+    QString m_countedRoot;
 };
 } // namespace geomo

@@ -251,6 +251,29 @@ TEST_F(MapViewTest, ZoomButtonsDragAndClickOnTheVehicle)
     EXPECT_FALSE(ColourNear(moved, centre + QPointF(0, 9), kVehicleBlue, 1, 30));
 }
 
+TEST_F(MapViewTest, PopupLoadsNothingItsTextNames)
+{
+    // A picture the popup's text points at, by path and by URL: neither may be read.
+    QImage red(40, 40, QImage::Format_RGB32);
+    red.fill(qRgb(255, 0, 0));
+    const std::string file = m_fixture.Dir().Child("red.png");
+    ASSERT_TRUE(red.save(QString::fromStdString(file)));
+    const std::wstring html = L"<b>Plate:</b> X<br/><img src=\"" +
+                              QString::fromStdString(file).toStdWString() +
+                              L"\" width=40 height=40><img src=\"file://" +
+                              QString::fromStdString(file).toStdWString() + L"\" width=40 height=40>";
+    m_nMap = MakeMap(13.4, 52.5, 14);
+    MAP_InsertVehicle(m_nMap, 0);
+    MAP_UpdateVehicle(m_nMap, 0, L"13.4", L"52.5", 0, 0, L"", L"", html.c_str());
+    MAP_SelectVehicle(m_nMap, 0);
+    QImage image = Grab(m_host.m_hWnd);
+    int redPixels = 0;
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x)
+            redPixels += Near(image.pixel(x, y), qRgb(255, 0, 0), 60) ? 1 : 0;
+    EXPECT_EQ(redPixels, 0);
+}
+
 TEST_F(MapViewTest, FollowsItsHostAndReportsLoaded)
 {
     m_nMap = MakeMap(13.4, 52.5, 14);

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 
@@ -353,5 +355,33 @@ TEST_F(RecordingMapTest, TiledMapShowsTheRecordingsRouteAndPopup)
     ExpectVehicleWithPopup(image);
     // The test server's street yellow shows between the paper-free tiles.
     EXPECT_GT(CountColour(image, QRect(0, 0, kW, kH), qRgb(252, 214, 138), 8), 500);
+}
+// A whole day at one point a second, seen from above: the route stays one clean line.
+TEST_F(RecordingMapTest, DayOverviewShowsTheWholeRoute)
+{
+    ASSERT_TRUE(m_map.InitMap(0, m_host.m_hWnd, L"13.4", L"52.5", 16));
+    m_map.TKInsertTrack();
+    mkrecorder::CTelemetryModel model(11);
+    const std::uint64_t dayStart = 19860ull * 86400ull * 1000000ull;
+    double minLon = 180, maxLon = -180, minLat = 90, maxLat = -90;
+    for (int s = 0; s < 86400; ++s) {
+        const FRAME_DATA frame = model.At(dayStart + static_cast<std::uint64_t>(s) * 1000000ull);
+        GPS_DATA gps;
+        std::memcpy(&gps, frame.byRecords, sizeof(gps));
+        wchar_t lon[24], lat[24];
+        swprintf(lon, 24, L"%.07f", gps.dLongitude);
+        swprintf(lat, 24, L"%.07f", gps.dLatitude);
+        ASSERT_EQ(MAP_TKPushPoint(m_map.GetTrackId(), lon, lat), 0);
+        minLon = std::min(minLon, gps.dLongitude), maxLon = std::max(maxLon, gps.dLongitude);
+        minLat = std::min(minLat, gps.dLatitude), maxLat = std::max(maxLat, gps.dLatitude);
+    }
+    MAP_TKDrawPoint(m_map.GetTrackId());
+    wchar_t lon[24], lat[24];
+    swprintf(lon, 24, L"%.07f", (minLon + maxLon) / 2);
+    swprintf(lat, 24, L"%.07f", (minLat + maxLat) / 2);
+    ASSERT_EQ(MAP_SetCenter(m_map.GetMapHandle(), lon, lat, 12, 0), 0);
+    QImage image = Grab(m_host.m_hWnd);
+    SaveArtifact(image, "map_recording_day_overview.png");
+    EXPECT_GT(CountColour(image, QRect(0, 0, kW, kH), qRgb(30, 111, 217), 30), 2000);
 }
 } // namespace
