@@ -445,6 +445,9 @@ std::vector<Entry> Entries()
         e.push_back({QString(t[0]) + "_over.jpg", 30, 26, {}, IconButton(t[1], true, pal, pal.bar)});
     }
     e.push_back({"logo/logo.png", 150, 40, QColor(0, 0, 0, 0), Logo(pal)});
+    // The program's icon (the about box shows it).
+    e.push_back(
+        {"logo/app_icon.png", 32, 32, QColor(0, 0, 0, 0), Badge(pal.accent, "V", QColor(0, 0, 0, 0))});
     e.push_back({"btn_common.jpg", 80, 26, pal.white, Button(pal.face, pal.border)});
     e.push_back({"btn_common_sel.jpg", 80, 26, pal.white, Button(pal.faceHover, pal.accent)});
     e.push_back({"btn_query.jpg", 60, 24, pal.white, Button(pal.face, pal.border)});
