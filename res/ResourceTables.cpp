@@ -14,6 +14,8 @@ const std::vector<const DIALOG_RESOURCE*>& DialogTables()
     // One entry per dialog template of the program.
     static const std::vector<const DIALOG_RESOURCE*> tables = {
         &kDlgPassword, &kDlgGPSExport, &kDlgCtrlBar, &kDlgTop, &kDlgCurve,
+        &kDlgConfig, &kDlgRelation, &kDlgMsg, &kDlgFileRelation,
+        &kDlgLogin, &kDlgAbout, &kDlgUserMgr, &kDlgUserInfo,
     };
     return tables;
 }
@@ -37,7 +39,10 @@ const std::vector<CURSOR_RESOURCE>& CursorTable()
 
 const std::vector<FILE_RESOURCE>& IconTable()
 {
-    static const std::vector<FILE_RESOURCE> table = {};
+    static const std::vector<FILE_RESOURCE> table = {
+        // The program's icon, drawn with the skins.
+        {IDI_APP, L"Theme/logo/app_icon.png"},
+    };
     return table;
 }
 

@@ -10,7 +10,7 @@ PACKAGES=(
     libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libswresample-dev ffmpeg
     zlib1g-dev libminizip-dev libssl-dev libxlsxwriter-dev
     gpsbabel python3-openpyxl
-    tzdata fonts-dejavu-core
+    tzdata fonts-dejavu-core fonts-wqy-microhei
 )
 
 missing=()

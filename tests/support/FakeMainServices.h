@@ -66,6 +66,12 @@ public:
         return TRUE;
     }
     void RecalcLayout() override { calls.push_back("RecalcLayout"); }
+    void SetVideoWndNum(int nWndNum) override
+    {
+        calls.push_back("SetVideoWndNum");
+        wndNum = nWndNum;
+    }
+    const std::vector<SEARCH_FILE_RECORD>* GetFoundRecords() override { return foundRecords; }
 
     int Count(const std::string& call) const
     {
@@ -87,11 +93,13 @@ public:
     CDlgTop* topBar = nullptr;
     CImgBase* videoBk = nullptr;
     BOOL maximized = TRUE;
+    const std::vector<SEARCH_FILE_RECORD>* foundRecords = nullptr;
 
     // What the subsystems did.
     std::vector<std::string> calls;
     FILE_INFO lastFileInfo{};
     BOOL loadingVisible = FALSE;
     bool fullScreen = false;
+    int wndNum = 0;
 };
 } // namespace vantor::test

@@ -473,6 +473,9 @@ std::vector<Entry> Entries()
     }
     // Narrow enough to leave the title bar room for a fleet's own title before the page tabs.
     e.push_back({"logo/logo.png", 112, 40, QColor(0, 0, 0, 0), Logo(pal)});
+    // The program's icon (the about box shows it).
+    e.push_back(
+        {"logo/app_icon.png", 32, 32, QColor(0, 0, 0, 0), Badge(pal.accent, "V", QColor(0, 0, 0, 0))});
     e.push_back({"btn_common.jpg", 80, 26, pal.white, Button(pal.face, pal.border)});
     e.push_back({"btn_common_sel.jpg", 80, 26, pal.white, Button(pal.faceHover, pal.accent)});
     e.push_back({"btn_query.jpg", 60, 24, pal.white, Button(pal.face, pal.border)});
