@@ -38,6 +38,6 @@ const DIALOG_ITEM kItems[] = {
 };
 } // namespace
 
-const DIALOG_RESOURCE kDlgCtrlBar = {IDD_CTRLBAR, 0,       0, 374,     55,     WS_CHILD | DS_SETFONT, 0,
+const DIALOG_RESOURCE kDlgCtrlBar = {IDD_CTRLBAR, 0,         0, 374,     55,     WS_CHILD | DS_SETFONT, 0,
                                      L"",         L"Tahoma", 9, nullptr, kItems, std::size(kItems)};
 } // namespace vantor::res

@@ -13,9 +13,7 @@ const std::vector<const DIALOG_RESOURCE*>& DialogTables()
 {
     // One entry per dialog template of the program.
     static const std::vector<const DIALOG_RESOURCE*> tables = {
-        &kDlgPassword,
-        &kDlgGPSExport,
-        &kDlgCtrlBar,
+        &kDlgPassword, &kDlgGPSExport, &kDlgGetPicture, &kDlgPrintNotes, &kDlgCtrlBar,
     };
     return tables;
 }
