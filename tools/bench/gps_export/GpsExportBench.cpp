@@ -142,8 +142,8 @@ void Measure(const std::string& recording, const std::string& out, bool sheet, i
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     std::error_code ec;
     const auto bytes = fs::file_size(sheet ? out : out + ".kml", ec);
-    std::printf("%-5s %3d min  %7.2f s  peak %7.1f MiB  file %8.1f MiB  %s\n", sheet ? "XLSX" : "KML", minutes,
-                seconds, usage.ru_maxrss / 1024.0, ec ? 0.0 : bytes / 1048576.0,
+    std::printf("%-5s %3d min  %7.2f s  peak %7.1f MiB  file %8.1f MiB  %s\n", sheet ? "XLSX" : "KML",
+                minutes, seconds, usage.ru_maxrss / 1024.0, ec ? 0.0 : bytes / 1048576.0,
                 WIFEXITED(status) && WEXITSTATUS(status) == 0 ? "ok" : "FAILED");
     std::fflush(stdout);
 }
