@@ -172,7 +172,8 @@ void CDlgCtrlBar::LoadButtonImages()
     };
     const BarSkin bars[] = {
         {&m_seekBar, IDC_SEEK_BAR, L"progress.bmp", L"progress_sel.bmp", L"progress_thumb.bmp"},
-        {&m_volumeBar, IDC_VOLUME_BAR, L"slider_sound.bmp", L"slider_sound_sel.bmp", L"slider_sound_thumb.bmp"},
+        {&m_volumeBar, IDC_VOLUME_BAR, L"slider_sound.bmp", L"slider_sound_sel.bmp",
+         L"slider_sound_thumb.bmp"},
     };
     for (const BarSkin& b : bars) {
         b.bar->Create(L"", WS_CHILD | WS_VISIBLE | SS_NOTIFY | SS_BITMAP, CRect(0, 0, 0, 0), this, b.id);
@@ -516,7 +517,8 @@ void CDlgCtrlBar::DrawTexts(HDC hdc)
         const size_t blank = now.find(L' ');
         now = L"       " + (blank == std::wstring::npos ? std::wstring() : now.substr(blank));
     }
-    draw(now, CRect(m_rcClient.left, m_rcTimeText.top, m_rcClient.right, m_rcTimeText.bottom), line | DT_CENTER);
+    draw(now, CRect(m_rcClient.left, m_rcTimeText.top, m_rcClient.right, m_rcTimeText.bottom),
+         line | DT_CENTER);
     draw(m_strRate, m_rcRateText, line | DT_LEFT);
     ::SelectObject(hdc, old);
     ::DeleteObject(font);

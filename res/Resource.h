@@ -5,6 +5,7 @@
 // listed in ResourceTables.cpp; a new dialog adds its ids and declaration here.
 
 #include "platform/afx/DialogTemplate.h"
+#include "platform/afx/MenuTemplate.h"
 
 // Password prompt of protected recordings (res/DlgPassword.cpp).
 #define IDD_PASSWORD 146
@@ -54,6 +55,16 @@
 #define IDC_REPORT_CENTER 1081
 #define IDC_NOTES_SAVE_AS 1192
 
+// Title bar of the main window (res/DlgTop.cpp).
+#define IDD_TOPBAR 147
+// Menus filled at run time: the clip list's (first), the system menu (third).
+#define IDR_MENU_POPUPS 130
+// Chart panel of the video page (res/DlgCurve.cpp).
+#define IDD_CURVE 161
+#define IDC_CURVE_SPEED 1132
+#define IDC_CURVE_IO 1133
+#define IDC_CURVE_ACCELERATION 1135
+
 namespace vantor::res
 {
 extern const DIALOG_RESOURCE kDlgPassword;
@@ -61,4 +72,7 @@ extern const DIALOG_RESOURCE kDlgGPSExport;
 extern const DIALOG_RESOURCE kDlgGetPicture;
 extern const DIALOG_RESOURCE kDlgPrintNotes;
 extern const DIALOG_RESOURCE kDlgCtrlBar;
+extern const DIALOG_RESOURCE kDlgTop;
+extern const MENU_RESOURCE kMenuPopups;
+extern const DIALOG_RESOURCE kDlgCurve;
 } // namespace vantor::res

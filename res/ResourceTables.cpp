@@ -13,14 +13,16 @@ const std::vector<const DIALOG_RESOURCE*>& DialogTables()
 {
     // One entry per dialog template of the program.
     static const std::vector<const DIALOG_RESOURCE*> tables = {
-        &kDlgPassword, &kDlgGPSExport, &kDlgGetPicture, &kDlgPrintNotes, &kDlgCtrlBar,
+        &kDlgPassword, &kDlgGPSExport, &kDlgCtrlBar, &kDlgTop, &kDlgCurve, &kDlgGetPicture, &kDlgPrintNotes,
     };
     return tables;
 }
 
 const std::vector<const MENU_RESOURCE*>& MenuTables()
 {
-    static const std::vector<const MENU_RESOURCE*> tables = {};
+    static const std::vector<const MENU_RESOURCE*> tables = {
+        &kMenuPopups,
+    };
     return tables;
 }
 

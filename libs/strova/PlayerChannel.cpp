@@ -38,7 +38,7 @@ PlayerChannel::~PlayerChannel()
 }
 
 int PlayerChannel::Open(const std::string& path, AVIOContext* io, std::shared_ptr<void> keep,
-                        int videoOrdinal, int threads)
+                        int videoOrdinal, int threads, std::int64_t clockStart)
 {
     int err = m_reader.Open(path, io, std::move(keep), videoOrdinal);
     if (err < 0)
@@ -49,6 +49,8 @@ int PlayerChannel::Open(const std::string& path, AVIOContext* io, std::shared_pt
     if (par->extradata_size >= 7 && par->extradata[0] == 1)
         m_lengthSize = (par->extradata[4] & 3) + 1;
     m_frameDuration = m_reader.FrameDurationMicros();
+    m_frameRateMilli = m_reader.FrameRateMilli();
+    m_hasAudio = m_reader.HasAudio();
     m_creationTime = m_reader.CreationTime();
     m_threads = threads;
     err = m_decoder.Open(par, threads);
@@ -63,7 +65,10 @@ int PlayerChannel::Open(const std::string& path, AVIOContext* io, std::shared_pt
         FreePacket(pkt);
         return err == AVERROR_EOF ? AVERROR_INVALIDDATA : err;
     }
-    // A file without our stamps runs on the clock of its own packet times.
+    // A file without our stamps runs on the clock of its own packet times, moved to where the
+    // search placed it, so that its pictures and its group share one clock.
+    if (!m_sawStamp && clockStart > 0)
+        m_firstTelemetry.ullStamp = static_cast<std::uint64_t>(clockStart);
     m_offset = static_cast<std::int64_t>(m_firstTelemetry.ullStamp) - m_reader.ToMicros(pkt->pts);
     m_firstStamp = static_cast<std::int64_t>(m_firstTelemetry.ullStamp);
     m_pushBack.emplace_back(pkt, m_firstTelemetry);
@@ -113,6 +118,7 @@ void PlayerChannel::PostSeek(const SeekCommand& cmd)
     m_queue.clear();
     m_pictures = 0;
     m_eof = false;
+    m_failed = false;
     m_wake.notify_all();
 }
 
@@ -205,11 +211,13 @@ bool PlayerChannel::PushData(const PacketTelemetry& info)
     return Push(std::move(e));
 }
 
-void PlayerChannel::MarkEnd()
+void PlayerChannel::MarkEnd(int failure)
 {
     std::lock_guard lk(m_sync.mutex);
-    if (m_workGen == m_gen)
+    if (m_workGen == m_gen) {
         m_eof = true;
+        m_failed = failure < 0;
+    }
     m_sync.presenter.notify_all();
 }
 
@@ -228,11 +236,16 @@ int PlayerChannel::NextPacket(AVPacket* pkt, PacketTelemetry& info)
         return err;
     info = ReadPacketTelemetry(pkt, m_lengthSize);
     const std::int64_t us = m_reader.PacketMicros(pkt);
-    if (pkt->pts == AV_NOPTS_VALUE)
-        pkt->pts = m_reader.FromMicros(us); // bare streams: the decoder carries our count through
-    if (info.bHasStamp)
+    if (pkt->pts == AV_NOPTS_VALUE) {
+        // Bare streams and AVI carry no presentation times: the decoder carries our count (or the
+        // decode time) through, and pictures take their times in the order they come out.
+        pkt->pts = m_reader.FromMicros(us);
+        m_timesInOrder = true;
+    }
+    if (info.bHasStamp) {
         m_offset = static_cast<std::int64_t>(info.ullStamp) - us;
-    else
+        m_sawStamp = true;
+    } else
         info.ullStamp = static_cast<std::uint64_t>(us + m_offset);
     info.bHasStamp = true;
     return 0;
@@ -260,8 +273,13 @@ FramePtr PlayerChannel::DecodeAlone(AVPacket* pkt)
 
 void PlayerChannel::DeliverFrame(AVFrame* frame, PlayerEntry& entry)
 {
-    const std::int64_t ts =
+    std::int64_t ts =
         frame->best_effort_timestamp != AV_NOPTS_VALUE ? frame->best_effort_timestamp : frame->pts;
+    // Decode times given as presentation times: with B-frames the pictures come out in another
+    // order than their packets went in, and the earliest time still inside the decoder is this
+    // picture's.
+    if (m_timesInOrder && !m_inFlight.empty())
+        ts = m_inFlight.begin()->first;
     auto it = m_inFlight.find(ts);
     if (it != m_inFlight.end()) {
         entry.stamp = static_cast<std::int64_t>(it->second.ullStamp);
@@ -404,6 +422,7 @@ void PlayerChannel::Execute(const SeekCommand& cmd)
     AVFrame* frame = av_frame_alloc();
     bool answered = false;
     bool end = false;
+    int failure = 0;
     auto answer = [&](PlayerEntry e) {
         e.bSeekResult = true;
         answered = true;
@@ -419,6 +438,7 @@ void PlayerChannel::Execute(const SeekCommand& cmd)
         if (err < 0) {
             m_decoder.Drain();
             end = true;
+            failure = err == AVERROR_EOF ? 0 : err;
         } else {
             if (m_needKey && !(pkt->flags & AV_PKT_FLAG_KEY)) {
                 av_packet_unref(pkt);
@@ -472,8 +492,10 @@ void PlayerChannel::Execute(const SeekCommand& cmd)
     }
     av_frame_free(&frame);
     FreePacket(pkt);
-    if (end)
-        MarkEnd();
+    // Backwards, the end of the file only means the answer was its last picture: the walk to the
+    // start begins there.
+    if (end && (cmd.mode != RunMode::BackwardKeys || failure < 0))
+        MarkEnd(failure);
 }
 
 void PlayerChannel::StepForward(bool keysOnly)
@@ -535,7 +557,7 @@ void PlayerChannel::StepForward(bool keysOnly)
     av_frame_free(&frame);
     FreePacket(pkt);
     if (end)
-        MarkEnd();
+        MarkEnd(err == AVERROR_EOF ? 0 : err);
 }
 
 void PlayerChannel::StepBackward()

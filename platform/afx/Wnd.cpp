@@ -1124,3 +1124,13 @@ void CWnd::OnMeasureItem(int nIDCtl, LPMEASUREITEMSTRUCT)
         return;
     Default();
 }
+
+BOOL CWnd::OnHelpInfo(HELPINFO*)
+{
+    return static_cast<BOOL>(Default());
+}
+
+BOOL CWnd::OnDeviceChange(UINT, DWORD_PTR)
+{
+    return static_cast<BOOL>(Default());
+}

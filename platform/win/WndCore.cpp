@@ -458,8 +458,6 @@ LONG_PTR SetWindowLongPtr(HWND hwnd, int index, LONG_PTR value)
         if (e->widget) {
             e->widget->setVisible((style & WS_VISIBLE) != 0);
             e->widget->setEnabled(!(style & WS_DISABLED));
-            // A Qt child shows with its parent unless hidden on purpose; a window shows only when told.
-            e->widget->hide();
             e->widget->update();
         }
         break;

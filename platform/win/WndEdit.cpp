@@ -14,6 +14,7 @@
 #include "platform/win/GdiBridge.h"
 #include "platform/win/MsgQueue.h"
 #include "platform/win/WinUser.h"
+#include "platform/win/WndEditMulti.h"
 #include "platform/win/WndInternal.h"
 #include "platform/win/WndTable.h"
 
@@ -78,6 +79,8 @@ private:
 
 QWidget* MakeEdit(HWND hwnd, DWORD style, QWidget* parent)
 {
+    if (style & ES_MULTILINE)
+        return MakeMultiLineEdit(hwnd, style, parent);
     WndEntry* e = Lookup(hwnd);
     auto* edit = new EditWidget(hwnd, parent);
     edit->setFrame((style & WS_BORDER) != 0 || (e && (e->exStyle & WS_EX_CLIENTEDGE)));
@@ -116,6 +119,8 @@ LRESULT EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     WndEntry* e = Lookup(hwnd);
     if (!e || !e->widget)
         return 0;
+    if (IsMultiLineEdit(e->widget))
+        return MultiLineEditProc(hwnd, message, wParam, lParam);
     auto* edit = static_cast<QLineEdit*>(e->widget);
     switch (message) {
     case WM_SETTEXT: {

@@ -129,7 +129,10 @@ protected:
     QImage Grab()
     {
         vantor::test::PumpFor(50);
-        return vantor::win::Lookup(m_bar->m_hWnd)->widget->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        return vantor::win::Lookup(m_bar->m_hWnd)
+            ->widget->grab()
+            .toImage()
+            .convertToFormat(QImage::Format_RGB32);
     }
 
     std::unique_ptr<PrivateTree> m_tree;
@@ -223,8 +226,8 @@ TEST_F(CtrlBarTest, WithoutAlarmTypesTheReportButtonGoesAndTheSecondSeparatorMov
     CSetting::GetInstance()->Load(L"");
     MakeBar();
     EXPECT_FALSE(m_bar->GetDlgItem(1120)->IsWindowVisible());
-    const int order[] = {1115, 1116, 1145, 1144, 1149, 1148, 1119, 1118, 1126,
-                         1122, 1123, 1124, 1117, 1192, 1193, 1194};
+    const int order[] = {1115, 1116, 1145, 1144, 1149, 1148, 1119, 1118,
+                         1126, 1122, 1123, 1124, 1117, 1192, 1193, 1194};
     int x = 6;
     for (int i = 0; i < 16; ++i) {
         EXPECT_EQ(ChildRect(order[i]).left, x) << order[i];
