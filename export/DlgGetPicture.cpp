@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cwctype>
 
+#include "platform/afx/FileDialog.h"
 #include "platform/win/Win32.h"
 
 #include "common/ImgBase.h"
@@ -11,7 +12,6 @@
 #include "shell/Setting.h"
 #include "shell/ShellUtil.h"
 #include "export/DlgPrintNotes.h"
-#include "export/ReportText.h"
 
 namespace
 {
@@ -89,10 +89,9 @@ BOOL CDlgGetPicture::OnInitDialog()
         m_strLongitude = longitude;
     if (m_strLatitude.IsEmpty())
         m_strLatitude = latitude;
-    m_map = report::CreateMap();
-    CWnd* host = GetDlgItem(IDC_REPORT_MAP);
-    if (m_map && host && !m_map->InitMap(mapType, host->m_hWnd, m_strLongitude, m_strLatitude, kReportZoom))
-        m_map.reset();
+    // No map leaves the area empty; the marker waits for a loaded map.
+    if (CWnd* host = GetDlgItem(IDC_REPORT_MAP))
+        m_map.InitMap(mapType, host->m_hWnd, m_strLongitude, m_strLatitude, kReportZoom);
     SetTimer(kMarkerTimer, kMarkerMs, nullptr);
     SetTexts();
 
@@ -213,8 +212,7 @@ void CDlgGetPicture::LayoutControls()
     LayoutPictures(grid, rows, columns);
     map->MoveWindow(rc.left + 10, grid.bottom + 10, rc.Width() - 20,
                     std::max(0, by - 30 - (grid.bottom + 10)));
-    if (m_map)
-        m_map->MoveWnd();
+    m_map.MoveWnd();
 }
 
 void CDlgGetPicture::LayoutPictures(const CRect& grid, int rows, int columns)
@@ -244,19 +242,18 @@ void CDlgGetPicture::LayoutPictures(const CRect& grid, int rows, int columns)
 
 void CDlgGetPicture::OnTimer(UINT_PTR nIDEvent)
 {
-    if (nIDEvent != kMarkerTimer || !m_map || !m_map->IsLoadComplete())
+    if (nIDEvent != kMarkerTimer || !m_map.IsLoadComplete())
         return;
-    // The popup of the map is HTML: the texts are escaped for it.
-    m_map->UpdateVehicle(0, L" ", m_strLongitude, m_strLatitude, EscapeHtml(m_strSpeed.GetString()).c_str(),
-                         L"", m_nDirection);
+    // The map wrapper escapes the texts for the vehicle's HTML popup.
+    m_map.UpdateVehicle(0, L" ", m_strLongitude, m_strLatitude, m_strSpeed, L"", m_nDirection);
     OnCenterVehicle();
     KillTimer(kMarkerTimer);
 }
 
 void CDlgGetPicture::OnCenterVehicle()
 {
-    if (m_map && !m_strLongitude.IsEmpty() && !m_strLatitude.IsEmpty())
-        m_map->SetCenter(m_strLongitude, m_strLatitude);
+    if (!m_strLongitude.IsEmpty() && !m_strLatitude.IsEmpty())
+        m_map.SetCenter(m_strLongitude, m_strLatitude);
 }
 
 LRESULT CDlgGetPicture::OnSnapshotSelect(WPARAM wParam, LPARAM)
@@ -284,8 +281,11 @@ void CDlgGetPicture::SaveAs()
     else
         name.Format(L"%04d-%02d-%02d %02d-%02d-%02d_%d", st.wYear, st.wMonth, st.wDay, st.wHour, st.wMinute,
                     st.wSecond, m_nCurPicture + 1);
-    const CString path =
-        report::ChooseSavePath(m_hWnd, name, L"JPG File (*.jpg)|*.jpg|BMP File(*.bmp)|*.bmp||");
+    CFileDialog dialog(FALSE, L"*.jpg", name, OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY | OFN_NOCHANGEDIR,
+                       L"JPG File (*.jpg)|*.jpg|BMP File(*.bmp)|*.bmp||", this);
+    if (dialog.DoModal() != IDOK)
+        return;
+    const CString path = dialog.GetPathName();
     const int dot = path.ReverseFind(L'.');
     if (path.IsEmpty() || dot < 0)
         return;
@@ -445,10 +445,7 @@ BOOL CDlgGetPicture::PreTranslateMessage(MSG* pMsg)
 void CDlgGetPicture::OnDestroy()
 {
     CDlgPopupBase::OnDestroy();
-    if (m_map) {
-        m_map->FreeMap();
-        m_map.reset();
-    }
+    m_map.FreeMap();
     if (m_pNotes) {
         m_pNotes->m_pOwner = nullptr;
         m_pNotes->DestroyWindow();

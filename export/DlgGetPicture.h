@@ -14,6 +14,7 @@
 #include "uikit/WndImg.h"
 #include "export/PrintWnd.h"
 #include "export/ReportSeams.h"
+#include "telemetry/GMap.h"
 
 class CDlgPrintNotes;
 
@@ -48,6 +49,7 @@ public:
     CWndImg* GetPictureWnd(int i) const { return i >= 0 && i < kMaxPictures ? m_pPictures[i] : nullptr; }
     int GetCurPicture() const { return m_nCurPicture; }
     const CString& GetMapImageFile() const { return m_strMapImage; }
+    CGMap& GetMap() { return m_map; }
 
     TERMINAL_INFO m_stTerminal{};
     CString m_strLongitude;
@@ -74,7 +76,7 @@ protected:
 
     std::vector<std::wstring> m_vecPictures;
     CString m_strMapImage;
-    std::unique_ptr<IReportMap> m_map;
+    CGMap m_map;
     CDlgPrintNotes* m_pNotes = nullptr;
     CWndImg* m_pPictures[kMaxPictures] = {};
     BOOL m_bLocked = FALSE;

@@ -1,6 +1,7 @@
 #include "export/DlgPrintNotes.h"
 
 #include "platform/win/Win32.h"
+#include "platform/win/WinEditLines.h"
 
 #include "common/ImgBase.h"
 #include "common/Language.h"
@@ -8,9 +9,6 @@
 #include "res/Resource.h"
 
 // Values of the system's headers that the window platform does not define yet.
-#ifndef EM_GETLINE
-#define EM_GETLINE 0x00C4
-#endif
 #ifndef OUT_STRING_PRECIS
 #define OUT_STRING_PRECIS 1
 #endif
@@ -79,28 +77,6 @@ void CDlgPrintNotes::ReadNotes()
         line[0] = static_cast<wchar_t>(kMaxLineChars);
         const int n = static_cast<int>(edit->SendMessage(EM_GETLINE, i, reinterpret_cast<LPARAM>(line)));
         m_vecLines.emplace_back(line, n > 0 ? std::min(n, kMaxLineChars) : 0);
-    }
-    // An edit that does not report its displayed lines: the text's own lines.
-    CString text;
-    edit->GetWindowText(text);
-    bool any = false;
-    for (const std::wstring& l : m_vecLines)
-        any = any || !l.empty();
-    if (!any && !text.IsEmpty()) {
-        m_vecLines.clear();
-        std::wstring all = text.GetString();
-        std::size_t start = 0;
-        for (;;) {
-            const std::size_t end = all.find(L'\n', start);
-            std::wstring line =
-                all.substr(start, end == std::wstring::npos ? std::wstring::npos : end - start);
-            if (!line.empty() && line.back() == L'\r')
-                line.pop_back();
-            m_vecLines.push_back(line.substr(0, kMaxLineChars));
-            if (end == std::wstring::npos)
-                break;
-            start = end + 1;
-        }
     }
 }
 

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "platform/win/Win32.h"
+#include "platform/win/WinCommDlg.h"
 #include "platform/win/WinDesktop.h"
 #include "platform/win/WinFile.h"
 
@@ -12,9 +13,8 @@
 namespace
 {
 // The print dialog's options: all pages, no page numbers, no printing to a file, no selection.
-constexpr DWORD kPrintFlags = 0x00000000 /*PD_ALLPAGES*/ | 0x00040000 /*PD_USEDEVMODECOPIES*/ |
-                              0x00000008 /*PD_NOPAGENUMS*/ | 0x00100000 /*PD_HIDEPRINTTOFILE*/ |
-                              0x00000004 /*PD_NOSELECTION*/;
+constexpr DWORD kPrintFlags =
+    PD_ALLPAGES | PD_USEDEVMODECOPIES | PD_NOPAGENUMS | PD_HIDEPRINTTOFILE | PD_NOSELECTION;
 constexpr int kBmpHeaderBytes = 54;
 
 void Put16(BYTE* p, unsigned v)

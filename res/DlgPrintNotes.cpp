@@ -2,12 +2,14 @@
 
 #include <iterator>
 
+#include "platform/win/WinEditLines.h"
+
 namespace vantor::res
 {
 namespace
 {
 const DIALOG_ITEM kItems[] = {
-    {L"EDIT", IDC_NOTES_EDIT, L"", 43, 183, 368, 186,
+    {RICHEDIT_CLASS, IDC_NOTES_EDIT, L"", 43, 183, 368, 186,
      WS_VISIBLE | WS_TABSTOP | WS_BORDER | WS_VSCROLL | ES_MULTILINE | ES_WANTRETURN | ES_AUTOVSCROLL, 0},
     {L"BUTTON", IDC_NOTES_PRINT, L"", 361, 418, 50, 14, WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 0},
     {L"BUTTON", IDC_NOTES_SAVE_AS, L"", 307, 418, 50, 14, WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 0},

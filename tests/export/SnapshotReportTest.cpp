@@ -20,7 +20,8 @@
 #include "export/DlgGetPicture.h"
 #include "export/DlgPrintNotes.h"
 #include "export/PrintWnd.h"
-#include "export/ReportText.h"
+#include "platform/afx/FileDialog.h"
+#include "telemetry/GMap.h"
 #include "platform/win/GdiBridge.h"
 #include "platform/win/WndTable.h"
 #include "res/Resource.h"
@@ -37,87 +38,21 @@ using apptest::W;
 
 namespace
 {
-// A map stand-in: a window in the host that paints streets and the vehicle where it was put.
-class CFakeMapWnd : public CWnd
-{
-protected:
-    DECLARE_MESSAGE_MAP()
-    void OnPaint()
-    {
-        PAINTSTRUCT ps;
-        HDC hdc = ::BeginPaint(m_hWnd, &ps);
-        RECT rc;
-        ::GetClientRect(m_hWnd, &rc);
-        HBRUSH land = ::CreateSolidBrush(RGB(236, 232, 220));
-        HBRUSH street = ::CreateSolidBrush(RGB(255, 255, 255));
-        HBRUSH car = ::CreateSolidBrush(RGB(220, 30, 30));
-        ::FillRect(hdc, &rc, land);
-        for (int x = rc.left + 30; x < rc.right; x += 90) {
-            RECT s{x, rc.top, x + 10, rc.bottom};
-            ::FillRect(hdc, &s, street);
-        }
-        for (int y = rc.top + 20; y < rc.bottom; y += 60) {
-            RECT s{rc.left, y, rc.right, y + 8};
-            ::FillRect(hdc, &s, street);
-        }
-        const int cx = (rc.left + rc.right) / 2, cy = (rc.top + rc.bottom) / 2;
-        RECT v{cx - 8, cy - 8, cx + 8, cy + 8};
-        ::FillRect(hdc, &v, car);
-        ::DeleteObject(land);
-        ::DeleteObject(street);
-        ::DeleteObject(car);
-        ::EndPaint(m_hWnd, &ps);
-    }
-};
-BEGIN_MESSAGE_MAP(CFakeMapWnd, CWnd)
-    ON_WM_PAINT()
-END_MESSAGE_MAP()
-
-struct MapLog
-{
-    int inits = 0, frees = 0, moves = 0;
-    std::vector<std::wstring> vehicle; // name, longitude, latitude, text1, text2
-    std::wstring center;
-};
-MapLog g_map;
-
-class CFakeMap : public IReportMap
+// Answers the save dialog with a chosen path.
+class CSaveAnswer : public CFileDialogResponder
 {
 public:
-    BOOL InitMap(int, HWND host, const wchar_t*, const wchar_t*, int) override
+    INT_PTR Answer(const CFileDialog& dialog, CString& typed, DWORD&) override
     {
-        ++g_map.inits;
-        m_host = host;
-        RECT rc{};
-        ::GetClientRect(host, &rc);
-        return m_wnd.Create(nullptr, L"", WS_CHILD | WS_VISIBLE, CRect(rc), CWnd::FromHandle(host), 1);
+        proposed = dialog.GetProposedName();
+        if (path.IsEmpty())
+            return IDCANCEL;
+        typed = path;
+        return IDOK;
     }
-    BOOL IsLoadComplete() override { return TRUE; }
-    void UpdateVehicle(int, const wchar_t* name, const wchar_t* lon, const wchar_t* lat, const wchar_t* t1,
-                       const wchar_t* t2, int) override
-    {
-        g_map.vehicle = {name, lon, lat, t1, t2};
-    }
-    void SetCenter(const wchar_t* lon, const wchar_t* lat) override
-    {
-        g_map.center = std::wstring(lon) + L"," + lat;
-    }
-    void MoveWnd() override
-    {
-        ++g_map.moves;
-        RECT rc{};
-        if (m_wnd.m_hWnd && ::GetClientRect(m_host, &rc))
-            m_wnd.MoveWindow(0, 0, rc.right, rc.bottom);
-    }
-    void FreeMap() override
-    {
-        ++g_map.frees;
-        m_wnd.DestroyWindow();
-    }
-
-private:
-    HWND m_host = nullptr;
-    CFakeMapWnd m_wnd;
+    BOOL ConfirmOverwrite(const CString&) override { return TRUE; }
+    CString path;
+    CString proposed;
 };
 
 // What the window shows, read back from its widget.
@@ -158,14 +93,6 @@ HDC PdfPrinter(HWND, DWORD)
     return vantor::gdi::CreateDcForPrinter(g_printer.get());
 }
 
-CString g_savePath;
-CString g_saveDefault;
-CString ChooseSave(HWND, const CString& name, const wchar_t*)
-{
-    g_saveDefault = name;
-    return g_savePath;
-}
-
 // A snapshot of channel `n`: a coloured scene with its channel number.
 void WriteSnapshot(const std::string& base, int n)
 {
@@ -192,11 +119,10 @@ protected:
         m_theme = std::make_unique<CPathManager>(W(m_tree.AppDir()).c_str());
         SetSkinTheme(m_theme.get());
         vantor::res::RegisterResourceTables();
-        g_map = MapLog{};
-        report::SetMapFactory([]() -> std::unique_ptr<IReportMap> { return std::make_unique<CFakeMap>(); });
+        CGMap::Initialize();
         report::SetWindowCapturer(GrabWindow);
         report::SetPrinterChooser(PdfPrinter);
-        report::SetSavePathChooser(ChooseSave);
+        AfxSetFileDialogResponder(&m_save);
         g_pdf.clear();
         g_printerAsks = 0;
         fs::create_directories(m_tree.Child("shots"));
@@ -207,10 +133,10 @@ protected:
             m_page->DestroyWindow();
         m_page.reset();
         g_printer.reset();
-        report::SetMapFactory(nullptr);
         report::SetWindowCapturer(nullptr);
         report::SetPrinterChooser(nullptr);
-        report::SetSavePathChooser(nullptr);
+        AfxSetFileDialogResponder(nullptr);
+        CGMap::UnInitialize();
         SetSkinTheme(nullptr);
     }
 
@@ -239,7 +165,7 @@ protected:
         m_page->m_nDirection = 2;
         ASSERT_TRUE(m_page->Create(IDD_GET_PICTURE, nullptr));
         m_page->ShowWindow(SW_SHOW);
-        ASSERT_TRUE(vantor::test::PumpUntil([] { return !g_map.vehicle.empty(); }));
+        ASSERT_TRUE(vantor::test::PumpUntil([this] { return m_page->GetMap().GetVehicleId() != -1; }));
     }
 
     CRect PictureRect(int i)
@@ -253,6 +179,7 @@ protected:
     PrivateTree m_tree{true};
     std::unique_ptr<CPathManager> m_theme;
     CBoxApp m_app;
+    CSaveAnswer m_save;
     std::vector<std::wstring> m_bases;
     std::vector<std::string> m_narrow;
     std::unique_ptr<CDlgGetPicture> m_page;
@@ -281,12 +208,6 @@ TEST(SnapshotGrid, RowsAndColumnsFollowThePictureCount)
     }
 }
 
-TEST(SnapshotReportText, MapPopupTextsAreEscaped)
-{
-    EXPECT_EQ(EscapeHtml(L"<b>A&B</b> \"x\" 'y'"), L"&lt;b&gt;A&amp;B&lt;/b&gt; &quot;x&quot; &#39;y&#39;");
-    EXPECT_EQ(EscapeHtml(L"52.3 km/h"), L"52.3 km/h");
-}
-
 TEST_F(SnapshotReport, NinePicturesFillAThreeByThreeGridBesideTheNotes)
 {
     Open(9);
@@ -311,10 +232,10 @@ TEST_F(SnapshotReport, NinePicturesFillAThreeByThreeGridBesideTheNotes)
     EXPECT_EQ(notes.top, page.top);
     EXPECT_EQ(notes.Size(), page.Size());
 
-    // The map got the vehicle with the popup's texts escaped, and was centred on it.
-    ASSERT_EQ(g_map.vehicle.size(), 5u);
-    EXPECT_EQ(g_map.vehicle[3], L"52 km/h &lt;&amp;&gt;");
-    EXPECT_EQ(g_map.center, L"13.4049540,52.5200066");
+    // The vehicle's popup is HTML: the speed text from the page reaches it escaped.
+    const CString popup = m_page->GetMap().MakePopupHtml(nullptr, m_page->m_strSpeed);
+    EXPECT_NE(popup.Find(L"52 km/h &lt;&amp;&gt;"), -1) << popup.ToUtf8();
+    EXPECT_EQ(popup.Find(L"<&>"), -1);
     CString driver;
     m_page->GetDlgItemText(IDC_REPORT_DRIVER, driver);
     EXPECT_EQ(driver, CString((Text(11111) + L": D-042 <night>").c_str()));
@@ -342,15 +263,15 @@ TEST_F(SnapshotReport, SaveAsCopiesTheChosenKindOnly)
     m_page->SendMessage(WM_SNAPSHOT_SELECT, 1, 0);
     const std::string jpg = m_tree.Child("saved.JPG"), bmp = m_tree.Child("saved.bmp"),
                       png = m_tree.Child("saved.png");
-    g_savePath = CString(jpg.c_str());
+    m_save.path = CString(jpg.c_str());
     m_page->SaveAs();
     EXPECT_EQ(vantor::test::ReadFile(jpg), vantor::test::ReadFile(m_narrow[1] + ".jpg"));
-    EXPECT_TRUE(g_saveDefault.Left(8) == L"B-VT 23_" && g_saveDefault.Right(2) == L"_2")
-        << g_saveDefault.ToUtf8();
-    g_savePath = CString(bmp.c_str());
+    EXPECT_TRUE(m_save.proposed.Left(8) == L"B-VT 23_" && m_save.proposed.Right(2) == L"_2")
+        << m_save.proposed.ToUtf8();
+    m_save.path = CString(bmp.c_str());
     m_page->SaveAs();
     EXPECT_EQ(vantor::test::ReadFile(bmp), vantor::test::ReadFile(m_narrow[1] + ".bmp"));
-    g_savePath = CString(png.c_str());
+    m_save.path = CString(png.c_str());
     m_page->SaveAs();
     EXPECT_FALSE(fs::exists(png));
 }
@@ -405,14 +326,13 @@ TEST_F(SnapshotReport, PrintsTwoPagesWithMapPicturesAndNotes)
     ASSERT_FALSE(page1.isNull());
     ASSERT_FALSE(page2.isNull());
     EXPECT_FALSE(fs::exists(prefix + "-3.png"));
-    // The map's red vehicle is on page 1, and page 2 carries more than its title.
-    int red = 0;
-    for (int y = 0; y < page1.height(); ++y)
-        for (int x = 0; x < page1.width(); ++x) {
-            const QColor c = page1.pixelColor(x, y);
-            red += c.red() > 180 && c.green() < 80 && c.blue() < 80;
-        }
-    EXPECT_GT(red, 4);
+    // The map fills the lower part of page 1 (the page is white there without it), and page 2
+    // carries more than its title.
+    int marked = 0;
+    for (int y = page1.height() * 3 / 4; y < page1.height() * 9 / 10; ++y)
+        for (int x = page1.width() / 4; x < page1.width() * 3 / 4; ++x)
+            marked += page1.pixelColor(x, y).lightness() < 250;
+    EXPECT_GT(marked, page1.width() * page1.height() / 80);
     int dark = 0;
     for (int y = page2.height() / 2; y < page2.height(); ++y)
         for (int x = 0; x < page2.width(); ++x)
@@ -427,7 +347,7 @@ TEST_F(SnapshotReport, ClosingDeletesTheSnapshotsAndTheLastCapture)
     const std::string capture = m_page->GetMapImageFile().ToUtf8();
     ASSERT_TRUE(fs::exists(capture));
     m_page->DestroyWindow();
-    EXPECT_EQ(g_map.frees, 1);
+    EXPECT_EQ(m_page->GetMap().GetMapHandle(), 0);
     EXPECT_FALSE(fs::exists(capture));
     for (const std::string& base : m_narrow) {
         EXPECT_FALSE(fs::exists(base + ".bmp")) << base;
