@@ -94,6 +94,7 @@ void CGPSExport::DoDataExchange(CDataExchange* pDX)
     DDX_Control(pDX, IDC_GPS_ONE_FILE, m_chkOneFile);
     DDX_Control(pDX, IDC_GPS_TYPE, m_cmbType);
     DDX_Control(pDX, IDC_GPS_CHANNELS, m_lstChannels);
+    DDX_Control(pDX, IDC_GPS_PROGRESS, m_progress);
     DDX_DateTimeCtrl(pDX, IDC_GPS_START, m_dtStart);
     DDX_DateTimeCtrl(pDX, IDC_GPS_END, m_dtEnd);
 }
@@ -101,7 +102,6 @@ void CGPSExport::DoDataExchange(CDataExchange* pDX)
 BOOL CGPSExport::OnInitDialog()
 {
     CDlgPopupBase::OnInitDialog();
-    CreateProgressBar();
     SetDlgItemTimeFormat(this, IDC_GPS_START);
     SetDlgItemTimeFormat(this, IDC_GPS_END);
     ModifyStyleEx(0, WS_EX_APPWINDOW);
@@ -118,19 +118,6 @@ BOOL CGPSExport::OnInitDialog()
     m_progress.SetRange(0, 100);
     SetTexts();
     return TRUE;
-}
-
-void CGPSExport::CreateProgressBar()
-{
-    // The template holds the bar's place; the bar paints itself in a window of its own.
-    CWnd* place = GetDlgItem(IDC_GPS_PROGRESS);
-    if (!place)
-        return;
-    CRect rc;
-    place->GetWindowRect(&rc);
-    ScreenToClient(&rc);
-    place->DestroyWindow();
-    m_progress.Create(nullptr, L"", WS_CHILD | WS_VISIBLE, rc, this, IDC_GPS_PROGRESS);
 }
 
 void CGPSExport::FitComboHeight()

@@ -9,10 +9,10 @@
 #include "platform/afx/DateTimeCtrl.h"
 #include "platform/afx/ListCtrl.h"
 #include "platform/afx/OleDateTime.h"
+#include "platform/afx/ProgressCtrl.h"
 #include "libs/trakdump/trakdump.h"
 #include "uikit/DlgPopupBase.h"
 #include "export/ExcelWriter.h"
-#include "export/GpsProgressBar.h"
 
 class CGPSExport : public CDlgPopupBase
 {
@@ -62,7 +62,6 @@ protected:
     CString BrowseFolder(const CString& initial);
     void SetTexts();
     void FitComboHeight();
-    void CreateProgressBar();
     void ShowInFileManager(const CString& folder);
     CString ExportFolder() const;
 
@@ -77,7 +76,7 @@ protected:
     CButton m_chkOneFile;
     CComboBox m_cmbType;
     CListCtrl m_lstChannels;
-    CGpsProgressBar m_progress;
+    CProgressCtrl m_progress;
     COleDateTime m_dtStart;
     COleDateTime m_dtEnd;
     FILE_GROUP m_fileGroup;

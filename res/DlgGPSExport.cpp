@@ -5,13 +5,13 @@
 #include "platform/win/WinComboBox.h"
 #include "platform/win/WinDateTime.h"
 #include "platform/win/WinListView.h"
+#include "platform/win/WinProgress.h"
 
 namespace vantor::res
 {
 namespace
 {
-// Texts are set from the language file when the dialog initialises. The progress bar is a
-// static the dialog paints.
+// Texts are set from the language file when the dialog initialises.
 const DIALOG_ITEM kItems[] = {
     {L"BUTTON", -1, L"", 6, 18, 314, 287, WS_VISIBLE | BS_GROUPBOX, 0},
     {L"STATIC", IDC_GPS_CHANNEL_LABEL, L"", 10, 33, 58, 8, WS_VISIBLE | SS_LEFT, 0},
@@ -37,7 +37,7 @@ const DIALOG_ITEM kItems[] = {
     {L"EDIT", IDC_GPS_FILE, L"", 74, 255, 185, 14, WS_VISIBLE | WS_BORDER | ES_READONLY | ES_AUTOHSCROLL, 0},
     {L"BUTTON", IDC_GPS_OPEN_FILE, L"", 262, 255, 50, 14, WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 0},
     {L"STATIC", IDC_GPS_PROGRESS_LABEL, L"", 10, 279, 58, 8, WS_VISIBLE | SS_LEFT, 0},
-    {L"STATIC", IDC_GPS_PROGRESS, L"", 74, 277, 185, 14, WS_VISIBLE, 0},
+    {PROGRESS_CLASS, IDC_GPS_PROGRESS, L"", 74, 277, 185, 14, WS_VISIBLE, 0},
     {L"BUTTON", IDC_GPS_START_STOP, L"", 262, 277, 50, 14, WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 0},
 };
 } // namespace

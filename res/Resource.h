@@ -45,6 +45,18 @@
 // command ids they post (1115-1151, 1192-1194).
 #define IDD_CTRLBAR 156
 
+// Snapshot report page (res/DlgGetPicture.cpp) and its notes window (res/DlgPrintNotes.cpp).
+#define IDD_GET_PICTURE 138
+#define IDD_PRINT_NOTES 139
+#define IDC_REPORT_MAP 1020
+#define IDC_NOTES_EDIT 1075
+#define IDC_NOTES_PRINT 1076
+#define IDC_REPORT_SPEED 1077
+#define IDC_REPORT_DRIVER 1078
+#define IDC_REPORT_MAP_NOTE 1080
+#define IDC_REPORT_CENTER 1081
+#define IDC_NOTES_SAVE_AS 1192
+
 // Title bar of the main window (res/DlgTop.cpp).
 #define IDD_TOPBAR 147
 // Menus filled at run time: the clip list's (first), the system menu (third).
@@ -160,6 +172,8 @@ namespace vantor::res
 {
 extern const DIALOG_RESOURCE kDlgPassword;
 extern const DIALOG_RESOURCE kDlgGPSExport;
+extern const DIALOG_RESOURCE kDlgGetPicture;
+extern const DIALOG_RESOURCE kDlgPrintNotes;
 extern const DIALOG_RESOURCE kDlgCtrlBar;
 extern const DIALOG_RESOURCE kDlgTop;
 extern const MENU_RESOURCE kMenuPopups;

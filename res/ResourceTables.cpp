@@ -16,6 +16,7 @@ const std::vector<const DIALOG_RESOURCE*>& DialogTables()
         &kDlgPassword, &kDlgGPSExport, &kDlgCtrlBar, &kDlgTop, &kDlgCurve,
         &kDlgConfig, &kDlgRelation, &kDlgMsg, &kDlgFileRelation,
         &kDlgLogin, &kDlgAbout, &kDlgUserMgr, &kDlgUserInfo,
+        &kDlgGetPicture, &kDlgPrintNotes,
     };
     return tables;
 }

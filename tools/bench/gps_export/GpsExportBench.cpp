@@ -1,14 +1,15 @@
 // GPS export of long recordings: time and peak memory of the KML and the spreadsheet export,
 // for recordings of several lengths, so that a memory that grows with the length shows.
 //
-//   bench_gps_export [folder] [minutes...]      (default: a temporary folder, 10 and 60)
-//   taskset -c 0,1 build/bin/bench_gps_export /tmp/gpsbench 10 60
+//   bench_gps_export [folder] [fps=N] [minutes...]   (default: a temporary folder, 10 fps, 10 and 60)
+//   taskset -c 0,1 build/bin/bench_gps_export /tmp/gpsbench fps=25 10 60
 //
 // Each export runs in a child process of its own; its peak resident memory is the child's
-// maximum resident set. The recordings (one channel, 128x64, 10 frames a second) are made once
+// maximum resident set. The recordings (one channel, 128x64, N frames a second) are made once
 // and kept in the folder. The spreadsheet rows go through the same callback path as in the
 // program: the library's frame callback hands each frame to the sheet writer on its thread.
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -35,7 +36,7 @@ namespace fs = std::filesystem;
 
 namespace
 {
-constexpr int kFps = 10;
+int g_fps = 10;
 const SYSTEMTIME kStart = {2026, 12, 2, 1, 8, 0, 0, 0};
 
 struct Done
@@ -68,7 +69,7 @@ std::string MakeRecording(const std::string& folder, int minutes)
 {
     char name[64];
     std::snprintf(name, sizeof name, "CH01_20261201_080000_%08d_00000000.mdv", minutes * 60000);
-    const std::string path = folder + "/" + name;
+    const std::string path = folder + "/" + std::to_string(g_fps) + "fps_" + name;
     if (fs::exists(path))
         return path;
     mkrecorder::RecordingJob job;
@@ -77,8 +78,8 @@ std::string MakeRecording(const std::string& folder, int minutes)
     job.durationMs = minutes * 60000;
     job.width = 128;
     job.height = 64;
-    job.fps = kFps;
-    job.gop = 10 * kFps;
+    job.fps = g_fps;
+    job.gop = 10 * g_fps;
     mkrecorder::CTelemetryModel telemetry(3);
     std::string error;
     if (!mkrecorder::WriteRecording(job, telemetry, &error)) {
@@ -142,8 +143,8 @@ void Measure(const std::string& recording, const std::string& out, bool sheet, i
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     std::error_code ec;
     const auto bytes = fs::file_size(sheet ? out : out + ".kml", ec);
-    std::printf("%-5s %3d min  %7.2f s  peak %7.1f MiB  file %8.1f MiB  %s\n", sheet ? "XLSX" : "KML",
-                minutes, seconds, usage.ru_maxrss / 1024.0, ec ? 0.0 : bytes / 1048576.0,
+    std::printf("%-5s %3d min %2d fps  %7.2f s  peak %7.1f MiB  file %8.1f MiB  %s\n", sheet ? "XLSX" : "KML",
+                minutes, g_fps, seconds, usage.ru_maxrss / 1024.0, ec ? 0.0 : bytes / 1048576.0,
                 WIFEXITED(status) && WEXITSTATUS(status) == 0 ? "ok" : "FAILED");
     std::fflush(stdout);
 }
@@ -154,8 +155,12 @@ int main(int argc, char** argv)
     const std::string folder = argc > 1 ? argv[1] : (fs::temp_directory_path() / "vantor-gps-bench").string();
     fs::create_directories(folder);
     std::vector<int> lengths;
-    for (int i = 2; i < argc; ++i)
-        lengths.push_back(std::atoi(argv[i]));
+    for (int i = 2; i < argc; ++i) {
+        if (std::strncmp(argv[i], "fps=", 4) == 0)
+            g_fps = std::max(1, std::atoi(argv[i] + 4));
+        else
+            lengths.push_back(std::atoi(argv[i]));
+    }
     if (lengths.empty())
         lengths = {10, 60};
     for (int minutes : lengths) {
