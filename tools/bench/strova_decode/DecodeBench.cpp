@@ -296,6 +296,18 @@ public:
         std::lock_guard lk(m_lock);
         return static_cast<int>(m_frames.size());
     }
+    // The frame numbers below `count` that never showed, for the report.
+    std::string Missing(int count)
+    {
+        std::lock_guard lk(m_lock);
+        std::string out;
+        for (int f = 0; f < count; ++f)
+            if (!m_frames.count(f)) {
+                out += ' ';
+                out += std::to_string(f);
+            }
+        return out;
+    }
 
 private:
     std::mutex m_lock;
