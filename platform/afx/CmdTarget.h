@@ -38,6 +38,12 @@ public:
     // The first entry of this object's maps for the message, code and id.
     const AFX_MSGMAP_ENTRY* FindMessageEntry(UINT message, UINT code, UINT id) const;
 
+    // The hourglass over the whole program while a long step runs; calls
+    // nest, and the arrow comes back when the last one ends.
+    void BeginWaitCursor();
+    void EndWaitCursor();
+    void RestoreWaitCursor();
+
 protected:
     static const AFX_MSGMAP* GetThisMessageMap();
 

@@ -1,5 +1,7 @@
 #include "platform/afx/Edit.h"
 
+#include <algorithm>
+
 IMPLEMENT_DYNAMIC(CEdit, CWnd)
 
 BOOL CEdit::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID)
@@ -48,4 +50,34 @@ BOOL CEdit::GetModify() const
 void CEdit::SetModify(BOOL bModified)
 {
     SendMessage(EM_SETMODIFY, static_cast<WPARAM>(bModified));
+}
+
+int CEdit::GetLineCount() const
+{
+    return static_cast<int>(SendMessage(EM_GETLINECOUNT));
+}
+
+int CEdit::GetLine(int nIndex, LPTSTR lpszBuffer, int nMaxLength) const
+{
+    if (!lpszBuffer || nMaxLength <= 0)
+        return 0;
+    // The first WORD of the buffer tells the control its size.
+    *reinterpret_cast<WORD*>(lpszBuffer) = static_cast<WORD>(std::min(nMaxLength, 0xFFFF));
+    return static_cast<int>(
+        SendMessage(EM_GETLINE, static_cast<WPARAM>(nIndex), reinterpret_cast<LPARAM>(lpszBuffer)));
+}
+
+int CEdit::LineIndex(int nLine) const
+{
+    return static_cast<int>(SendMessage(EM_LINEINDEX, static_cast<WPARAM>(nLine)));
+}
+
+int CEdit::LineLength(int nLine) const
+{
+    return static_cast<int>(SendMessage(EM_LINELENGTH, static_cast<WPARAM>(nLine)));
+}
+
+int CEdit::LineFromChar(int nIndex) const
+{
+    return static_cast<int>(SendMessage(EM_LINEFROMCHAR, static_cast<WPARAM>(nIndex)));
 }

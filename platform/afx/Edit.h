@@ -1,8 +1,10 @@
 #pragma once
 
-// CEdit: a single-line edit (read-only, password, digits only, length limit).
+// CEdit: a single-line edit (read-only, password, digits only, length limit),
+// or with ES_MULTILINE a multi-line one.
 
 #include "platform/afx/Wnd.h"
+#include "platform/win/WinEditLines.h"
 
 class CEdit : public CWnd
 {
@@ -21,4 +23,12 @@ public:
     void SetPasswordChar(TCHAR ch);
     BOOL GetModify() const;
     void SetModify(BOOL bModified = TRUE);
+
+    // Lines as a multi-line edit shows them (wrapped lines count one each).
+    int GetLineCount() const;
+    // Copies at most nMaxLength characters of the line, without a NUL; the count copied.
+    int GetLine(int nIndex, LPTSTR lpszBuffer, int nMaxLength) const;
+    int LineIndex(int nLine = -1) const;
+    int LineLength(int nLine = -1) const;
+    int LineFromChar(int nIndex = -1) const;
 };

@@ -111,6 +111,10 @@
 #define ON_WM_MEASUREITEM()                                                                                  \
     AFX_WM(WM_MEASUREITEM,                                                                                   \
            _p->OnMeasureItem(static_cast<int>(wParam), reinterpret_cast<LPMEASUREITEMSTRUCT>(lParam)))
+#define ON_WM_HELPINFO() AFX_WM(WM_HELP, *_r = _p->OnHelpInfo(reinterpret_cast<HELPINFO*>(lParam)))
+#define ON_WM_DEVICECHANGE()                                                                                 \
+    AFX_WM(WM_DEVICECHANGE,                                                                                  \
+           *_r = _p->OnDeviceChange(static_cast<UINT>(wParam), static_cast<DWORD_PTR>(lParam)))
 
 // A message by number: LRESULT handler(WPARAM, LPARAM).
 #define ON_MESSAGE(message, memberFxn) AFX_WM(message, *_r = _p->memberFxn(wParam, lParam))

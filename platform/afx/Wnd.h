@@ -10,6 +10,7 @@
 #include "platform/afx/Rect.h"
 #include "platform/afx/String.h"
 #include "platform/win/WinUser.h"
+#include "platform/win/WinHelpInfo.h"
 
 class CDC;
 class CFont;
@@ -231,6 +232,9 @@ protected:
     void OnExitSizeMove();
     void OnSetFont(HFONT hFont, BOOL bRedraw);
     void OnDropFiles(HDROP hDropInfo);
+    // Help goes on to the parent or owner; TRUE.
+    BOOL OnHelpInfo(HELPINFO* pHelpInfo);
+    BOOL OnDeviceChange(UINT nEventType, DWORD_PTR dwData);
     // These pass the message to the control it concerns first.
     HBRUSH OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor);
     void OnDrawItem(int nIDCtl, LPDRAWITEMSTRUCT lpDrawItemStruct);

@@ -4,6 +4,8 @@
 // paint events and printers, and turns GDI objects into Qt values for its
 // widgets. Only platform code includes this header.
 
+#include <functional>
+
 #include <QBrush>
 #include <QColor>
 #include <QFont>
@@ -33,6 +35,9 @@ HDC CreateDcForImage(QImage* image);
 HDC CreateDcForPrinter(QPrinter* printer); // lives in platform_afx, which links Qt's printing
 // The same over any paged device (a QPdfWriter or the printer as its base).
 HDC CreateDcForPagedDevice(QPagedPaintDevice* device);
+// Makes an image DC read, as a blit source, the picture reader gives (what
+// the window shows); drawing on it still goes to its image.
+void SetWindowReader(HDC dc, std::function<QImage()> reader);
 // Ends a DC made by one of the calls above (DeleteDC does the same).
 void ReleaseBridgeDc(HDC dc);
 

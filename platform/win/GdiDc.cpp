@@ -143,7 +143,10 @@ Paint::~Paint()
 QImage GrabSource(Dc& source, const QRect& logical, bool keepAlpha)
 {
     QTransform toImage;
-    QImage* image = source.PixelImage(&toImage);
+    QImage shown;
+    if (source.readWindow)
+        shown = source.readWindow();
+    QImage* image = shown.isNull() ? source.PixelImage(&toImage) : &shown;
     if (!image)
         return QImage();
     QRect device = logical.translated(source.Offset());
@@ -203,6 +206,12 @@ HDC CreateDcForImage(QImage* image)
     dc->bounds = image->rect();
     dc->dpiX = dc->dpiY = ScreenDpi(); // images stand in for windows: the screen's resolution
     return NewDc(std::move(dc));
+}
+
+void SetWindowReader(HDC dc, std::function<QImage()> reader)
+{
+    if (auto object = GetDc(dc))
+        object->readWindow = std::move(reader);
 }
 
 HDC CreateDcForPagedDevice(QPagedPaintDevice* device)

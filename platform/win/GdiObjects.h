@@ -9,6 +9,7 @@
 #include <QRegion>
 #include <QTransform>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -136,6 +137,8 @@ struct Dc : Object
     int dpiY = 96;
     DcState state;
     std::vector<DcState> saved;
+    // A window DC outside a paint reads what the window shows, not its drawing layer.
+    std::function<QImage()> readWindow;
 
     bool Printing() const { return dcKind == DcKind::Printer; }
     // The painter to draw with, or null when the DC has nowhere to draw.

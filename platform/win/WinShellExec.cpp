@@ -16,6 +16,7 @@
 #include <QString>
 
 #include "platform/win/WinShell.h"
+#include "platform/win/WinShellShow.h"
 #include "platform/win/WinUser.h"
 
 extern char** environ;
@@ -101,6 +102,33 @@ Outcome Open(LPCWSTR verb, LPCWSTR file, LPCWSTR directory)
         return {SE_ERR_NOASSOC, ERROR_NO_ASSOCIATION};
     }
 }
+// "Explorer.exe" with "/select,<path>" shows the file selected; with a folder
+// it opens that folder. The path is taken whole, never split into words.
+bool IsFileManagerProgram(LPCWSTR file)
+{
+    if (!file)
+        return false;
+    const QString name =
+        QFileInfo(QString::fromWCharArray(file).replace(QLatin1Char('\\'), QLatin1Char('/'))).fileName();
+    return name.compare(QStringLiteral("explorer.exe"), Qt::CaseInsensitive) == 0 ||
+           name.compare(QStringLiteral("explorer"), Qt::CaseInsensitive) == 0;
+}
+
+Outcome FileManager(LPCWSTR parameters)
+{
+    QString text = QString::fromWCharArray(parameters ? parameters : L"").trimmed();
+    const bool select = text.startsWith(QStringLiteral("/select,"), Qt::CaseInsensitive);
+    if (select)
+        text = text.mid(8).trimmed();
+    if (text.size() >= 2 && text.startsWith(QLatin1Char('"')) && text.endsWith(QLatin1Char('"')))
+        text = text.mid(1, text.size() - 2);
+    const std::wstring path = text.toStdWString();
+    const BOOL shown = select ? ShowFileInFolder(path.c_str()) : OpenFolderWindow(path.c_str());
+    if (shown)
+        return {42, ERROR_SUCCESS};
+    return GetLastError() == ERROR_NO_ASSOCIATION ? Outcome{SE_ERR_NOASSOC, ERROR_NO_ASSOCIATION}
+                                                  : Outcome{SE_ERR_FNF, ERROR_FILE_NOT_FOUND};
+}
 } // namespace
 
 BOOL ShellExecuteExW(LPSHELLEXECUTEINFOW info)
@@ -109,7 +137,9 @@ BOOL ShellExecuteExW(LPSHELLEXECUTEINFOW info)
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
-    const Outcome outcome = Open(info->lpVerb, info->lpFile, info->lpDirectory);
+    const Outcome outcome = IsFileManagerProgram(info->lpFile)
+                                ? FileManager(info->lpParameters)
+                                : Open(info->lpVerb, info->lpFile, info->lpDirectory);
     info->hInstApp = reinterpret_cast<HINSTANCE>(static_cast<INT_PTR>(outcome.seCode));
     info->hProcess = nullptr;
     if (outcome.seCode <= 32) {
@@ -119,9 +149,10 @@ BOOL ShellExecuteExW(LPSHELLEXECUTEINFOW info)
     return TRUE;
 }
 
-HINSTANCE ShellExecuteW(HWND, LPCWSTR verb, LPCWSTR file, LPCWSTR, LPCWSTR directory, int)
+HINSTANCE ShellExecuteW(HWND, LPCWSTR verb, LPCWSTR file, LPCWSTR parameters, LPCWSTR directory, int)
 {
-    const Outcome outcome = Open(verb, file, directory);
+    const Outcome outcome =
+        IsFileManagerProgram(file) ? FileManager(parameters) : Open(verb, file, directory);
     if (outcome.seCode <= 32)
         SetLastError(outcome.error);
     return reinterpret_cast<HINSTANCE>(static_cast<INT_PTR>(outcome.seCode));

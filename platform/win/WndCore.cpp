@@ -14,6 +14,7 @@
 #include "platform/win/MsgQueue.h"
 #include "platform/win/WinThread.h"
 #include "platform/win/WinError.h"
+#include "platform/win/WinMounts.h"
 #include "platform/win/WinUser.h"
 #include "platform/win/WndInternal.h"
 #include "platform/win/WndRemote.h"
@@ -274,8 +275,10 @@ HWND CreateWindowEx(DWORD exStyle, LPCTSTR className, LPCTSTR windowName, DWORD 
     NotifyGeometry(e, SIZE_RESTORED);
     if (IsChildStyle(style) && !(exStyle & WS_EX_NOPARENTNOTIFY))
         SendMessage(parent, WM_PARENTNOTIFY, MAKEWPARAM(WM_CREATE, e->id), reinterpret_cast<LPARAM>(hwnd));
-    if (!IsChildStyle(style))
+    if (!IsChildStyle(style)) {
         PublishTopLevelWindows();
+        EnsureMountWatcher(); // volumes coming and going reach top-level windows
+    }
     if ((style & WS_VISIBLE) && Lookup(hwnd))
         ShowWindow(hwnd, (style & WS_MAXIMIZE)   ? SW_SHOWMAXIMIZED
                          : (style & WS_MINIMIZE) ? SW_SHOWMINIMIZED
@@ -456,10 +459,12 @@ LONG_PTR SetWindowLongPtr(HWND hwnd, int index, LONG_PTR value)
         const DWORD style = static_cast<DWORD>(value);
         e->style = style & ~(WS_VISIBLE | WS_DISABLED);
         if (e->widget) {
-            e->widget->setVisible((style & WS_VISIBLE) != 0);
+            // A child keeps the visible bit it is given; a window still shows only through ShowWindow.
+            if (!e->widget->isWindow())
+                e->widget->setVisible((style & WS_VISIBLE) != 0);
+            else if (!(style & WS_VISIBLE))
+                e->widget->hide();
             e->widget->setEnabled(!(style & WS_DISABLED));
-            // A Qt child shows with its parent unless hidden on purpose; a window shows only when told.
-            e->widget->hide();
             e->widget->update();
         }
         break;

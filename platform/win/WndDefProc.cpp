@@ -13,7 +13,9 @@
 #include "platform/win/WinGdi.h"
 #include "platform/win/WinComboBox.h"
 #include "platform/win/WinDateTime.h"
+#include "platform/win/WinEditLines.h"
 #include "platform/win/WinListView.h"
+#include "platform/win/WinProgress.h"
 #include "platform/win/WinTreeView.h"
 #include "platform/win/WinUpDown.h"
 #include "platform/win/WinUser.h"
@@ -114,6 +116,11 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
                 SetCursor(CursorForHit(hit));
         }
         return FALSE;
+    case WM_HELP:
+        // Unanswered help goes to the parent of a child, the owner of a popup.
+        if (GetParent(hwnd))
+            SendMessage(GetParent(hwnd), message, wParam, lParam);
+        return TRUE;
     case WM_MOUSEWHEEL:
     case WM_MOUSEHWHEEL:
         // Unhandled wheel turns go up to the parent.
@@ -269,19 +276,15 @@ void RegisterBuiltinClasses()
 {
     static std::once_flag once;
     std::call_once(once, [] {
-        WndClassInfo dialog;
-        dialog.name = L"#32770";
-        dialog.style = CS_DBLCLKS | CS_SAVEBITS;
-        dialog.proc = &DialogDefProc;
-        AddClass(dialog);
-        RegisterButtonClass();
-        RegisterStaticClass();
-        RegisterEditClass();
-        RegisterTreeViewClass();
-        RegisterListViewClass();
-        RegisterComboBoxClass();
-        RegisterDateTimePickClass();
-        RegisterUpDownClass();
+        const WndClassInfo dialog{
+            .name = L"#32770", .style = CS_DBLCLKS | CS_SAVEBITS, .proc = &DialogDefProc};
+        for (const WndClassInfo& info :
+             {dialog, ButtonClass(), StaticClass(), EditClass(), TreeViewClass(), ListViewClass(),
+              ComboBoxClass(), DateTimePickClass(), UpDownClass()})
+            AddClass(info);
+        // Classes whose registration lives with their window procedure.
+        RegisterProgressClass();
+        RegisterRichEditClasses();
     });
 }
 } // namespace vantor::win

@@ -14,6 +14,7 @@
 #include "platform/win/GdiBridge.h"
 #include "platform/win/MsgQueue.h"
 #include "platform/win/WinUser.h"
+#include "platform/win/WndEditMulti.h"
 #include "platform/win/WndInternal.h"
 #include "platform/win/WndTable.h"
 
@@ -78,6 +79,8 @@ private:
 
 QWidget* MakeEdit(HWND hwnd, DWORD style, QWidget* parent)
 {
+    if (style & ES_MULTILINE)
+        return MakeMultiLineEdit(hwnd, style, parent);
     WndEntry* e = Lookup(hwnd);
     auto* edit = new EditWidget(hwnd, parent);
     edit->setFrame((style & WS_BORDER) != 0 || (e && (e->exStyle & WS_EX_CLIENTEDGE)));
@@ -116,6 +119,8 @@ LRESULT EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     WndEntry* e = Lookup(hwnd);
     if (!e || !e->widget)
         return 0;
+    if (IsMultiLineEdit(e->widget))
+        return MultiLineEditProc(hwnd, message, wParam, lParam);
     auto* edit = static_cast<QLineEdit*>(e->widget);
     switch (message) {
     case WM_SETTEXT: {
@@ -203,14 +208,12 @@ LRESULT EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 
 namespace vantor::win
 {
-void RegisterEditClass()
+WndClassInfo EditClass()
 {
-    WndClassInfo info;
-    info.name = L"EDIT";
-    info.style = CS_DBLCLKS | CS_PARENTDC;
-    info.proc = &EditProc;
-    info.cursor = LoadCursor(nullptr, IDC_IBEAM);
-    info.makeWidget = &MakeEdit;
-    AddClass(info);
+    return {.name = L"EDIT",
+            .style = CS_DBLCLKS | CS_PARENTDC,
+            .proc = &EditProc,
+            .cursor = LoadCursor(nullptr, IDC_IBEAM),
+            .makeWidget = &MakeEdit};
 }
 } // namespace vantor::win

@@ -14,6 +14,7 @@
 
 #include "platform/win/MsgQueue.h"
 #include "platform/win/WinUser.h"
+#include "platform/win/WinHelpInfo.h"
 #include "platform/win/WndInternal.h"
 #include "platform/win/WndTable.h"
 
@@ -299,6 +300,8 @@ bool HandleKey(WndEntry* e, QKeyEvent* ke)
         const BOOL delivered = RouteMessage(msg);
         g_native.pop_back();
         pass = ctx.passToQt;
+        if (delivered && message == WM_KEYDOWN && vk == VK_F1 && Lookup(target))
+            SendHelpRequest(target);
         // A key the filter consumed yields no character, as TranslateMessage is skipped.
         if (!delivered || !down)
             return !(pass && Lookup(target));

@@ -17,6 +17,7 @@
 #include "platform/win/MsgQueue.h"
 #include "platform/win/WinGdi.h"
 #include "platform/win/WinUser.h"
+#include "platform/win/WndCapture.h"
 #include "platform/win/WndInternal.h"
 #include "platform/win/WndTable.h"
 
@@ -187,8 +188,10 @@ HDC GetDC(HWND hwnd)
         e->backing->fill(Qt::transparent);
     }
     HDC dc = DcForImage(e->backing.get());
-    if (dc)
+    if (dc) {
         WindowDcs()[dc] = hwnd;
+        vantor::gdi::SetWindowReader(dc, [hwnd] { return RenderWindow(hwnd); });
+    }
     return dc;
 }
 
