@@ -27,21 +27,21 @@ namespace
 // SEI NAL unit without start code, emulation prevention applied. The CRC was computed with
 // zlib's crc32 of the kind .. body bytes.
 const std::uint8_t kFrameSei[] = {
-    0x06, 0x05, 0x50,                                                                   // SEI, type 5, 80 bytes
+    0x06, 0x05, 0x50, // SEI, type 5, 80 bytes
     0x7c, 0x1e, 0x4a, 0x52, 0x9b, 0x3d, 0x4f, 0x60, 0xa8, 0xe1, 0x53, 0xd0, 0xc2, 0xb7, 0xe9, 0x14, // UUID
-    0x01, 0x01, 0x38, 0x00,                                                             // kind 1, version 1, 56
-    0x90, 0xe0, 0x43, 0xd9, 0xf5, 0x61, 0x06, 0x00,                                     // stamp
-    0x01, 0x00, 0x00, 0x03, 0x00,                                                       // flags GPS, padding
-    0x01, 0x00, 0x00, 0x03, 0x00,                                                       // nValid
-    0x01, 0x00, 0x00, 0x03, 0x00,                                                       // nSpeedUnit
-    0x5a, 0x00, 0xc6, 0x11,                                                             // wAngle, wSpeed
-    0x8f, 0xc2, 0xf5, 0x28, 0x5c, 0xcf, 0x2a, 0x40,                                     // dLongitude
-    0xc3, 0xf5, 0x28, 0x5c, 0x8f, 0x42, 0x4a, 0x40,                                     // dLatitude
-    0x22, 0x00, 0x00, 0x03, 0x00,                                                       // nAltitude
-    0x09, 0x00, 0x00, 0x03, 0x00,                                                       // nSatellites
-    0x00, 0x03, 0x00, 0x00, 0x03, 0x00, 0x00, 0x03, 0x00, 0x00, 0x03, 0x00,             // 8 zero bytes
-    0xf8, 0xb1, 0xe3, 0xb2,                                                             // CRC-32
-    0x80};                                                                              // stop bit
+    0x01, 0x01, 0x38, 0x00,                                                 // kind 1, version 1, 56
+    0x90, 0xe0, 0x43, 0xd9, 0xf5, 0x61, 0x06, 0x00,                         // stamp
+    0x01, 0x00, 0x00, 0x03, 0x00,                                           // flags GPS, padding
+    0x01, 0x00, 0x00, 0x03, 0x00,                                           // nValid
+    0x01, 0x00, 0x00, 0x03, 0x00,                                           // nSpeedUnit
+    0x5a, 0x00, 0xc6, 0x11,                                                 // wAngle, wSpeed
+    0x8f, 0xc2, 0xf5, 0x28, 0x5c, 0xcf, 0x2a, 0x40,                         // dLongitude
+    0xc3, 0xf5, 0x28, 0x5c, 0x8f, 0x42, 0x4a, 0x40,                         // dLatitude
+    0x22, 0x00, 0x00, 0x03, 0x00,                                           // nAltitude
+    0x09, 0x00, 0x00, 0x03, 0x00,                                           // nSatellites
+    0x00, 0x03, 0x00, 0x00, 0x03, 0x00, 0x00, 0x03, 0x00, 0x00, 0x03, 0x00, // 8 zero bytes
+    0xf8, 0xb1, 0xe3, 0xb2,                                                 // CRC-32
+    0x80};                                                                  // stop bit
 
 // CRC-32 (IEEE, reflected, as zlib's), written here so the fixture does not lean on the library.
 std::uint32_t Crc32(const std::vector<std::uint8_t>& bytes)
@@ -134,8 +134,8 @@ TEST(FormatFixture, FrameMessageOfTheDocumentIsRead)
 TEST(FormatFixture, RecordingHeaderOfTheDocumentIsRead)
 {
     std::vector<std::uint8_t> body(504, 0);
-    Put16(body, 0, 1);                                 // version
-    Put16(body, 2, 3);                                 // channel 3
+    Put16(body, 0, 1);                                       // version
+    Put16(body, 2, 3);                                       // channel 3
     const unsigned start[8] = {2026, 12, 0, 6, 8, 20, 5, 0}; // Sunday 2026-12-06 08:20:05
     for (int i = 0; i < 8; ++i)
         Put16(body, 4 + 2 * i, start[i]);
@@ -215,8 +215,9 @@ TEST(FormatFixture, FileNamesOfTheDocumentAreRead)
         EXPECT_EQ(c.kind, n.kind);
     }
     strova::RecordingName n;
-    for (const char* bad : {"ch01_20261206_080000_00060000_00000000.mdv", "CH17_20261206_080000_00060000_00000000.mdv",
-                            "CH01_20261306_080000_00060000_00000000.mdv", "CH01_20261206_080000_0006000_00000000.mdv"})
+    for (const char* bad :
+         {"ch01_20261206_080000_00060000_00000000.mdv", "CH17_20261206_080000_00060000_00000000.mdv",
+          "CH01_20261306_080000_00060000_00000000.mdv", "CH01_20261206_080000_0006000_00000000.mdv"})
         EXPECT_FALSE(strova::ParseRecordingName(bad, n)) << bad;
 }
 
@@ -262,8 +263,9 @@ TEST(FormatFixture, ProtectedFileOfTheDocumentIsDecrypted)
     // Section 7, password "vantor", 1000 iterations, salt 10..1f, counter block ending in fe so
     // that the third block carries into the next byte. Check value and cipher text were made
     // with Python's hashlib and the openssl command line.
-    const char* headerHex = "535452564d44565801000100e8030000101112131415161718191a1b1c1d1e1f000000000000000000"
-                            "000000000000fe7450e271a1bdbc9816474031e8d1f47285415765aca5db08c8cc571c39a60702";
+    const char* headerHex =
+        "535452564d44565801000100e8030000101112131415161718191a1b1c1d1e1f000000000000000000"
+        "000000000000fe7450e271a1bdbc9816474031e8d1f47285415765aca5db08c8cc571c39a60702";
     const char* cipherHex = "0ba6b4a9c37d17db91f609f89284d9cc9e9df2070deeaa67ef36f631d591c2dbd25c32d62f14e342"
                             "797ac3d4b6dca692";
     std::string bytes;
