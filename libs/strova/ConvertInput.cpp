@@ -1,5 +1,7 @@
 #include "libs/strova/ConvertInput.h"
 
+#include "libs/strova/FailureLog.h"
+
 #include <algorithm>
 #include <bit>
 #include <cstring>
@@ -68,18 +70,23 @@ int CConvertInput::Open(const std::string& path, int channel, const char* passwo
     if (IsProtectedFile(path)) {
         const int rc = CryptoIoOpen(path.c_str(), passwords, passwordCount, &m_pCryptoIo);
         if (rc != CRYPTO_IO_OK) {
+            LogFailure(rc == CRYPTO_IO_PASSWORD ? "no password given fits the protected recording"
+                                                : "cannot read the protected recording",
+                       path);
             avformat_free_context(fc);
             return rc == CRYPTO_IO_PASSWORD ? STROVA_ERR_PASSWORD : STROVA_ERR_FAILED;
         }
         fc->pb = m_pCryptoIo;
         fc->flags |= AVFMT_FLAG_CUSTOM_IO;
     }
-    if (avformat_open_input(&fc, path.c_str(), nullptr, nullptr) < 0) {
+    if (const int err = avformat_open_input(&fc, path.c_str(), nullptr, nullptr); err < 0) {
+        LogFailure("cannot open recording for conversion", path, err);
         CryptoIoClose(&m_pCryptoIo);
         return STROVA_ERR_FAILED;
     }
     m_pFormat = fc;
-    if (avformat_find_stream_info(fc, nullptr) < 0) {
+    if (const int err = avformat_find_stream_info(fc, nullptr); err < 0) {
+        LogFailure("cannot read the streams of", path, err);
         Close();
         return STROVA_ERR_FAILED;
     }
@@ -111,6 +118,7 @@ int CConvertInput::Open(const std::string& path, int channel, const char* passwo
         }
     }
     if (m_nVideo < 0) {
+        LogFailureText("no picture stream for the channel in", path, "channel " + std::to_string(channel));
         Close();
         return STROVA_ERR_FAILED;
     }

@@ -1,5 +1,7 @@
 #include "libs/strova/ConvertRun.h"
 
+#include "libs/strova/FailureLog.h"
+
 #include <algorithm>
 #include <cstring>
 #include <memory>
@@ -256,6 +258,8 @@ int RunConversion(const ConvertPlan& plan, int startMs, int endMs, int gapMs, CC
     for (std::size_t i = 0; i < sources.size(); ++i)
         if (live[i])
             av_packet_free(&heads[i].pkt);
+    if (rc < 0 && !stop.load())
+        LogFailure("writing the conversion stopped", writer.Path(), rc);
     if (rc != 0)
         return rc;
     if (stop.load())

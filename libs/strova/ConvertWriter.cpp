@@ -1,5 +1,7 @@
 #include "libs/strova/ConvertWriter.h"
 
+#include "libs/strova/FailureLog.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -82,20 +84,27 @@ int CConvertWriter::Create(const std::string& path, bool mp4, const std::atomic<
     // Hidden and with a suffix of its own, so no search lists a half-written file.
     std::string pattern = dir + "." + base + ".XXXXXX.part";
     const int fd = mkstemps(pattern.data(), 5);
-    if (fd < 0)
+    if (fd < 0) {
+        LogFailure("cannot create the conversion's file in", dir.empty() ? "." : dir, AVERROR(errno));
         return STROVA_ERR_FAILED;
+    }
     fchmod(fd, 0644);
     close(fd);
     m_strTemp = pattern;
 
-    if (avformat_alloc_output_context2(&m_pFormat, nullptr, mp4 ? "mp4" : "avi", m_strTemp.c_str()) < 0) {
+    if (const int err =
+            avformat_alloc_output_context2(&m_pFormat, nullptr, mp4 ? "mp4" : "avi", m_strTemp.c_str());
+        err < 0) {
+        LogFailure("cannot set up the conversion's container for", path, err);
         Abort();
         return STROVA_ERR_FAILED;
     }
     m_pFormat->interrupt_callback.callback = InterruptCheck;
     m_pFormat->interrupt_callback.opaque = const_cast<std::atomic<bool>*>(stop);
-    if (avio_open2(&m_pFormat->pb, m_strTemp.c_str(), AVIO_FLAG_WRITE, &m_pFormat->interrupt_callback,
-                   nullptr) < 0) {
+    if (const int err = avio_open2(&m_pFormat->pb, m_strTemp.c_str(), AVIO_FLAG_WRITE,
+                                   &m_pFormat->interrupt_callback, nullptr);
+        err < 0) {
+        LogFailure("cannot write the conversion's file", m_strTemp, err);
         Abort();
         return STROVA_ERR_FAILED;
     }
@@ -191,6 +200,8 @@ int CConvertWriter::Begin()
 {
     const int rc = avformat_write_header(m_pFormat, nullptr);
     m_bHeader = rc >= 0;
+    if (rc < 0)
+        LogFailure("cannot begin the conversion's file", m_strPath, rc);
     return rc < 0 ? rc : 0;
 }
 
@@ -288,10 +299,13 @@ int CConvertWriter::Finish()
     for (auto*& f : m_filters)
         av_bsf_free(&f);
     if (rc < 0) {
+        LogFailure("cannot finish the conversion's file", m_strTemp, rc);
         Abort();
         return STROVA_ERR_FAILED;
     }
     rc = RenameNoReplace(m_strTemp, m_strPath);
+    if (rc == STROVA_ERR_FAILED)
+        LogFailure("cannot give the converted file its name", m_strPath, AVERROR(errno));
     if (rc == 0)
         m_strTemp.clear();
     else

@@ -32,6 +32,8 @@ int RenameNoReplace(const std::string& from, const std::string& to);
 class CConvertWriter
 {
 public:
+    // The output's own name (it is written under a temporary one until finished).
+    const std::string& Path() const { return m_strPath; }
     CConvertWriter() = default;
     ~CConvertWriter();
     CConvertWriter(const CConvertWriter&) = delete;

@@ -1,5 +1,7 @@
 #include "libs/strova/PlayerChannel.h"
 
+#include "libs/strova/FailureLog.h"
+
 #include <algorithm>
 
 #include <time.h>
@@ -43,6 +45,7 @@ PlayerChannel::~PlayerChannel()
 int PlayerChannel::Open(const std::string& path, AVIOContext* io, std::shared_ptr<void> keep,
                         int videoOrdinal, int threads, std::int64_t clockStart)
 {
+    m_path = path;
     int err = m_reader.Open(path, io, std::move(keep), videoOrdinal);
     if (err < 0)
         return err;
@@ -223,6 +226,8 @@ bool PlayerChannel::PushData(const PacketTelemetry& info)
 
 void PlayerChannel::MarkEnd(int failure)
 {
+    if (failure < 0)
+        LogFailure("reading the recording stopped", m_path, failure);
     std::lock_guard lk(m_sync.mutex);
     if (m_workGen == m_gen) {
         m_eof = true;

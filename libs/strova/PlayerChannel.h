@@ -82,6 +82,7 @@ private:
     bool Full() const;
 
     const int m_index;
+    std::string m_path; // for the log
     GroupSync& m_sync;
     DemuxReader m_reader;
     DecoderVideo m_decoder;

@@ -1,5 +1,7 @@
 #include "libs/strova/PlayerSession.h"
 
+#include "libs/strova/FailureLog.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -106,8 +108,12 @@ int PlayerSession::Open(const OpenRequest& req, STROVA_HPLAYER handle)
         const std::string path = PathOf(group, entry);
         ProtectedInput input;
         const int prot = OpenProtectedInput(path, req.passwords, req.passwordCount, input);
-        if (prot != 0)
+        if (prot != 0) {
+            LogFailure(prot == STROVA_ERR_PASSWORD ? "no password given fits the protected recording"
+                                                   : "cannot read the protected recording",
+                       path);
             return prot;
+        }
         auto channel = std::make_unique<PlayerChannel>(i, m_sync);
         int err = channel->Open(path, input.io, input.keep, ordinal, threads, clockStart);
         if (err == AVERROR_STREAM_NOT_FOUND && ordinal > 0 && !input.io) {
@@ -115,8 +121,10 @@ int PlayerSession::Open(const OpenRequest& req, STROVA_HPLAYER handle)
             channel = std::make_unique<PlayerChannel>(i, m_sync);
             err = channel->Open(path, nullptr, nullptr, 0, threads, clockStart);
         }
-        if (err < 0)
+        if (err < 0) {
+            LogFailure("cannot open recording", path, err);
             return STROVA_ERR_FAILED;
+        }
         AudioTrack track;
         track.path = path;
         track.ordinal = ordinal;
@@ -520,6 +528,8 @@ int PlayerSession::Capture(int channel, const std::string& path, bool jpeg)
     if (!frame)
         return STROVA_ERR_NOPICTURE;
     const int err = jpeg ? WriteJpeg(frame.get(), path) : WriteBmp(frame.get(), path);
+    if (err != 0)
+        LogFailure("cannot write the captured picture", path, err < 0 ? err : 0);
     return err == 0 ? 0 : STROVA_ERR_FAILED;
 }
 

@@ -1,5 +1,7 @@
 #include "libs/strova/SeiCodec.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <cstring>
 
 extern "C" {
@@ -94,10 +96,13 @@ bool ParseMessage(const std::uint8_t* p, std::size_t size, SeiTelemetry& out)
         return true;
     }
     if (kind == SEI_KIND_HEADER) {
-        // A later version may append fields; the known part is what we read.
-        if (bodySize < sizeof(STROVA_RECORD_HEADER))
+        // The record as documented is 504 bytes (our writers add reserved room); a later version
+        // may append fields. The known part is what we read.
+        constexpr std::size_t kDocumentedSize = offsetof(STROVA_RECORD_HEADER, reserved) + 16;
+        if (bodySize < kDocumentedSize)
             return false;
-        std::memcpy(&out.header, body, sizeof(STROVA_RECORD_HEADER));
+        out.header = STROVA_RECORD_HEADER{};
+        std::memcpy(&out.header, body, std::min(bodySize, sizeof(STROVA_RECORD_HEADER)));
         // Texts are NUL-terminated within their fields whatever the file says.
         TERMINAL_INFO& t = out.header.terminal;
         t.szName0[sizeof t.szName0 - 1] = 0;

@@ -1,0 +1,51 @@
+#include "libs/strova/FailureLog.h"
+
+#include <mutex>
+#include <set>
+
+extern "C" {
+#include <libavutil/error.h>
+#include <libavutil/log.h>
+}
+
+namespace strova
+{
+namespace
+{
+// Causes already written; a long-running program that meets very many forgets them and
+// writes them again rather than growing without bound.
+constexpr std::size_t kMaxCauses = 4096;
+
+bool FirstTime(const std::string& key)
+{
+    static std::mutex lock;
+    static std::set<std::string> seen;
+    std::lock_guard lk(lock);
+    if (seen.size() >= kMaxCauses)
+        seen.clear();
+    return seen.insert(key).second;
+}
+} // namespace
+
+bool LogFailureText(const char* what, const std::string& subject, const std::string& reason)
+{
+    if (!FirstTime(std::string(what) + '\n' + subject + '\n' + reason))
+        return false;
+    if (reason.empty())
+        av_log(nullptr, AV_LOG_ERROR, "playback: %s: %s\n", what, subject.c_str());
+    else
+        av_log(nullptr, AV_LOG_ERROR, "playback: %s: %s: %s\n", what, subject.c_str(), reason.c_str());
+    return true;
+}
+
+bool LogFailure(const char* what, const std::string& subject, int averror)
+{
+    std::string reason;
+    if (averror != 0) {
+        char text[AV_ERROR_MAX_STRING_SIZE] = {};
+        av_strerror(averror, text, sizeof text);
+        reason = text;
+    }
+    return LogFailureText(what, subject, reason);
+}
+} // namespace strova
