@@ -13,14 +13,19 @@ const std::vector<const DIALOG_RESOURCE*>& DialogTables()
 {
     // One entry per dialog template of the program.
     static const std::vector<const DIALOG_RESOURCE*> tables = {
-        &kDlgPassword,
+        &kDlgPassword, &kDlgGPSExport, &kDlgCtrlBar, &kDlgTop, &kDlgCurve,
+        &kDlgConfig, &kDlgRelation, &kDlgMsg, &kDlgFileRelation,
+        &kDlgLogin, &kDlgAbout, &kDlgUserMgr, &kDlgUserInfo,
+        &kDlgGetPicture, &kDlgPrintNotes,
     };
     return tables;
 }
 
 const std::vector<const MENU_RESOURCE*>& MenuTables()
 {
-    static const std::vector<const MENU_RESOURCE*> tables = {};
+    static const std::vector<const MENU_RESOURCE*> tables = {
+        &kMenuPopups,
+    };
     return tables;
 }
 
@@ -35,7 +40,10 @@ const std::vector<CURSOR_RESOURCE>& CursorTable()
 
 const std::vector<FILE_RESOURCE>& IconTable()
 {
-    static const std::vector<FILE_RESOURCE> table = {};
+    static const std::vector<FILE_RESOURCE> table = {
+        // The program's icon, drawn with the skins.
+        {IDI_APP, L"Theme/logo/app_icon.png"},
+    };
     return table;
 }
 

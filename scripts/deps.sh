@@ -9,7 +9,8 @@ PACKAGES=(
     qt6-base-dev qt6-multimedia-dev
     libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libswresample-dev ffmpeg
     zlib1g-dev libminizip-dev libssl-dev libxlsxwriter-dev
-    tzdata fonts-dejavu-core
+    gpsbabel python3-openpyxl
+    tzdata fonts-dejavu-core fonts-wqy-microhei
 )
 
 missing=()

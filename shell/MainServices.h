@@ -8,6 +8,8 @@
 // UI thread only, except GetMainHwnd and the frame-data callback, which the playback
 // library calls on its own threads.
 
+#include <vector>
+
 #include "platform/win/WinUser.h"
 #include "libs/strova/strova_player.h"
 
@@ -40,6 +42,8 @@ public:
     // user pointer; runs on the library's threads and posts WM_FRAME_* to the main window.
     virtual STROVA_FRAMEDATA_CALLBACK GetFrameDataCallback() = 0;
     virtual void* GetFrameDataUser() = 0;
+    // The format plug-in that recognised the opened folder, for the export libraries.
+    virtual PLUGIN_NAME GetPluginName() const = 0;
 
     // The windows and objects the main window owns; null while they do not exist.
     virtual CGMap* GetMap() = 0;
@@ -57,6 +61,12 @@ public:
     // Esc: leaves full screen, else closes the main window; TRUE when it acted.
     virtual BOOL OnKeyEscape() = 0;
     virtual void RecalcLayout() = 0;
+
+    // The video dialog's pane layout: 1 one pane, 2 four, 3 nine (its SetWnd1, SetWnd4,
+    // SetWnd9, which also store [VIDEO] WNDNUM).
+    virtual void SetVideoWndNum(int nWndNum) = 0;
+    // The recordings of the chosen day the file page lists; null while there are none.
+    virtual const std::vector<SEARCH_FILE_RECORD>* GetFoundRecords() = 0;
 };
 
 // The process's main-window services; null before the main window exists and after it

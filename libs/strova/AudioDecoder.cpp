@@ -12,6 +12,7 @@ extern "C" {
 }
 
 #include "libs/strova/DemuxProtected.h"
+#include "libs/strova/TextUtil.h"
 
 namespace strova
 {
@@ -30,15 +31,6 @@ AVSampleFormat AvFormatOf(AudioSampleKind kind)
         return AV_SAMPLE_FMT_FLT;
     }
     return AV_SAMPLE_FMT_S16;
-}
-
-std::string Extension(const std::string& path)
-{
-    const auto dot = path.find_last_of('.');
-    std::string ext = dot == std::string::npos ? std::string() : path.substr(dot + 1);
-    std::transform(ext.begin(), ext.end(), ext.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return ext;
 }
 
 std::int64_t StreamMicros(const AVStream* st, std::int64_t ts)
@@ -70,7 +62,7 @@ int AudioDecoder::Open(const AudioTrack& track, const AudioFormat& out)
 {
     Close();
     m_out = out;
-    const std::string ext = Extension(track.path);
+    const std::string ext = LowerExtension(track.path);
     if (ext == "264")
         return AVERROR_STREAM_NOT_FOUND; // a bare video stream has no sound
     ProtectedInput input;

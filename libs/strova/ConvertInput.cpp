@@ -184,7 +184,7 @@ std::int64_t CConvertInput::PtsUs(const AVPacket* pkt) const
 {
     const std::int64_t ts = pkt->pts != AV_NOPTS_VALUE ? pkt->pts : pkt->dts;
     if (ts == AV_NOPTS_VALUE)
-        return -1;
+        return kNoTimeUs;
     return av_rescale_q(ts, m_pFormat->streams[pkt->stream_index]->time_base, kMicros);
 }
 
@@ -192,7 +192,7 @@ std::int64_t CConvertInput::DtsUs(const AVPacket* pkt) const
 {
     const std::int64_t ts = pkt->dts != AV_NOPTS_VALUE ? pkt->dts : pkt->pts;
     if (ts == AV_NOPTS_VALUE)
-        return -1;
+        return kNoTimeUs;
     return av_rescale_q(ts, m_pFormat->streams[pkt->stream_index]->time_base, kMicros);
 }
 } // namespace strova

@@ -59,8 +59,11 @@ public:
     // The telemetry stamp of a video packet, or -1 when it carries none.
     std::int64_t StampOf(const AVPacket* pkt) const;
     // Presentation (or, when missing, decoding) time of a packet in microseconds; -1 when none.
+    // Packet times in microseconds of the file's clock (negative before its start with B-frames
+    // or sound priming); kNoTimeUs when the packet carries none.
     std::int64_t PtsUs(const AVPacket* pkt) const;
     std::int64_t DtsUs(const AVPacket* pkt) const;
+    static constexpr std::int64_t kNoTimeUs = INT64_MIN;
     // NAL length size of length-prefixed H.264 (as MP4 keeps it); 0 for Annex-B.
     int NalLengthSize() const { return m_nNalLengthSize; }
 

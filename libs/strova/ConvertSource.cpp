@@ -107,7 +107,7 @@ bool CConvertSource::OpenNextFile()
         m_llFileStartUs = f.llStartUs;
         m_bFileHasKey = false;
         m_bFileTimed = false;
-        m_llLastPtsUs = -1;
+        m_bHaveLastPts = false;
         m_bSeekedFile = false;
         const std::int64_t rel = m_range.llStartUs - f.llStartUs;
         if (!m_bStarted && !m_bNoSeekOnce && rel > 2 * kSeekMarginUs)
@@ -150,15 +150,20 @@ bool CConvertSource::ReadOne()
 
 void CConvertSource::OnVideo(AVPacket* pkt)
 {
+    constexpr std::int64_t none = CConvertInput::kNoTimeUs;
     std::int64_t ptsUs = m_input->PtsUs(pkt);
-    if (ptsUs < 0)
-        ptsUs = m_llLastPtsUs >= 0 ? m_llLastPtsUs + m_llFrameUs : m_input->FirstPtsUs();
+    if (ptsUs == none)
+        ptsUs = m_bHaveLastPts ? m_llLastPtsUs + m_llFrameUs : m_input->FirstPtsUs();
     std::int64_t dtsUs = m_input->DtsUs(pkt);
-    if (dtsUs < 0 || dtsUs > ptsUs)
+    if (dtsUs == none || dtsUs > ptsUs)
         dtsUs = ptsUs;
     m_llLastPtsUs = ptsUs;
+    m_bHaveLastPts = true;
     const std::int64_t stamp = m_input->StampOf(pkt);
     const std::int64_t abs = stamp >= 0 ? stamp : m_llFileStartUs + (ptsUs - m_input->FirstPtsUs());
+    // The range's end is inclusive and judged in decode order, so that the B-frames shown before
+    // a reference past the end still come with it.
+    const bool pastEnd = abs - (ptsUs - dtsUs) > m_range.llEndUs;
     const bool key = (pkt->flags & AV_PKT_FLAG_KEY) != 0;
 
     // Pictures before a file's first key frame cannot be decoded.
@@ -167,7 +172,7 @@ void CConvertSource::OnVideo(AVPacket* pkt)
         return;
     }
     m_bFileHasKey = true;
-    const std::int64_t start = m_range.llStartUs, end = m_range.llEndUs;
+    const std::int64_t start = m_range.llStartUs;
 
     if (m_bVideoDone) {
         if (abs >= m_llTailUs + kSecondUs)
@@ -189,7 +194,7 @@ void CConvertSource::OnVideo(AVPacket* pkt)
             ClearHeld(m_held);
             DropPrerollBefore(ptsUs);
         }
-        if (abs > start && abs >= end) {
+        if (pastEnd) {
             // The range ends before this picture: what is held (if anything) is all of it.
             m_bStarted = true;
             EndVideo();
@@ -203,7 +208,7 @@ void CConvertSource::OnVideo(AVPacket* pkt)
             m_bStarted = true;
         return;
     }
-    if (abs >= end && abs > start) {
+    if (pastEnd) {
         EndVideo();
         av_packet_free(&pkt);
         return;
@@ -228,11 +233,11 @@ void CConvertSource::OnAudio(AVPacket* pkt)
 {
     const std::int64_t ptsUs = m_input->PtsUs(pkt);
     std::int64_t dtsUs = m_input->DtsUs(pkt);
-    if (ptsUs < 0) {
+    if (ptsUs == CConvertInput::kNoTimeUs) {
         av_packet_free(&pkt);
         return;
     }
-    if (dtsUs < 0)
+    if (dtsUs == CConvertInput::kNoTimeUs)
         dtsUs = ptsUs;
     if (!m_bStarted) {
         // Sound counts from the cut's key frame on, and may come before it in the file.
@@ -257,7 +262,7 @@ void CConvertSource::OnAudio(AVPacket* pkt)
 std::int64_t CConvertSource::AudioLimitUs() const
 {
     // Sound ends with the last picture; a file leads its sound, so it may come before that is known.
-    return m_bVideoDone ? m_llTailUs : std::max(m_range.llEndUs, m_llPrevAbsUs + m_llFrameUs);
+    return m_bVideoDone ? m_llTailUs : std::max(m_range.llEndUs, m_llPrevAbsUs) + m_llFrameUs;
 }
 
 void CConvertSource::DropPrerollBefore(std::int64_t ptsUs)
@@ -291,25 +296,31 @@ void CConvertSource::FlushHeld()
 
 void CConvertSource::EmitVideo(const Held& h)
 {
-    std::int64_t out;
+    // Breaks are judged in decode order: with B-frames the presentation times of packets in file
+    // order go back and forth, their decode times only forwards.
+    const std::int64_t reorder = h.ptsUs - h.dtsUs;
+    const std::int64_t absDts = h.absUs - reorder;
+    std::int64_t outDts;
     if (!m_bHaveOut) {
-        out = h.absUs - m_llBaseUs;
+        outDts = absDts - m_llBaseUs;
     } else {
-        std::int64_t d = h.absUs - m_llPrevAbsUs;
+        std::int64_t d = absDts - m_llPrevAbsDtsUs;
         const std::int64_t limit = std::max(m_range.llGapUs, 2 * m_llFrameUs);
         if (d <= 0 || d > limit)
             d = m_llFrameUs;
-        out = m_llPrevOutUs + d;
+        outDts = m_llPrevOutDtsUs + d;
     }
+    const std::int64_t out = outDts + reorder;
+    m_llPrevAbsUs = m_bHaveOut ? std::max(m_llPrevAbsUs, h.absUs) : h.absUs;
     m_bHaveOut = true;
-    m_llPrevAbsUs = h.absUs;
-    m_llPrevOutUs = out;
+    m_llPrevAbsDtsUs = absDts;
+    m_llPrevOutDtsUs = outDts;
     m_llOutOffsetUs = out - h.ptsUs;
     m_llAbsOffsetUs = h.absUs - h.ptsUs;
     const bool firstOfFile = !m_bFileTimed;
     m_bFileTimed = true;
 
-    std::int64_t dts = out - (h.ptsUs - h.dtsUs);
+    std::int64_t dts = outDts;
     if (dts <= m_llLastVideoDtsUs)
         dts = m_llLastVideoDtsUs + 1;
     m_llLastVideoDtsUs = dts;

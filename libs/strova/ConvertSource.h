@@ -110,7 +110,8 @@ private:
     bool m_bFileTimed = false;        // its picture-to-output offset is known
     std::int64_t m_llOutOffsetUs = 0; // output time minus presentation time, this file
     std::int64_t m_llAbsOffsetUs = 0; // recording clock minus presentation time, this file
-    std::int64_t m_llLastPtsUs = -1;
+    std::int64_t m_llLastPtsUs = 0;
+    bool m_bHaveLastPts = false;
     bool m_bSeekedFile = false; // read from a seek, not from its beginning
     bool m_bNoSeekOnce = false;
     std::vector<Held> m_fileAudio; // sound read before the file's first picture
@@ -127,7 +128,8 @@ private:
     std::int64_t m_llBaseUs = 0;
     bool m_bHaveOut = false;
     std::int64_t m_llPrevAbsUs = 0;
-    std::int64_t m_llPrevOutUs = 0;
+    std::int64_t m_llPrevAbsDtsUs = 0; // recording clock of the last picture given, in decode order
+    std::int64_t m_llPrevOutDtsUs = 0;
     std::int64_t m_llLastAudioDtsUs = INT64_MIN;
     std::int64_t m_llLastVideoDtsUs = INT64_MIN;
     std::int64_t m_llFrameUs = 40000;

@@ -1,8 +1,5 @@
 #include "libs/strova/DemuxProtected.h"
 
-#include <algorithm>
-#include <cctype>
-
 #include "libs/strova/CryptoIo.h"
 #include "libs/strova/strova_search.h"
 
@@ -10,23 +7,14 @@ namespace strova
 {
 namespace
 {
-bool IsProtectedName(const std::string& path)
-{
-    const auto dot = path.find_last_of('.');
-    if (dot == std::string::npos)
-        return false;
-    std::string ext = path.substr(dot + 1);
-    std::transform(ext.begin(), ext.end(), ext.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return ext == "mdvx";
-}
 } // namespace
 
 int OpenProtectedInput(const std::string& path, const char* passwords, int passwordCount,
                        ProtectedInput& input)
 {
     input = {};
-    if (!IsProtectedName(path) && !IsProtectedFile(path))
+    // The header decides, as for the conversion: a plain recording named .mdvx is plain.
+    if (!IsProtectedFile(path))
         return 0;
     AVIOContext* io = nullptr;
     switch (CryptoIoOpen(path.c_str(), passwords, passwords ? passwordCount : 0, &io)) {

@@ -1,5 +1,7 @@
 #include "libs/strova/DemuxReader.h"
 
+#include "libs/strova/TextUtil.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -15,12 +17,7 @@ namespace
 // The extension decides the container where probing could guess wrong (bare H.264, TS).
 const AVInputFormat* FormatOfPath(const std::string& path)
 {
-    const auto dot = path.find_last_of('.');
-    if (dot == std::string::npos)
-        return nullptr;
-    std::string ext = path.substr(dot + 1);
-    std::transform(ext.begin(), ext.end(), ext.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    const std::string ext = LowerExtension(path);
     if (ext == "mdv" || ext == "mdvx")
         return av_find_input_format("mpegts");
     if (ext == "264")
@@ -57,6 +54,8 @@ int DemuxReader::Open(const std::string& path, AVIOContext* io, std::shared_ptr<
     int seen = 0;
     for (unsigned i = 0; i < m_fmt->nb_streams; ++i) {
         AVStream* st = m_fmt->streams[i];
+        if (st->codecpar->codec_type == AVMEDIA_TYPE_AUDIO)
+            m_hasAudio = true;
         if (st->codecpar->codec_type != AVMEDIA_TYPE_VIDEO) {
             st->discard = AVDISCARD_ALL;
             continue;
@@ -83,8 +82,12 @@ int DemuxReader::ReadPacket(AVPacket* pkt)
 {
     for (;;) {
         const int err = av_read_frame(m_fmt, pkt);
-        if (err < 0)
+        if (err < 0) {
+            // The I/O layer marks a failed read as the end of the input too; its own error tells.
+            if (m_fmt->pb && m_fmt->pb->error < 0 && m_fmt->pb->error != AVERROR_EOF)
+                return m_fmt->pb->error;
             return err == AVERROR_EOF || avio_feof(m_fmt->pb) ? AVERROR_EOF : err;
+        }
         if (pkt->stream_index == m_stream && pkt->size > 0)
             return 0;
         av_packet_unref(pkt);
@@ -167,6 +170,15 @@ std::int64_t DemuxReader::FrameDurationMicros() const
     if (rate.num <= 0 || rate.den <= 0)
         return 40000;
     return std::max<std::int64_t>(1000, av_rescale(1000000, rate.den, rate.num));
+}
+
+int DemuxReader::FrameRateMilli() const
+{
+    const AVStream* st = m_fmt->streams[m_stream];
+    const AVRational rate = st->avg_frame_rate.num > 0 ? st->avg_frame_rate : st->r_frame_rate;
+    if (rate.num <= 0 || rate.den <= 0)
+        return 0;
+    return static_cast<int>(av_rescale_rnd(rate.num, 1000, rate.den, AV_ROUND_NEAR_INF));
 }
 
 std::int64_t DemuxReader::StartMicros() const

@@ -44,6 +44,10 @@ public:
     bool HasTimes() const { return m_timed; }
     std::int64_t DurationMicros() const;
     std::int64_t FrameDurationMicros() const;
+    // Frames per 1000 seconds, rounded to the nearest; 0 when the container does not say.
+    int FrameRateMilli() const;
+    // The file carries a sound stream.
+    bool HasAudio() const { return m_hasAudio; }
     std::int64_t StartMicros() const;
     std::int64_t CreationTime() const; // seconds since 1970 from the container's tags, 0 unknown
 
@@ -54,5 +58,6 @@ private:
     std::int64_t m_lastMicros = AV_NOPTS_VALUE;
     bool m_timed = true;
     bool m_sawPacket = false;
+    bool m_hasAudio = false;
 };
 } // namespace strova

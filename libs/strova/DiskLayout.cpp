@@ -20,11 +20,6 @@ const char kOlderMarkerName[] = "OLDGEN.TAG";
 
 namespace
 {
-char Lower(char c)
-{
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
 void CopyField(char* dst, std::size_t size, std::string_view value)
 {
     std::memset(dst, 0, size);
@@ -81,18 +76,9 @@ bool ParseEventLine(std::string_view line, int year, int month, int day, EVENT_R
     if (!ParseUInt(fields[0], type, 9) || !ParseUInt(fields[1], channel, 2) || channel > 16 ||
         fields[2].size() != 8)
         return false;
-    DWORD param = 0;
-    for (char c : fields[2]) {
-        const char l = Lower(c);
-        int d;
-        if (l >= '0' && l <= '9')
-            d = l - '0';
-        else if (l >= 'a' && l <= 'f')
-            d = l - 'a' + 10;
-        else
-            return false;
-        param = (param << 4) | static_cast<DWORD>(d);
-    }
+    unsigned param = 0;
+    if (!ParseHex(fields[2], 0, 8, param))
+        return false;
     ev = EVENT_RECORD{};
     ev.stTime.wYear = static_cast<WORD>(year);
     ev.stTime.wMonth = static_cast<WORD>(month);
@@ -123,17 +109,6 @@ template <typename Fn> void ForEachLine(std::string_view text, Fn fn)
     }
 }
 } // namespace
-
-bool EqualsNoCase(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (Lower(a[i]) != Lower(b[i]))
-            return false;
-    }
-    return true;
-}
 
 std::string NormalizePath(std::string_view path)
 {

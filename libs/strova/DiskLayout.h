@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "libs/strova/RecordingName.h"
+#include "libs/strova/TextUtil.h"
 #include "libs/strova/strova_types.h"
 
 namespace strova
@@ -32,7 +33,6 @@ std::string NormalizePath(std::string_view path);
 // The entries of a folder without "." and "..", sorted by name; false when the
 // folder cannot be read.
 bool ListFolder(const std::string& dir, std::vector<DirEntry>& out);
-bool EqualsNoCase(std::string_view a, std::string_view b);
 
 // What a folder holds.
 struct FolderKind

@@ -28,7 +28,9 @@ struct MDVX_HEADER
 static_assert(sizeof(MDVX_HEADER) == 80);
 
 constexpr std::uint32_t kMdvxMinIterations = 1000;
-constexpr std::uint32_t kMdvxMaxIterations = 10000000;
+// A header is outside input: it may not ask for more work than five times what recorders write
+// (one derivation per remembered password on every open).
+constexpr std::uint32_t kMdvxMaxIterations = 1000000;
 constexpr std::uint32_t kMdvxDefaultIterations = 200000;
 // Entries of a password list are this long, NUL-padded.
 constexpr int kPasswordEntrySize = 40;

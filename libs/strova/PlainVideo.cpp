@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 
@@ -43,6 +44,45 @@ SYSTEMTIME LocalFromUtcSeconds(long long utc)
     st.wMinute = static_cast<WORD>(local.tm_min);
     st.wSecond = static_cast<WORD>(local.tm_sec);
     return st;
+}
+
+enum class Sniffed
+{
+    None,      // no video container begins like this
+    Video,     // a container FFmpeg is to open
+    Protected, // a protected recording
+};
+
+// What the first bytes of a file say it is, so that FFmpeg opens only what can be a video.
+Sniffed SniffHeader(const std::string& path)
+{
+    std::uint8_t b[200] = {};
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f)
+        return Sniffed::None;
+    const std::size_t n = std::fread(b, 1, sizeof b, f);
+    std::fclose(f);
+    auto at = [&](std::size_t pos, const char* text) {
+        const std::size_t len = std::strlen(text);
+        return n >= pos + len && std::memcmp(b + pos, text, len) == 0;
+    };
+    if (at(0, "STRVMDVX"))
+        return Sniffed::Protected;
+    // MPEG transport streams (188-byte packets, or 192 with a time code first).
+    if (n > 0 && b[0] == 0x47 && (n <= 188 || b[188] == 0x47))
+        return Sniffed::Video;
+    if (n > 196 && b[4] == 0x47 && b[196] == 0x47)
+        return Sniffed::Video;
+    // ISO media (MP4, MOV): a box type at byte 4.
+    for (const char* box : {"ftyp", "moov", "mdat", "free", "skip", "wide", "pnot"})
+        if (at(4, box))
+            return Sniffed::Video;
+    if (at(0, "RIFF") && at(8, "AVI "))
+        return Sniffed::Video;
+    // Bare H.264: a start code first.
+    if (n >= 4 && b[0] == 0 && b[1] == 0 && (b[2] == 1 || (b[2] == 0 && b[3] == 1)))
+        return Sniffed::Video;
+    return Sniffed::None;
 }
 
 // Start (UTC seconds) and length from the container; false when it does not open.
@@ -99,9 +139,15 @@ std::vector<FILE_GROUP> PlainVideoGroups(const std::string& dir, const std::vect
             continue;
         long long utcStart = -1;
         int durationMs = 0;
-        const bool isProtected = path.size() > 5 && EqualsNoCase(path.substr(path.size() - 5), ".mdvx");
-        if (!isProtected)
-            ProbeContainer(path, utcStart, durationMs);
+        // Names first, then the header; FFmpeg opens only what can be a video. Files of the
+        // camera format without a header of its own are left to FFmpeg's probe.
+        const Sniffed kind = SniffHeader(path);
+        const bool isProtected = kind == Sniffed::Protected;
+        const bool camera = e.name.size() > 5 && EqualsNoCase(e.name.substr(e.name.size() - 5), ".grec");
+        if (kind == Sniffed::None && !camera)
+            continue;
+        if (!isProtected && !ProbeContainer(path, utcStart, durationMs))
+            continue;
         if (utcStart < 0)
             utcStart = static_cast<long long>(st.st_mtime);
         Item item{};

@@ -26,19 +26,22 @@ std::int64_t ThreadCpuMicros()
 }
 } // namespace
 
-PlayerChannel::PlayerChannel(int index, GroupSync& sync) : m_index(index), m_sync(sync)
+PlayerChannel::PlayerChannel(int index, GroupSync& sync)
+    : m_index(index), m_sync(sync), m_stepPacket(av_packet_alloc()), m_stepFrame(av_frame_alloc())
 {
 }
 
 PlayerChannel::~PlayerChannel()
 {
     Join();
+    av_packet_free(&m_stepPacket);
+    av_frame_free(&m_stepFrame);
     for (auto& [pkt, info] : m_pushBack)
         FreePacket(pkt);
 }
 
 int PlayerChannel::Open(const std::string& path, AVIOContext* io, std::shared_ptr<void> keep,
-                        int videoOrdinal, int threads)
+                        int videoOrdinal, int threads, std::int64_t clockStart)
 {
     int err = m_reader.Open(path, io, std::move(keep), videoOrdinal);
     if (err < 0)
@@ -49,6 +52,8 @@ int PlayerChannel::Open(const std::string& path, AVIOContext* io, std::shared_pt
     if (par->extradata_size >= 7 && par->extradata[0] == 1)
         m_lengthSize = (par->extradata[4] & 3) + 1;
     m_frameDuration = m_reader.FrameDurationMicros();
+    m_frameRateMilli = m_reader.FrameRateMilli();
+    m_hasAudio = m_reader.HasAudio();
     m_creationTime = m_reader.CreationTime();
     m_threads = threads;
     err = m_decoder.Open(par, threads);
@@ -63,7 +68,10 @@ int PlayerChannel::Open(const std::string& path, AVIOContext* io, std::shared_pt
         FreePacket(pkt);
         return err == AVERROR_EOF ? AVERROR_INVALIDDATA : err;
     }
-    // A file without our stamps runs on the clock of its own packet times.
+    // A file without our stamps runs on the clock of its own packet times, moved to where the
+    // search placed it, so that its pictures and its group share one clock.
+    if (!m_sawStamp && clockStart > 0)
+        m_firstTelemetry.ullStamp = static_cast<std::uint64_t>(clockStart);
     m_offset = static_cast<std::int64_t>(m_firstTelemetry.ullStamp) - m_reader.ToMicros(pkt->pts);
     m_firstStamp = static_cast<std::int64_t>(m_firstTelemetry.ullStamp);
     m_pushBack.emplace_back(pkt, m_firstTelemetry);
@@ -113,6 +121,7 @@ void PlayerChannel::PostSeek(const SeekCommand& cmd)
     m_queue.clear();
     m_pictures = 0;
     m_eof = false;
+    m_failed = false;
     m_wake.notify_all();
 }
 
@@ -130,11 +139,14 @@ void PlayerChannel::RequestStop()
 
 PlayerEntry PlayerChannel::PopFront()
 {
+    // Only a full queue holds the worker up; waking it for every picture costs a switch each.
+    const bool wasFull = Full();
     PlayerEntry e = std::move(m_queue.front());
     m_queue.pop_front();
     if (e.frame)
         --m_pictures;
-    m_wake.notify_all();
+    if (wasFull)
+        m_wake.notify_all();
     return e;
 }
 
@@ -189,8 +201,12 @@ bool PlayerChannel::Push(PlayerEntry entry)
     while (at != m_queue.begin() && !std::prev(at)->bSeekResult &&
            (backwards ? std::prev(at)->stamp < entry.stamp : std::prev(at)->stamp > entry.stamp))
         --at;
+    // The presenter waits for the entry at the front (or for a seek's answer): only a new front
+    // changes what it waits for.
+    const bool newFront = at == m_queue.begin() || entry.bSeekResult;
     m_queue.insert(at, std::move(entry));
-    m_sync.presenter.notify_all();
+    if (newFront)
+        m_sync.presenter.notify_all();
     return true;
 }
 
@@ -205,11 +221,13 @@ bool PlayerChannel::PushData(const PacketTelemetry& info)
     return Push(std::move(e));
 }
 
-void PlayerChannel::MarkEnd()
+void PlayerChannel::MarkEnd(int failure)
 {
     std::lock_guard lk(m_sync.mutex);
-    if (m_workGen == m_gen)
+    if (m_workGen == m_gen) {
         m_eof = true;
+        m_failed = failure < 0;
+    }
     m_sync.presenter.notify_all();
 }
 
@@ -228,11 +246,16 @@ int PlayerChannel::NextPacket(AVPacket* pkt, PacketTelemetry& info)
         return err;
     info = ReadPacketTelemetry(pkt, m_lengthSize);
     const std::int64_t us = m_reader.PacketMicros(pkt);
-    if (pkt->pts == AV_NOPTS_VALUE)
-        pkt->pts = m_reader.FromMicros(us); // bare streams: the decoder carries our count through
-    if (info.bHasStamp)
+    if (pkt->pts == AV_NOPTS_VALUE) {
+        // Bare streams and AVI carry no presentation times: the decoder carries our count (or the
+        // decode time) through, and pictures take their times in the order they come out.
+        pkt->pts = m_reader.FromMicros(us);
+        m_timesInOrder = true;
+    }
+    if (info.bHasStamp) {
         m_offset = static_cast<std::int64_t>(info.ullStamp) - us;
-    else
+        m_sawStamp = true;
+    } else
         info.ullStamp = static_cast<std::uint64_t>(us + m_offset);
     info.bHasStamp = true;
     return 0;
@@ -260,8 +283,13 @@ FramePtr PlayerChannel::DecodeAlone(AVPacket* pkt)
 
 void PlayerChannel::DeliverFrame(AVFrame* frame, PlayerEntry& entry)
 {
-    const std::int64_t ts =
+    std::int64_t ts =
         frame->best_effort_timestamp != AV_NOPTS_VALUE ? frame->best_effort_timestamp : frame->pts;
+    // Decode times given as presentation times: with B-frames the pictures come out in another
+    // order than their packets went in, and the earliest time still inside the decoder is this
+    // picture's.
+    if (m_timesInOrder && !m_inFlight.empty())
+        ts = m_inFlight.begin()->first;
     auto it = m_inFlight.find(ts);
     if (it != m_inFlight.end()) {
         entry.stamp = static_cast<std::int64_t>(it->second.ullStamp);
@@ -404,6 +432,7 @@ void PlayerChannel::Execute(const SeekCommand& cmd)
     AVFrame* frame = av_frame_alloc();
     bool answered = false;
     bool end = false;
+    int failure = 0;
     auto answer = [&](PlayerEntry e) {
         e.bSeekResult = true;
         answered = true;
@@ -419,6 +448,7 @@ void PlayerChannel::Execute(const SeekCommand& cmd)
         if (err < 0) {
             m_decoder.Drain();
             end = true;
+            failure = err == AVERROR_EOF ? 0 : err;
         } else {
             if (m_needKey && !(pkt->flags & AV_PKT_FLAG_KEY)) {
                 av_packet_unref(pkt);
@@ -472,8 +502,10 @@ void PlayerChannel::Execute(const SeekCommand& cmd)
     }
     av_frame_free(&frame);
     FreePacket(pkt);
-    if (end)
-        MarkEnd();
+    // Backwards, the end of the file only means the answer was its last picture: the walk to the
+    // start begins there.
+    if (end && (cmd.mode != RunMode::BackwardKeys || failure < 0))
+        MarkEnd(failure);
 }
 
 void PlayerChannel::StepForward(bool keysOnly)
@@ -484,8 +516,9 @@ void PlayerChannel::StepForward(bool keysOnly)
             m_needKey = true;
         m_lastKeysOnly = keysOnly;
     }
-    AVPacket* pkt = av_packet_alloc();
-    AVFrame* frame = av_frame_alloc();
+    // Kept from step to step: a step is one packet, and most of a channel's life is steps.
+    AVPacket* pkt = m_stepPacket;
+    AVFrame* frame = m_stepFrame;
     PacketTelemetry info;
     const int err = NextPacket(pkt, info);
     bool end = false;
@@ -532,10 +565,9 @@ void PlayerChannel::StepForward(bool keysOnly)
         if ((e.frame || !e.data.empty()) && !Push(std::move(e)))
             break;
     }
-    av_frame_free(&frame);
-    FreePacket(pkt);
+    av_frame_unref(frame);
     if (end)
-        MarkEnd();
+        MarkEnd(err == AVERROR_EOF ? 0 : err);
 }
 
 void PlayerChannel::StepBackward()

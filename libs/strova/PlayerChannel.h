@@ -25,9 +25,10 @@ public:
     PlayerChannel(const PlayerChannel&) = delete;
     PlayerChannel& operator=(const PlayerChannel&) = delete;
 
-    // Opens the file and reads its first frame's telemetry; 0 or an AVERROR.
+    // Opens the file and reads its first frame's telemetry; 0 or an AVERROR. A file without our
+    // stamps has its first picture at `clockStart` (microseconds; 0: at its own media time).
     int Open(const std::string& path, AVIOContext* io, std::shared_ptr<void> keep, int videoOrdinal,
-             int threads);
+             int threads, std::int64_t clockStart = 0);
     void Join();
 
     // Group lock held by the caller for the following.
@@ -39,6 +40,8 @@ public:
     const std::deque<PlayerEntry>& Queue() const { return m_queue; }
     PlayerEntry PopFront();
     bool AtEnd() const { return m_eof && !m_cmd; } // nothing more for the current seek
+    // The current seek ended on a read or decode failure, not at the end of the file.
+    bool Failed() const { return m_failed && !m_cmd; }
     bool Busy() const { return m_cmd.has_value(); }
     void Wake() { m_wake.notify_all(); }
     RunMode Mode() const { return m_mode; }
@@ -50,6 +53,8 @@ public:
     std::int64_t FirstStamp() const { return m_firstStamp; }
     std::int64_t LastStamp() const { return m_lastStamp; }
     std::int64_t FrameDuration() const { return m_frameDuration; }
+    int FrameRateMilli() const { return m_frameRateMilli; }
+    bool HasAudio() const { return m_hasAudio; }
     const PacketTelemetry& FirstTelemetry() const { return m_firstTelemetry; }
     std::int64_t CreationTime() const { return m_creationTime; }
     // Wall microseconds one frame takes to decode, as measured lately; 0 before the first.
@@ -72,7 +77,8 @@ private:
     bool PushData(const PacketTelemetry& info);
     bool Interrupted();
     void DeliverFrame(AVFrame* frame, PlayerEntry& entry);
-    void MarkEnd();
+    // No more pictures for the current seek; `failure` is the error that stopped them, 0 at the end.
+    void MarkEnd(int failure = 0);
     bool Full() const;
 
     const int m_index;
@@ -87,6 +93,8 @@ private:
     int m_threads = 1;
     int m_lengthSize = 0; // NAL length field size of MP4/Matroska streams; 0 for Annex B
     std::int64_t m_frameDuration = 40000;
+    int m_frameRateMilli = 0;
+    bool m_hasAudio = false;
     std::int64_t m_firstStamp = 0;
     std::int64_t m_lastStamp = 0;
     std::int64_t m_creationTime = 0;
@@ -95,10 +103,14 @@ private:
     std::atomic<std::int64_t> m_decodeMicros{0};
 
     // Worker thread only.
+    AVPacket* m_stepPacket;
+    AVFrame* m_stepFrame;
     std::int64_t m_offset = 0; // stamp minus stream time, refreshed by every stamped packet
+    bool m_sawStamp = false;   // a packet carried a stamp of its own
     std::deque<std::pair<AVPacket*, PacketTelemetry>> m_pushBack;
     std::map<std::int64_t, PacketTelemetry> m_inFlight; // by stream time, frames inside the decoder
     bool m_needKey = true;
+    bool m_timesInOrder = false; // packets without presentation times: see DeliverFrame
     bool m_lastKeysOnly = false;
     std::int64_t m_cursor = 0; // backwards play: stamp of the last key frame shown
     std::uint64_t m_workGen = 0;
@@ -113,6 +125,7 @@ private:
     RunMode m_mode = RunMode::Forward;
     bool m_autoKeys = false;
     bool m_eof = false;
+    bool m_failed = false;
     bool m_stop = false;
 };
 } // namespace strova

@@ -8,6 +8,7 @@
 #include "libs/strova/CaptureImage.h"
 #include "libs/strova/DemuxProtected.h"
 #include "libs/strova/PlayerSinkRegistry.h"
+#include "libs/strova/RecordingName.h"
 
 namespace strova
 {
@@ -88,6 +89,14 @@ int PlayerSession::Open(const OpenRequest& req, STROVA_HPLAYER handle)
         return STROVA_ERR_ARGUMENT;
     const FILE_GROUP& group = *req.group;
     const int threads = DecoderThreadsFor(req.count);
+    // Where the search placed the group: files without stamps of their own start there.
+    std::int64_t clockStart = static_cast<std::int64_t>(group.ullStartStamp);
+    if (clockStart == 0) {
+        SYSTEMTIME start;
+        std::memcpy(&start, &group.stStart, sizeof start);
+        if (start.wYear >= 1970)
+            clockStart = static_cast<std::int64_t>(StampFromLocalTime(start));
+    }
     std::vector<bool> used(16, false);
     for (int i = 0; i < req.count; ++i) {
         int entry = 0;
@@ -100,11 +109,11 @@ int PlayerSession::Open(const OpenRequest& req, STROVA_HPLAYER handle)
         if (prot != 0)
             return prot;
         auto channel = std::make_unique<PlayerChannel>(i, m_sync);
-        int err = channel->Open(path, input.io, input.keep, ordinal, threads);
+        int err = channel->Open(path, input.io, input.keep, ordinal, threads, clockStart);
         if (err == AVERROR_STREAM_NOT_FOUND && ordinal > 0 && !input.io) {
             ordinal = 0;
             channel = std::make_unique<PlayerChannel>(i, m_sync);
-            err = channel->Open(path, nullptr, nullptr, 0, threads);
+            err = channel->Open(path, nullptr, nullptr, 0, threads, clockStart);
         }
         if (err < 0)
             return STROVA_ERR_FAILED;
@@ -142,12 +151,15 @@ int PlayerSession::Open(const OpenRequest& req, STROVA_HPLAYER handle)
         if (!header && ch->FirstTelemetry().bHasHeader)
             header = &ch->FirstTelemetry();
     }
+    // The records are packed: their SYSTEMTIME may sit at any address, so it is copied as bytes.
+    SYSTEMTIME groupStart;
+    std::memcpy(&groupStart, &group.stStart, sizeof groupStart);
     if (header) {
-        m_info.stStart = header->header.stStart;
+        std::memcpy(&m_info.stStart, &header->header.stStart, sizeof m_info.stStart);
         m_terminal = header->header.terminal;
         m_io = header->header.io;
-    } else if (group.stStart.wYear != 0) {
-        m_info.stStart = group.stStart;
+    } else if (groupStart.wYear != 0) {
+        m_info.stStart = groupStart;
     } else {
         LocalTimeOf(m_channels[0]->CreationTime(), m_info.stStart);
     }
@@ -156,11 +168,16 @@ int PlayerSession::Open(const OpenRequest& req, STROVA_HPLAYER handle)
         length = static_cast<std::int64_t>(header->header.nDurationMs) * 1000;
     m_info.nDurationMs = static_cast<int>(std::clamp<std::int64_t>(length / 1000, 0, INT32_MAX));
     m_info.nChannelCount = Count();
-    m_info.nFrameRateMilli =
-        static_cast<int>(1000000000LL / std::max<std::int64_t>(1, m_channels[0]->FrameDuration()));
+    m_info.nFrameRateMilli = m_channels[0]->FrameRateMilli();
+    if (m_info.nFrameRateMilli <= 0)
+        m_info.nFrameRateMilli = static_cast<int>(
+            (2000000000LL / std::max<std::int64_t>(1, m_channels[0]->FrameDuration()) + 1) / 2);
     m_info.ullStartStamp = static_cast<ULONGLONG>(first);
     m_info.ullEndStamp = static_cast<ULONGLONG>(first + length);
     m_info.nFlags = group.nProtectedMask ? 1 : 0;
+    for (const auto& ch : m_channels)
+        if (ch->HasAudio())
+            m_info.nFlags |= 2;
     m_position = first;
     m_clock.SetPosition(first);
 
@@ -360,8 +377,10 @@ int PlayerSession::SetFrameMode(int mode)
         return 0;
     m_frameMode = mode;
     m_clock.SetSpeed(SpeedLocked());
-    // Every channel takes up the new way of moving from the picture shown now.
-    SeekAllLocked(SeekKind::Exact, m_position);
+    // Every channel takes up the new way of moving from the picture shown now, or from the one a
+    // seek not shown yet asked for (before the first play nothing is shown).
+    const std::int64_t from = m_await && !m_await->stepFirst ? m_await->target : m_position;
+    SeekAllLocked(SeekKind::Exact, from);
     return 0;
 }
 
@@ -458,7 +477,7 @@ void PlayerSession::StepFromQueuesLocked(std::unique_lock<std::mutex>& lk)
     RememberShownLocked(shown);
     m_clock.SetPosition(landed);
     lk.unlock();
-    Present(shown, data, false);
+    Present(shown, data, -1);
     lk.lock();
     m_shownGen = std::max(m_shownGen, gen);
     m_done.notify_all();
@@ -566,7 +585,7 @@ void PlayerSession::RepresentLocked(std::unique_lock<std::mutex>& lk)
     if (shown.empty())
         return;
     lk.unlock();
-    Present(shown, {}, false);
+    Present(shown, {}, -1);
     lk.lock();
 }
 
@@ -745,7 +764,7 @@ bool PlayerSession::FinishAwaitLocked(std::unique_lock<std::mutex>& lk)
         m_clock.SetPosition(landed);
         const bool alone = !m_await;
         lk.unlock();
-        Present(shown, data, false);
+        Present(shown, data, -1);
         lk.lock();
         if (alone) {
             m_shownGen = std::max(m_shownGen, stepGen);
@@ -761,7 +780,7 @@ bool PlayerSession::FinishAwaitLocked(std::unique_lock<std::mutex>& lk)
     const std::int64_t position = refMoved ? landed : a.target;
     m_clock.SetPosition(position);
     lk.unlock();
-    Present(shown, data, false);
+    Present(shown, data, -1);
     lk.lock();
     // The clock starts once the pictures are out, so the time that took makes no picture late.
     if (m_state == State::Playing && !m_await && m_gen == gen) {
@@ -813,6 +832,7 @@ std::int64_t PlayerSession::PlayTickLocked(std::unique_lock<std::mutex>& lk)
     std::vector<Data> data;
     std::int64_t wait = kIdleWaitMicros;
     bool allEnd = true;
+    bool failed = false;
     bool late = false;
     for (auto& chp : m_channels) {
         PlayerChannel& ch = *chp;
@@ -838,6 +858,8 @@ std::int64_t PlayerSession::PlayTickLocked(std::unique_lock<std::mutex>& lk)
         }
         if (!(ch.AtEnd() && ch.Queue().empty()))
             allEnd = false;
+        else if (ch.Failed())
+            failed = true;
     }
     // At normal speed and slower a passing load only costs a few pictures; key frames only
     // would last the whole group.
@@ -849,20 +871,29 @@ std::int64_t PlayerSession::PlayTickLocked(std::unique_lock<std::mutex>& lk)
     const std::int64_t beyond = forward ? now - EndStamp() : start - now;
     if (static_cast<double>(beyond) / speed > kEndGraceWallMicros)
         allEnd = true;
+    // A channel that cannot read on stops the whole group where it stands.
+    if (failed)
+        allEnd = true;
     RememberShownLocked(shown);
-    const bool ended = allEnd && !m_ended;
-    if (ended) {
+    int endCode = -1;
+    if (allEnd && !m_ended) {
         m_ended = true;
         m_clock.SetRunning(false);
-        m_clock.SetPosition(forward ? std::max(m_position, EndStamp()) : std::min(m_position, start));
+        if (failed) {
+            endCode = STROVA_END_ERROR;
+            m_clock.SetPosition(m_position);
+        } else {
+            endCode = forward ? STROVA_END_FORWARD : STROVA_END_REVERSE;
+            m_clock.SetPosition(forward ? std::max(m_position, EndStamp()) : std::min(m_position, start));
+        }
     }
     lk.unlock();
-    Present(shown, data, ended);
+    Present(shown, data, endCode);
     lk.lock();
     return wait;
 }
 
-void PlayerSession::Present(std::vector<Shown>& shown, const std::vector<Data>& data, bool ended)
+void PlayerSession::Present(std::vector<Shown>& shown, const std::vector<Data>& data, int endCode)
 {
     STROVA_DISPLAY_CALLBACK display;
     void* displayUser;
@@ -908,6 +939,27 @@ void PlayerSession::Present(std::vector<Shown>& shown, const std::vector<Data>& 
             dec(s.channel, f->data[0], f->data[1], f->data[2], f->width, f->height, f->linesize[0],
                 f->linesize[1], 0, static_cast<DWORD>(s.stamp),
                 static_cast<DWORD>(static_cast<std::uint64_t>(s.stamp) >> 32), decUser);
+        const auto& sink = m_sinks[s.channel];
+        // Without a display callback to draw into them, pictures go out in their planes: the
+        // window turns them into pixels when it paints, at the size it paints them.
+        if (sink && !display && (f->format == AV_PIX_FMT_YUV420P || f->format == AV_PIX_FMT_YUVJ420P)) {
+            const std::shared_ptr<const AVFrame> hold(RefFrame(f).release(), FrameDeleter());
+            const STROVA_PLANES planes{s.channel,
+                                       f->width,
+                                       f->height,
+                                       f->format,
+                                       {f->data[0], f->data[1], f->data[2]},
+                                       {f->linesize[0], f->linesize[1], f->linesize[2]},
+                                       static_cast<std::uint64_t>(s.stamp),
+                                       s.key ? 1 : 0,
+                                       &views[s.channel],
+                                       hold};
+            if (hold && !m_fenced && sink->OnPlanes(planes)) {
+                if (firstPicture[s.channel] && initMsg != 0 && !m_fenced)
+                    PostToWindow(initHwnd, initMsg, static_cast<WPARAM>(s.channel), 0);
+                continue;
+            }
+        }
         if (!pic.Convert(f))
             continue;
         STROVA_PICTURE p{s.channel,     pic.Width(),      pic.Height(),
@@ -920,8 +972,8 @@ void PlayerSession::Present(std::vector<Shown>& shown, const std::vector<Data>& 
                     views[s.channel].bMirror, displayUser);
             ReturnPictureDC(dc);
         }
-        if (m_sinks[s.channel] && !m_fenced)
-            m_sinks[s.channel]->OnPicture(p);
+        if (sink && !m_fenced)
+            sink->OnPicture(p);
         if (firstPicture[s.channel] && initMsg != 0 && !m_fenced)
             PostToWindow(initHwnd, initMsg, static_cast<WPARAM>(s.channel), 0);
     }
@@ -937,7 +989,7 @@ void PlayerSession::Present(std::vector<Shown>& shown, const std::vector<Data>& 
                       static_cast<DWORD>(stamp >> 32), dataUser);
         }
     }
-    if (ended && end && !m_fenced)
-        end(0, endUser);
+    if (endCode >= 0 && end && !m_fenced)
+        end(endCode, endUser);
 }
 } // namespace strova

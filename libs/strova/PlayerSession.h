@@ -118,8 +118,8 @@ private:
     void RepresentLocked(std::unique_lock<std::mutex>& lk);
 
     void PresenterLoop();
-    // Presenter thread, no lock held.
-    void Present(std::vector<Shown>& shown, const std::vector<Data>& data, bool ended);
+    // Presenter thread, no lock held. `endCode` is a STROVA_END_* code when the group just ended, else -1.
+    void Present(std::vector<Shown>& shown, const std::vector<Data>& data, int endCode);
     // Audio thread: where the clock stands and whether the sound may be heard.
     AudioClockState AudioClock();
 

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "libs/strova/TextUtil.h"
+
 namespace strova
 {
 namespace
@@ -15,43 +17,6 @@ bool ParseDigits(std::string_view s, std::size_t pos, std::size_t count, long lo
         if (s[i] < '0' || s[i] > '9')
             return false;
         value = value * 10 + (s[i] - '0');
-    }
-    return true;
-}
-
-bool ParseHex(std::string_view s, std::size_t pos, std::size_t count, unsigned& value)
-{
-    if (pos + count > s.size())
-        return false;
-    value = 0;
-    for (std::size_t i = pos; i < pos + count; ++i) {
-        const char c = s[i];
-        int d;
-        if (c >= '0' && c <= '9')
-            d = c - '0';
-        else if (c >= 'A' && c <= 'F')
-            d = c - 'A' + 10;
-        else if (c >= 'a' && c <= 'f')
-            d = c - 'a' + 10;
-        else
-            return false;
-        value = (value << 4) | static_cast<unsigned>(d);
-    }
-    return true;
-}
-
-char Lower(char c)
-{
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool EqualsNoCase(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (Lower(a[i]) != Lower(b[i]))
-            return false;
     }
     return true;
 }

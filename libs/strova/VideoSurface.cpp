@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <cstring>
 #include <map>
 #include <mutex>
@@ -18,6 +19,10 @@
 #include "platform/win/GdiBridge.h"
 #include "platform/win/WinUser.h"
 #include "platform/win/WinHost.h"
+
+extern "C" {
+#include <libswscale/swscale.h>
+}
 
 namespace strova
 {
@@ -86,8 +91,90 @@ namespace
 {
 class VideoOverlay;
 
+// A picture as it came: BGRA pixels, or the decoder's planes still to be turned into pixels.
+struct VideoFrame
+{
+    QImage image;
+    STROVA_PLANES planes{};
+    int Width() const { return image.isNull() ? planes.nWidth : image.width(); }
+    int Height() const { return image.isNull() ? planes.nHeight : image.height(); }
+    bool IsNull() const { return image.isNull() && !planes.hold; }
+};
+
+// Turns planes into BGRA for one paint: only the part of the picture shown, at the size shown.
+class PaintScaler
+{
+public:
+    ~PaintScaler() { sws_freeContext(m_sws); }
+
+    // Draws `src` (video pixels) of the planes into `target` (window pixels).
+    void Draw(QPainter& painter, const STROVA_PLANES& p, const VideoSourceRect& src, const QRectF& target)
+    {
+        if (src.width <= 0 || src.height <= 0 || target.width() <= 0 || target.height() <= 0)
+            return;
+        // Whole chroma samples: the cut starts on even coordinates.
+        const int x0 = std::clamp(static_cast<int>(src.x) & ~1, 0, p.nWidth);
+        const int y0 = std::clamp(static_cast<int>(src.y) & ~1, 0, p.nHeight);
+        const int x1 = std::clamp(static_cast<int>(std::ceil(src.x + src.width)), x0, p.nWidth);
+        const int y1 = std::clamp(static_cast<int>(std::ceil(src.y + src.height)), y0, p.nHeight);
+        const int cw = x1 - x0;
+        const int ch = y1 - y0;
+        if (cw <= 0 || ch <= 0)
+            return;
+        const double sx = target.width() / src.width;
+        const double sy = target.height() / src.height;
+        const int ow = std::clamp(static_cast<int>(std::lround(cw * sx)), 1, 16384);
+        const int oh = std::clamp(static_cast<int>(std::lround(ch * sy)), 1, 16384);
+        const Key key{p.hold.get(), x0, y0, cw, ch, ow, oh};
+        if (!(key == m_key) || m_image.isNull()) {
+            m_sws = sws_getCachedContext(m_sws, cw, ch, static_cast<AVPixelFormat>(p.nFormat), ow, oh,
+                                         AV_PIX_FMT_BGRA, SWS_BILINEAR, nullptr, nullptr, nullptr);
+            if (!m_sws)
+                return;
+            if (m_image.width() != ow || m_image.height() != oh)
+                m_image = QImage(ow, oh, QImage::Format_RGB32);
+            if (m_image.isNull())
+                return;
+            const std::uint8_t* planes[4] = {
+                p.pPlane[0] + static_cast<std::ptrdiff_t>(y0) * p.nStride[0] + x0,
+                p.pPlane[1] + static_cast<std::ptrdiff_t>(y0 / 2) * p.nStride[1] + x0 / 2,
+                p.pPlane[2] + static_cast<std::ptrdiff_t>(y0 / 2) * p.nStride[2] + x0 / 2, nullptr};
+            const int strides[4] = {p.nStride[0], p.nStride[1], p.nStride[2], 0};
+            std::uint8_t* dst[4] = {m_image.bits(), nullptr, nullptr, nullptr};
+            const int dstStride[4] = {static_cast<int>(m_image.bytesPerLine()), 0, 0, 0};
+            sws_scale(m_sws, planes, strides, 0, ch, dst, dstStride);
+            m_key = key;
+        }
+        // The cut reaches a little beyond the part shown; it is placed so that the part fills the target.
+        const QRectF placed(target.x() + (x0 - src.x) * sx, target.y() + (y0 - src.y) * sy, cw * sx, ch * sy);
+        painter.drawImage(placed, m_image);
+    }
+
+    void Forget()
+    {
+        m_key = {};
+        m_image = QImage();
+    }
+
+private:
+    struct Key
+    {
+        const void* frame = nullptr;
+        int x = 0, y = 0, w = 0, h = 0, ow = 0, oh = 0;
+        bool operator==(const Key& o) const
+        {
+            return frame == o.frame && x == o.x && y == o.y && w == o.w && h == o.h && ow == o.ow &&
+                   oh == o.oh;
+        }
+    };
+    SwsContext* m_sws = nullptr;
+    QImage m_image;
+    Key m_key;
+};
+
 // One window's pictures. The library's threads write `pending`; the UI thread takes it over
-// into `shown`. Three images rotate, so neither side copies under the lock.
+// into `shown`. Three images rotate, so neither side copies under the lock; planes are only
+// referenced.
 struct VideoState
 {
     HWND hwnd = nullptr;
@@ -96,14 +183,15 @@ struct VideoState
     QImage spare;
 
     std::mutex lock;
-    QImage pending;
+    VideoFrame pending;
     STROVA_VIEW pendingView{};
     bool fresh = false;
     bool cleared = false;
     std::atomic<bool> wakeQueued{false};
 
     // UI thread only.
-    QImage shown;
+    VideoFrame shown;
+    PaintScaler scaler;
     STROVA_VIEW view{};
     VideoPan pan;     // kept from finished drags
     VideoPan livePan; // the drag under way
@@ -139,17 +227,24 @@ protected:
     void paintEvent(QPaintEvent*) override
     {
         VideoState& s = *m_state;
-        if (s.shown.isNull())
+        if (s.shown.IsNull())
             return;
         QPainter painter(this);
         const VideoPan pan{s.pan.x + s.livePan.x, s.pan.y + s.livePan.y};
-        const VideoSourceRect src = VideoSourceOf(s.view, s.shown.width(), s.shown.height(), pan);
+        const VideoSourceRect src = VideoSourceOf(s.view, s.shown.Width(), s.shown.Height(), pan);
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
         if (s.view.bMirror) {
             painter.translate(width(), 0);
             painter.scale(-1, 1);
         }
-        painter.drawImage(QRectF(rect()), s.shown, QRectF(src.x, src.y, src.width, src.height));
+        if (s.shown.image.isNull()) {
+            // Planes become pixels here, once per picture and size, and only the part shown.
+            painter.setClipRect(rect());
+            s.scaler.Draw(painter, s.shown.planes, src, QRectF(rect()));
+            painter.setClipping(false);
+        } else {
+            painter.drawImage(QRectF(rect()), s.shown.image, QRectF(src.x, src.y, src.width, src.height));
+        }
         painter.resetTransform();
         DrawTexts(painter, s.view);
     }
@@ -200,8 +295,9 @@ void TakeOver(const std::shared_ptr<VideoState>& s)
     {
         std::lock_guard lk(s->lock);
         if (s->cleared) {
-            s->shown = QImage();
-            s->pending = QImage();
+            s->shown = VideoFrame();
+            s->pending = VideoFrame();
+            s->scaler.Forget();
             s->cleared = false;
             s->pan = {};
             s->livePan = {};
@@ -234,7 +330,7 @@ void TakeOver(const std::shared_ptr<VideoState>& s)
         s->pan = s->livePan = {};
     if (s->overlay) {
         // A picture covers the whole window, so the window need not paint beneath it.
-        s->overlay->setAttribute(Qt::WA_OpaquePaintEvent, !s->shown.isNull());
+        s->overlay->setAttribute(Qt::WA_OpaquePaintEvent, !s->shown.IsNull());
         s->overlay->update();
     }
 }
@@ -285,12 +381,31 @@ public:
             for (int y = 0; y < p.nHeight; ++y)
                 std::memcpy(s.spare.scanLine(y), p.pBgra + static_cast<std::ptrdiff_t>(y) * p.nStride, row);
             std::lock_guard lk(s.lock);
-            std::swap(s.spare, s.pending);
+            std::swap(s.spare, s.pending.image);
+            s.pending.planes = {};
             s.pendingView = p.pView ? *p.pView : STROVA_VIEW{};
             s.fresh = true;
             s.cleared = false;
         }
         Wake(m_state);
+    }
+
+    bool OnPlanes(const STROVA_PLANES& p) override
+    {
+        if (!p.hold || p.nWidth <= 0 || p.nHeight <= 0 || !p.pPlane[0] || !p.pPlane[1] || !p.pPlane[2])
+            return false;
+        VideoState& s = *m_state;
+        {
+            std::lock_guard lk(s.lock);
+            s.pending.image = QImage();
+            s.pending.planes = p;
+            s.pending.planes.pView = nullptr;
+            s.pendingView = p.pView ? *p.pView : STROVA_VIEW{};
+            s.fresh = true;
+            s.cleared = false;
+        }
+        Wake(m_state);
+        return true;
     }
 
     void OnClosed(int) override

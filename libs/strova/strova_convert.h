@@ -54,9 +54,9 @@ int STROVA_OpenConvertMerge(const PLUGIN_NAME* plugin, const char* paths, int ch
 
 int STROVA_SetConvertCallBack(STROVA_HCONVERT handle, void* user, STROVA_CONVERT_CALLBACK callback);
 
-// Converts the range [startMs, endMs] into `path`. The offsets count from the group's start;
-// for a merge, the start from the first file's start and the end from the last file's start.
-// The file begins at the key frame at or before the start, so that nothing of the range is
+// Converts the range [startMs, endMs] into `path`, both ends included (a picture at endMs is in). The offsets
+// count from the group's start; for a merge, the start from the first file's start and the end from the last
+// file's start. The file begins at the key frame at or before the start, so that nothing of the range is
 // lost. A jump of the frame stamps larger than `gapMs` (at least two frames' time; 0 or less:
 // any hole) and any jump backwards counts as a break: the output goes on one frame later
 // instead of standing still; smaller holes stay as they were recorded. The file is written

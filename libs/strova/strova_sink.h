@@ -50,12 +50,32 @@ struct STROVA_PICTURE
     const STROVA_VIEW* pView; // the channel's view settings at this picture
 };
 
+// One decoded picture in its own planes (8-bit YUV 4:2:0), for a sink that turns it into pixels
+// only when and at the size it paints it. `hold` keeps the planes valid for as long as the sink
+// keeps a copy of it.
+struct STROVA_PLANES
+{
+    int nChannel; // position in the open call's channel list
+    int nWidth;   // the picture's own resolution
+    int nHeight;
+    int nFormat; // the FFmpeg pixel format of the planes (YUV 4:2:0, limited or full range)
+    const std::uint8_t* pPlane[3];
+    int nStride[3];
+    std::uint64_t ullStamp; // microseconds, the clock of FILE_INFO's start stamp
+    int bKeyFrame;
+    const STROVA_VIEW* pView; // the channel's view settings at this picture
+    std::shared_ptr<const void> hold;
+};
+
 class IStrovaFrameSink
 {
 public:
     virtual ~IStrovaFrameSink() = default;
     // Called on the library's presenting thread of the group; must not wait on the UI thread.
     virtual void OnPicture(const STROVA_PICTURE& picture) = 0;
+    // The same picture in its planes, offered first; false: the sink wants it in BGRA through
+    // OnPicture. Not offered while a display callback draws into the pictures.
+    virtual bool OnPlanes(const STROVA_PLANES& planes) { return false; }
     // The group closed: nothing more comes for this channel.
     virtual void OnClosed(int channel) {}
 };

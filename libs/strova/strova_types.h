@@ -10,6 +10,12 @@
 
 #include "platform/win/WinTypes.h"
 
+// Sizes of the records' fixed fields.
+constexpr int STROVA_MAX_CHANNELS = 16;  // channel files of one recording group
+constexpr int STROVA_MAX_IO_INPUTS = 16; // named I/O inputs of a recorder
+constexpr int STROVA_PATH_SIZE = 260;    // path fields, with their NUL
+constexpr int STROVA_PASSWORD_SIZE = 40; // one entry of a password list, NUL-padded
+
 #pragma pack(push, 1)
 
 // File name of the format plug-in that recognised a folder or file. Passed back
@@ -46,7 +52,7 @@ struct FOLDER_INFO
 // Names of the recorder's I/O inputs: input n at index n-1.
 struct IO_INFO
 {
-    char szName[16][20];
+    char szName[STROVA_MAX_IO_INPUTS][20];
     int nCount;
     BYTE reserved[20];
 };
@@ -57,15 +63,15 @@ struct DAY_RECORD
     int nYear;
     int nMonth;
     int nDay;
-    char szDir[260];
+    char szDir[STROVA_PATH_SIZE];
 };
 
 // One recording time span with up to 16 channel files. A file that carries several
 // channels appears once per channel it carries.
 struct FILE_GROUP
 {
-    char szPath[16][260];
-    int nChannel[16];
+    char szPath[STROVA_MAX_CHANNELS][STROVA_PATH_SIZE];
+    int nChannel[STROVA_MAX_CHANNELS];
     int nCount;
     SYSTEMTIME stStart; // local time
     int nDurationMs;
@@ -80,7 +86,7 @@ struct FILE_GROUP
 struct SEARCH_FILE_RECORD
 {
     FILE_GROUP group;
-    char szPreview[260];
+    char szPreview[STROVA_PATH_SIZE];
 };
 
 // Event types: 1001 to 1016 are I/O inputs 1 to 16.

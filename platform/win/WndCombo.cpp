@@ -2,7 +2,6 @@
 // CBN_SELCHANGE goes to the parent only when the user changes the selection,
 // never for CB_SETCURSEL. The window text follows the selected item.
 
-#include <mutex>
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -136,6 +135,16 @@ LRESULT ComboProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     auto* combo = static_cast<ComboWidget*>(e->widget);
     switch (message) {
+    case WM_CREATE: {
+        // A drop-down's template height is the height of its opened list; the window
+        // itself is as tall as its selection field, as the system's combo box is.
+        const auto* cs = reinterpret_cast<const CREATESTRUCT*>(lParam);
+        const DWORD kind = e->style & 0x3;
+        const int field = combo->sizeHint().height();
+        if (cs && (kind == CBS_DROPDOWN || kind == CBS_DROPDOWNLIST) && cs->cy > field)
+            SetWindowPos(hwnd, nullptr, 0, 0, cs->cx, field, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        return DefWindowProc(hwnd, message, wParam, lParam);
+    }
     case CB_ADDSTRING:
     case CB_INSERTSTRING: {
         const auto* text = reinterpret_cast<const wchar_t*>(lParam);
@@ -275,16 +284,9 @@ LRESULT ComboProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 
 namespace vantor::win
 {
-void RegisterComboBoxClass()
+WndClassInfo ComboBoxClass()
 {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        WndClassInfo info;
-        info.name = WC_COMBOBOX;
-        info.style = CS_DBLCLKS | CS_PARENTDC;
-        info.proc = &ComboProc;
-        info.makeWidget = &MakeCombo;
-        AddClass(info);
-    });
+    return {
+        .name = WC_COMBOBOX, .style = CS_DBLCLKS | CS_PARENTDC, .proc = &ComboProc, .makeWidget = &MakeCombo};
 }
 } // namespace vantor::win

@@ -459,10 +459,12 @@ LONG_PTR SetWindowLongPtr(HWND hwnd, int index, LONG_PTR value)
         const DWORD style = static_cast<DWORD>(value);
         e->style = style & ~(WS_VISIBLE | WS_DISABLED);
         if (e->widget) {
-            e->widget->setVisible((style & WS_VISIBLE) != 0);
+            // A child keeps the visible bit it is given; a window still shows only through ShowWindow.
+            if (!e->widget->isWindow())
+                e->widget->setVisible((style & WS_VISIBLE) != 0);
+            else if (!(style & WS_VISIBLE))
+                e->widget->hide();
             e->widget->setEnabled(!(style & WS_DISABLED));
-            // A Qt child shows with its parent unless hidden on purpose; a window shows only when told.
-            e->widget->hide();
             e->widget->update();
         }
         break;

@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <cwchar>
 #include <map>
-#include <mutex>
 #include <string>
 
 #include <QPainter>
@@ -35,7 +34,7 @@ enum class Arrow
 class UpDownWidget : public QWidget
 {
 public:
-    UpDownWidget(HWND hwnd, DWORD style, QWidget* parent) : QWidget(parent), m_hwnd(hwnd), m_style(style) {}
+    UpDownWidget(DWORD style, QWidget* parent) : QWidget(parent), m_style(style) {}
 
     // The range as set: low may be above high, which turns the arrows round.
     int m_low = 100;
@@ -107,7 +106,6 @@ private:
         p.drawPath(tri);
     }
 
-    HWND m_hwnd;
     DWORD m_style;
 };
 
@@ -119,7 +117,7 @@ UpDownWidget* WidgetOf(HWND hwnd)
 
 QWidget* MakeUpDown(HWND hwnd, DWORD style, QWidget* parent)
 {
-    auto* w = new UpDownWidget(hwnd, style, parent);
+    auto* w = new UpDownWidget(style, parent);
     w->setFocusPolicy(Qt::NoFocus);
     return w;
 }
@@ -416,16 +414,11 @@ LRESULT UpDownProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 
 namespace vantor::win
 {
-void RegisterUpDownClass()
+WndClassInfo UpDownClass()
 {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        WndClassInfo info;
-        info.name = UPDOWN_CLASSW;
-        info.style = CS_DBLCLKS | CS_PARENTDC;
-        info.proc = &UpDownProc;
-        info.makeWidget = &MakeUpDown;
-        AddClass(info);
-    });
+    return {.name = UPDOWN_CLASSW,
+            .style = CS_DBLCLKS | CS_PARENTDC,
+            .proc = &UpDownProc,
+            .makeWidget = &MakeUpDown};
 }
 } // namespace vantor::win

@@ -116,6 +116,32 @@ TEST(WindowLife, ShowStatesReportTheirSizeType)
     w.DestroyWindow();
 }
 
+TEST(WindowLife, ChangingTheStyleKeepsTheVisibilityItCarries)
+{
+    CRecordWnd parent;
+    CRecordWnd shown;
+    CRecordWnd hidden;
+    ASSERT_TRUE(parent.CreatePopup(CRect(0, 0, 200, 100)));
+    ASSERT_TRUE(shown.CreateChild(CRect(5, 5, 55, 35), &parent, 1));
+    ASSERT_TRUE(hidden.CreateChild(CRect(60, 5, 110, 35), &parent, 2, WS_CHILD));
+    parent.ShowWindow(SW_SHOW);
+    ASSERT_TRUE(shown.IsWindowVisible());
+
+    shown.ModifyStyle(0, WS_BORDER);
+    hidden.ModifyStyle(0, WS_BORDER);
+    EXPECT_TRUE(shown.IsWindowVisible());
+    EXPECT_FALSE(hidden.IsWindowVisible());
+    EXPECT_TRUE(shown.GetStyle() & WS_BORDER);
+
+    // The visible and disabled bits in a new style do what they say.
+    ::SetWindowLongPtr(hidden.m_hWnd, GWL_STYLE, hidden.GetStyle() | WS_VISIBLE);
+    ::SetWindowLongPtr(shown.m_hWnd, GWL_STYLE, (shown.GetStyle() & ~WS_VISIBLE) | WS_DISABLED);
+    EXPECT_TRUE(hidden.IsWindowVisible());
+    EXPECT_FALSE(shown.IsWindowVisible());
+    EXPECT_FALSE(shown.IsWindowEnabled());
+    parent.DestroyWindow();
+}
+
 TEST(Messages, SentRunsNowPostedRunsLaterInOrder)
 {
     Journal journal;

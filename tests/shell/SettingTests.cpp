@@ -6,7 +6,9 @@
 #include <unistd.h>
 
 #include "AppTestEnv.h"
+#include "tests/support/Unprivileged.h"
 #include "platform/win/WinDesktop.h"
+#include "platform/win/WinProcess.h"
 
 using namespace apptest;
 using vantor::test::ReadFile;
@@ -351,40 +353,40 @@ TEST(SettingFiles, BrokenFileGivesDefaultsAndStays)
 
 TEST(SettingFiles, UnreadableFileGivesDefaultsAndIsNotReplaced)
 {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "permissions do not bind the super-user";
     PrivateTree tree(false);
     WriteFile(tree.UserIni(), "[VIDEO]\nWNDNUM=3\nFILMMODE=0\n");
     ::chmod(tree.UserIni().c_str(), 0);
-    CSetting s;
-    s.Load(L"");
-    EXPECT_EQ(s.m_nWndNum, 2);
-    s.SetFilmMode(2);
-    s.SetMultiInstance(1);
+    vantor::test::RunUnprivileged({tree.Child("")}, [&] {
+        CSetting s;
+        s.Load(L"");
+        EXPECT_EQ(s.m_nWndNum, 2);
+        s.SetFilmMode(2);
+        s.SetMultiInstance(1);
+    });
     ::chmod(tree.UserIni().c_str(), 0600);
     EXPECT_EQ(ReadFile(tree.UserIni()), "[VIDEO]\nWNDNUM=3\nFILMMODE=0\n");
 }
 
 TEST(SettingFiles, OutputFoldersFallBackWhenProgramFolderIsReadOnly)
 {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "permissions do not bind the super-user";
     PrivateTree tree(false);
     vantor::test::TempDir home;
     ScopedEnv homeEnv("HOME", home.Str());
-    ::chmod(tree.AppDir().c_str(), 0555);
-    CSetting s;
-    s.Load(L"");
-    ::chmod(tree.AppDir().c_str(), 0755);
-    std::string out = s.GetOutputPath(FALSE).ToUtf8();
-    std::string gps = s.GetGpsPath(FALSE).ToUtf8();
-    EXPECT_EQ(out.rfind(tree.AppDir(), 0), std::string::npos) << out;
-    EXPECT_EQ(out.substr(out.size() - 7), "Output/");
-    EXPECT_EQ(gps.substr(gps.size() - 8), "GPSDATA/");
-    ::chmod(tree.AppDir().c_str(), 0555);
-    CString created = s.GetOutputPath(TRUE);
-    ::chmod(tree.AppDir().c_str(), 0755);
-    EXPECT_TRUE(std::filesystem::is_directory(created.ToUtf8()));
+    vantor::test::RunUnprivileged({tree.Child(""), home.Path()}, [&] {
+        ::chmod(tree.AppDir().c_str(), 0555);
+        CSetting s;
+        s.Load(L"");
+        ::chmod(tree.AppDir().c_str(), 0755);
+        std::string out = s.GetOutputPath(FALSE).ToUtf8();
+        std::string gps = s.GetGpsPath(FALSE).ToUtf8();
+        EXPECT_EQ(out.rfind(tree.AppDir(), 0), std::string::npos) << out;
+        EXPECT_EQ(out.substr(out.size() - 7), "Output/");
+        EXPECT_EQ(gps.substr(gps.size() - 8), "GPSDATA/");
+        ::chmod(tree.AppDir().c_str(), 0555);
+        CString created = s.GetOutputPath(TRUE);
+        ::chmod(tree.AppDir().c_str(), 0755);
+        EXPECT_TRUE(std::filesystem::is_directory(created.ToUtf8()));
+    });
 }
 
 TEST(SettingFiles, EmptyOutputKeyStaysEmptyInTheFile)
@@ -411,8 +413,10 @@ TEST(SettingCommandLine, SplitTable)
         {L"\"/opt/v/vantor\" ", {L"/opt/v/vantor"}},
         {L"\"/opt/v/vantor\" \"/media/disk one\"", {L"/opt/v/vantor", L"/media/disk one"}},
         {L"\"/opt/v/vantor\" /media/a.mdv", {L"/opt/v/vantor", L"/media/a.mdv"}},
-        {L"/opt/v/vantor /media/a.mdv", {L"/opt/v/vantor /media/a.mdv"}},
-        {L"\"/opt/v/vantor\"  \"/media/x\"", {L"/opt/v/vantor", L"\"/media/x"}},
+        {L"/opt/v/vantor /media/a.mdv", {L"/opt/v/vantor", L"/media/a.mdv"}},
+        {L"\"/opt/v/vantor\"  \"/media/x\"", {L"/opt/v/vantor", L"/media/x"}},
+        {L"\"/opt/v/vantor\" \"/media/a\\\" b\"", {L"/opt/v/vantor", L"/media/a\" b"}},
+        {L"\"/opt/v/vantor\" \"/media/x\\\"\"", {L"/opt/v/vantor", L"/media/x\""}},
     };
     for (const auto& c : cases) {
         std::vector<CString> tokens;
@@ -438,7 +442,7 @@ TEST(SettingCommandLine, PathIsFolderFileOrNothing)
         {"\"/opt/v/vantor\" " + tree.Child("a.mdv"), false, true},
         {"\"/opt/v/vantor\" \"" + tree.Child("missing") + "\"", false, false},
         {"\"/opt/v/vantor\"", false, false},
-        {"\"/opt/v/vantor\"  \"" + folder + "\"", false, false},
+        {"\"/opt/v/vantor\"  \"" + folder + "\"", true, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
@@ -447,6 +451,61 @@ TEST(SettingCommandLine, PathIsFolderFileOrNothing)
         s.Load(W(c.line).c_str());
         EXPECT_EQ(!s.GetCmdLineFolder().IsEmpty(), c.folder);
         EXPECT_EQ(!s.GetCmdLineFile().IsEmpty(), c.file);
+    }
+}
+
+TEST(SettingCommandLine, ReadOnlyHiddenAndLinkedFoldersAreFolders)
+{
+    PrivateTree tree(false);
+    const std::string readOnly = tree.Child("locked");
+    const std::string hidden = tree.Child(".disk");
+    const std::string linked = tree.Child("linked");
+    std::filesystem::create_directories(readOnly);
+    std::filesystem::create_directories(hidden);
+    std::filesystem::permissions(readOnly,
+                                 std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    std::filesystem::create_directory_symlink(hidden, linked);
+    for (const std::string& folder : {readOnly, hidden, linked}) {
+        SCOPED_TRACE(folder);
+        CSetting s;
+        s.SetExePathForTest(L"/opt/v/vantor");
+        s.Load(W("\"/opt/v/vantor\" \"" + folder + "\"").c_str());
+        EXPECT_EQ(s.GetCmdLineFolder().Str(), W(folder));
+        EXPECT_TRUE(s.GetCmdLineFile().IsEmpty());
+    }
+    std::filesystem::permissions(readOnly, std::filesystem::perms::owner_all);
+}
+
+TEST(SettingCommandLine, ArgumentsComeBackAsTheShellGaveThem)
+{
+    // The program's command line is its arguments, each quoted the platform's way.
+    PrivateTree tree(false);
+    const std::string quoteBlank = tree.Child("disk\" one");
+    const std::string quoteLast = tree.Child("disk\"");
+    const std::string slashQuote = tree.Child("disk\\\" two");
+    for (const std::string& f : {tree.Child("disk"), quoteBlank, quoteLast, slashQuote})
+        std::filesystem::create_directories(f);
+    WriteFile(tree.Child("clip\" 1.mdv"), "x");
+    struct Case
+    {
+        std::string arg;
+        bool folder;
+    } cases[] = {
+        {quoteBlank, true}, {quoteLast, true}, {slashQuote, true}, {tree.Child("clip\" 1.mdv"), false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arg);
+        const std::wstring line =
+            vantor::win::QuoteArgument(L"/opt/v/vantor") + L" " + vantor::win::QuoteArgument(W(c.arg));
+        std::vector<CString> tokens;
+        SplitCommandLine(line.c_str(), tokens);
+        ASSERT_EQ(tokens.size(), 2u);
+        EXPECT_EQ(tokens[1].Str(), W(c.arg));
+
+        CSetting s;
+        s.SetExePathForTest(L"/opt/v/vantor");
+        s.Load(line.c_str());
+        EXPECT_EQ(s.GetCmdLineFolder().Str(), c.folder ? W(c.arg) : L"");
+        EXPECT_EQ(s.GetCmdLineFile().Str(), c.folder ? L"" : W(c.arg));
     }
 }
 

@@ -14,10 +14,12 @@
 #include <gtest/gtest.h>
 
 extern "C" {
+#include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 }
 
 #include "FormatMedia.h"
+#include "PlayerTestMedia.h"
 #include "libs/strova/MdvxCrypto.h"
 #include "libs/strova/RecordingName.h"
 #include "libs/strova/SeiCodec.h"
@@ -435,14 +437,106 @@ TEST_P(ConvertCut, StartsAtTheKeyFrameAtOrBeforeTheStart)
 }
 
 INSTANTIATE_TEST_SUITE_P(Ranges, ConvertCut,
-                         ::testing::Values(CutCase{"InsideAGop", 3500, 6200, 30, 61},
-                                           CutCase{"OnAKeyFrame", 3000, 5000, 30, 49},
-                                           CutCase{"JustBeforeAKeyFrame", 2950, 4000, 20, 39},
+                         // Both ends are inclusive: a picture at the end's time is part of the range.
+                         ::testing::Values(CutCase{"InsideAGop", 3500, 6200, 30, 62},
+                                           CutCase{"OnAKeyFrame", 3000, 5000, 30, 50},
+                                           CutCase{"JustBeforeAKeyFrame", 2950, 4000, 20, 40},
                                            CutCase{"ZeroLength", 4200, 4200, 40, 42},
                                            CutCase{"EndBeyondTheRecording", 7000, 60000, 70, 79},
                                            // Long enough that the reader seeks rather than reads.
-                                           CutCase{"LateStartSeeks", 7300, 7900, 70, 78}),
+                                           CutCase{"LateStartSeeks", 7300, 7900, 70, 79}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A camera's file with B-frames and sound: decode times go back against presentation times in
+// file order, which is no break of the recording.
+struct Decoded
+{
+    std::vector<int> numbers; // the counting pictures, in presentation order
+    int dtsBackwards = 0;     // video packets whose decode time does not increase
+    double seconds = 0;       // of the video stream
+    double audioSeconds = 0;
+};
+
+Decoded DecodeCounting(const std::string& path)
+{
+    Decoded d;
+    AVFormatContext* fc = nullptr;
+    if (avformat_open_input(&fc, path.c_str(), nullptr, nullptr) < 0)
+        return d;
+    avformat_find_stream_info(fc, nullptr);
+    const int v = av_find_best_stream(fc, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+    d.seconds = static_cast<double>(fc->streams[v]->duration) * av_q2d(fc->streams[v]->time_base);
+    const AVCodec* codec = avcodec_find_decoder(fc->streams[v]->codecpar->codec_id);
+    AVCodecContext* dec = avcodec_alloc_context3(codec);
+    avcodec_parameters_to_context(dec, fc->streams[v]->codecpar);
+    avcodec_open2(dec, codec, nullptr);
+    AVPacket* pkt = av_packet_alloc();
+    AVFrame* frame = av_frame_alloc();
+    std::int64_t lastDts = INT64_MIN;
+    auto drain = [&] {
+        while (avcodec_receive_frame(dec, frame) == 0) {
+            int n = 0;
+            const std::uint8_t* row = frame->data[0] + frame->height / 2 * frame->linesize[0];
+            for (int b = 0; b < 12; ++b)
+                if (row[(2 * b + 1) * frame->width / 24] > 128)
+                    n |= 1 << b;
+            d.numbers.push_back(n);
+        }
+    };
+    while (av_read_frame(fc, pkt) >= 0) {
+        if (pkt->stream_index == v) {
+            if (pkt->dts != AV_NOPTS_VALUE) {
+                d.dtsBackwards += pkt->dts <= lastDts;
+                lastDts = pkt->dts;
+            }
+            avcodec_send_packet(dec, pkt);
+            drain();
+        } else if (fc->streams[pkt->stream_index]->codecpar->codec_type == AVMEDIA_TYPE_AUDIO) {
+            d.audioSeconds += pkt->duration * av_q2d(fc->streams[pkt->stream_index]->time_base);
+        }
+        av_packet_unref(pkt);
+    }
+    avcodec_send_packet(dec, nullptr);
+    drain();
+    av_frame_free(&frame);
+    av_packet_free(&pkt);
+    avcodec_free_context(&dec);
+    avformat_close_input(&fc);
+    return d;
+}
+
+TEST(Convert, BFramesKeepTheSourcesTimingAndSound)
+{
+    TempDir dir;
+    const std::string src = dir.Child("camera.mp4");
+    strova::test::VideoShape shape;
+    shape.format = "mp4";
+    strova::test::CameraTraits traits;
+    traits.bframes = 2;
+    traits.audio = true;
+    ASSERT_TRUE(strova::test::MakeCountingVideo(src, shape, traits));
+    const Decoded source = DecodeCounting(src);
+    ASSERT_EQ(100u, source.numbers.size());
+    const FILE_GROUP g = Group({{src, 1}}, kStart, 4000);
+    for (const bool mp4 : {true, false}) {
+        for (const int gapMs : {0, 1000}) {
+            SCOPED_TRACE(std::string(mp4 ? "mp4" : "avi") + " gap " + std::to_string(gapMs));
+            STROVA_HCONVERT h = 0;
+            ASSERT_EQ(
+                0, STROVA_OpenConvert(nullptr, &g, g.nChannel, 1, mp4, 0, nullptr, 0, nullptr, nullptr, &h));
+            Reports r;
+            const std::string out = dir.Child("out" + std::to_string(gapMs) + (mp4 ? ".mp4" : ".avi"));
+            ASSERT_EQ(0, Convert(h, 0, 4000, out, gapMs, r));
+            const Decoded d = DecodeCounting(out);
+            EXPECT_EQ(source.numbers, d.numbers);
+            EXPECT_EQ(0, d.dtsBackwards);
+            EXPECT_NEAR(4.0, d.seconds, 0.1);
+            if (mp4) {
+                EXPECT_NEAR(source.audioSeconds, d.audioSeconds, 0.15);
+            }
+        }
+    }
+}
 
 TEST(Convert, MergeJoinsFilesAndClosesHolesLargerThanTheGap)
 {
@@ -493,7 +587,7 @@ TEST(Convert, MergeJoinsFilesAndClosesHolesLargerThanTheGap)
     const auto stamps = ReadOutput(out).stamps.at(0);
     ASSERT_FALSE(stamps.empty());
     EXPECT_EQ(mkrecorder::FrameStamp(StampAt(Plus(kStart, 3)), 10, kFps), stamps.front()); // key at 4.0 s
-    EXPECT_EQ(mkrecorder::FrameStamp(StampAt(Plus(kStart, 29)), 9, kFps), stamps.back());
+    EXPECT_EQ(mkrecorder::FrameStamp(StampAt(Plus(kStart, 29)), 10, kFps), stamps.back()); // 30.0 s is in
 }
 
 TEST(Convert, MergeLeavesOutUnreadableFilesAndRefusesWhenNoneIsLeft)
@@ -594,7 +688,7 @@ TEST(Convert, ConvertedFileIsListedAtItsRecordingTimeAndConvertsAgain)
     Reports r2;
     const std::string again = dir.Child("again.avi");
     ASSERT_EQ(0, Convert(h, 1500, 2500, again, 300000, r2));
-    EXPECT_EQ(Stamps(kStart, 10, 24), ReadOutput(again).stamps.at(0));
+    EXPECT_EQ(Stamps(kStart, 10, 25), ReadOutput(again).stamps.at(0));
 }
 
 TEST(Convert, ConversionsRunSideBySide)

@@ -1,3 +1,5 @@
+#include <chrono>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -227,4 +229,20 @@ TEST(CryptoIo, TruncatedProtectedRecordingPlaysUpToItsCut)
     // What is left is the beginning of the same recording.
     for (std::size_t i = 0; i + 1 < cut.size(); ++i)
         EXPECT_EQ(whole[i].telemetry.ullStamp, cut[i].telemetry.ullStamp);
+}
+
+TEST(CryptoIo, AHeaderAskingForTooMuchWorkIsRefusedAtOnce)
+{
+    TempDir dir;
+    const std::string path = WriteProtected(dir, "pw", Pattern(1000));
+    // The crafted header claims ten million derivation rounds: each password would cost seconds.
+    std::string bytes = ReadFile(path);
+    const std::uint32_t iterations = 10000000;
+    std::memcpy(bytes.data() + offsetof(strova::MDVX_HEADER, dwIterations), &iterations, sizeof iterations);
+    WriteFile(path, bytes);
+    const auto list = Passwords({"a", "b", "c", "pw"});
+    const auto t0 = std::chrono::steady_clock::now();
+    std::unique_ptr<CCryptoFile> file;
+    EXPECT_EQ(strova::CRYPTO_IO_ERROR, CCryptoFile::Open(path, list.data(), 4, file));
+    EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(1));
 }

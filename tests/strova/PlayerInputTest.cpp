@@ -5,6 +5,9 @@
 #include <random>
 #include <thread>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include "PlayerTestMedia.h"
@@ -17,6 +20,39 @@ namespace
 void CountEnd(int, void* user)
 {
     ++*static_cast<std::atomic<int>*>(user);
+}
+
+struct EndSeen
+{
+    std::atomic<int> count{0};
+    std::atomic<int> code{-1};
+};
+
+void RecordEnd(int code, void* user)
+{
+    auto* e = static_cast<EndSeen*>(user);
+    e->code = code;
+    ++e->count;
+}
+
+// Makes every further read of the open file `path` fail, as a disk that went bad would: a
+// directory takes the place of the file under the descriptor the library holds.
+bool BreakOpenFile(const std::string& path)
+{
+    const auto target = std::filesystem::canonical(path);
+    int broken = 0;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+        std::error_code ec;
+        if (std::filesystem::read_symlink(entry.path(), ec) != target)
+            continue;
+        const int fd = std::stoi(entry.path().filename().string());
+        const int dir = ::open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (dir >= 0 && ::dup2(dir, fd) == fd)
+            ++broken;
+        if (dir >= 0)
+            ::close(dir);
+    }
+    return broken > 0;
 }
 
 struct Opened
@@ -95,6 +131,142 @@ INSTANTIATE_TEST_SUITE_P(Containers, PlayerContainerTest,
                                            ContainerCase{"copy.grec", "matroska"}),
                          [](const auto& info) { return std::string(info.param.muxer); });
 
+TEST(PlayerFileInfoTest, FrameRatesRoundToTheNearestAndSoundIsFlagged)
+{
+    struct Case
+    {
+        const char* rate;
+        bool audio;
+        int milli;
+    };
+    vantor::test::TempDir dir;
+    SinkBoard board;
+    for (const Case c :
+         {Case{"15", false, 15000}, Case{"30000/1001", true, 29970}, Case{"60", true, 60000}}) {
+        const std::string path = dir.Child(std::string("rate") + std::to_string(c.milli) + ".ts");
+        VideoShape shape;
+        shape.frames = 30;
+        CameraTraits traits;
+        traits.rate = c.rate;
+        traits.audio = c.audio;
+        ASSERT_TRUE(MakeCountingVideo(path, shape, traits));
+        Opened o = OpenOne(path, 1);
+        ASSERT_EQ(0, o.result) << c.rate;
+        FILE_INFO info{};
+        ASSERT_EQ(0, STROVA_GetFileInfo(o.player, &info));
+        EXPECT_EQ(c.milli, info.nFrameRateMilli) << c.rate;
+        EXPECT_EQ(c.audio, (info.nFlags & 2) != 0) << c.rate;
+        EXPECT_EQ(0, STROVA_CloseFile(o.player));
+    }
+}
+
+// Camera files with B-frames: AVI keeps no presentation times for them, MP4 and TS do.
+class PlayerBFrameTest : public ::testing::TestWithParam<ContainerCase>
+{
+};
+
+TEST_P(PlayerBFrameTest, PicturesComeInOrderWithTheirOwnStampsAndSeeksLandOnTheTarget)
+{
+    vantor::test::TempDir dir;
+    SinkBoard board;
+    const std::string path = dir.Child(std::string("camera.") + GetParam().name);
+    VideoShape shape;
+    shape.frames = 50;
+    shape.format = GetParam().muxer;
+    CameraTraits traits;
+    traits.bframes = 2;
+    ASSERT_TRUE(MakeCountingVideo(path, shape, traits));
+    Opened o = OpenOne(path, 1);
+    ASSERT_EQ(0, o.result);
+    auto sink = board.Sink(1);
+    std::atomic<int> ends{0};
+    STROVA_SetEndCallBack(o.player, &ends, CountEnd);
+    FILE_INFO info{};
+    ASSERT_EQ(0, STROVA_GetFileInfo(o.player, &info));
+    ASSERT_EQ(0, STROVA_SetPlayRate(o.player, 1));
+    ASSERT_EQ(0, STROVA_Play(o.player));
+    ASSERT_TRUE(WaitEnd(ends));
+    // A busy machine may drop a picture now and then; none comes out of order or off its stamp.
+    const auto seen = sink->Seen();
+    ASSERT_GE(seen.size(), 40u);
+    EXPECT_EQ(49, seen.back().number);
+    int wrong = 0;
+    for (std::size_t i = 0; i < seen.size(); ++i) {
+        const auto offset = static_cast<std::int64_t>(seen[i].stamp - info.ullStartStamp);
+        if ((i > 0 && seen[i].number <= seen[i - 1].number) || offset != seen[i].number * 40000LL)
+            ++wrong;
+    }
+    EXPECT_EQ(0, wrong) << "pictures out of order or off their stamps";
+    ASSERT_EQ(0, STROVA_Pause(o.player, TRUE));
+    for (const auto& [ms, picture] : {std::pair{1000, 25}, std::pair{1520, 38}, std::pair{440, 11}}) {
+        ASSERT_EQ(0, STROVA_SetPlayTime(o.player, ms));
+        EXPECT_TRUE(sink->WaitFor([&](const auto& s) { return s.back().number == picture; }, 5000))
+            << ms << " ms shows " << sink->Last().number;
+    }
+    EXPECT_EQ(0, STROVA_CloseFile(o.player));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cameras, PlayerBFrameTest,
+                         ::testing::Values(ContainerCase{"avi", "avi"}, ContainerCase{"mp4", "mp4"},
+                                           ContainerCase{"ts", "mpegts"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(PlayerFileInfoTest, PlainFilesRunOnTheClockOfTheirSearchGroup)
+{
+    vantor::test::TempDir dir;
+    SinkBoard board;
+    // A transport stream starts at 1.4 s of its own media time, an MP4 at 0.
+    ASSERT_TRUE(MakeCountingVideo(dir.Child("a.mdv"), VideoShape{}));
+    VideoShape mp4;
+    mp4.format = "mp4";
+    ASSERT_TRUE(MakeCountingVideo(dir.Child("b.mp4"), mp4));
+    PLUGIN_NAME plugin{};
+    FOLDER_INFO folder{};
+    IO_INFO io{};
+    ASSERT_EQ(0, STROVA_CheckFolder(dir.Str().c_str(), 0, 0, 0, &plugin, &folder, &io));
+    std::vector<FILE_GROUP> groups;
+    STROVA_SearchFile(dir.Str().c_str(), &plugin, &groups, [](const FILE_GROUP* g, void* user) {
+        static_cast<std::vector<FILE_GROUP>*>(user)->push_back(*g);
+        return 0;
+    });
+    ASSERT_EQ(2u, groups.size());
+    for (const FILE_GROUP& g : groups) {
+        SCOPED_TRACE(g.szPath[0]);
+        ASSERT_NE(0u, g.ullStartStamp);
+        const int channels[] = {1};
+        const HWND windows[] = {SinkBoard::Window(1)};
+        STROVA_HPLAYER player = 0;
+        ASSERT_EQ(0, STROVA_OpenFile(&plugin, &g, channels, windows, 1, nullptr, 0, 1, &player));
+        FILE_INFO info{};
+        ASSERT_EQ(0, STROVA_GetFileInfo(player, &info));
+        EXPECT_EQ(g.ullStartStamp, info.ullStartStamp);
+        EXPECT_EQ(g.ullStartStamp + 4000000, info.ullEndStamp);
+        ASSERT_EQ(0, STROVA_SetPlayTime(player, 1000));
+        ASSERT_EQ(0, STROVA_PlayOneFrame(player, FALSE, FALSE));
+        EXPECT_EQ(g.ullStartStamp + 1040000, board.Sink(1)->Last().stamp);
+        EXPECT_EQ(26, board.Sink(1)->Last().number);
+        EXPECT_EQ(0, STROVA_CloseFile(player));
+    }
+}
+
+TEST(PlayerFileInfoTest, APlainRecordingNamedAsProtectedPlaysAndConverts)
+{
+    vantor::test::TempDir dir;
+    SinkBoard board;
+    const std::string path = dir.Child("plain.mdvx");
+    ASSERT_TRUE(MakeCountingVideo(path, VideoShape{}));
+    Opened o = OpenOne(path, 1);
+    ASSERT_EQ(0, o.result) << "the header says plain, whatever the name";
+    ASSERT_EQ(0, STROVA_PlayFirstFrame(o.player));
+    EXPECT_EQ(0, board.Sink(1)->Last().number);
+    EXPECT_EQ(0, STROVA_CloseFile(o.player));
+    FILE_GROUP group = GroupOf({path});
+    STROVA_HCONVERT h = 0;
+    ASSERT_EQ(0,
+              STROVA_OpenConvert(nullptr, &group, group.nChannel, 1, 1, 0, nullptr, 0, nullptr, nullptr, &h));
+    EXPECT_EQ(0, STROVA_CloseConvert(h));
+}
+
 TEST(PlayerBadInputTest, FilesThatAreNoRecordingGiveAnErrorAndNoHandle)
 {
     vantor::test::TempDir dir;
@@ -161,18 +333,49 @@ TEST(PlayerBadInputTest, TruncatedRecordingPlaysUpToItsCut)
     Opened o = OpenOne(path, 1);
     ASSERT_EQ(0, o.result);
     auto sink = board.Sink(1);
-    std::atomic<int> ends{0};
-    STROVA_SetEndCallBack(o.player, &ends, CountEnd);
+    EndSeen ends;
+    STROVA_SetEndCallBack(o.player, &ends, RecordEnd);
     FILE_INFO info{};
     STROVA_GetFileInfo(o.player, &info);
     ASSERT_EQ(0, STROVA_SetPlayRate(o.player, 3));
     ASSERT_EQ(0, STROVA_Play(o.player));
-    ASSERT_TRUE(WaitEnd(ends));
+    ASSERT_TRUE(WaitEnd(ends.count));
+    // A cut recording ends where its data ends; that is no failure.
+    EXPECT_EQ(STROVA_END_FORWARD, ends.code.load());
     const int last = sink->Last().number;
     EXPECT_GT(last, 30);
     EXPECT_LT(last, 99);
     // The reported length ends where the pictures end.
     EXPECT_NEAR(info.nDurationMs, (last + 1) * 40, 200);
+    EXPECT_EQ(0, STROVA_CloseFile(o.player));
+}
+
+TEST(PlayerBadInputTest, AReadFailureStopsTheGroupWithTheErrorCode)
+{
+    vantor::test::TempDir dir;
+    SinkBoard board;
+    const std::string path = dir.Child("failing.mdv");
+    VideoShape shape;
+    shape.frames = 500;
+    ASSERT_TRUE(MakeCountingVideo(path, shape));
+    Opened o = OpenOne(path, 1);
+    ASSERT_EQ(0, o.result);
+    auto sink = board.Sink(1);
+    EndSeen ends;
+    STROVA_SetEndCallBack(o.player, &ends, RecordEnd);
+    ASSERT_EQ(0, STROVA_PlayFirstFrame(o.player));
+    ASSERT_TRUE(BreakOpenFile(path));
+    ASSERT_EQ(0, STROVA_SetPlayRate(o.player, 4));
+    ASSERT_EQ(0, STROVA_Play(o.player));
+    ASSERT_TRUE(WaitEnd(ends.count));
+    EXPECT_EQ(STROVA_END_ERROR, ends.code.load());
+    // It stopped where the data ran out, not at the recording's end, and stays there.
+    int ms = -1;
+    ASSERT_EQ(0, STROVA_GetPlayTime(o.player, &ms));
+    EXPECT_LT(ms, 15000);
+    EXPECT_LT(sink->Last().number, 400);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_EQ(1, ends.count.load());
     EXPECT_EQ(0, STROVA_CloseFile(o.player));
 }
 

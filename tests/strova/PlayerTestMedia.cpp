@@ -16,17 +16,23 @@ namespace
 constexpr int kBits = 12;
 } // namespace
 
-bool MakeCountingVideo(const std::string& path, const VideoShape& shape)
+bool MakeCountingVideo(const std::string& path, const VideoShape& shape, const CameraTraits& traits)
 {
+    const std::string rate = traits.rate.empty() ? std::to_string(shape.fps) : traits.rate;
     char filter[512];
     std::snprintf(filter, sizeof filter,
-                  "nullsrc=s=%dx%d:r=%d,trim=end_frame=%d,geq=lum='255*mod(floor(N/pow(2\\,floor(X*%d/"
+                  "nullsrc=s=%dx%d:r=%s,trim=end_frame=%d,geq=lum='255*mod(floor(N/pow(2\\,floor(X*%d/"
                   "W)))\\,2)':cb=128:cr=128",
-                  shape.width, shape.height, shape.fps, shape.frames, kBits);
-    const std::string cmd = "ffmpeg -nostdin -y -v error -f lavfi -i \"" + std::string(filter) +
-                            "\" -c:v libx264 -preset ultrafast -g " + std::to_string(shape.gop) +
-                            " -keyint_min " + std::to_string(shape.gop) +
-                            " -sc_threshold 0 -bf 0 -pix_fmt yuv420p -f " + shape.format + " '" + path + "'";
+                  shape.width, shape.height, rate.c_str(), shape.frames, kBits);
+    std::string cmd = "ffmpeg -nostdin -y -v error -f lavfi -i \"" + std::string(filter) + "\"";
+    if (traits.audio)
+        cmd += " -f lavfi -i sine=frequency=440:sample_rate=8000 -c:a aac -shortest";
+    // Without B-frames the fast preset; with them a preset that really places them.
+    cmd += traits.bframes > 0 ? " -c:v libx264 -preset veryfast -bf " + std::to_string(traits.bframes) +
+                                    " -b_strategy 0 -x264-params b-adapt=0"
+                              : std::string(" -c:v libx264 -preset ultrafast -bf 0");
+    cmd += " -g " + std::to_string(shape.gop) + " -keyint_min " + std::to_string(shape.gop) +
+           " -sc_threshold 0 -pix_fmt yuv420p -f " + shape.format + " '" + path + "'";
     return std::system(cmd.c_str()) == 0;
 }
 

@@ -26,9 +26,17 @@ struct VideoShape
     std::string format = "mpegts"; // FFmpeg muxer name
 };
 
+// What cameras and phones write besides: other frame rates, B-frames, sound.
+struct CameraTraits
+{
+    std::string rate;   // frame rate as FFmpeg reads it ("30000/1001"); empty: the shape's fps
+    int bframes = 0;    // B-frames between references
+    bool audio = false; // a sine tone as AAC beside the pictures
+};
+
 // Writes a plain video (no telemetry) whose frame n shows the number n; false when FFmpeg's
 // tool failed.
-bool MakeCountingVideo(const std::string& path, const VideoShape& shape);
+bool MakeCountingVideo(const std::string& path, const VideoShape& shape, const CameraTraits& traits = {});
 // Writes a one-channel recording of the generator into `folder` (frames read back as `mark`);
 // its path, empty on failure.
 std::string MakeRecording(const std::string& folder, const VideoShape& shape);

@@ -58,8 +58,11 @@ protected:
         const HWND windows[] = {SinkBoard::Window(1)};
         ASSERT_EQ(0, STROVA_OpenFile(nullptr, &group, channels, windows, 1, nullptr, 0, 1, &m_player));
         ASSERT_NE(0u, m_player);
-        STROVA_SetEndCallBack(m_player, &m_ends,
-                              [](int, void* user) { ++*static_cast<std::atomic<int>*>(user); });
+        STROVA_SetEndCallBack(m_player, this, [](int code, void* user) {
+            auto* self = static_cast<PlayerTransportTest*>(user);
+            self->m_endCode = code;
+            ++self->m_ends;
+        });
         m_sink = m_board.Sink(1);
     }
     void TearDown() override
@@ -92,6 +95,7 @@ protected:
     std::string m_path;
     STROVA_HPLAYER m_player = 0;
     std::atomic<int> m_ends{0};
+    std::atomic<int> m_endCode{-1};
 };
 
 TEST_F(PlayerTransportTest, NothingShowsBeforePlayAndTheFirstPictureIsReadyOnReturn)
@@ -205,6 +209,7 @@ TEST_F(PlayerTransportTest, PlaysEveryPictureInOrderAndEndsOnce)
     ASSERT_TRUE(WaitEnds());
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     EXPECT_EQ(1, m_ends.load());
+    EXPECT_EQ(STROVA_END_FORWARD, m_endCode.load());
     const auto seen = m_sink->Seen();
     ASSERT_FALSE(seen.empty());
     EXPECT_EQ(0, seen.front().mark);
@@ -338,6 +343,49 @@ TEST_F(PlayerTransportTest, KeyFrameModesShowOnlyKeyFrames)
             back.push_back(seen[i].mark);
     EXPECT_EQ((std::vector<int>{75, 50, 25, 0}), back);
     EXPECT_EQ(0, PlayTime());
+    EXPECT_EQ(STROVA_END_REVERSE, m_endCode.load());
+}
+
+TEST_F(PlayerTransportTest, ReversePlayFromTheEndWalksBackToTheStart)
+{
+    // The end reached by playing, then by a seek to the last picture.
+    ASSERT_EQ(0, STROVA_SetPlayRate(m_player, 3));
+    ASSERT_EQ(0, STROVA_Play(m_player));
+    ASSERT_TRUE(WaitEnds());
+    ASSERT_EQ(STROVA_END_FORWARD, m_endCode.load());
+    for (int round = 0; round < 2; ++round) {
+        if (round == 1) {
+            ASSERT_EQ(0, STROVA_Pause(m_player, TRUE));
+            ASSERT_EQ(0, STROVA_SetPlayTime(m_player, 3960));
+            ASSERT_TRUE(WaitShown(99));
+        }
+        m_ends = 0;
+        m_endCode = -1;
+        const std::size_t before = m_sink->Seen().size();
+        ASSERT_EQ(0, STROVA_SetFrameMode(m_player, 1));
+        ASSERT_EQ(0, STROVA_SetPlayRate(m_player, 1));
+        ASSERT_EQ(0, STROVA_Play(m_player));
+        ASSERT_TRUE(WaitEnds()) << "round " << round;
+        const auto seen = m_sink->Seen();
+        std::vector<int> back;
+        for (std::size_t i = before; i < seen.size(); ++i)
+            if (seen[i].mark % 25 == 0)
+                back.push_back(seen[i].mark);
+        EXPECT_EQ((std::vector<int>{75, 50, 25, 0}), back) << "round " << round;
+        EXPECT_EQ(STROVA_END_REVERSE, m_endCode.load());
+        EXPECT_EQ(0, PlayTime());
+        ASSERT_EQ(0, STROVA_SetFrameMode(m_player, 0));
+    }
+}
+
+TEST_F(PlayerTransportTest, ASeekBeforeTheFirstPlayOutlastsAModeChange)
+{
+    ASSERT_EQ(0, STROVA_SetPlayTime(m_player, 2000));
+    ASSERT_EQ(0, STROVA_SetFrameMode(m_player, 2));
+    EXPECT_EQ(2000, PlayTime());
+    ASSERT_EQ(0, STROVA_Play(m_player));
+    ASSERT_TRUE(m_sink->WaitFor([](const auto& s) { return !s.empty(); }));
+    EXPECT_EQ(50, m_sink->Seen().front().mark);
 }
 
 TEST_F(PlayerTransportTest, RatesOutsideTheStepsAreRefusedAndFastRatesKeepTheClock)

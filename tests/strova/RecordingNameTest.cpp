@@ -1,4 +1,5 @@
 #include "libs/strova/RecordingName.h"
+#include "libs/strova/TextUtil.h"
 
 #include <gtest/gtest.h>
 
@@ -107,4 +108,17 @@ TEST(RecordingName, DayFoldersAndClock)
     EXPECT_EQ(12, back.wHour);
     EXPECT_EQ(250, back.wMilliseconds);
     EXPECT_EQ(0, back.wDayOfWeek); // a Sunday
+}
+
+TEST(TextUtil, CaseHexAndExtensionsAsDiskNamesNeedThem)
+{
+    EXPECT_TRUE(strova::EqualsNoCase("CH01.MDV", "ch01.mdv"));
+    EXPECT_FALSE(strova::EqualsNoCase("ch01.mdv", "ch01.mdvx"));
+    EXPECT_EQ("mdvx", strova::LowerExtension("/Disk/Day.2026/CH01.MdVx"));
+    EXPECT_EQ("", strova::LowerExtension("/Disk/Day.2026/README"));
+    unsigned v = 0;
+    EXPECT_TRUE(strova::ParseHex("MC00fF", 2, 4, v));
+    EXPECT_EQ(0xFFu, v);
+    EXPECT_FALSE(strova::ParseHex("00g1", 0, 4, v));
+    EXPECT_FALSE(strova::ParseHex("0001", 2, 4, v)); // runs past the end
 }

@@ -15,6 +15,7 @@
 #include "libs/strova/RecordingName.h"
 #include "libs/strova/strova_search.h"
 #include "tests/support/TestPaths.h"
+#include "tests/support/Unprivileged.h"
 #include "tools/mkrecorder/Mkrecorder.h"
 
 namespace fs = std::filesystem;
@@ -343,6 +344,29 @@ TEST(Search, PlainVideoFolderGivesOneGroupPerFile)
     EXPECT_NE(0, STROVA_CheckFileName((plain / "readme.txt").c_str(), &plugin));
 }
 
+TEST(Search, PlainVideoFolderLeavesOutFilesThatAreNoVideos)
+{
+    TempDir dir;
+    mkrecorder::RecordingJob job;
+    job.path = (dir.Path() / "real.mdv").string();
+    job.start = {2026, 12, 0, 5, 9, 0, 0, 0};
+    job.durationMs = 2000;
+    job.width = 128;
+    job.height = 64;
+    job.fps = 5;
+    mkrecorder::CTelemetryModel telemetry(1);
+    ASSERT_TRUE(mkrecorder::WriteRecording(job, telemetry, nullptr));
+    // Documents, pictures and empty files that carry a video's name.
+    WriteFile(dir.Path() / "letter.mp4", "Dear all,\nthe trip went well.\n");
+    WriteFile(dir.Path() / "photo.avi",
+              std::string("\xff\xd8\xff\xe0\x00\x10JFIF", 10) + std::string(400, 'x'));
+    WriteFile(dir.Path() / "empty.mdv", "");
+    WriteFile(dir.Path() / "riff.avi", std::string("RIFF\x10\x00\x00\x00WAVEfmt ", 16));
+    const Found f = SearchAll(dir.Str());
+    ASSERT_EQ(1u, f.groups.size());
+    EXPECT_EQ(job.path, std::string(f.groups[0].szPath[0]));
+}
+
 TEST(Search, OtherFolderKindsGiveTheirResults)
 {
     TempDir dir;
@@ -465,17 +489,17 @@ TEST(Search, DisplayParametersAreKeptAndReported)
 
 TEST_F(SearchDisk, UnreadableFoldersGiveAnErrorOrAreSkipped)
 {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "permissions do not stop the superuser";
     TempDir dir;
     const fs::path root = dir.Path() / "disk";
     fs::copy(Root(), root, fs::copy_options::recursive);
     const fs::path day2 = root / "20261202";
     fs::permissions(day2, fs::perms::none);
-    const Found f = SearchAll(root.string());
-    EXPECT_EQ(1u, f.days.size());
-    EXPECT_EQ(3u, f.groups.size());
-    EXPECT_EQ(1u, f.events.size());
-    EXPECT_EQ(STROVA_ERR_FAILED, Check(day2.string()).result);
+    vantor::test::RunUnprivileged({dir.Path()}, [&] {
+        const Found f = SearchAll(root.string());
+        EXPECT_EQ(1u, f.days.size());
+        EXPECT_EQ(3u, f.groups.size());
+        EXPECT_EQ(1u, f.events.size());
+        EXPECT_EQ(STROVA_ERR_FAILED, Check(day2.string()).result);
+    });
     fs::permissions(day2, fs::perms::owner_all);
 }

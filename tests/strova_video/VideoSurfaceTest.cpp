@@ -11,6 +11,11 @@
 #include "VideoTestSupport.h"
 #include "libs/strova/VideoSurface.h"
 
+extern "C" {
+#include <libavutil/pixfmt.h>
+#include <libswscale/swscale.h>
+}
+
 using namespace vantor::test;
 
 namespace
@@ -67,8 +72,33 @@ protected:
 
     void Show(const std::vector<std::uint32_t>& px, const STROVA_VIEW& view)
     {
-        STROVA_PICTURE p{0,         kPicW, kPicH, kPicW * 4, reinterpret_cast<const std::uint8_t*>(px.data()),
-                         ++m_stamp, 1,     &view};
+        const auto* bgra = reinterpret_cast<const std::uint8_t*>(px.data());
+        if (m_asPlanes) {
+            // The planes the decoder would give: YUV 4:2:0 of the same pixels.
+            auto yuv = std::make_shared<std::vector<std::uint8_t>>(kPicW * kPicH * 3 / 2);
+            std::uint8_t* planes[3] = {yuv->data(), yuv->data() + kPicW * kPicH,
+                                       yuv->data() + kPicW * kPicH * 5 / 4};
+            int strides[3] = {kPicW, kPicW / 2, kPicW / 2};
+            SwsContext* sws = sws_getContext(kPicW, kPicH, AV_PIX_FMT_BGRA, kPicW, kPicH, AV_PIX_FMT_YUV420P,
+                                             SWS_BILINEAR, nullptr, nullptr, nullptr);
+            const std::uint8_t* src[1] = {bgra};
+            const int srcStride[1] = {kPicW * 4};
+            sws_scale(sws, src, srcStride, 0, kPicH, planes, strides);
+            sws_freeContext(sws);
+            const STROVA_PLANES p{0,
+                                  kPicW,
+                                  kPicH,
+                                  AV_PIX_FMT_YUV420P,
+                                  {planes[0], planes[1], planes[2]},
+                                  {strides[0], strides[1], strides[2]},
+                                  ++m_stamp,
+                                  1,
+                                  &view,
+                                  yuv};
+            ASSERT_TRUE(m_sink->OnPlanes(p));
+            return;
+        }
+        STROVA_PICTURE p{0, kPicW, kPicH, kPicW * 4, bgra, ++m_stamp, 1, &view};
         m_sink->OnPicture(p);
     }
 
@@ -96,6 +126,7 @@ protected:
     CPaneWnd m_pane;
     std::shared_ptr<IStrovaFrameSink> m_sink;
     std::uint64_t m_stamp = 0;
+    bool m_asPlanes = false; // pictures as the decoder's planes, turned into pixels when painted
 };
 
 using Probe = std::pair<QPoint, QRgb>;
@@ -143,22 +174,25 @@ TEST_F(VideoSurfaceTest, PictureIsScaledZoomedCutAndMirrored)
         {"play rectangle mirrored", playMirror, {{{10, 10}, kWhite}, {{310, 150}, kWhite}}},
     };
     const auto px = Quadrants();
-    for (const LookCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        const QImage shot = ShowAndGrab(px, c.view, c.probes);
-        ASSERT_FALSE(shot.isNull());
-        std::string file = std::string("video_") + c.name + ".png";
-        std::replace_if(
-            file.begin(), file.end(), [](char ch) { return ch == ' ' || ch == ','; }, '_');
-        SaveArtifact(shot, file);
-        for (const auto& [at, want] : c.probes)
-            EXPECT_TRUE(Near(shot.pixel(at), want))
-                << "at " << at.x() << "," << at.y() << " got " << Name(shot.pixel(at));
-    }
+    for (const bool planes : {false, true})
+        for (const LookCase& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (planes ? ", from planes" : ""));
+            m_asPlanes = planes;
+            const QImage shot = ShowAndGrab(px, c.view, c.probes);
+            ASSERT_FALSE(shot.isNull());
+            std::string file = std::string("video_") + c.name + (planes ? " planes" : "") + ".png";
+            std::replace_if(
+                file.begin(), file.end(), [](char ch) { return ch == ' ' || ch == ','; }, '_');
+            SaveArtifact(shot, file);
+            for (const auto& [at, want] : c.probes)
+                EXPECT_TRUE(Near(shot.pixel(at), want))
+                    << "at " << at.x() << "," << at.y() << " got " << Name(shot.pixel(at));
+        }
 }
 
 TEST_F(VideoSurfaceTest, DragMovesTheZoomedPictureAndTheMoveStays)
 {
+    m_asPlanes = true;
     const auto px = Quadrants();
     // 2x around the middle: the red/green edge sits in the window's middle column.
     STROVA_VIEW v = Zoomed(200, 500, 500);

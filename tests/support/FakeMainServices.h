@@ -37,6 +37,7 @@ public:
     void ClearMapVehicle() override { calls.push_back("ClearMapVehicle"); }
     STROVA_FRAMEDATA_CALLBACK GetFrameDataCallback() override { return frameDataCallback; }
     void* GetFrameDataUser() override { return frameDataUser; }
+    PLUGIN_NAME GetPluginName() const override { return pluginName; }
     CGMap* GetMap() override { return map; }
     CDlgPanelVideo* GetVideoPanel() override { return videoPanel; }
     CDlgPanelFile* GetFilePanel() override { return filePanel; }
@@ -65,6 +66,12 @@ public:
         return TRUE;
     }
     void RecalcLayout() override { calls.push_back("RecalcLayout"); }
+    void SetVideoWndNum(int nWndNum) override
+    {
+        calls.push_back("SetVideoWndNum");
+        wndNum = nWndNum;
+    }
+    const std::vector<SEARCH_FILE_RECORD>* GetFoundRecords() override { return foundRecords; }
 
     int Count(const std::string& call) const
     {
@@ -78,6 +85,7 @@ public:
     HWND hwnd = nullptr;
     BOOL translateKeys = FALSE;
     STROVA_FRAMEDATA_CALLBACK frameDataCallback = nullptr;
+    PLUGIN_NAME pluginName{};
     void* frameDataUser = nullptr;
     CGMap* map = nullptr;
     CDlgPanelVideo* videoPanel = nullptr;
@@ -85,11 +93,13 @@ public:
     CDlgTop* topBar = nullptr;
     CImgBase* videoBk = nullptr;
     BOOL maximized = TRUE;
+    const std::vector<SEARCH_FILE_RECORD>* foundRecords = nullptr;
 
     // What the subsystems did.
     std::vector<std::string> calls;
     FILE_INFO lastFileInfo{};
     BOOL loadingVisible = FALSE;
     bool fullScreen = false;
+    int wndNum = 0;
 };
 } // namespace vantor::test

@@ -320,6 +320,32 @@ Painter IconButton(const QString& name, bool active, const Palette& pal, const Q
     };
 }
 
+// A page tab of the title bar: the icon at the left, room for the caption from x 46. The
+// normal tab continues the title bar's grey gradient; the chosen one is a light tab
+// with rounded top corners that joins the page below it.
+Painter PageTab(const QString& name, bool active, const Palette& pal)
+{
+    return [=](QPainter& p, const QRectF& r) {
+        // The title bar's gradient (0xE6 at its top to 0xB7 at its bottom, 60 pixels)
+        // over the tab's rows 16 to 60.
+        QLinearGradient bar(r.topLeft(), r.bottomLeft());
+        bar.setColorAt(0, QColor(0xD9, 0xD9, 0xD9));
+        bar.setColorAt(1, QColor(0xB7, 0xB7, 0xB7));
+        p.fillRect(r, bar);
+        p.setRenderHint(QPainter::Antialiasing);
+        if (active) {
+            QPainterPath tab;
+            tab.addRoundedRect(r.adjusted(1, 2, -1, 8), 6, 6);
+            p.setPen(QPen(pal.border, 1));
+            p.setBrush(pal.face);
+            p.drawPath(tab);
+            p.fillRect(QRectF(r.left() + 2, r.bottom() - 2, r.width() - 4, 3), pal.face);
+        }
+        const qreal side = r.height() - 18;
+        Icon(p, QRectF(r.left() + 12, r.top() + 9, side, side), name, active ? pal.accent : pal.ink);
+    };
+}
+
 // A notice picture: a round badge with a mark.
 Painter Badge(const QColor& fill, const QString& mark, const QColor& face)
 {
@@ -430,12 +456,13 @@ std::vector<Entry> Entries()
     e.push_back({"video_bk.jpg", 640, 360, {}, VideoIdle()});
     e.push_back({"video_bk_small.bmp", 160, 90, {}, VideoIdle()});
     e.push_back({"video_bk_small_ex.jpg", 120, 68, {}, VideoIdle()});
-    const char* top[][2] = {
-        {"top_btn_file", "file"}, {"top_btn_video", "video"}, {"top_btn_config", "config"}};
-    for (const auto& t : top) {
-        e.push_back({QString(t[0]) + ".jpg", 60, 60, {}, IconButton(t[1], false, pal, pal.bar)});
-        e.push_back({QString(t[0]) + "_sel.jpg", 60, 60, {}, IconButton(t[1], true, pal, pal.bar)});
+    const char* pages[][2] = {{"top_btn_file", "file"}, {"top_btn_video", "video"}};
+    for (const auto& t : pages) {
+        e.push_back({QString(t[0]) + ".jpg", 131, 44, {}, PageTab(t[1], false, pal)});
+        e.push_back({QString(t[0]) + "_sel.jpg", 131, 44, {}, PageTab(t[1], true, pal)});
     }
+    e.push_back({"top_btn_config.jpg", 60, 60, {}, IconButton("config", false, pal, pal.bar)});
+    e.push_back({"top_btn_config_sel.jpg", 60, 60, {}, IconButton("config", true, pal, pal.bar)});
     const char* tags[][2] = {{"top_tag_btn_min", "min"},
                              {"top_tag_btn_reposition_normal", "restore"},
                              {"top_tag_btn_reposition_max", "max"},
@@ -444,7 +471,11 @@ std::vector<Entry> Entries()
         e.push_back({QString(t[0]) + ".jpg", 30, 26, {}, IconButton(t[1], false, pal, pal.bar)});
         e.push_back({QString(t[0]) + "_over.jpg", 30, 26, {}, IconButton(t[1], true, pal, pal.bar)});
     }
-    e.push_back({"logo/logo.png", 150, 40, QColor(0, 0, 0, 0), Logo(pal)});
+    // Narrow enough to leave the title bar room for a fleet's own title before the page tabs.
+    e.push_back({"logo/logo.png", 112, 40, QColor(0, 0, 0, 0), Logo(pal)});
+    // The program's icon (the about box shows it).
+    e.push_back(
+        {"logo/app_icon.png", 32, 32, QColor(0, 0, 0, 0), Badge(pal.accent, "V", QColor(0, 0, 0, 0))});
     e.push_back({"btn_common.jpg", 80, 26, pal.white, Button(pal.face, pal.border)});
     e.push_back({"btn_common_sel.jpg", 80, 26, pal.white, Button(pal.faceHover, pal.accent)});
     e.push_back({"btn_query.jpg", 60, 24, pal.white, Button(pal.face, pal.border)});
@@ -507,19 +538,20 @@ std::vector<Entry> Entries()
         e.push_back(
             {QString("slider/slider_thumb_") + part + ".png", 4, 12, QColor(0, 0, 0, 0), Flat(thumbFace)});
     }
+    // The chart cursor is stretched over the time band and the plot, 14 pixels wide:
+    // a pointer over the axis and a thin line down through the plot.
     e.push_back(
-        {"curve/time_scale_thumb.png", 11, 16, QColor(0, 0, 0, 0), [pal](QPainter& p, const QRectF& r) {
-             QPainterPath path;
-             path.moveTo(0, 0);
-             path.lineTo(r.width(), 0);
-             path.lineTo(r.width(), r.height() - 6);
-             path.lineTo(r.width() / 2, r.height());
-             path.lineTo(0, r.height() - 6);
-             path.closeSubpath();
-             p.fillPath(path, pal.accent);
+        {"curve/time_scale_thumb.png", 14, 160, QColor(0, 0, 0, 0), [pal](QPainter& p, const QRectF& r) {
+             QPainterPath head;
+             head.moveTo(1, 0);
+             head.lineTo(r.width() - 1, 0);
+             head.lineTo(r.width() / 2, 10);
+             head.closeSubpath();
+             p.fillPath(head, pal.accent);
+             p.fillRect(QRectF(r.width() / 2 - 1, 8, 2, r.height() - 8), pal.accent);
          }});
     e.push_back(
-        {"curve/round_point.png", 8, 8, QColor(0, 0, 0, 0), Knob(QColor(0xD9, 0x3A, 0x3A), Qt::white)});
+        {"curve/round_point.png", 22, 22, QColor(0, 0, 0, 0), Knob(QColor(0xD9, 0x3A, 0x3A), Qt::white)});
 
     // The thumbnail picker.
     for (const char* side : {"left", "right"}) {

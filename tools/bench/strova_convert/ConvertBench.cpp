@@ -182,7 +182,17 @@ BENCHMARK(Alternating)->Arg(1)->Arg(0)->Iterations(kRuns)->UseManualTime()->Unit
 
 int main(int argc, char** argv)
 {
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+            std::printf("usage: bench_strova_convert [--benchmark_* options of Google Benchmark]\n"
+                        "Converts a one-hour recording (STROVA_BENCH_SECONDS sets another length) with the\n"
+                        "library and with `ffmpeg -c copy`, in turns, and prints the medians and ratios.\n"
+                        "Run pinned: taskset -c 0,1 bench_strova_convert\n");
+            return 0;
+        }
     benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 2;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     for (const auto& [container, lib] : g_library) {

@@ -7,7 +7,10 @@
 // recursive readdir walk that only collects the names. Reports the median of
 // several alternating runs of each and the median of their ratios. Goal: under 1 s, within 3x the walk.
 //
-// Usage: bench_strova_search [FOLDER]   (default: a fresh folder under /tmp, removed after)
+// A second case: a folder of 20 000 files that carry video names but are no videos (the search
+// looks at names and headers and opens none of them with FFmpeg). Goal: under 1 s.
+//
+// Usage: bench_strova_search [--help] [FOLDER]   (default: a fresh folder under /tmp, removed after)
 
 #include <algorithm>
 #include <chrono>
@@ -132,8 +135,50 @@ double Median(std::vector<double> v)
 }
 } // namespace
 
+void Usage(std::FILE* out)
+{
+    std::fprintf(out, "usage: bench_strova_search [--help] [FOLDER]\n"
+                      "Times the search of a large recorder disk against a plain walk of the same tree, and\n"
+                      "the search of a folder of 20000 files with video names that are no videos.\n"
+                      "FOLDER holds the disk (built there when it has no DEVICE.INF); by default a fresh\n"
+                      "folder under /tmp, removed afterwards.\n");
+}
+
+// The folder of files named as videos that are none: documents and pictures of every kind.
+double NoVideosSeconds(const fs::path& dir, long long& groups)
+{
+    fs::create_directories(dir);
+    const char* names[] = {".mp4", ".avi", ".mdv", ".264"};
+    for (int i = 0; i < 20000; ++i)
+        std::ofstream(dir / ("note" + std::to_string(i) + names[i % 4])) << "not a video, file " << i << "\n";
+    std::vector<double> runs;
+    for (int i = 0; i < 5; ++i)
+        runs.push_back(Seconds([&] {
+            Counts c;
+            PLUGIN_NAME plugin{};
+            FOLDER_INFO folder{};
+            IO_INFO io{};
+            if (STROVA_CheckFolder(dir.c_str(), 0, 0, 0, &plugin, &folder, &io) == 0)
+                STROVA_SearchFile(dir.c_str(), &plugin, &c, OnFile);
+            groups = c.groups;
+        }));
+    return Median(runs);
+}
+
 int main(int argc, char** argv)
 {
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "--help" || a == "-h") {
+            Usage(stdout);
+            return 0;
+        }
+        if (a.rfind("-", 0) == 0 || i > 1) {
+            std::fprintf(stderr, "bench_strova_search: unknown option or extra argument: %s\n", a.c_str());
+            Usage(stderr);
+            return 2;
+        }
+    }
     const bool own = argc < 2;
     fs::path root;
     if (own) {
@@ -173,6 +218,18 @@ int main(int argc, char** argv)
         "ratio search/walk:    %8.2f   (median of the runs' ratios; goal: <= 3.0, search < 1000 ms)\n",
         ratio);
     std::printf("%s\n", search < 1.0 && ratio <= 3.0 ? "GOAL MET" : "GOAL MISSED");
+
+    long long noVideoGroups = 0;
+    char noVideosTmpl[] = "/tmp/strova-search-novideo-XXXXXX";
+    if (!mkdtemp(noVideosTmpl)) {
+        std::perror("mkdtemp");
+        return 1;
+    }
+    const fs::path noVideos = noVideosTmpl;
+    const double noVideoSeconds = NoVideosSeconds(noVideos, noVideoGroups);
+    std::printf("20000 files with video names that are none: %8.2f ms (median of 5), %lld groups; %s\n",
+                noVideoSeconds * 1000, noVideoGroups, noVideoSeconds < 1.0 ? "GOAL MET" : "GOAL MISSED");
+    fs::remove_all(noVideos);
     if (own)
         fs::remove_all(root.parent_path());
     return sink > 0 ? 0 : 1;

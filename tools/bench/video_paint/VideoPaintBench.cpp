@@ -9,8 +9,13 @@
 
 #include <benchmark/benchmark.h>
 
+extern "C" {
+#include <libavutil/pixfmt.h>
+}
+
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <thread>
@@ -50,6 +55,11 @@ public:
         m_inner->OnPicture(p);
         ++handed;
     }
+    bool OnPlanes(const STROVA_PLANES& p) override
+    {
+        ++handed;
+        return m_inner->OnPlanes(p);
+    }
     std::atomic<long> handed{0};
 
 private:
@@ -82,10 +92,15 @@ void BM_NinePanesAtNormalSpeed(benchmark::State& state)
         sinks.push_back(std::make_shared<CountingSink>(strova::MakeVideoSink(w->m_hWnd, nullptr)));
         panes.push_back(std::move(w));
     }
-    std::vector<std::uint32_t> pixels(kVideoW * kVideoH);
+    // The decoder's planes, as the library hands them over: YUV 4:2:0.
+    auto yuv = std::make_shared<std::vector<std::uint8_t>>(kVideoW * kVideoH * 3 / 2);
     for (int y = 0; y < kVideoH; ++y)
         for (int x = 0; x < kVideoW; ++x)
-            pixels[y * kVideoW + x] = 0xFF000000u | ((x & 255) << 16) | ((y & 255) << 8) | ((x + y) & 255);
+            (*yuv)[y * kVideoW + x] = static_cast<std::uint8_t>(16 + (x + y) % 220);
+    for (int i = kVideoW * kVideoH; i < kVideoW * kVideoH * 3 / 2; ++i)
+        (*yuv)[i] = static_cast<std::uint8_t>(64 + i % 128);
+    const std::uint8_t* planes[3] = {yuv->data(), yuv->data() + kVideoW * kVideoH,
+                                     yuv->data() + kVideoW * kVideoH * 5 / 4};
     STROVA_VIEW view{};
     view.nZoomFactor = 100;
     std::strcpy(view.osd[3].szText, "B-VT 1234");
@@ -105,16 +120,18 @@ void BM_NinePanesAtNormalSpeed(benchmark::State& state)
                 auto next = std::chrono::steady_clock::now();
                 std::uint64_t stamp = 0;
                 while (!stop) {
-                    STROVA_PICTURE p{i,
-                                     kVideoW,
-                                     kVideoH,
-                                     kVideoW * 4,
-                                     reinterpret_cast<const std::uint8_t*>(pixels.data()),
-                                     stamp,
-                                     0,
-                                     &view};
+                    const STROVA_PLANES p{i,
+                                          kVideoW,
+                                          kVideoH,
+                                          AV_PIX_FMT_YUV420P,
+                                          {planes[0], planes[1], planes[2]},
+                                          {kVideoW, kVideoW / 2, kVideoW / 2},
+                                          stamp,
+                                          0,
+                                          &view,
+                                          yuv};
                     stamp += 1000000 / kFps;
-                    sinks[i]->OnPicture(p);
+                    sinks[i]->OnPlanes(p);
                     next += std::chrono::microseconds(1000000 / kFps);
                     std::this_thread::sleep_until(next);
                 }
@@ -148,10 +165,19 @@ int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+            std::printf(
+                "usage: bench_video_paint [--benchmark_* options of Google Benchmark]\n"
+                "Nine 320x240 panes painting 704x576 pictures at 25 fps for a few seconds; reports the\n"
+                "cores used, the pictures handed over and the paints. Run offscreen, pinned:\n"
+                "  QT_QPA_PLATFORM=offscreen taskset -c 0,1 bench_video_paint\n");
+            return 0;
+        }
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
+        return 2;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

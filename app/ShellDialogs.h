@@ -1,0 +1,16 @@
+#pragma once
+
+// The dialogs the title bar's system menu opens. They are built beside the title bar;
+// these calls keep the title bar free of their details.
+
+#include "platform/afx/Wnd.h"
+
+// The options dialog, modal; IDOK when settings changed.
+INT_PTR RunOptionsDialog(CWnd* pParent);
+void RunAboutBox(CWnd* pParent);
+void RunUserList(CWnd* pParent);
+
+// The status-item setup dialog: one modeless dialog made on first use.
+BOOL HasStatusSetup();
+void ShowStatusSetup(CWnd* pParent);
+void CloseStatusSetup();

@@ -1,0 +1,177 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include <QApplication>
+#include <QImage>
+#include <QMouseEvent>
+#include <QWidget>
+
+#include "tests/shell/AppTestEnv.h"
+#include "tests/support/TestPump.h"
+#include "platform/win/WndTable.h"
+
+#include "app/DlgTop.h"
+#include "res/ResourceTables.h"
+#include "shell/Messages.h"
+
+using namespace apptest;
+
+namespace
+{
+// Stands in for the main window: keeps what the title bar posts to it.
+class CMainStandIn : public CWnd
+{
+public:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == WM_SWITCH_PAGE || message == WM_CLOSE || message == WM_NCLBUTTONDOWN)
+            seen.push_back({message, wParam});
+        if (message == WM_CLOSE)
+            return 0; // the real window asks first
+        return CWnd::WindowProc(message, wParam, lParam);
+    }
+    std::vector<std::pair<UINT, WPARAM>> seen;
+};
+
+void Mouse(HWND hwnd, int x, int y, QEvent::Type type)
+{
+    vantor::win::WndEntry* e = vantor::win::Lookup(hwnd);
+    ASSERT_NE(e, nullptr);
+    POINT origin{0, 0};
+    ::ClientToScreen(hwnd, &origin);
+    const QPointF local(x, y);
+    const QPointF global(origin.x + x, origin.y + y);
+    const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+    QMouseEvent event(type, local, local, global, Qt::LeftButton, held, Qt::NoModifier);
+    QApplication::sendEvent(e->widget, &event);
+}
+
+void Click(HWND hwnd, int x, int y)
+{
+    Mouse(hwnd, x, y, QEvent::MouseButtonPress);
+    Mouse(hwnd, x, y, QEvent::MouseButtonRelease);
+}
+
+class TopBarTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        vantor::res::RegisterResourceTables();
+        UseEnglishTexts();
+        m_tree = std::make_unique<PrivateTree>();
+        CSetting::GetInstance()->Load(L"");
+    }
+    void TearDown() override
+    {
+        if (m_top) {
+            m_top->DestroyWindow();
+            m_top.reset();
+        }
+        m_main.DestroyWindow();
+        m_tree.reset();
+    }
+
+    void MakeBar(int mainWidth)
+    {
+        m_main.CreateEx(0, L"STATIC", L"main", WS_POPUP | WS_VISIBLE, CRect(0, 0, mainWidth, 300), nullptr,
+                        0);
+        m_top = std::make_unique<CDlgTop>(&m_main);
+        ASSERT_TRUE(m_top->Create(CDlgTop::IDD, &m_main));
+        m_top->MoveWindow(0, 0, mainWidth, CDlgTop::HEIGHT);
+        m_top->ShowWindow(SW_SHOW);
+    }
+
+    CRect ChildRect(CWnd& w)
+    {
+        CRect rc;
+        w.GetWindowRect(&rc);
+        m_top->ScreenToClient(&rc);
+        return rc;
+    }
+
+    std::unique_ptr<PrivateTree> m_tree;
+    CMainStandIn m_main;
+    std::unique_ptr<CDlgTop> m_top;
+};
+
+TEST_F(TopBarTest, ButtonsSitAtTheirPlacesAndTheTitleComesFromTheSettings)
+{
+    ::WritePrivateProfileString(L"APP", L"title", L"Fleet 7", W(m_tree->UserIni()).c_str());
+    MakeBar(1000);
+    EXPECT_EQ(ChildRect(m_top->GetFileButton()), CRect(200, 16, 331, 60));
+    EXPECT_EQ(ChildRect(m_top->GetVideoButton()), CRect(334, 16, 465, 60));
+    EXPECT_EQ(ChildRect(m_top->GetMaxButton()), CRect(1000 - 37, 5, 1000 - 23, 19));
+    EXPECT_EQ(ChildRect(m_top->GetSysMenuButton()), CRect(1000 - 75, 5, 1000 - 61, 19));
+    EXPECT_EQ(m_top->GetTitle(), CString(L"Fleet 7"));
+    wchar_t caption[64] = {};
+    ::GetWindowText(m_main.m_hWnd, caption, 64);
+    EXPECT_STREQ(caption, L"Fleet 7");
+    EXPECT_EQ(m_top->GetFileButton().GetText(), L"Files");
+}
+
+TEST_F(TopBarTest, PageButtonsLatchAndAskTheMainWindowToSwitch)
+{
+    MakeBar(1000);
+    Click(m_top->GetVideoButton().m_hWnd, 20, 20);
+    Click(m_top->GetFileButton().m_hWnd, 20, 20);
+    ASSERT_TRUE(vantor::test::PumpUntil([&] { return m_main.seen.size() >= 2; }, 3000));
+    EXPECT_EQ(m_main.seen[0], (std::pair<UINT, WPARAM>{WM_SWITCH_PAGE, 1114}));
+    EXPECT_EQ(m_main.seen[1], (std::pair<UINT, WPARAM>{WM_SWITCH_PAGE, 1113}));
+    EXPECT_TRUE(m_top->GetFileButton().IsChecked());
+    EXPECT_FALSE(m_top->GetVideoButton().IsChecked());
+}
+
+TEST_F(TopBarTest, CloseAndEscapeAskTheMainWindowToClose)
+{
+    MakeBar(1000);
+    m_top->SendMessage(WM_COMMAND, CDlgTop::IDC_BTN_EXIT, 0);
+    m_top->OnCancel();
+    ASSERT_TRUE(vantor::test::PumpUntil([&] { return m_main.seen.size() >= 2; }, 3000));
+    EXPECT_EQ(m_main.seen[0].first, static_cast<UINT>(WM_CLOSE));
+    EXPECT_EQ(m_main.seen[1].first, static_cast<UINT>(WM_CLOSE));
+}
+
+TEST_F(TopBarTest, SystemMenuHasNoUserListUnlessTheMasterIsLoggedIn)
+{
+    MakeBar(1000);
+    const std::vector<UINT> normal = {ID_SYSMENU_SETTINGS, 0, ID_SYSMENU_STATUSWND, 0, ID_SYSMENU_ABOUT};
+    EXPECT_EQ(m_top->SystemMenuEntries(), normal);
+}
+
+TEST_F(TopBarTest, TheSystemMenuButtonFollowsItsSetting)
+{
+    ::WritePrivateProfileString(L"VIDEO", L"IsShowParamSetting", L"0", W(m_tree->UserIni()).c_str());
+    MakeBar(1000);
+    EXPECT_FALSE(m_top->GetSysMenuButton().IsWindowVisible());
+}
+
+TEST_F(TopBarTest, DraggingMovesOnlyAWindowNarrowerThanTheScreen)
+{
+    const int screen = ::GetSystemMetrics(SM_CXSCREEN);
+    MakeBar(screen);
+    Mouse(m_top->m_hWnd, 150, 30, QEvent::MouseButtonPress);
+    Mouse(m_top->m_hWnd, 150, 30, QEvent::MouseButtonRelease);
+    vantor::test::PumpFor(50);
+    EXPECT_TRUE(m_main.seen.empty());
+
+    m_main.MoveWindow(0, 0, screen / 2, 300);
+    Mouse(m_top->m_hWnd, 150, 30, QEvent::MouseButtonPress);
+    Mouse(m_top->m_hWnd, 150, 30, QEvent::MouseButtonRelease);
+    ASSERT_TRUE(vantor::test::PumpUntil([&] { return !m_main.seen.empty(); }, 3000));
+    EXPECT_EQ(m_main.seen[0], (std::pair<UINT, WPARAM>{WM_NCLBUTTONDOWN, HTCAPTION}));
+}
+
+TEST_F(TopBarTest, PictureWithATitleBesideTheLogo)
+{
+    ::WritePrivateProfileString(L"APP", L"title", L"Fleet 7", W(m_tree->UserIni()).c_str());
+    MakeBar(1000);
+    m_top->SetPageButton(1);
+    vantor::test::PumpFor(50);
+    const QImage shot = vantor::win::Lookup(m_top->m_hWnd)->widget->grab().toImage();
+    shot.save(QString::fromStdString((vantor::test::ArtifactDir() / "topbar.png").string()));
+    // The gradient runs from light grey at the top to a darker grey at the bottom.
+    EXPECT_GT(qGray(shot.pixel(600, 2)), qGray(shot.pixel(600, 57)));
+}
+} // namespace

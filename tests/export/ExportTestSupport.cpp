@@ -1,0 +1,121 @@
+#include "ExportTestSupport.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "common/Language.h"
+#include "libs/strova/RecordingName.h"
+#include "tests/support/TestPaths.h"
+#include "tools/mkrecorder/RecordingWriter.h"
+#include "tools/mkrecorder/TelemetryModel.h"
+
+namespace exporttest
+{
+namespace
+{
+constexpr std::uint32_t kSeed = 9;
+constexpr int kFps = 10;
+const SYSTEMTIME kStart = {2026, 12, 2, 1, 8, 0, 0, 0};
+
+std::string Run(const std::string& command, int& status)
+{
+    std::string out;
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (!pipe) {
+        status = -1;
+        return out;
+    }
+    char buffer[4096];
+    std::size_t n = 0;
+    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
+        out.append(buffer, n);
+    status = ::pclose(pipe);
+    return out;
+}
+} // namespace
+
+std::wstring Text(int id)
+{
+    return CLanguage::GetInstance()->GetText(id);
+}
+
+FILE_GROUP MakeGroup(const std::string& folder, int channels, int durationMs)
+{
+    FILE_GROUP group;
+    std::memset(&group, 0, sizeof group);
+    for (int c = 1; c <= channels; ++c) {
+        mkrecorder::RecordingJob job;
+        char name[64];
+        std::snprintf(name, sizeof name, "CH%02d_20261201_080000_%08d_00000000.mdv", c, durationMs);
+        job.path = folder + "/" + name;
+        job.channels = {c};
+        job.start = kStart;
+        job.durationMs = durationMs;
+        job.width = 128;
+        job.height = 64;
+        job.fps = kFps;
+        mkrecorder::CTelemetryModel telemetry(kSeed);
+        if (!mkrecorder::WriteRecording(job, telemetry, nullptr))
+            return FILE_GROUP{};
+        std::strncpy(group.szPath[c - 1], job.path.c_str(), sizeof group.szPath[0] - 1);
+        group.nChannel[c - 1] = c;
+    }
+    group.nCount = channels;
+    group.stStart = kStart;
+    group.nDurationMs = durationMs;
+    group.ullStartStamp = strova::StampFromLocalTime(kStart);
+    return group;
+}
+
+void ExpectedFrames(int durationMs, std::vector<FRAME_DATA>& frames, std::vector<unsigned long long>& stamps)
+{
+    mkrecorder::CTelemetryModel telemetry(kSeed);
+    const std::uint64_t start = strova::StampFromLocalTime(kStart);
+    for (int i = 0; i < mkrecorder::FrameCount(durationMs, kFps); ++i) {
+        stamps.push_back(mkrecorder::FrameStamp(start, i, kFps));
+        frames.push_back(telemetry.At(stamps.back()));
+    }
+}
+
+bool ReadSheet(const std::string& path, const std::string& sheet, std::size_t maxRows,
+               std::vector<std::string>& rows, std::size_t& total, std::string& why)
+{
+    // The first interpreter that has openpyxl: the one on PATH, else the system's.
+    std::string python;
+    for (const char* candidate : {"python3", "/usr/bin/python3"}) {
+        int status = 0;
+        Run(std::string(candidate) + " -c 'import openpyxl' 2>/dev/null", status);
+        if (status == 0) {
+            python = candidate;
+            break;
+        }
+    }
+    if (python.empty()) {
+        why = "no python3 with openpyxl";
+        return false;
+    }
+    const std::string script = vantor::test::ArtifactDir().parent_path().string() + "/read_sheet.py";
+    vantor::test::WriteFile(script,
+                            "import sys, openpyxl\n"
+                            "book = openpyxl.load_workbook(sys.argv[1], read_only=True)\n"
+                            "sheet = book[sys.argv[2]]\n"
+                            "print(sheet.max_row)\n"
+                            "for row in sheet.iter_rows(max_row=int(sys.argv[3]), values_only=True):\n"
+                            "    print('|'.join('' if v is None else str(v) for v in row))\n");
+    int status = 0;
+    const std::string out =
+        Run(python + " '" + script + "' '" + path + "' '" + sheet + "' " + std::to_string(maxRows), status);
+    if (status != 0) {
+        why = "openpyxl could not read the workbook";
+        return false;
+    }
+    std::size_t start = out.find('\n');
+    if (start == std::string::npos)
+        return why = "openpyxl printed nothing", false;
+    total = std::stoul(out.substr(0, start));
+    ++start;
+    for (std::size_t end; (end = out.find('\n', start)) != std::string::npos; start = end + 1)
+        rows.push_back(out.substr(start, end - start));
+    return true;
+}
+} // namespace exporttest

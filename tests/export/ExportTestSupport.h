@@ -1,0 +1,40 @@
+#pragma once
+
+// What the export tests share: an application object that answers message boxes and keeps
+// their texts, recordings of the sample generator, and a spreadsheet reader.
+
+#include <string>
+#include <vector>
+
+#include "platform/afx/Afx.h"
+#include "libs/strova/strova_types.h"
+
+namespace exporttest
+{
+class CBoxApp : public CWinApp
+{
+public:
+    CBoxApp() : CWinApp(L"export_tests") {}
+    int DoMessageBox(LPCTSTR lpszPrompt, UINT nType, UINT) override
+    {
+        boxes.emplace_back(lpszPrompt ? lpszPrompt : L"");
+        return answer;
+    }
+    std::vector<std::wstring> boxes;
+    int answer = IDOK;
+};
+
+std::wstring Text(int id);
+
+// A group of `channels` one-channel recordings of `durationMs` at 10 frames a second,
+// starting 2026-12-01 08:00:00, written into `folder`.
+FILE_GROUP MakeGroup(const std::string& folder, int channels, int durationMs);
+// What each frame of such a recording carries, and its stamp.
+void ExpectedFrames(int durationMs, std::vector<FRAME_DATA>& frames, std::vector<unsigned long long>& stamps);
+
+// The first `maxRows` rows of the workbook's sheet as '|'-joined texts (null cells empty) and
+// its row count, read by openpyxl; false with a reason when no python3 with openpyxl is there
+// or it cannot read the file.
+bool ReadSheet(const std::string& path, const std::string& sheet, std::size_t maxRows,
+               std::vector<std::string>& rows, std::size_t& total, std::string& why);
+} // namespace exporttest

@@ -1,0 +1,195 @@
+// The password loop with a protected recording: a wrong password asks again, the right one
+// opens, cancel leaves nothing open; the prompt's own rules; and a password typed with saving
+// off lives in memory only.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+
+#include <QImage>
+#include <QWidget>
+
+#include "PlaybackTestSupport.h"
+#include "tests/shell/AppTestEnv.h"
+#include "tests/support/TestPaths.h"
+
+#include "platform/win/WndTable.h"
+
+#include "common/Language.h"
+#include "res/Resource.h"
+#include "uikit/PathManager.h"
+#include "uikit/SkinTheme.h"
+#include "playback/DlgPassword.h"
+#include "playback/StrovaPlayer.h"
+
+using namespace playtest;
+
+namespace
+{
+std::wstring EditText(HWND dialog)
+{
+    wchar_t text[128] = {};
+    ::GetDlgItemText(dialog, IDC_PASSWORD_EDIT, text, 128);
+    return text;
+}
+
+class PasswordPromptTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        apptest::UseEnglishTexts();
+        CSetting::GetInstance()->Load(L"");
+        m_theme = std::make_unique<CPathManager>(apptest::W(m_tree.AppDir()).c_str());
+        SetSkinTheme(m_theme.get());
+        auto options = SmallDisk(m_dir.Child("disk"), 1);
+        options.password = "secret";
+        m_groups = MakeGroups(options);
+        ASSERT_EQ(2u, m_groups.size());
+        ASSERT_NE(0, m_groups[0].nProtectedMask);
+    }
+    void TearDown() override
+    {
+        m_player.CloseFile();
+        SetSkinTheme(nullptr);
+    }
+    int Open(int index)
+    {
+        const HWND windows[] = {PictureBoard::Window(1)};
+        return m_player.OpenFile(&m_groups[index], m_groups[index].nChannel, windows, 1, 1);
+    }
+    std::string Remembered()
+    {
+        auto list = CSetting::GetInstance()->GetPasswordList();
+        return list.empty() ? std::string("<none>") : std::string(list[0].szPassword);
+    }
+    std::string AuthFile() { return m_tree.Child("config") + "/vantor/authz.dat"; }
+
+    apptest::PrivateTree m_tree{true};
+    vantor::test::TempDir m_dir;
+    std::unique_ptr<CPathManager> m_theme;
+    ScriptedApp m_app;
+    PictureBoard m_board;
+    std::vector<FILE_GROUP> m_groups;
+    CStrovaPlayer m_player;
+};
+} // namespace
+
+TEST_F(PasswordPromptTest, AWrongPasswordAsksAgainAndTheRightOneOpens)
+{
+    int prompt = 0;
+    ModalDriver driver([&](HWND dialog) {
+        ++prompt;
+        if (prompt == 2) {
+            // A fresh prompt: empty, with the switch as stored.
+            EXPECT_EQ(L"", EditText(dialog));
+            EXPECT_EQ(BST_CHECKED, ::IsDlgButtonChecked(dialog, IDC_PASSWORD_SAVE));
+            const QImage shot = vantor::win::Lookup(dialog)->widget->grab().toImage();
+            shot.save(QString::fromStdString((vantor::test::ArtifactDir() / "password_prompt.png").string()));
+        }
+        TypeText(dialog, prompt == 1 ? L"wrong" : L"secret");
+        Click(dialog, IDOK);
+    });
+    std::filesystem::create_directories(vantor::test::ArtifactDir());
+    EXPECT_EQ(0, Open(0));
+    EXPECT_EQ(2, driver.Shown());
+    EXPECT_TRUE(m_player.IsOpen());
+    EXPECT_EQ("secret", Remembered());
+    EXPECT_EQ(56u, std::filesystem::file_size(AuthFile())) << "saving is on: it is remembered";
+    // The remembered password opens the next record without asking.
+    m_player.CloseFile();
+    EXPECT_EQ(0, Open(1));
+    EXPECT_EQ(2, driver.Shown());
+}
+
+TEST_F(PasswordPromptTest, CancelLeavesNothingOpenAndNothingStored)
+{
+    ModalDriver driver([](HWND dialog) {
+        TypeText(dialog, L"typed");
+        Click(dialog, IDCANCEL);
+    });
+    EXPECT_EQ(STROVA_ERR_PASSWORD, Open(0));
+    EXPECT_EQ(1, driver.Shown());
+    EXPECT_FALSE(m_player.IsOpen());
+    EXPECT_EQ("<none>", Remembered());
+}
+
+TEST_F(PasswordPromptTest, AnEmptyPasswordIsRefusedAndThePromptStays)
+{
+    ModalDriver driver([&](HWND dialog) {
+        ::SendMessage(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+        EXPECT_TRUE(::IsWindowVisible(dialog));
+        EXPECT_EQ("<none>", Remembered());
+        TypeText(dialog, L"secret");
+        Click(dialog, IDOK);
+    });
+    EXPECT_EQ(0, Open(0));
+    EXPECT_EQ(1, driver.Shown());
+    ASSERT_EQ(1u, m_app.texts.size());
+    EXPECT_EQ(CLanguage::GetInstance()->GetText(10655), m_app.texts[0]);
+    EXPECT_FALSE(m_app.texts[0].empty());
+}
+
+TEST_F(PasswordPromptTest, WithSavingOffThePasswordLivesInMemoryOnly)
+{
+    ModalDriver driver([](HWND dialog) {
+        ::SendMessage(::GetDlgItem(dialog, IDC_PASSWORD_SAVE), BM_CLICK, 0, 0);
+        TypeText(dialog, L"secret");
+        Click(dialog, IDOK);
+    });
+    EXPECT_EQ(0, Open(0));
+    EXPECT_FALSE(CSetting::GetInstance()->IsSavePassword());
+    EXPECT_EQ("secret", Remembered());
+    EXPECT_TRUE(!std::filesystem::exists(AuthFile()) || std::filesystem::file_size(AuthFile()) == 16u);
+    EXPECT_EQ(std::string::npos, vantor::test::ReadFile(AuthFile()).find("secret"));
+    // The next record of the session opens without asking again.
+    m_player.CloseFile();
+    EXPECT_EQ(0, Open(1));
+    EXPECT_EQ(1, driver.Shown());
+}
+
+TEST_F(PasswordPromptTest, TheEditTakesThirtyTwoCharacters)
+{
+    ModalDriver driver([](HWND dialog) {
+        TypeText(dialog, std::wstring(40, L'k'));
+        EXPECT_EQ(std::wstring(32, L'k'), EditText(dialog));
+        Click(dialog, IDCANCEL);
+    });
+    CDlgPassword prompt;
+    EXPECT_EQ(IDCANCEL, prompt.DoModal());
+    EXPECT_EQ(1, driver.Shown());
+}
+
+TEST(PasswordEntry, CutToThirtySixBytesAtACharacterBoundary)
+{
+    struct Case
+    {
+        std::wstring typed;
+        std::string entry;
+    } cases[] = {
+        {L"abc", "abc"},
+        {std::wstring(40, L'a'), std::string(36, 'a')},
+        {std::wstring(17, L'a') + std::wstring(10, L'\u00e4'), std::string(17, 'a') +
+                                                                   [] {
+                                                                       std::string s;
+                                                                       for (int i = 0; i < 9; ++i)
+                                                                           s += "\xc3\xa4";
+                                                                       return s;
+                                                                   }()},
+        {std::wstring(13, L'\u8f66'),
+         [] {
+             std::string s;
+             for (int i = 0; i < 12; ++i)
+                 s += "\xe8\xbd\xa6";
+             return s;
+         }()},
+        {L"", ""},
+    };
+    for (const Case& c : cases) {
+        const PASSWORD_ENTRY e = CDlgPassword::MakeEntry(c.typed.c_str());
+        EXPECT_EQ(c.entry, std::string(e.szPassword));
+        for (size_t i = c.entry.size(); i < sizeof(e.szPassword); ++i)
+            ASSERT_EQ(0, e.szPassword[i]) << i;
+    }
+}
