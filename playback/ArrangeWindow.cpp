@@ -117,6 +117,27 @@ int ModeFromCount(int count)
     return 80;
 }
 
+int ModeFromWndNum(int wndNum)
+{
+    if (wndNum < 1 || wndNum > 3)
+        wndNum = 2;
+    return ModeFromCount(wndNum * wndNum);
+}
+
+int WndNumFromMode(int mode)
+{
+    switch (mode) {
+    case 10:
+        return 1;
+    case 20:
+        return 2;
+    case 30:
+        return 3;
+    default:
+        return 0;
+    }
+}
+
 CArrangeWindow::CArrangeWindow()
     : m_rcArea(0, 0, 0, 0), m_nMode(20), m_nLastGridMode(10), m_nSingle(0), m_bGrid(1),
       m_pCells(new RECT[kMaxGrid][kMaxGrid]())

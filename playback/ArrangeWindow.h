@@ -55,3 +55,8 @@ private:
 
 // The layout mode for that many windows.
 int ModeFromCount(int count);
+// The settings' window number (1, 2 or 3: one, four or nine panes) and the layout mode it
+// stands for; a mode of no window number gives 0, a number outside 1 to 3 counts as 2, as
+// the settings read it. The video dialog writes the number as soon as the layout changes.
+int ModeFromWndNum(int wndNum);
+int WndNumFromMode(int mode);

@@ -2,7 +2,6 @@
 // CBN_SELCHANGE goes to the parent only when the user changes the selection,
 // never for CB_SETCURSEL. The window text follows the selected item.
 
-
 #include <QComboBox>
 #include <QLineEdit>
 #include <QVariant>

@@ -156,6 +156,16 @@ TEST_F(ArrangeTest, UnknownModesAndCounts)
                  {16, 40}, {17, 50}, {25, 50}, {26, 71}, {32, 71}, {33, 80}, {64, 80}, {65, 10}};
     for (const auto& c : cases)
         EXPECT_EQ(c.mode, ModeFromCount(c.count)) << c.count;
+    struct
+    {
+        int wndNum, mode;
+    } numbers[] = {{1, 10}, {2, 20}, {3, 30}, {0, 20}, {4, 20}};
+    for (const auto& n : numbers)
+        EXPECT_EQ(n.mode, ModeFromWndNum(n.wndNum)) << n.wndNum;
+    for (int wndNum = 1; wndNum <= 3; ++wndNum)
+        EXPECT_EQ(wndNum, WndNumFromMode(ModeFromWndNum(wndNum)));
+    EXPECT_EQ(0, WndNumFromMode(40));
+    EXPECT_EQ(0, WndNumFromMode(31));
 }
 
 TEST_F(ArrangeTest, NinePanesInFourCellsHideTheRest)

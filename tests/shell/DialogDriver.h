@@ -103,7 +103,8 @@ private:
             wchar_t cls[64] = {};
             ::GetClassName(hwnd, cls, 64);
             // Dialogs only: other top-level windows (tool tips, hosts) are not driven.
-            if (hwnd && w->isVisible() && std::wstring(cls) == L"#32770" && (newest == nullptr || hwnd > newest))
+            if (hwnd && w->isVisible() && std::wstring(cls) == L"#32770" &&
+                (newest == nullptr || hwnd > newest))
                 newest = hwnd;
         }
         return newest;
@@ -157,8 +158,8 @@ inline void ClickLater(HWND dialog, int id)
     const QPointF global(w->mapToGlobal(mid.toPoint()));
     QCoreApplication::postEvent(w, new QMouseEvent(QEvent::MouseButtonPress, mid, mid, global, Qt::LeftButton,
                                                    Qt::LeftButton, Qt::NoModifier));
-    QCoreApplication::postEvent(w, new QMouseEvent(QEvent::MouseButtonRelease, mid, mid, global, Qt::LeftButton,
-                                                   Qt::NoButton, Qt::NoModifier));
+    QCoreApplication::postEvent(w, new QMouseEvent(QEvent::MouseButtonRelease, mid, mid, global,
+                                                   Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
 }
 
 // A key to the focus widget when it lies in the window, else to the window.
