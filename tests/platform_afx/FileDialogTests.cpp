@@ -235,9 +235,11 @@ TEST(FileDialogReal, TypedNameGetsTheExtensionAndTheReplaceQuestionCanRefuse)
         if (!dialog)
             return false;
         filtersSeen = dialog->nameFilters();
-        if (auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
-            proposedSeen = name->text();
-        dialog->selectFile(QStringLiteral("fresh"));
+        auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        if (!name)
+            return false;
+        proposedSeen = name->text();
+        name->setText(QStringLiteral("fresh"));
         QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
         return true;
     });
@@ -254,7 +256,10 @@ TEST(FileDialogReal, TypedNameGetsTheExtensionAndTheReplaceQuestionCanRefuse)
     WhenModalShows([&](QWidget* w) {
         if (auto* dialog = qobject_cast<QFileDialog*>(w)) {
             if (stage == 0) {
-                dialog->selectFile(QStringLiteral("old.jpg"));
+                auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+                if (!name)
+                    return false;
+                name->setText(QStringLiteral("old.jpg"));
                 QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
                 stage = 1;
             } else if (stage == 2) {
