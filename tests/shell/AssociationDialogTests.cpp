@@ -109,9 +109,12 @@ TEST_F(AssociationDialogs, ListOffersOnlyRecordingTypes)
 {
     Load();
     const std::vector<SEARCH_FILE_RECORD> found = {
-        RecordOf("/media/disk/2024-05-01/ch1_0800.MP4"), RecordOf("/media/disk/2024-05-01/ch2_0800.mp4"),
-        RecordOf("/media/disk/notes.txt"),               RecordOf("/media/disk/no_extension"),
-        RecordOf("/media/disk.d/recording"),             RecordOf("/media/disk/cam.h264"),
+        RecordOf("/media/disk/2024-05-01/ch1_0800.MP4"),
+        RecordOf("/media/disk/2024-05-01/ch2_0800.mp4"),
+        RecordOf("/media/disk/notes.txt"),
+        RecordOf("/media/disk/no_extension"),
+        RecordOf("/media/disk.d/recording"),
+        RecordOf("/media/disk/cam.h264"),
         RecordOf("/media/disk/run.sh"),
     };
     m_main.foundRecords = &found;
@@ -121,7 +124,8 @@ TEST_F(AssociationDialogs, ListOffersOnlyRecordingTypes)
     std::vector<std::wstring> rows;
     for (const CString& e : dlg.GetExtensions())
         rows.push_back(e.Str());
-    EXPECT_EQ(rows, (std::vector<std::wstring>{L".mdv", L".mdvx", L".avi", L".264", L".grec", L".MP4", L".h264"}));
+    EXPECT_EQ(rows,
+              (std::vector<std::wstring>{L".mdv", L".mdvx", L".avi", L".264", L".grec", L".MP4", L".h264"}));
 }
 
 TEST_F(AssociationDialogs, OkAppliesTicksAndLeavesOtherProgramsAlone)
@@ -169,7 +173,8 @@ TEST_F(AssociationDialogs, OptionsButtonOpensTheList)
     Script script({{false, [](HWND d) { ClickLater(d, IDC_CONFIG_FILE_RELATION); }},
                    {true,
                     [&](HWND d) {
-                        rows = int(::SendMessage(::GetDlgItem(d, IDC_FILE_RELATION_LIST), LVM_GETITEMCOUNT, 0, 0));
+                        rows = int(
+                            ::SendMessage(::GetDlgItem(d, IDC_FILE_RELATION_LIST), LVM_GETITEMCOUNT, 0, 0));
                         Key(d, Qt::Key_Escape);
                     }},
                    {true, [](HWND d) { Key(d, Qt::Key_Escape); }}});

@@ -62,12 +62,14 @@ TEST_F(Options, ChangesTypedAndClickedAreStoredOnEnter)
         const wchar_t* key;
         int value;
     } stored[] = {
-        {L"MAP", L"FIXGPS", 1},        {L"MAP", L"TRACKGPS", 1},         {L"VIDEO", L"ShowMap", 0},
-        {L"VIDEO", L"WATERMARK", 1},   {L"VIDEO", L"LOOP", 0},           {L"VIDEO", L"IOALARM", 0},
-        {L"VIDEO", L"OSDLEFT", 720},   {L"VIDEO", L"OSDTOP", 576},       {L"VIDEO", L"DRIVER", 1},
-        {L"VIDEO", L"DRIVEROSDLEFT", 33}, {L"VIDEO", L"LICENSENUM", 1},  {L"VIDEO", L"LICENSENUMOSDTOP", 0},
-        {L"VIDEO", L"ACCOSDPOS", 1},   {L"VIDEO", L"ACCOSDLEFT", 15},    {L"VIDEO", L"ShowCurve", 1},
-        {L"MAP", L"TYPE", 0},
+        {L"MAP", L"FIXGPS", 1},       {L"MAP", L"TRACKGPS", 1},
+        {L"VIDEO", L"ShowMap", 0},    {L"VIDEO", L"WATERMARK", 1},
+        {L"VIDEO", L"LOOP", 0},       {L"VIDEO", L"IOALARM", 0},
+        {L"VIDEO", L"OSDLEFT", 720},  {L"VIDEO", L"OSDTOP", 576},
+        {L"VIDEO", L"DRIVER", 1},     {L"VIDEO", L"DRIVEROSDLEFT", 33},
+        {L"VIDEO", L"LICENSENUM", 1}, {L"VIDEO", L"LICENSENUMOSDTOP", 0},
+        {L"VIDEO", L"ACCOSDPOS", 1},  {L"VIDEO", L"ACCOSDLEFT", 15},
+        {L"VIDEO", L"ShowCurve", 1},  {L"MAP", L"TYPE", 0},
     };
     for (const Expect& e : stored)
         EXPECT_EQ(IniInt(e.section, e.key), e.value) << CString(e.key).ToUtf8();
@@ -238,7 +240,8 @@ TEST_F(Options, MapKindsAreNamedInTheInterfaceLanguage)
     Script script({{false, [&](HWND d) {
                         for (int i = 0; i < 3; ++i)
                             items.push_back(ComboItem(d, IDC_CONFIG_MAPTYPE, i));
-                        selected = int(::SendMessage(::GetDlgItem(d, IDC_CONFIG_MAPTYPE), CB_GETCURSEL, 0, 0));
+                        selected =
+                            int(::SendMessage(::GetDlgItem(d, IDC_CONFIG_MAPTYPE), CB_GETCURSEL, 0, 0));
                         Key(d, Qt::Key_Escape);
                     }}});
     script.Run(dlg);
@@ -267,8 +270,9 @@ TEST_F(Options, PartnerWatermarkOnlyWhereTheProgramFolderEnablesIt)
                         }}});
         EXPECT_EQ(script.Run(dlg), IDOK);
         EXPECT_EQ(visible, enabled == 1);
-        EXPECT_EQ(GetPrivateProfileIntW(L"VIDEO", L"ShowCorvessaWatermark", -1, apptest::W(tree.UserIni()).c_str()),
-                  enabled ? 1u : UINT(-1));
+        EXPECT_EQ(
+            GetPrivateProfileIntW(L"VIDEO", L"ShowCorvessaWatermark", -1, apptest::W(tree.UserIni()).c_str()),
+            enabled ? 1u : UINT(-1));
         EXPECT_EQ(CSetting::GetInstance()->IsShowCorvessaWatermark(), enabled);
     }
 }
