@@ -15,6 +15,7 @@ const DIALOG_ITEM kItems[] = {
 };
 } // namespace
 
-const DIALOG_RESOURCE kDlgFileRelation = {IDD_FILE_RELATION, 0, 0, 243, 222, WS_POPUP | DS_SETFONT, 0, L"",
-                                          L"Tahoma",         8, nullptr, kItems, std::size(kItems)};
+const DIALOG_RESOURCE kDlgFileRelation = {
+    IDD_FILE_RELATION, 0, 0, 243, 222, WS_POPUP | DS_SETFONT, 0, L"", L"Tahoma", 8, nullptr, kItems,
+    std::size(kItems)};
 } // namespace vantor::res

@@ -16,7 +16,17 @@ const DIALOG_ITEM kItems[] = {
 };
 } // namespace
 
-const DIALOG_RESOURCE kDlgRelation = {IDD_RELATION, 0,         0, 258,     101,    WS_POPUP | WS_SYSMENU | DS_SETFONT,
-                                      0,            L"",       L"Tahoma", 8,       nullptr, kItems,
+const DIALOG_RESOURCE kDlgRelation = {IDD_RELATION,
+                                      0,
+                                      0,
+                                      258,
+                                      101,
+                                      WS_POPUP | WS_SYSMENU | DS_SETFONT,
+                                      0,
+                                      L"",
+                                      L"Tahoma",
+                                      8,
+                                      nullptr,
+                                      kItems,
                                       std::size(kItems)};
 } // namespace vantor::res

@@ -194,7 +194,8 @@ void CConfigDlg::FillLists()
     // language list does (Caption_1 for the first language).
     m_cmbMapType.ResetContent();
     for (int i = 0; i < s->GetMapTypeCount(); ++i)
-        ComboAddItemData(&m_cmbMapType, s->GetMapTypeCaption(i, m_nLangSel + 1), DWORD(s->GetMapTypeValue(i)));
+        ComboAddItemData(&m_cmbMapType, s->GetMapTypeCaption(i, m_nLangSel + 1),
+                         DWORD(s->GetMapTypeValue(i)));
     ComboSelectItemData(&m_cmbMapType, DWORD(s->m_nMapType), TRUE);
 }
 
@@ -233,10 +234,14 @@ BOOL CConfigDlg::CheckOffsets()
     // Every offset is checked: the driver and plate texts are placed by the same call
     // as the others, and a value far outside the picture puts them out of sight.
     const Offset offsets[] = {
-        {m_nIoAlarmLeft, IDC_CONFIG_IOALARM_LEFT, false},     {m_nIoAlarmTop, IDC_CONFIG_IOALARM_TOP, true},
-        {m_nAccLeft, IDC_CONFIG_ACC_LEFT, false},             {m_nAccTop, IDC_CONFIG_ACC_TOP, true},
-        {m_nDriverLeft, IDC_CONFIG_DRIVER_LEFT, false},       {m_nDriverTop, IDC_CONFIG_DRIVER_TOP, true},
-        {m_nLicenseNumLeft, IDC_CONFIG_LICENSE_LEFT, false},  {m_nLicenseNumTop, IDC_CONFIG_LICENSE_TOP, true},
+        {m_nIoAlarmLeft, IDC_CONFIG_IOALARM_LEFT, false},
+        {m_nIoAlarmTop, IDC_CONFIG_IOALARM_TOP, true},
+        {m_nAccLeft, IDC_CONFIG_ACC_LEFT, false},
+        {m_nAccTop, IDC_CONFIG_ACC_TOP, true},
+        {m_nDriverLeft, IDC_CONFIG_DRIVER_LEFT, false},
+        {m_nDriverTop, IDC_CONFIG_DRIVER_TOP, true},
+        {m_nLicenseNumLeft, IDC_CONFIG_LICENSE_LEFT, false},
+        {m_nLicenseNumTop, IDC_CONFIG_LICENSE_TOP, true},
     };
     for (const Offset& o : offsets) {
         const int largest = o.vertical ? kMaxTop : kMaxLeft;
@@ -305,7 +310,8 @@ void CConfigDlg::StoreMapAndRestart()
     CSetting* s = CSetting::GetInstance();
     const int oldKind = s->m_nMapType;
     // No kind selected (the stored one is not in MapType.ini): keep it.
-    const int newKind = m_cmbMapType.GetCurSel() == CB_ERR ? oldKind : int(ComboGetSelItemData(&m_cmbMapType));
+    const int newKind =
+        m_cmbMapType.GetCurSel() == CB_ERR ? oldKind : int(ComboGetSelItemData(&m_cmbMapType));
     s->SetMapOptions(newKind, m_bTrackGps, m_bFixGps);
     const int langSel = m_cmbLanguage.GetCurSel() == CB_ERR ? m_nLangSel : m_cmbLanguage.GetCurSel();
     if (langSel == m_nLangSel && newKind == oldKind)

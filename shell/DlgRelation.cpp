@@ -37,7 +37,8 @@ BOOL CDlgRelation::OnInitDialog()
     InitTexts();
     m_btnOK.SetImages(nullptr, nullptr);
     m_btnCancel.SetImages(nullptr, nullptr);
-    CheckDlgButton(IDC_RELATION_AUTOCHECK, CSetting::GetInstance()->GetAutoCheck() ? BST_CHECKED : BST_UNCHECKED);
+    CheckDlgButton(IDC_RELATION_AUTOCHECK,
+                   CSetting::GetInstance()->GetAutoCheck() ? BST_CHECKED : BST_UNCHECKED);
     // The first control, not the title bar's close button, takes the keys.
     GotoDlgCtrl(&m_btnOK);
     return FALSE;
