@@ -9,6 +9,7 @@
 #include "platform/win/GdiBridge.h"
 #include "platform/win/MsgQueue.h"
 #include "platform/win/WinGdi.h"
+#include "platform/win/WinIcon.h"
 #include "platform/win/WinUser.h"
 #include "platform/win/WndInternal.h"
 #include "platform/win/WndTable.h"
@@ -18,6 +19,13 @@ using namespace vantor::win;
 namespace
 {
 const char kImageProperty[] = "vantor_static_image";
+
+const char kIconProperty[] = "vantor_static_icon";
+
+HICON IconHandle(const QWidget* w)
+{
+    return reinterpret_cast<HICON>(w->property(kIconProperty).value<quintptr>());
+}
 
 HBITMAP ImageHandle(const QWidget* w)
 {
@@ -93,6 +101,9 @@ protected:
             PaintBitmap(e, dc, rc);
             break;
         case SS_ICON:
+            // The icon in its own size at the top left, as the system's icon static shows it.
+            if (HICON icon = IconHandle(this))
+                DrawIconEx(dc, 0, 0, icon, 0, 0, 0, nullptr, DI_NORMAL);
             break;
         default:
             PaintText(e, dc, rc);
@@ -176,6 +187,14 @@ LRESULT StaticProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         e->widget->update();
         return reinterpret_cast<LRESULT>(old);
     }
+    case STM_SETICON: {
+        HICON old = IconHandle(e->widget);
+        e->widget->setProperty(kIconProperty, QVariant::fromValue(static_cast<quintptr>(wParam)));
+        e->widget->update();
+        return reinterpret_cast<LRESULT>(old);
+    }
+    case STM_GETICON:
+        return reinterpret_cast<LRESULT>(IconHandle(e->widget));
     case STM_GETIMAGE:
         return wParam == IMAGE_BITMAP ? reinterpret_cast<LRESULT>(ImageHandle(e->widget)) : 0;
     case WM_GETDLGCODE:

@@ -45,6 +45,8 @@ struct Step
     // Wait for a window other than the one the step before acted on (a nested dialog).
     bool newWindow;
     std::function<void(HWND)> act;
+    // When set, the step waits until it holds (a timer of the dialog has run, a field filled).
+    std::function<bool(HWND)> ready = nullptr;
 };
 
 class Script
@@ -88,6 +90,13 @@ private:
         const Step& step = s->m_steps[s->m_next];
         if (step.newWindow && hwnd == s->m_last)
             return;
+        // A dialog takes the keys once its window is active and a control has the focus.
+        if (QApplication::focusWidget() == nullptr && QApplication::activeWindow() == nullptr &&
+            ++s->m_waited < 20)
+            return;
+        if (step.ready && !step.ready(hwnd))
+            return;
+        s->m_waited = 0;
         s->m_last = hwnd;
         ++s->m_next; // before acting: a step may open a nested dialog whose steps follow
         step.act(hwnd);
@@ -113,6 +122,7 @@ private:
     std::vector<Step> m_steps;
     size_t m_next = 0;
     HWND m_last = nullptr;
+    int m_waited = 0;
 };
 
 inline QWidget* WidgetOf(HWND hwnd)
@@ -181,9 +191,8 @@ inline void Type(HWND dialog, int id, const std::wstring& text)
     HWND control = ::GetDlgItem(dialog, id);
     ASSERT_NE(control, nullptr) << id;
     ::SetFocus(control);
-    ::SendMessage(control, EM_SETSEL, 0, -1);
-    ::SendMessage(control, CB_SETEDITSEL, 0, MAKELPARAM(0, -1));
-    Key(dialog, Qt::Key_Delete);
+    // What the field held is taken away first, as selecting it and typing over it would.
+    ::SetWindowText(control, L"");
     for (wchar_t c : text) {
         const QString ch = QString::fromWCharArray(&c, 1);
         const int key = ch.at(0).unicode() < 128 ? int(ch.at(0).toUpper().unicode()) : int(Qt::Key_unknown);
