@@ -336,7 +336,7 @@ void CDlgGetPicture::DrawPrintPage(int nPage, HDC hdc, const RECT& page, double 
     GetDlgItemText(IDC_REPORT_DRIVER, driver);
     GetDlgItemText(IDC_REPORT_SPEED, speed);
     // The notes' font: a printer's default font is too small to read at its resolution.
-    HFONT font = CDlgPrintNotes::CreateNotesFont();
+    HFONT font = CDlgPrintNotes::CreateNotesFont(hdc);
     HGDIOBJ old = ::SelectObject(hdc, font);
     ::SetBkMode(hdc, TRANSPARENT);
     ::TextOutW(hdc, m, y, driver, driver.GetLength());

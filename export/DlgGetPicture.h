@@ -13,7 +13,6 @@
 #include "uikit/DlgPopupBase.h"
 #include "uikit/WndImg.h"
 #include "export/PrintWnd.h"
-#include "export/ReportSeams.h"
 #include "telemetry/GMap.h"
 
 class CDlgPrintNotes;

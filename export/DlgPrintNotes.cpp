@@ -28,8 +28,15 @@ CString Text(int id)
     return CString(CLanguage::GetInstance()->GetText(id).c_str());
 }
 
-HFONT ArialFont(int height)
+// The fonts' heights are printer pixels of a 300 dpi page; finer printers scale them, so
+// the text keeps its size on paper.
+constexpr int kFontDpi = 300;
+
+HFONT ArialFont(HDC hdc, int height)
 {
+    const int dpi = ::GetDeviceCaps(hdc, LOGPIXELSY);
+    if (dpi > kFontDpi)
+        height = height * dpi / kFontDpi;
     return ::CreateFontW(height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_STRING_PRECIS,
                          CLIP_CHARACTER_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, L"Arial");
 }
@@ -80,14 +87,14 @@ void CDlgPrintNotes::ReadNotes()
     }
 }
 
-HFONT CDlgPrintNotes::CreateNotesFont()
+HFONT CDlgPrintNotes::CreateNotesFont(HDC hdc)
 {
-    return ArialFont(50);
+    return ArialFont(hdc, 50);
 }
 
 void CDlgPrintNotes::DrawTitle(HDC hdc, const RECT& page, double, int* y, const wchar_t* text)
 {
-    HFONT font = ArialFont(80);
+    HFONT font = ArialFont(hdc, 80);
     HGDIOBJ old = ::SelectObject(hdc, font);
     SIZE size{};
     const int length = static_cast<int>(wcslen(text));
@@ -120,7 +127,7 @@ void CDlgPrintNotes::DrawNotesPage(HDC hdc, const RECT& page, double scaleX, dou
     }
     delete picture;
 
-    HFONT font = CreateNotesFont();
+    HFONT font = CreateNotesFont(hdc);
     HGDIOBJ old = ::SelectObject(hdc, font);
     ::SetBkMode(hdc, TRANSPARENT);
     int line = y + height + g;

@@ -26,8 +26,8 @@ public:
     const std::vector<std::wstring>& GetLines() const { return m_vecLines; }
     void DrawNotesPage(HDC hdc, const RECT& page, double scaleX, double scaleY);
     // Draws `text` centred at *y in the title font and moves *y below it.
-    // Arial of 50 printer pixels, the notes' font; the caller deletes it.
-    static HFONT CreateNotesFont();
+    // Arial of 50 pixels of a 300 dpi page, the notes' font; the caller deletes it.
+    static HFONT CreateNotesFont(HDC hdc);
     static void DrawTitle(HDC hdc, const RECT& page, double scaleX, int* y, const wchar_t* text);
 
     BOOL OnInitDialog() override;

@@ -396,10 +396,9 @@ void CGPSExport::OnBrowseFolder()
     CSetting::GetInstance()->SetGpsPath(folder);
 }
 
-void CGPSExport::ShowInFileManager(const CString& folder)
+void CGPSExport::ShowInFileManager(const CString& parameter)
 {
-    // The desktop's file manager shows the folder; it has no common way to select a file in it.
-    ::ShellExecuteW(m_hWnd, L"open", folder, nullptr, nullptr, SW_SHOWDEFAULT);
+    ::ShellExecuteW(nullptr, L"open", L"Explorer.exe", parameter, nullptr, SW_SHOWDEFAULT);
 }
 
 void CGPSExport::OnOpenFolder()
@@ -415,18 +414,14 @@ void CGPSExport::OnOpenFile()
     GetDlgItemText(IDC_GPS_FILE, file);
     if (file.IsEmpty())
         return;
-    const int slash = file.ReverseFind(L'/');
-    ShowInFileManager(slash >= 0 ? file.Left(slash + 1) : file);
+    ShowInFileManager(L" /select," + file);
 }
 
 void CGPSExport::OnDblclkChannelList(NMHDR*, LRESULT* pResult)
 {
     const int row = m_lstChannels.GetNextItem(-1, LVNI_SELECTED);
     if (row >= 0) {
-        const CString file = m_lstChannels.GetItemText(row, 1);
-        const int slash = file.ReverseFind(L'/');
-        if (slash >= 0)
-            ShowInFileManager(file.Left(slash + 1));
+        ShowInFileManager(L" /select," + m_lstChannels.GetItemText(row, 1));
     }
     *pResult = 0;
 }

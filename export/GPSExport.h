@@ -62,7 +62,8 @@ protected:
     CString BrowseFolder(const CString& initial);
     void SetTexts();
     void FitComboHeight();
-    void ShowInFileManager(const CString& folder);
+    // The file manager through Explorer.exe with these parameters.
+    void ShowInFileManager(const CString& parameter);
     CString ExportFolder() const;
 
     // On the library's thread: one spreadsheet row per frame.

@@ -2,13 +2,14 @@
 
 #include <cstring>
 
+#include "platform/afx/PrintDialog.h"
 #include "platform/win/Win32.h"
+#include "platform/win/WinCapture.h"
 #include "platform/win/WinCommDlg.h"
 #include "platform/win/WinDesktop.h"
 #include "platform/win/WinFile.h"
 
 #include "export/DlgGetPicture.h"
-#include "export/ReportSeams.h"
 
 namespace
 {
@@ -32,9 +33,12 @@ void Put32(BYTE* p, unsigned v)
 
 BOOL CPrintWnd::Print()
 {
-    HDC hdc = report::ChoosePrinter(m_pOwner ? m_pOwner->GetSafeHwnd() : nullptr, kPrintFlags);
-    if (!hdc)
+    CPrintDialog dialog(FALSE, kPrintFlags, m_pOwner);
+    if (dialog.DoModal() != IDOK)
         return FALSE; // cancelled: nothing to say
+    HDC hdc = dialog.GetPrinterDC();
+    if (!hdc)
+        return FALSE;
     DOCINFOW doc{};
     doc.cbSize = sizeof doc;
     doc.lpszDocName = L"Print";
@@ -97,15 +101,46 @@ BOOL CPrintWnd::CaptureWindowToBmp(HWND hWnd, const wchar_t* path)
     if (!::IsWindow(hWnd) || !::GetClientRect(hWnd, &rc))
         return FALSE;
     // Rows of 3-byte pixels need no padding when the width is a multiple of 4.
-    const int width = (rc.right - rc.left) & ~3;
-    const int height = rc.bottom - rc.top;
-    if (width <= 0 || height <= 0)
+    const RECT area{0, 0, (rc.right - rc.left) & ~3, rc.bottom - rc.top};
+    // The window's paint DC reads what the screen shows there, the map included.
+    PAINTSTRUCT ps;
+    HDC dc = ::BeginPaint(hWnd, &ps);
+    const BOOL ok = dc && CaptureRectToBmp(path, dc, area);
+    ::EndPaint(hWnd, &ps);
+    return ok;
+}
+
+BOOL CPrintWnd::CaptureRectToBmp(const wchar_t* path, HDC hdc, const RECT& rect)
+{
+    const int width = rect.right - rect.left;
+    const int height = rect.bottom - rect.top;
+    if (width <= 0 || height <= 0 || width % 4)
         return FALSE;
-    std::vector<BYTE> pixels;
-    if (!report::CaptureWindow(hWnd, width, height, pixels) ||
-        pixels.size() != static_cast<std::size_t>(width) * height * 3)
-        return FALSE;
-    return WriteBmpFile(path, pixels, width, height);
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 24;
+    info.bmiHeader.biCompression = BI_RGB;
+    HDC memory = ::CreateCompatibleDC(hdc);
+    void* bits = nullptr;
+    HBITMAP bitmap = memory ? ::CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0) : nullptr;
+    BOOL ok = bitmap != nullptr;
+    std::vector<BYTE> pixels(static_cast<std::size_t>(width) * height * 3);
+    if (ok) {
+        HGDIOBJ old = ::SelectObject(memory, bitmap);
+        // One pixel of the window for one of the file: the copy is not stretched.
+        ok = ::BitBlt(memory, 0, 0, width, height, hdc, rect.left, rect.top, SRCCOPY);
+        ::SelectObject(memory, old);
+        ok = ok && ::GetDIBits(memory, bitmap, 0, static_cast<UINT>(height), pixels.data(), &info,
+                               DIB_RGB_COLORS) == height;
+    }
+    if (bitmap)
+        ::DeleteObject(bitmap);
+    if (memory)
+        ::DeleteDC(memory);
+    return ok && WriteBmpFile(path, pixels, width, height);
 }
 
 BOOL CPrintWnd::WriteBmpFile(const wchar_t* path, const std::vector<BYTE>& pixels, int width, int height)

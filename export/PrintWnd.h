@@ -21,6 +21,8 @@ public:
     // The window's client area (its width rounded down to a multiple of 4) into a new file
     // at `path`, created private and never over an existing file. FALSE when not written.
     static BOOL CaptureWindowToBmp(HWND hWnd, const wchar_t* path);
+    // The rectangle of the DC (its width a multiple of 4) into a new 24-bit BMP file.
+    static BOOL CaptureRectToBmp(const wchar_t* path, HDC hdc, const RECT& rect);
     static BOOL WriteBmpFile(const wchar_t* path, const std::vector<BYTE>& pixels, int width, int height);
 
     int m_nPrinterDpiX = 0;

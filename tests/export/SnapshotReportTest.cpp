@@ -11,7 +11,6 @@
 #include <QImage>
 #include <QPainter>
 #include <QPixmap>
-#include <QPrinter>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -22,7 +21,7 @@
 #include "export/PrintWnd.h"
 #include "platform/afx/FileDialog.h"
 #include "telemetry/GMap.h"
-#include "platform/win/GdiBridge.h"
+#include "platform/afx/PrintDialog.h"
 #include "platform/win/WndTable.h"
 #include "res/Resource.h"
 #include "res/ResourceTables.h"
@@ -55,43 +54,21 @@ public:
     CString proposed;
 };
 
-// What the window shows, read back from its widget.
-BOOL GrabWindow(HWND hWnd, int width, int height, std::vector<BYTE>& pixels)
+// Answers the print dialog: a PDF file, or Cancel when no file is set.
+class CPrintAnswer : public CPrintDialogResponder
 {
-    vantor::win::WndEntry* e = vantor::win::Lookup(hWnd);
-    if (!e || !e->widget)
-        return FALSE;
-    const QImage shot = e->widget->grab().toImage().convertToFormat(QImage::Format_RGB888);
-    if (shot.width() < width || shot.height() < height)
-        return FALSE;
-    pixels.resize(static_cast<std::size_t>(width) * height * 3);
-    for (int y = 0; y < height; ++y) {
-        const uchar* row = shot.constScanLine(height - 1 - y);
-        for (int x = 0; x < width; ++x) {
-            BYTE* p = &pixels[(static_cast<std::size_t>(y) * width + x) * 3];
-            p[0] = row[x * 3 + 2];
-            p[1] = row[x * 3 + 1];
-            p[2] = row[x * 3];
-        }
+public:
+    BOOL Answer(DWORD, CString& pdfPath, WORD&) override
+    {
+        ++asks;
+        if (pdf.empty())
+            return FALSE;
+        pdfPath = CString(pdf.c_str());
+        return TRUE;
     }
-    return TRUE;
-}
-
-std::unique_ptr<QPrinter> g_printer;
-std::string g_pdf;
-int g_printerAsks = 0;
-
-HDC PdfPrinter(HWND, DWORD)
-{
-    ++g_printerAsks;
-    if (g_pdf.empty())
-        return nullptr; // the print dialog was cancelled
-    g_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-    g_printer->setOutputFormat(QPrinter::PdfFormat);
-    g_printer->setOutputFileName(QString::fromStdString(g_pdf));
-    g_printer->setResolution(300);
-    return vantor::gdi::CreateDcForPrinter(g_printer.get());
-}
+    std::string pdf;
+    int asks = 0;
+};
 
 // A snapshot of channel `n`: a coloured scene with its channel number.
 void WriteSnapshot(const std::string& base, int n)
@@ -120,11 +97,8 @@ protected:
         SetSkinTheme(m_theme.get());
         vantor::res::RegisterResourceTables();
         CGMap::Initialize();
-        report::SetWindowCapturer(GrabWindow);
-        report::SetPrinterChooser(PdfPrinter);
         AfxSetFileDialogResponder(&m_save);
-        g_pdf.clear();
-        g_printerAsks = 0;
+        AfxSetPrintDialogResponder(&m_print);
         fs::create_directories(m_tree.Child("shots"));
     }
     void TearDown() override
@@ -132,10 +106,8 @@ protected:
         if (m_page && m_page->m_hWnd)
             m_page->DestroyWindow();
         m_page.reset();
-        g_printer.reset();
-        report::SetWindowCapturer(nullptr);
-        report::SetPrinterChooser(nullptr);
         AfxSetFileDialogResponder(nullptr);
+        AfxSetPrintDialogResponder(nullptr);
         CGMap::UnInitialize();
         SetSkinTheme(nullptr);
     }
@@ -180,6 +152,7 @@ protected:
     std::unique_ptr<CPathManager> m_theme;
     CBoxApp m_app;
     CSaveAnswer m_save;
+    CPrintAnswer m_print;
     std::vector<std::wstring> m_bases;
     std::vector<std::string> m_narrow;
     std::unique_ptr<CDlgGetPicture> m_page;
@@ -288,7 +261,7 @@ TEST_F(SnapshotReport, PrintsTwoPagesWithMapPicturesAndNotes)
 
     // Cancelled print dialog: nothing is printed, the capture is still made.
     notes->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_NOTES_PRINT, BN_CLICKED), 0);
-    EXPECT_EQ(g_printerAsks, 1);
+    EXPECT_EQ(m_print.asks, 1);
     const CString firstCapture = m_page->GetMapImageFile();
     ASSERT_FALSE(firstCapture.IsEmpty());
     const std::string firstPath = firstCapture.ToUtf8();
@@ -299,17 +272,16 @@ TEST_F(SnapshotReport, PrintsTwoPagesWithMapPicturesAndNotes)
     ASSERT_EQ(::stat(firstPath.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
 
-    g_pdf = (vantor::test::ArtifactDir() / "snapshot_report.pdf").string();
+    m_print.pdf = (vantor::test::ArtifactDir() / "snapshot_report.pdf").string();
     fs::create_directories(vantor::test::ArtifactDir());
-    fs::remove(g_pdf);
+    fs::remove(m_print.pdf);
     notes->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_NOTES_PRINT, BN_CLICKED), 0);
-    g_printer.reset(); // the PDF is complete once its printer is gone
     const std::string secondPath = m_page->GetMapImageFile().ToUtf8();
     EXPECT_FALSE(fs::exists(firstPath)) << "the previous capture is removed";
     EXPECT_TRUE(fs::exists(secondPath));
     ASSERT_EQ(notes->GetLines().size(), 3u);
     EXPECT_EQ(notes->GetLines()[1], L"Driver reported a flat tyre.");
-    ASSERT_TRUE(fs::exists(g_pdf));
+    ASSERT_TRUE(fs::exists(m_print.pdf));
 
     // The BMP of the capture: its width a multiple of 4, no row padding.
     CRect map;
@@ -320,7 +292,7 @@ TEST_F(SnapshotReport, PrintsTwoPagesWithMapPicturesAndNotes)
     if (!HaveTool("pdftoppm"))
         GTEST_SKIP() << "pdftoppm is not installed: the pages are not turned into pictures";
     const std::string prefix = (vantor::test::ArtifactDir() / "snapshot_report_page").string();
-    ASSERT_EQ(std::system(("pdftoppm -r 60 -png '" + g_pdf + "' '" + prefix + "'").c_str()), 0);
+    ASSERT_EQ(std::system(("pdftoppm -r 60 -png '" + m_print.pdf + "' '" + prefix + "'").c_str()), 0);
     const QImage page1(QString::fromStdString(prefix + "-1.png"));
     const QImage page2(QString::fromStdString(prefix + "-2.png"));
     ASSERT_FALSE(page1.isNull());
@@ -334,8 +306,8 @@ TEST_F(SnapshotReport, PrintsTwoPagesWithMapPicturesAndNotes)
             marked += page1.pixelColor(x, y).lightness() < 250;
     EXPECT_GT(marked, page1.width() * page1.height() / 80);
     int dark = 0;
-    for (int y = page2.height() / 2; y < page2.height(); ++y)
-        for (int x = 0; x < page2.width(); ++x)
+    for (int y = page2.height() * 45 / 100; y < page2.height() * 65 / 100; ++y)
+        for (int x = 0; x < page2.width() / 2; ++x)
             dark += page2.pixelColor(x, y).lightness() < 100;
     EXPECT_GT(dark, 50);
 }
