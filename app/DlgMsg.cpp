@@ -140,7 +140,8 @@ void CDlgMsg::LayoutText()
     const int textH = std::max(1, int(lines.size())) * (tallest + 2);
     const int bodyH = std::max(kPictureSize, textH);
     const int width = std::max(kMinWidth, kMargin + kPictureSize + kGap + textW + kMargin);
-    const int height = std::max(kMinHeight, m_nTitleHeight + kMargin + bodyH + kMargin + kButtonHeight + 2 * kButtonBottom);
+    const int height =
+        std::max(kMinHeight, m_nTitleHeight + kMargin + bodyH + kMargin + kButtonHeight + 2 * kButtonBottom);
     SetWindowPos(nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER);
     CenterWindow();
     const int bodyTop = m_nTitleHeight + kMargin;

@@ -85,8 +85,8 @@ BOOL CMRUComboBox::SaveMRU() const
         if (n <= int(m_entries.size())) {
             const CString& entry = m_entries[n - 1];
             const DWORD bytes = DWORD((entry.GetLength() + 1) * sizeof(wchar_t));
-            ok &= RegSetValueExW(key, ValueName(n), 0, REG_SZ, reinterpret_cast<const BYTE*>(entry.GetString()),
-                                 bytes) == ERROR_SUCCESS;
+            ok &= RegSetValueExW(key, ValueName(n), 0, REG_SZ,
+                                 reinterpret_cast<const BYTE*>(entry.GetString()), bytes) == ERROR_SUCCESS;
         } else
             RegDeleteValueW(key, ValueName(n)); // entries past the list's end are old ones
     }

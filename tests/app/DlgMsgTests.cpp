@@ -104,9 +104,12 @@ TEST_F(CountdownBox, TitleAndPictureFollowTheIconBits)
         int title;
         const wchar_t* file;
     } cases[] = {
-        {MB_ICONINFORMATION, 11161, L"info.bmp"}, {MB_ICONWARNING, 11162, L"warning.bmp"},
-        {MB_ICONERROR, 11164, L"error.bmp"},      {MB_ICONQUESTION, 11161, L"question.bmp"},
-        {0, 11161, L"info.bmp"},                  {MB_ICONINFORMATION | MB_ICONERROR, 11161, L"info.bmp"},
+        {MB_ICONINFORMATION, 11161, L"info.bmp"},
+        {MB_ICONWARNING, 11162, L"warning.bmp"},
+        {MB_ICONERROR, 11164, L"error.bmp"},
+        {MB_ICONQUESTION, 11161, L"question.bmp"},
+        {0, 11161, L"info.bmp"},
+        {MB_ICONINFORMATION | MB_ICONERROR, 11161, L"info.bmp"},
     };
     for (const Case& c : cases) {
         int title = 0;
@@ -149,17 +152,22 @@ TEST_F(CountdownBox, PicturesInBothLanguages)
             const char* name;
             const wchar_t* text;
         } shots[] = {
-            {MB_YESNO | MB_ICONQUESTION, "question", L"The conversion is still running.\r\nStop it and close the player?"},
+            {MB_YESNO | MB_ICONQUESTION, "question",
+             L"The conversion is still running.\r\nStop it and close the player?"},
             {MB_OK | MB_ICONWARNING, "warning", L"The output folder is full."},
         };
         for (const Shot& s : shots) {
             CDlgMsg box;
             box.SetType(s.type);
-            box.SetText(std::string(language) == "chinese" ? L"\u8f6c\u6362\u4ecd\u5728\u8fdb\u884c\u3002\r\n\u662f\u5426\u505c\u6b62\u5e76\u5173\u95ed\u64ad\u653e\u5668\uff1f" : s.text);
+            box.SetText(std::string(language) == "chinese"
+                            ? L"\u8f6c\u6362\u4ecd\u5728\u8fdb\u884c\u3002\r\n\u662f\u5426\u505c\u6b62\u5e76"
+                              L"\u5173\u95ed\u64ad\u653e\u5668\uff1f"
+                            : s.text);
             QImage image;
             Script script({{false, [&](HWND d) {
                                 Second(d);
-                                image = Picture(d, std::string("countdown_") + s.name + "_" + language + ".png");
+                                image =
+                                    Picture(d, std::string("countdown_") + s.name + "_" + language + ".png");
                                 Key(d, Qt::Key_Escape);
                             }}});
             script.Run(box);

@@ -20,7 +20,8 @@ std::wstring RememberedName(int n)
     wchar_t data[256] = {};
     DWORD type = 0, size = sizeof(data) - sizeof(wchar_t);
     const std::wstring value = L"#" + std::to_wstring(n);
-    const LONG rc = RegQueryValueExW(key, value.c_str(), nullptr, &type, reinterpret_cast<LPBYTE>(data), &size);
+    const LONG rc =
+        RegQueryValueExW(key, value.c_str(), nullptr, &type, reinterpret_cast<LPBYTE>(data), &size);
     RegCloseKey(key);
     return rc == 0 ? std::wstring(data) : std::wstring();
 }

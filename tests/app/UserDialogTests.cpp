@@ -42,7 +42,8 @@ std::wstring StoredValue(const wchar_t* name)
     return rc == 0 ? std::wstring(data) : std::wstring();
 }
 
-Step FillForm(const std::wstring& name, const std::wstring& pwd, const std::wstring& confirm, bool enter = true)
+Step FillForm(const std::wstring& name, const std::wstring& pwd, const std::wstring& confirm,
+              bool enter = true)
 {
     return {true, [=](HWND d) {
                 if (!name.empty() || ::IsWindowEnabled(::GetDlgItem(d, IDC_USERINFO_NAME)))

@@ -36,10 +36,7 @@ private:
 class ComboHost : public CWnd
 {
 public:
-    ComboHost()
-    {
-        CreateEx(0, nullptr, L"host", WS_POPUP, 0, 0, 300, 200, nullptr, nullptr);
-    }
+    ComboHost() { CreateEx(0, nullptr, L"host", WS_POPUP, 0, 0, 300, 200, nullptr, nullptr); }
     ~ComboHost() override
     {
         if (m_hWnd)
