@@ -1,19 +1,29 @@
 #include "app/ShellDialogs.h"
 
-// The options, about and user dialogs and the status-item setup arrive with their own
-// windows; until then their menu entries open nothing and the status entry is greyed.
+#include "shell/ConfigDlg.h"
 
-INT_PTR RunOptionsDialog(CWnd*)
+#include "app/AboutDlg.h"
+#include "app/DlgUserMgr.h"
+
+// The status-item setup arrives with the search views; until then its menu entry is
+// greyed and these calls do nothing.
+
+INT_PTR RunOptionsDialog(CWnd* pParent)
 {
-    return IDCANCEL;
+    CConfigDlg dlg(pParent);
+    return dlg.DoModal();
 }
 
 void RunAboutBox(CWnd*)
 {
+    CAboutDlg dlg;
+    dlg.DoModal();
 }
 
-void RunUserList(CWnd*)
+void RunUserList(CWnd* pParent)
 {
+    CDlgUserMgr dlg(pParent);
+    dlg.DoModal();
 }
 
 BOOL HasStatusSetup()

@@ -1,7 +1,7 @@
 #pragma once
 
-// The dialogs the title bar's system menu opens. They are built beside the title bar;
-// these calls keep the title bar free of their details.
+// The dialogs the title bar's system menu opens, reached through these calls so the
+// title bar does not depend on their details.
 
 #include "platform/afx/Wnd.h"
 
