@@ -290,7 +290,8 @@ void CSetting::ParseCommandLine(const wchar_t* commandLine)
     DWORD attrs = GetFileAttributesW(candidate);
     if (attrs == INVALID_FILE_ATTRIBUTES)
         return;
-    if (attrs == FILE_ATTRIBUTE_DIRECTORY)
+    // A folder may also be read-only, hidden or a link: only the directory bit counts.
+    if (attrs & FILE_ATTRIBUTE_DIRECTORY)
         m_strCmdFolder = candidate;
     else
         m_strCmdFile = candidate;

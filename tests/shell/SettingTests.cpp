@@ -450,6 +450,28 @@ TEST(SettingCommandLine, PathIsFolderFileOrNothing)
     }
 }
 
+TEST(SettingCommandLine, ReadOnlyHiddenAndLinkedFoldersAreFolders)
+{
+    PrivateTree tree(false);
+    const std::string readOnly = tree.Child("locked");
+    const std::string hidden = tree.Child(".disk");
+    const std::string linked = tree.Child("linked");
+    std::filesystem::create_directories(readOnly);
+    std::filesystem::create_directories(hidden);
+    std::filesystem::permissions(readOnly,
+                                 std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    std::filesystem::create_directory_symlink(hidden, linked);
+    for (const std::string& folder : {readOnly, hidden, linked}) {
+        SCOPED_TRACE(folder);
+        CSetting s;
+        s.SetExePathForTest(L"/opt/v/vantor");
+        s.Load(W("\"/opt/v/vantor\" \"" + folder + "\"").c_str());
+        EXPECT_EQ(s.GetCmdLineFolder().Str(), W(folder));
+        EXPECT_TRUE(s.GetCmdLineFile().IsEmpty());
+    }
+    std::filesystem::permissions(readOnly, std::filesystem::perms::owner_all);
+}
+
 TEST(SettingLanguages, FilesNamesAndIndex)
 {
     PrivateTree tree(true);
