@@ -8,6 +8,7 @@
 #include "platform/afx/Wnd.h"
 #include "platform/win/WinComboBox.h"
 #include "platform/win/WinDesktop.h"
+#include "platform/win/WinProcess.h"
 #include "platform/win/WinShell.h"
 #include "libs/strova/strova_search.h"
 
@@ -963,28 +964,10 @@ void SplitCommandLine(const wchar_t* text, std::vector<CString>& tokens)
 {
     if (text == nullptr || *text == 0)
         return;
-    std::wstring s = text;
-    auto add = [&](std::wstring token) {
-        size_t a = token.find_first_not_of(L'"');
-        token.erase(0, a == std::wstring::npos ? token.size() : a);
-        while (!token.empty() && token.back() == L'"')
-            token.pop_back();
-        a = token.find_first_not_of(L' ');
-        token.erase(0, a == std::wstring::npos ? token.size() : a);
-        while (!token.empty() && token.back() == L' ')
-            token.pop_back();
-        if (!token.empty())
-            tokens.emplace_back(token);
-    };
-    size_t start = 0;
-    for (size_t i = 1; i < s.size(); ++i) {
-        if (s[i] == L' ' && s[i - 1] == L'"') {
-            add(s.substr(start, i - start));
-            start = i + 1;
-        }
-    }
-    if (start < s.size())
-        add(s.substr(start));
+    // The platform's split undoes exactly the quoting the command line was built
+    // with, so a path holding quotes, blanks or trailing backslashes comes back whole.
+    for (const std::wstring& arg : vantor::win::SplitCommandLine(text))
+        tokens.emplace_back(arg);
 }
 
 CString GetHandoverFilePath()

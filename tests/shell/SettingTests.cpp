@@ -7,6 +7,7 @@
 
 #include "AppTestEnv.h"
 #include "platform/win/WinDesktop.h"
+#include "platform/win/WinProcess.h"
 
 using namespace apptest;
 using vantor::test::ReadFile;
@@ -411,8 +412,10 @@ TEST(SettingCommandLine, SplitTable)
         {L"\"/opt/v/vantor\" ", {L"/opt/v/vantor"}},
         {L"\"/opt/v/vantor\" \"/media/disk one\"", {L"/opt/v/vantor", L"/media/disk one"}},
         {L"\"/opt/v/vantor\" /media/a.mdv", {L"/opt/v/vantor", L"/media/a.mdv"}},
-        {L"/opt/v/vantor /media/a.mdv", {L"/opt/v/vantor /media/a.mdv"}},
-        {L"\"/opt/v/vantor\"  \"/media/x\"", {L"/opt/v/vantor", L"\"/media/x"}},
+        {L"/opt/v/vantor /media/a.mdv", {L"/opt/v/vantor", L"/media/a.mdv"}},
+        {L"\"/opt/v/vantor\"  \"/media/x\"", {L"/opt/v/vantor", L"/media/x"}},
+        {L"\"/opt/v/vantor\" \"/media/a\\\" b\"", {L"/opt/v/vantor", L"/media/a\" b"}},
+        {L"\"/opt/v/vantor\" \"/media/x\\\"\"", {L"/opt/v/vantor", L"/media/x\""}},
     };
     for (const auto& c : cases) {
         std::vector<CString> tokens;
@@ -438,7 +441,7 @@ TEST(SettingCommandLine, PathIsFolderFileOrNothing)
         {"\"/opt/v/vantor\" " + tree.Child("a.mdv"), false, true},
         {"\"/opt/v/vantor\" \"" + tree.Child("missing") + "\"", false, false},
         {"\"/opt/v/vantor\"", false, false},
-        {"\"/opt/v/vantor\"  \"" + folder + "\"", false, false},
+        {"\"/opt/v/vantor\"  \"" + folder + "\"", true, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
@@ -470,6 +473,39 @@ TEST(SettingCommandLine, ReadOnlyHiddenAndLinkedFoldersAreFolders)
         EXPECT_TRUE(s.GetCmdLineFile().IsEmpty());
     }
     std::filesystem::permissions(readOnly, std::filesystem::perms::owner_all);
+}
+
+TEST(SettingCommandLine, ArgumentsComeBackAsTheShellGaveThem)
+{
+    // The program's command line is its arguments, each quoted the platform's way.
+    PrivateTree tree(false);
+    const std::string quoteBlank = tree.Child("disk\" one");
+    const std::string quoteLast = tree.Child("disk\"");
+    const std::string slashQuote = tree.Child("disk\\\" two");
+    for (const std::string& f : {tree.Child("disk"), quoteBlank, quoteLast, slashQuote})
+        std::filesystem::create_directories(f);
+    WriteFile(tree.Child("clip\" 1.mdv"), "x");
+    struct Case
+    {
+        std::string arg;
+        bool folder;
+    } cases[] = {
+        {quoteBlank, true}, {quoteLast, true}, {slashQuote, true}, {tree.Child("clip\" 1.mdv"), false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arg);
+        const std::wstring line =
+            vantor::win::QuoteArgument(L"/opt/v/vantor") + L" " + vantor::win::QuoteArgument(W(c.arg));
+        std::vector<CString> tokens;
+        SplitCommandLine(line.c_str(), tokens);
+        ASSERT_EQ(tokens.size(), 2u);
+        EXPECT_EQ(tokens[1].Str(), W(c.arg));
+
+        CSetting s;
+        s.SetExePathForTest(L"/opt/v/vantor");
+        s.Load(line.c_str());
+        EXPECT_EQ(s.GetCmdLineFolder().Str(), c.folder ? W(c.arg) : L"");
+        EXPECT_EQ(s.GetCmdLineFile().Str(), c.folder ? L"" : W(c.arg));
+    }
 }
 
 TEST(SettingLanguages, FilesNamesAndIndex)
