@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "AppTestEnv.h"
+#include "tests/support/Unprivileged.h"
 #include "platform/win/WinDesktop.h"
 #include "platform/win/WinProcess.h"
 
@@ -352,40 +353,40 @@ TEST(SettingFiles, BrokenFileGivesDefaultsAndStays)
 
 TEST(SettingFiles, UnreadableFileGivesDefaultsAndIsNotReplaced)
 {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "permissions do not bind the super-user";
     PrivateTree tree(false);
     WriteFile(tree.UserIni(), "[VIDEO]\nWNDNUM=3\nFILMMODE=0\n");
     ::chmod(tree.UserIni().c_str(), 0);
-    CSetting s;
-    s.Load(L"");
-    EXPECT_EQ(s.m_nWndNum, 2);
-    s.SetFilmMode(2);
-    s.SetMultiInstance(1);
+    vantor::test::RunUnprivileged({tree.Child("")}, [&] {
+        CSetting s;
+        s.Load(L"");
+        EXPECT_EQ(s.m_nWndNum, 2);
+        s.SetFilmMode(2);
+        s.SetMultiInstance(1);
+    });
     ::chmod(tree.UserIni().c_str(), 0600);
     EXPECT_EQ(ReadFile(tree.UserIni()), "[VIDEO]\nWNDNUM=3\nFILMMODE=0\n");
 }
 
 TEST(SettingFiles, OutputFoldersFallBackWhenProgramFolderIsReadOnly)
 {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "permissions do not bind the super-user";
     PrivateTree tree(false);
     vantor::test::TempDir home;
     ScopedEnv homeEnv("HOME", home.Str());
-    ::chmod(tree.AppDir().c_str(), 0555);
-    CSetting s;
-    s.Load(L"");
-    ::chmod(tree.AppDir().c_str(), 0755);
-    std::string out = s.GetOutputPath(FALSE).ToUtf8();
-    std::string gps = s.GetGpsPath(FALSE).ToUtf8();
-    EXPECT_EQ(out.rfind(tree.AppDir(), 0), std::string::npos) << out;
-    EXPECT_EQ(out.substr(out.size() - 7), "Output/");
-    EXPECT_EQ(gps.substr(gps.size() - 8), "GPSDATA/");
-    ::chmod(tree.AppDir().c_str(), 0555);
-    CString created = s.GetOutputPath(TRUE);
-    ::chmod(tree.AppDir().c_str(), 0755);
-    EXPECT_TRUE(std::filesystem::is_directory(created.ToUtf8()));
+    vantor::test::RunUnprivileged({tree.Child(""), home.Path()}, [&] {
+        ::chmod(tree.AppDir().c_str(), 0555);
+        CSetting s;
+        s.Load(L"");
+        ::chmod(tree.AppDir().c_str(), 0755);
+        std::string out = s.GetOutputPath(FALSE).ToUtf8();
+        std::string gps = s.GetGpsPath(FALSE).ToUtf8();
+        EXPECT_EQ(out.rfind(tree.AppDir(), 0), std::string::npos) << out;
+        EXPECT_EQ(out.substr(out.size() - 7), "Output/");
+        EXPECT_EQ(gps.substr(gps.size() - 8), "GPSDATA/");
+        ::chmod(tree.AppDir().c_str(), 0555);
+        CString created = s.GetOutputPath(TRUE);
+        ::chmod(tree.AppDir().c_str(), 0755);
+        EXPECT_TRUE(std::filesystem::is_directory(created.ToUtf8()));
+    });
 }
 
 TEST(SettingFiles, EmptyOutputKeyStaysEmptyInTheFile)

@@ -15,6 +15,7 @@
 #include "libs/strova/RecordingName.h"
 #include "libs/strova/strova_search.h"
 #include "tests/support/TestPaths.h"
+#include "tests/support/Unprivileged.h"
 #include "tools/mkrecorder/Mkrecorder.h"
 
 namespace fs = std::filesystem;
@@ -465,17 +466,17 @@ TEST(Search, DisplayParametersAreKeptAndReported)
 
 TEST_F(SearchDisk, UnreadableFoldersGiveAnErrorOrAreSkipped)
 {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "permissions do not stop the superuser";
     TempDir dir;
     const fs::path root = dir.Path() / "disk";
     fs::copy(Root(), root, fs::copy_options::recursive);
     const fs::path day2 = root / "20261202";
     fs::permissions(day2, fs::perms::none);
-    const Found f = SearchAll(root.string());
-    EXPECT_EQ(1u, f.days.size());
-    EXPECT_EQ(3u, f.groups.size());
-    EXPECT_EQ(1u, f.events.size());
-    EXPECT_EQ(STROVA_ERR_FAILED, Check(day2.string()).result);
+    vantor::test::RunUnprivileged({dir.Path()}, [&] {
+        const Found f = SearchAll(root.string());
+        EXPECT_EQ(1u, f.days.size());
+        EXPECT_EQ(3u, f.groups.size());
+        EXPECT_EQ(1u, f.events.size());
+        EXPECT_EQ(STROVA_ERR_FAILED, Check(day2.string()).result);
+    });
     fs::permissions(day2, fs::perms::owner_all);
 }
