@@ -66,8 +66,11 @@ std::string NumberFormat(const Conversion& s, const char* length, char conv)
             f += c;
     if (s.width >= 0)
         f += std::to_string(s.width);
-    if (s.precision >= 0)
-        f += "." + std::to_string(s.precision);
+    if (s.precision >= 0) {
+        // Appended in two steps: g++ 12 warns falsely (-Wrestrict) on "." + std::to_string().
+        f += '.';
+        f += std::to_string(s.precision);
+    }
     f += length;
     f += conv;
     return f;

@@ -153,7 +153,9 @@ IcuTransliterators& Icu()
             return;
         // ICU versions its C symbols: utrans_openU_72 for libicui18n.so.72.
         const std::string version = path.substr(path.find(".so.") + 4);
-        const std::string suffix = "_" + version.substr(0, version.find('.'));
+        // Built in two steps: g++ 12 warns falsely (-Wrestrict) on "_" + std::string.
+        std::string suffix = "_";
+        suffix += version.substr(0, version.find('.'));
         auto open = reinterpret_cast<OpenFn>(IcuSymbol(lib, "utrans_openU", suffix));
         icu.trans = reinterpret_cast<TransFn>(IcuSymbol(lib, "utrans_transUChars", suffix));
         if (!open || !icu.trans)

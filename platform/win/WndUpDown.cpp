@@ -35,7 +35,7 @@ enum class Arrow
 class UpDownWidget : public QWidget
 {
 public:
-    UpDownWidget(HWND hwnd, DWORD style, QWidget* parent) : QWidget(parent), m_hwnd(hwnd), m_style(style) {}
+    UpDownWidget(DWORD style, QWidget* parent) : QWidget(parent), m_style(style) {}
 
     // The range as set: low may be above high, which turns the arrows round.
     int m_low = 100;
@@ -107,7 +107,6 @@ private:
         p.drawPath(tri);
     }
 
-    HWND m_hwnd;
     DWORD m_style;
 };
 
@@ -119,7 +118,7 @@ UpDownWidget* WidgetOf(HWND hwnd)
 
 QWidget* MakeUpDown(HWND hwnd, DWORD style, QWidget* parent)
 {
-    auto* w = new UpDownWidget(hwnd, style, parent);
+    auto* w = new UpDownWidget(style, parent);
     w->setFocusPolicy(Qt::NoFocus);
     return w;
 }
