@@ -3,8 +3,8 @@
 #include "platform/afx/Afx.h"
 #include "platform/afx/WinApp.h"
 
-// The application object. Start-up and the main window come later; for now it
-// carries every message box of the program to the themed box.
+// The application object: it carries every message box of the program to the
+// themed box.
 class CVantorApp : public CWinApp
 {
 public:

@@ -3,7 +3,6 @@
 
 #include "platform/afx/Dc.h"
 
-#if __has_include("platform/afx/Wnd.h")
 #include "platform/afx/Wnd.h"
 
 IMPLEMENT_DYNAMIC(CPaintDC, CDC)
@@ -44,4 +43,3 @@ CWindowDC::~CWindowDC()
     if (m_hDC)
         ::ReleaseDC(m_hWnd, Detach());
 }
-#endif

@@ -11,7 +11,6 @@
 
 #include "platform/afx/Dc.h"
 #include "platform/afx/GdiObject.h"
-#define VANTOR_HAVE_CDC 1
 
 IMPLEMENT_DYNAMIC(CWnd, CCmdTarget)
 
@@ -113,12 +112,7 @@ void AfxInstallWindowHooks()
 
 CDC* AfxDcFromHandle(HDC hDC)
 {
-#ifdef VANTOR_HAVE_CDC
     return hDC ? CDC::FromHandle(hDC) : nullptr;
-#else
-    (void)hDC;
-    return nullptr;
-#endif
 }
 
 LRESULT AfxWndProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
@@ -711,12 +705,7 @@ CDC* CWnd::GetWindowDC()
 
 int CWnd::ReleaseDC(CDC* pDC)
 {
-#ifdef VANTOR_HAVE_CDC
     return pDC ? ::ReleaseDC(m_hWnd, pDC->GetSafeHdc()) : 0;
-#else
-    (void)pDC;
-    return 0;
-#endif
 }
 
 LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)

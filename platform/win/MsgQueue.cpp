@@ -18,10 +18,7 @@
 #include "platform/win/WndRemote.h"
 #include "platform/win/WndTable.h"
 
-#if __has_include("platform/win/WinSync.h")
 #include "platform/win/WinSync.h"
-#define VANTOR_HAS_WAIT_PUMP 1
-#endif
 
 namespace vantor::win
 {
@@ -134,13 +131,11 @@ void EnsureMessageMachinery()
     TheDispatcher();
     if (IsGuiThread() && !g_uiThreadId)
         g_uiThreadId = GetCurrentThreadId();
-#ifdef VANTOR_HAS_WAIT_PUMP
     // The waits of this thread serve the calls that workers carry to it.
     if (!pumpInstalled && IsGuiThread()) {
         SetUiThreadWaitPump(&ServeCarriedCalls);
         pumpInstalled = true;
     }
-#endif
 }
 
 void SetMessageFilter(MessageFilter filter)
