@@ -4,7 +4,6 @@ IMPLEMENT_DYNAMIC(CDateTimeCtrl, CWnd)
 
 BOOL CDateTimeCtrl::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID)
 {
-    vantor::win::RegisterDateTimePickClass();
     return CWnd::Create(DATETIMEPICK_CLASSW, nullptr, dwStyle, rect, pParentWnd, nID);
 }
 

@@ -18,7 +18,6 @@ HTREEITEM ItemOf(LRESULT r)
 
 BOOL CTreeCtrl::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID)
 {
-    vantor::win::RegisterTreeViewClass();
     return CWnd::Create(WC_TREEVIEW, nullptr, dwStyle, rect, pParentWnd, nID);
 }
 

@@ -55,9 +55,3 @@
 #define CBN_CLOSEUP 8
 #define CBN_SELENDOK 9
 #define CBN_SELENDCANCEL 10
-
-namespace vantor::win
-{
-// Makes WC_COMBOBOX known to CreateWindow; safe to call more than once.
-void RegisterComboBoxClass();
-} // namespace vantor::win

@@ -50,8 +50,6 @@ using LPNMDATETIMECHANGE = NMDATETIMECHANGE*;
 
 namespace vantor::win
 {
-// Makes DATETIMEPICK_CLASSW known to CreateWindow; safe to call more than once.
-void RegisterDateTimePickClass();
 
 // The picker's display format (yyyy, MM, dd, HH, mm, ss and quoted literals)
 // in the display-format syntax of the editor underneath. Exposed for tests.

@@ -226,9 +226,3 @@ struct NMLVCUSTOMDRAW
     int iSubItem;
 };
 using LPNMLVCUSTOMDRAW = NMLVCUSTOMDRAW*;
-
-namespace vantor::win
-{
-// Makes WC_LISTVIEW known to CreateWindow; safe to call more than once.
-void RegisterListViewClass();
-} // namespace vantor::win

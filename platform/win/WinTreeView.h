@@ -291,10 +291,3 @@ inline BOOL TreeView_SortChildrenCB(HWND tree, const TVSORTCB* sort, BOOL recurs
     return static_cast<BOOL>(
         SendMessage(tree, TVM_SORTCHILDRENCB, static_cast<WPARAM>(recurse), reinterpret_cast<LPARAM>(sort)));
 }
-
-namespace vantor::win
-{
-// Makes the tree-view class known (once); the tree control class calls it
-// before it creates its window.
-void RegisterTreeViewClass();
-} // namespace vantor::win

@@ -45,9 +45,3 @@ struct NMUPDOWN
     int iDelta; // the step; the parent may change it
 };
 using LPNMUPDOWN = NMUPDOWN*;
-
-namespace vantor::win
-{
-// Makes UPDOWN_CLASSW known to CreateWindow; safe to call more than once.
-void RegisterUpDownClass();
-} // namespace vantor::win

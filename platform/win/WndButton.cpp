@@ -216,14 +216,12 @@ LRESULT ButtonProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 
 namespace vantor::win
 {
-void RegisterButtonClass()
+WndClassInfo ButtonClass()
 {
-    WndClassInfo info;
-    info.name = L"BUTTON";
-    info.style = CS_DBLCLKS | CS_PARENTDC;
-    info.proc = &ButtonProc;
-    info.makeWidget = &MakeButton;
-    info.beforePaint = &BeforePaint;
-    AddClass(info);
+    return {.name = L"BUTTON",
+            .style = CS_DBLCLKS | CS_PARENTDC,
+            .proc = &ButtonProc,
+            .makeWidget = &MakeButton,
+            .beforePaint = &BeforePaint};
 }
 } // namespace vantor::win

@@ -2,7 +2,6 @@
 // CBN_SELCHANGE goes to the parent only when the user changes the selection,
 // never for CB_SETCURSEL. The window text follows the selected item.
 
-#include <mutex>
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -275,16 +274,9 @@ LRESULT ComboProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 
 namespace vantor::win
 {
-void RegisterComboBoxClass()
+WndClassInfo ComboBoxClass()
 {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        WndClassInfo info;
-        info.name = WC_COMBOBOX;
-        info.style = CS_DBLCLKS | CS_PARENTDC;
-        info.proc = &ComboProc;
-        info.makeWidget = &MakeCombo;
-        AddClass(info);
-    });
+    return {
+        .name = WC_COMBOBOX, .style = CS_DBLCLKS | CS_PARENTDC, .proc = &ComboProc, .makeWidget = &MakeCombo};
 }
 } // namespace vantor::win

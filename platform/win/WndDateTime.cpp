@@ -5,7 +5,6 @@
 // are plain calendar times (no zone, no daylight saving gaps).
 
 #include <algorithm>
-#include <mutex>
 
 #include <QDateTimeEdit>
 #include <QLineEdit>
@@ -384,16 +383,11 @@ std::wstring PickerFormatToEditorFormat(const std::wstring& format)
     return out;
 }
 
-void RegisterDateTimePickClass()
+WndClassInfo DateTimePickClass()
 {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        WndClassInfo info;
-        info.name = DATETIMEPICK_CLASSW;
-        info.style = CS_DBLCLKS | CS_PARENTDC;
-        info.proc = &PickerProc;
-        info.makeWidget = &MakePicker;
-        AddClass(info);
-    });
+    return {.name = DATETIMEPICK_CLASSW,
+            .style = CS_DBLCLKS | CS_PARENTDC,
+            .proc = &PickerProc,
+            .makeWidget = &MakePicker};
 }
 } // namespace vantor::win

@@ -269,19 +269,12 @@ void RegisterBuiltinClasses()
 {
     static std::once_flag once;
     std::call_once(once, [] {
-        WndClassInfo dialog;
-        dialog.name = L"#32770";
-        dialog.style = CS_DBLCLKS | CS_SAVEBITS;
-        dialog.proc = &DialogDefProc;
-        AddClass(dialog);
-        RegisterButtonClass();
-        RegisterStaticClass();
-        RegisterEditClass();
-        RegisterTreeViewClass();
-        RegisterListViewClass();
-        RegisterComboBoxClass();
-        RegisterDateTimePickClass();
-        RegisterUpDownClass();
+        const WndClassInfo dialog{
+            .name = L"#32770", .style = CS_DBLCLKS | CS_SAVEBITS, .proc = &DialogDefProc};
+        for (const WndClassInfo& info :
+             {dialog, ButtonClass(), StaticClass(), EditClass(), TreeViewClass(), ListViewClass(),
+              ComboBoxClass(), DateTimePickClass(), UpDownClass()})
+            AddClass(info);
     });
 }
 } // namespace vantor::win

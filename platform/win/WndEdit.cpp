@@ -203,14 +203,12 @@ LRESULT EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 
 namespace vantor::win
 {
-void RegisterEditClass()
+WndClassInfo EditClass()
 {
-    WndClassInfo info;
-    info.name = L"EDIT";
-    info.style = CS_DBLCLKS | CS_PARENTDC;
-    info.proc = &EditProc;
-    info.cursor = LoadCursor(nullptr, IDC_IBEAM);
-    info.makeWidget = &MakeEdit;
-    AddClass(info);
+    return {.name = L"EDIT",
+            .style = CS_DBLCLKS | CS_PARENTDC,
+            .proc = &EditProc,
+            .cursor = LoadCursor(nullptr, IDC_IBEAM),
+            .makeWidget = &MakeEdit};
 }
 } // namespace vantor::win

@@ -57,9 +57,15 @@ void NoteButtons(Qt::MouseButtons buttons, Qt::KeyboardModifiers mods);
 // Built-in classes: the plain window, dialogs and the standard controls.
 void RegisterBuiltinClasses();
 LRESULT DialogDefProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
-void RegisterButtonClass();
-void RegisterStaticClass();
-void RegisterEditClass();
+// The records of the standard control classes, each beside its procedure.
+WndClassInfo ButtonClass();
+WndClassInfo StaticClass();
+WndClassInfo EditClass();
+WndClassInfo TreeViewClass();
+WndClassInfo ListViewClass();
+WndClassInfo ComboBoxClass();
+WndClassInfo DateTimePickClass();
+WndClassInfo UpDownClass();
 
 // The HDC bridge: a DC over a painter or an image; null when drawing is not linked.
 HDC DcForPainter(QPainter* painter, QPaintDevice* device);

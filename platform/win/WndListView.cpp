@@ -12,13 +12,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
-#include <mutex>
 #include <string>
 #include <vector>
 
 #include "platform/win/WinGdi.h"
 #include "platform/win/WinListView.h"
 #include "platform/win/WinUser.h"
+#include "platform/win/WndInternal.h"
 #include "platform/win/WndTable.h"
 
 using namespace vantor::win;
@@ -1684,16 +1684,8 @@ LRESULT ListProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 
 namespace vantor::win
 {
-void RegisterListViewClass()
+WndClassInfo ListViewClass()
 {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        WndClassInfo info;
-        info.name = WC_LISTVIEW;
-        info.style = CS_DBLCLKS;
-        info.proc = &ListProc;
-        info.clientArea = &ListClientArea;
-        AddClass(info);
-    });
+    return {.name = WC_LISTVIEW, .style = CS_DBLCLKS, .proc = &ListProc, .clientArea = &ListClientArea};
 }
 } // namespace vantor::win

@@ -222,13 +222,9 @@ ControlColors AskControlColors(HWND control, UINT message, HFONT* font)
     return out;
 }
 
-void RegisterStaticClass()
+WndClassInfo StaticClass()
 {
-    WndClassInfo info;
-    info.name = L"STATIC";
-    info.style = CS_DBLCLKS | CS_PARENTDC;
-    info.proc = &StaticProc;
-    info.makeWidget = &MakeStatic;
-    AddClass(info);
+    return {
+        .name = L"STATIC", .style = CS_DBLCLKS | CS_PARENTDC, .proc = &StaticProc, .makeWidget = &MakeStatic};
 }
 } // namespace vantor::win

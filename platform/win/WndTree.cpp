@@ -14,7 +14,6 @@
 // keeps its box.
 
 #include <functional>
-#include <mutex>
 #include <unordered_map>
 #include <vector>
 
@@ -1081,16 +1080,8 @@ QWidget* MakeTree(HWND hwnd, DWORD style, QWidget* parent)
 
 namespace vantor::win
 {
-void RegisterTreeViewClass()
+WndClassInfo TreeViewClass()
 {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        WndClassInfo info;
-        info.name = WC_TREEVIEW;
-        info.style = CS_DBLCLKS;
-        info.proc = &TreeProc;
-        info.makeWidget = &MakeTree;
-        AddClass(info);
-    });
+    return {.name = WC_TREEVIEW, .style = CS_DBLCLKS, .proc = &TreeProc, .makeWidget = &MakeTree};
 }
 } // namespace vantor::win

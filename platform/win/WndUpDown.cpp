@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <cwchar>
 #include <map>
-#include <mutex>
 #include <string>
 
 #include <QPainter>
@@ -415,16 +414,11 @@ LRESULT UpDownProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 
 namespace vantor::win
 {
-void RegisterUpDownClass()
+WndClassInfo UpDownClass()
 {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        WndClassInfo info;
-        info.name = UPDOWN_CLASSW;
-        info.style = CS_DBLCLKS | CS_PARENTDC;
-        info.proc = &UpDownProc;
-        info.makeWidget = &MakeUpDown;
-        AddClass(info);
-    });
+    return {.name = UPDOWN_CLASSW,
+            .style = CS_DBLCLKS | CS_PARENTDC,
+            .proc = &UpDownProc,
+            .makeWidget = &MakeUpDown};
 }
 } // namespace vantor::win
