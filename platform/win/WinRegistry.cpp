@@ -188,6 +188,27 @@ LSTATUS OpenForUse(HKEY key, IniDocument& doc, std::wstring& path)
     return KeyExists(doc, path) ? ERROR_SUCCESS : ERROR_KEY_DELETED;
 }
 
+// Runs use(doc, path) on the loaded store and the key's section path, under the
+// registry's lock; a change also holds the store's lock across processes, so
+// that its load and save see no other process's edit in between.
+enum class Access
+{
+    Read,
+    Change
+};
+template <class Use> LSTATUS WithKey(HKEY key, Access access, Use use)
+{
+    std::lock_guard lock(RegistryMutex());
+    std::optional<StoreLock> storeLock;
+    if (access == Access::Change)
+        storeLock.emplace();
+    IniDocument doc;
+    std::wstring path;
+    if (LSTATUS r = OpenForUse(key, doc, path); r != ERROR_SUCCESS)
+        return r;
+    return use(doc, path);
+}
+
 struct Value
 {
     DWORD type = REG_NONE;
@@ -368,18 +389,15 @@ LSTATUS RegOpenKeyExW(HKEY key, LPCWSTR subKey, DWORD, REGSAM, PHKEY result)
     if (!result)
         return ERROR_INVALID_PARAMETER;
     *result = nullptr;
-    std::lock_guard lock(RegistryMutex());
-    IniDocument doc;
-    std::wstring parent;
-    if (LSTATUS r = OpenForUse(key, doc, parent); r != ERROR_SUCCESS)
-        return r;
-    const std::optional<std::wstring> path = JoinPath(parent, subKey);
-    if (!path)
-        return ERROR_INVALID_PARAMETER;
-    if (!KeyExists(doc, *path))
-        return ERROR_FILE_NOT_FOUND;
-    *result = reinterpret_cast<HKEY>(detail::AddObject(std::make_shared<KeyObject>(*path)));
-    return ERROR_SUCCESS;
+    return WithKey(key, Access::Read, [&](IniDocument& doc, const std::wstring& parent) -> LSTATUS {
+        const std::optional<std::wstring> path = JoinPath(parent, subKey);
+        if (!path)
+            return ERROR_INVALID_PARAMETER;
+        if (!KeyExists(doc, *path))
+            return ERROR_FILE_NOT_FOUND;
+        *result = reinterpret_cast<HKEY>(detail::AddObject(std::make_shared<KeyObject>(*path)));
+        return ERROR_SUCCESS;
+    });
 }
 
 LSTATUS RegCreateKeyExW(HKEY key, LPCWSTR subKey, DWORD, LPWSTR, DWORD, REGSAM, LPSECURITY_ATTRIBUTES,
@@ -388,29 +406,26 @@ LSTATUS RegCreateKeyExW(HKEY key, LPCWSTR subKey, DWORD, LPWSTR, DWORD, REGSAM, 
     if (!result)
         return ERROR_INVALID_PARAMETER;
     *result = nullptr;
-    std::lock_guard lock(RegistryMutex());
-    const StoreLock storeLock;
-    IniDocument doc;
-    std::wstring parent;
-    if (LSTATUS r = OpenForUse(key, doc, parent); r != ERROR_SUCCESS)
-        return r;
-    const std::optional<std::wstring> path = JoinPath(parent, subKey);
-    if (!path)
-        return ERROR_INVALID_PARAMETER;
-    const bool existed = KeyExists(doc, *path);
-    if (!existed) {
-        // Every missing key on the way is made too, parents first.
-        for (size_t pos = path->find(L'\\'); pos != std::wstring::npos; pos = path->find(L'\\', pos + 1)) {
-            const size_t next = path->find(L'\\', pos + 1);
-            doc.EnsureSection(next == std::wstring::npos ? *path : path->substr(0, next));
+    return WithKey(key, Access::Change, [&](IniDocument& doc, const std::wstring& parent) -> LSTATUS {
+        const std::optional<std::wstring> path = JoinPath(parent, subKey);
+        if (!path)
+            return ERROR_INVALID_PARAMETER;
+        const bool existed = KeyExists(doc, *path);
+        if (!existed) {
+            // Every missing key on the way is made too, parents first.
+            for (size_t pos = path->find(L'\\'); pos != std::wstring::npos;
+                 pos = path->find(L'\\', pos + 1)) {
+                const size_t next = path->find(L'\\', pos + 1);
+                doc.EnsureSection(next == std::wstring::npos ? *path : path->substr(0, next));
+            }
+            if (LSTATUS r = SaveStore(doc); r != ERROR_SUCCESS)
+                return r;
         }
-        if (LSTATUS r = SaveStore(doc); r != ERROR_SUCCESS)
-            return r;
-    }
-    if (disposition)
-        *disposition = existed ? REG_OPENED_EXISTING_KEY : REG_CREATED_NEW_KEY;
-    *result = reinterpret_cast<HKEY>(detail::AddObject(std::make_shared<KeyObject>(*path)));
-    return ERROR_SUCCESS;
+        if (disposition)
+            *disposition = existed ? REG_OPENED_EXISTING_KEY : REG_CREATED_NEW_KEY;
+        *result = reinterpret_cast<HKEY>(detail::AddObject(std::make_shared<KeyObject>(*path)));
+        return ERROR_SUCCESS;
+    });
 }
 
 LSTATUS RegCloseKey(HKEY key)
@@ -425,15 +440,12 @@ LSTATUS RegCloseKey(HKEY key)
 
 LSTATUS RegQueryValueExW(HKEY key, LPCWSTR valueName, LPDWORD, LPDWORD type, LPBYTE data, LPDWORD size)
 {
-    std::lock_guard lock(RegistryMutex());
-    IniDocument doc;
-    std::wstring path;
-    if (LSTATUS r = OpenForUse(key, doc, path); r != ERROR_SUCCESS)
-        return r;
-    const std::optional<Value> v = FindValue(doc, path, valueName ? valueName : L"");
-    if (!v)
-        return ERROR_FILE_NOT_FOUND;
-    return CopyData(*v, type, data, size);
+    return WithKey(key, Access::Read, [&](IniDocument& doc, const std::wstring& path) -> LSTATUS {
+        const std::optional<Value> v = FindValue(doc, path, valueName ? valueName : L"");
+        if (!v)
+            return ERROR_FILE_NOT_FOUND;
+        return CopyData(*v, type, data, size);
+    });
 }
 
 LSTATUS RegSetValueExW(HKEY key, LPCWSTR valueName, DWORD, DWORD type, const BYTE* data, DWORD size)
@@ -447,94 +459,76 @@ LSTATUS RegSetValueExW(HKEY key, LPCWSTR valueName, DWORD, DWORD type, const BYT
         return ERROR_INVALID_PARAMETER;
     if (type == REG_SZ || type == REG_EXPAND_SZ)
         v.data.resize((size / sizeof(wchar_t)) * sizeof(wchar_t));
-    std::lock_guard lock(RegistryMutex());
-    const StoreLock storeLock;
-    IniDocument doc;
-    std::wstring path;
-    if (LSTATUS r = OpenForUse(key, doc, path); r != ERROR_SUCCESS)
-        return r;
-    if (IsRootPath(path))
-        return ERROR_ACCESS_DENIED; // values live in keys below the roots
-    const std::wstring name = ValueKey(valueName ? valueName : L"");
-    const std::wstring encoded = EncodeValue(v);
-    // Written as "name=value" with the value's quotes escaped, so nothing is stripped on reading.
-    if (!doc.SetValue(path, name, encoded))
-        return ERROR_SUCCESS;
-    return SaveStore(doc);
+    return WithKey(key, Access::Change, [&](IniDocument& doc, const std::wstring& path) -> LSTATUS {
+        if (IsRootPath(path))
+            return ERROR_ACCESS_DENIED; // values live in keys below the roots
+        const std::wstring name = ValueKey(valueName ? valueName : L"");
+        const std::wstring encoded = EncodeValue(v);
+        // Written as "name=value" with the value's quotes escaped, so nothing is stripped on reading.
+        if (!doc.SetValue(path, name, encoded))
+            return ERROR_SUCCESS;
+        return SaveStore(doc);
+    });
 }
 
 LSTATUS RegDeleteValueW(HKEY key, LPCWSTR valueName)
 {
-    std::lock_guard lock(RegistryMutex());
-    const StoreLock storeLock;
-    IniDocument doc;
-    std::wstring path;
-    if (LSTATUS r = OpenForUse(key, doc, path); r != ERROR_SUCCESS)
-        return r;
-    if (!doc.DeleteKey(path, ValueKey(valueName ? valueName : L"")))
-        return ERROR_FILE_NOT_FOUND;
-    return SaveStore(doc);
+    return WithKey(key, Access::Change, [&](IniDocument& doc, const std::wstring& path) -> LSTATUS {
+        if (!doc.DeleteKey(path, ValueKey(valueName ? valueName : L"")))
+            return ERROR_FILE_NOT_FOUND;
+        return SaveStore(doc);
+    });
 }
 
 LSTATUS RegDeleteKeyW(HKEY key, LPCWSTR subKey)
 {
     if (!subKey)
         return ERROR_INVALID_PARAMETER;
-    std::lock_guard lock(RegistryMutex());
-    const StoreLock storeLock;
-    IniDocument doc;
-    std::wstring parent;
-    if (LSTATUS r = OpenForUse(key, doc, parent); r != ERROR_SUCCESS)
-        return r;
-    const std::optional<std::wstring> path = JoinPath(parent, subKey);
-    if (!path || IsRootPath(*path))
-        return ERROR_ACCESS_DENIED;
-    if (!doc.HasSection(*path))
-        return ERROR_FILE_NOT_FOUND;
-    if (!doc.SectionsStartingWith(*path + L"\\").empty())
-        return ERROR_ACCESS_DENIED;
-    // A duplicate section left by a hand edit goes too.
-    while (doc.DeleteSection(*path)) {
-    }
-    return SaveStore(doc);
+    return WithKey(key, Access::Change, [&](IniDocument& doc, const std::wstring& parent) -> LSTATUS {
+        const std::optional<std::wstring> path = JoinPath(parent, subKey);
+        if (!path || IsRootPath(*path))
+            return ERROR_ACCESS_DENIED;
+        if (!doc.HasSection(*path))
+            return ERROR_FILE_NOT_FOUND;
+        if (!doc.SectionsStartingWith(*path + L"\\").empty())
+            return ERROR_ACCESS_DENIED;
+        // A duplicate section left by a hand edit goes too.
+        while (doc.DeleteSection(*path)) {
+        }
+        return SaveStore(doc);
+    });
 }
 
 LSTATUS RegEnumKeyExW(HKEY key, DWORD index, LPWSTR name, LPDWORD nameChars, LPDWORD, LPWSTR className,
                       LPDWORD classChars, LPFILETIME lastWrite)
 {
-    std::lock_guard lock(RegistryMutex());
-    IniDocument doc;
-    std::wstring path;
-    if (LSTATUS r = OpenForUse(key, doc, path); r != ERROR_SUCCESS)
-        return r;
-    const std::vector<std::wstring> keys = SubKeys(doc, path);
-    if (index >= keys.size())
-        return ERROR_NO_MORE_ITEMS;
-    if (className && classChars && *classChars > 0) {
-        className[0] = 0;
-        *classChars = 0;
-    }
-    if (lastWrite)
-        *lastWrite = FILETIME{0, 0};
-    return CopyName(keys[index], name, nameChars);
+    return WithKey(key, Access::Read, [&](IniDocument& doc, const std::wstring& path) -> LSTATUS {
+        const std::vector<std::wstring> keys = SubKeys(doc, path);
+        if (index >= keys.size())
+            return ERROR_NO_MORE_ITEMS;
+        if (className && classChars && *classChars > 0) {
+            className[0] = 0;
+            *classChars = 0;
+        }
+        if (lastWrite)
+            *lastWrite = FILETIME{0, 0};
+        return CopyName(keys[index], name, nameChars);
+    });
 }
 
 LSTATUS RegEnumValueW(HKEY key, DWORD index, LPWSTR name, LPDWORD nameChars, LPDWORD, LPDWORD type,
                       LPBYTE data, LPDWORD dataSize)
 {
-    std::lock_guard lock(RegistryMutex());
-    IniDocument doc;
-    std::wstring path;
-    if (LSTATUS r = OpenForUse(key, doc, path); r != ERROR_SUCCESS)
-        return r;
-    std::vector<std::pair<std::wstring, Value>> values;
-    for (auto& [k, v] : RawEntries(doc, path))
-        if (auto decoded = DecodeValue(v))
-            values.emplace_back(ValueNameOf(k), std::move(*decoded));
-    if (index >= values.size())
-        return ERROR_NO_MORE_ITEMS;
-    const auto& [valueName, value] = values[index];
-    if (LSTATUS r = CopyName(valueName, name, nameChars); r != ERROR_SUCCESS)
-        return r;
-    return CopyData(value, type, data, dataSize);
+    return WithKey(key, Access::Read, [&](IniDocument& doc, const std::wstring& path) -> LSTATUS {
+        std::vector<std::pair<std::wstring, Value>> values;
+        for (auto& [k, v] : RawEntries(doc, path))
+            if (auto decoded = DecodeValue(v))
+                values.emplace_back(ValueNameOf(k), std::move(*decoded));
+        if (index >= values.size())
+            return ERROR_NO_MORE_ITEMS;
+        const auto& [valueName, value] = values[index];
+        if (LSTATUS r = CopyName(valueName, name, nameChars); r != ERROR_SUCCESS)
+            return r;
+        return CopyData(value, type, data, dataSize);
+    });
 }
