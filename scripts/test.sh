@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
 # Installs what the tests need, builds everything and runs the whole test suite.
-# Fails when the build or any test fails.
+# Fails when the build or any test fails. Extra arguments go to cmake.
 set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 "$ROOT/scripts/deps.sh"
 "$ROOT/scripts/check-format.sh"
 export BUILD_DIR="${BUILD_DIR:-$ROOT/build}"
-"$ROOT/scripts/build.sh" RelWithDebInfo
+"$ROOT/scripts/build.sh" RelWithDebInfo "$@"
 
 # The tests run headless, in a private per-user tree, on a fixed time zone
 # that has daylight saving so local-time conversions are exercised.

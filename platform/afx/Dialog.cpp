@@ -104,9 +104,9 @@ INT_PTR CDialog::DoModal()
         vantor::win::RunOnUiThread([&] { result = DoModal(); });
         return result;
     }
-    HWND owner = m_pParentWnd ? m_pParentWnd->GetSafeHwnd() : nullptr;
-    if (!owner && AfxGetMainWnd())
-        owner = AfxGetMainWnd()->GetSafeHwnd();
+    HWND owner = HwndOf(m_pParentWnd);
+    if (!owner)
+        owner = HwndOf(AfxGetMainWnd());
     if (owner)
         owner = ::GetAncestor(owner, GA_ROOT);
     m_bEnded = false;
@@ -137,9 +137,9 @@ BOOL CDialog::Create(UINT nIDTemplate, CWnd* pParentWnd)
     m_nIDTemplate = nIDTemplate;
     if (pParentWnd)
         m_pParentWnd = pParentWnd;
-    HWND owner = m_pParentWnd ? m_pParentWnd->GetSafeHwnd() : nullptr;
-    if (!owner && AfxGetMainWnd() && AfxGetMainWnd() != this)
-        owner = AfxGetMainWnd()->GetSafeHwnd();
+    HWND owner = HwndOf(m_pParentWnd);
+    if (!owner && AfxGetMainWnd() != this)
+        owner = HwndOf(AfxGetMainWnd());
     return CreateFromTemplate(owner, false);
 }
 

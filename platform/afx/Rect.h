@@ -3,6 +3,8 @@
 // A rectangle whose right and bottom edges are exclusive: (0,0,10,10) holds
 // 10 x 10 pixels, and a point on the right edge is outside.
 
+#include <climits>
+
 #include "platform/afx/Point.h"
 #include "platform/afx/Size.h"
 #include "platform/win/WinTypes.h"
@@ -17,17 +19,24 @@ public:
     CRect(POINT topLeft, SIZE size) : RECT{topLeft.x, topLeft.y, topLeft.x + size.cx, topLeft.y + size.cy} {}
     CRect(POINT topLeft, POINT bottomRight) : RECT{topLeft.x, topLeft.y, bottomRight.x, bottomRight.y} {}
 
-    int Width() const { return right - left; }
-    int Height() const { return bottom - top; }
+    // Extents and the centre are worked out in 64 bits: edges far apart (a
+    // rectangle standing for "everything") would overflow an int. An extent
+    // beyond the int range is cut to it.
+    int Width() const { return Clamp(static_cast<long long>(right) - left); }
+    int Height() const { return Clamp(static_cast<long long>(bottom) - top); }
     CSize Size() const { return CSize(Width(), Height()); }
     CPoint TopLeft() const { return CPoint(left, top); }
     CPoint BottomRight() const { return CPoint(right, bottom); }
-    CPoint CenterPoint() const { return CPoint((left + right) / 2, (top + bottom) / 2); }
+    CPoint CenterPoint() const
+    {
+        return CPoint(static_cast<int>((static_cast<long long>(left) + right) / 2),
+                      static_cast<int>((static_cast<long long>(top) + bottom) / 2));
+    }
     operator RECT*() { return this; }
     operator const RECT*() const { return this; }
 
     // Empty: no area (width or height not positive). Null: all four values 0.
-    BOOL IsRectEmpty() const { return Width() <= 0 || Height() <= 0; }
+    BOOL IsRectEmpty() const { return right <= left || bottom <= top; }
     BOOL IsRectNull() const { return left == 0 && top == 0 && right == 0 && bottom == 0; }
     BOOL PtInRect(POINT p) const { return p.x >= left && p.x < right && p.y >= top && p.y < bottom; }
     BOOL EqualRect(const RECT* r) const;
@@ -152,5 +161,11 @@ public:
         CRect a(*this);
         UnionRect(&a, &o);
         return *this;
+    }
+
+private:
+    static int Clamp(long long v)
+    {
+        return v > INT_MAX ? INT_MAX : v < INT_MIN ? INT_MIN : static_cast<int>(v);
     }
 };

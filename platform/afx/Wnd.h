@@ -39,8 +39,9 @@ public:
 
     HWND m_hWnd = nullptr;
     operator HWND() const { return m_hWnd; }
-    // Null when called through a null pointer, as callers of the original rely on.
-    HWND GetSafeHwnd() const;
+    // The handle, null before creation and after destruction. A pointer that may
+    // itself be null goes through HwndOf instead.
+    HWND GetSafeHwnd() const { return m_hWnd; }
 
     static CWnd* FromHandle(HWND hWnd);
     static CWnd* FromHandlePermanent(HWND hWnd);
@@ -236,6 +237,12 @@ protected:
     void OnDrawItem(int nIDCtl, LPDRAWITEMSTRUCT lpDrawItemStruct);
     void OnMeasureItem(int nIDCtl, LPMEASUREITEMSTRUCT lpMeasureItemStruct);
 };
+
+// The window handle behind a pointer that may be null (a parent or owner not given).
+inline HWND HwndOf(const CWnd* pWnd)
+{
+    return pWnd ? pWnd->m_hWnd : nullptr;
+}
 
 // The window procedure of every window a CWnd is attached to.
 LRESULT AfxWndProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);

@@ -40,7 +40,7 @@ void CPPToolTip::DestroyToolTipCtrl()
 
 void CPPToolTip::AddTool(CWnd* pWnd, LPCTSTR lpszText)
 {
-    HWND tool = pWnd->GetSafeHwnd();
+    HWND tool = HwndOf(pWnd);
     if (!m_bCreated || !tool)
         return;
     CString text(lpszText);
@@ -51,12 +51,12 @@ void CPPToolTip::AddTool(CWnd* pWnd, LPCTSTR lpszText)
 
 void CPPToolTip::RemoveTool(CWnd* pWnd)
 {
-    m_tools.erase(pWnd->GetSafeHwnd());
+    m_tools.erase(HwndOf(pWnd));
 }
 
 void CPPToolTip::UpdateTipText(LPCTSTR lpszText, CWnd* pWnd)
 {
-    auto it = m_tools.find(pWnd->GetSafeHwnd());
+    auto it = m_tools.find(HwndOf(pWnd));
     if (it == m_tools.end())
         return;
     it->second = lpszText;
@@ -66,12 +66,12 @@ void CPPToolTip::UpdateTipText(LPCTSTR lpszText, CWnd* pWnd)
 
 BOOL CPPToolTip::HasTool(CWnd* pWnd) const
 {
-    return m_tools.count(pWnd->GetSafeHwnd()) != 0;
+    return m_tools.count(HwndOf(pWnd)) != 0;
 }
 
 CString CPPToolTip::GetTipText(CWnd* pWnd) const
 {
-    auto it = m_tools.find(pWnd->GetSafeHwnd());
+    auto it = m_tools.find(HwndOf(pWnd));
     return it == m_tools.end() ? CString() : it->second;
 }
 

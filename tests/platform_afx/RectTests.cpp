@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "platform/afx/Rect.h"
 #include "platform/win/WinUser.h"
 
@@ -80,6 +82,30 @@ TEST(CRect, MovesAndResizes)
     EXPECT_EQ(n, CRect(0, 0, 10, 10));
     EXPECT_EQ(CPoint(5, 5) - CPoint(2, 1), CSize(3, 4));
     EXPECT_EQ(CPoint(MAKELPARAM(-3, 7)), CPoint(-3, 7));
+}
+
+TEST(CRect, ExtremeEdgesNeitherOverflowNorLookEmpty)
+{
+    struct Case
+    {
+        CRect r;
+        int width, height;
+        CPoint centre;
+        bool empty;
+    } cases[] = {
+        {{INT_MIN, INT_MIN, INT_MAX, INT_MAX}, INT_MAX, INT_MAX, {0, 0}, false},
+        {{-2, -4, INT_MAX, INT_MAX}, INT_MAX, INT_MAX, {INT_MAX / 2 - 1, INT_MAX / 2 - 2}, false},
+        {{INT_MAX, INT_MAX, INT_MIN, INT_MIN}, INT_MIN, INT_MIN, {0, 0}, true},
+        {{INT_MAX - 1, 0, INT_MAX, 1}, 1, 1, {INT_MAX - 1, 0}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << c.r.left << "," << c.r.top << "," << c.r.right << "," << c.r.bottom);
+        EXPECT_EQ(c.r.Width(), c.width);
+        EXPECT_EQ(c.r.Height(), c.height);
+        EXPECT_EQ(c.r.CenterPoint(), c.centre);
+        EXPECT_EQ(c.r.IsRectEmpty() != FALSE, c.empty);
+    }
 }
 
 TEST(SubtractRect, OnlyAWholeSideShrinks)

@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# Builds everything with AddressSanitizer and UndefinedBehaviorSanitizer into its
+# own folder (SANITIZE_DIR, default build-sanitize/) and runs the whole test suite
+# there; fails on the first report. Slow, so it is run by hand, not on every submission.
+# Usage: scripts/sanitize.sh [extra cmake args...]
+set -euo pipefail
+ROOT="$(cd "$(dirname "$0")/.." && pwd)"
+FLAGS="-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
+export BUILD_DIR="${SANITIZE_DIR:-$ROOT/build-sanitize}"
+# Leaks are not checked: Qt and the font libraries keep caches until exit.
+export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=0:strict_string_checks=1:detect_stack_use_after_return=1}"
+export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
+# Tests are listed when they run, not at link time, where a slow instrumented
+# binary could miss the discovery timeout.
+exec "$ROOT/scripts/test.sh" -DVANTOR_BENCH=OFF -DCMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE=PRE_TEST \
+    "-DCMAKE_C_FLAGS=$FLAGS" "-DCMAKE_CXX_FLAGS=$FLAGS" "-DCMAKE_EXE_LINKER_FLAGS=-fsanitize=address,undefined" \
+    "-DCMAKE_SHARED_LINKER_FLAGS=-fsanitize=address,undefined" "$@"
