@@ -3,6 +3,7 @@
 #include "common/ImgBase.h"
 #include "uikit/SkinTheme.h"
 #include "uikit/PathManager.h"
+#include "uikit/MemDCEx.h"
 
 void PaintSkinnedButton(CWnd* button, LPDRAWITEMSTRUCT item, CImgBase* picture,
                         const std::function<void(CDC& dc, const CRect& client)>& caption)
@@ -14,18 +15,11 @@ void PaintSkinnedButton(CWnd* button, LPDRAWITEMSTRUCT item, CImgBase* picture,
     if (client.IsRectEmpty())
         return;
     CDC* target = CDC::FromHandle(item->hDC);
-    CDC memDC;
-    CBitmap bitmap;
-    if (!memDC.CreateCompatibleDC(target) ||
-        !bitmap.CreateCompatibleBitmap(target, client.Width(), client.Height()))
-        return;
-    CBitmap* oldBitmap = memDC.SelectObject(&bitmap);
+    CMemDCEx memDC(target, client);
     memDC.FillSolidRect(&client, SkinTheme().GetCtrlBkColor());
     if (picture)
         picture->DrawToRect(memDC, &client);
     caption(memDC, client);
-    ::BitBlt(item->hDC, 0, 0, client.Width(), client.Height(), memDC, 0, 0, SRCCOPY);
-    memDC.SelectObject(oldBitmap);
 }
 
 BOOL SetSkinnedButtonCursor(HCURSOR& cursor)

@@ -7,6 +7,7 @@
 #include "common/AppDirectory.h"
 #include "common/Language.h"
 #include "platform/afx/Dc.h"
+#include "uikit/MemDCEx.h"
 
 IMPLEMENT_DYNAMIC(CWndChoice, CWnd)
 
@@ -249,19 +250,16 @@ void CWndChoice::DrawItems(HDC hdc)
 void CWndChoice::OnPaint()
 {
     CPaintDC paintDC(this);
-    RECT client{};
+    CRect client;
     GetClientRect(&client);
-    const int width = client.right - client.left;
-    const int height = client.bottom - client.top;
-    if (width < 1 || height < 1)
+    if (client.IsRectEmpty())
         return;
     if (::IsRectEmpty(&m_rcItems))
         Layout();
-    HDC mem = ::CreateCompatibleDC(paintDC.GetSafeHdc());
-    HBITMAP surface = ::CreateCompatibleBitmap(paintDC.GetSafeHdc(), width, height);
-    HGDIOBJ oldSurface = ::SelectObject(mem, surface);
+    CMemDCEx memDC(&paintDC, client);
+    const HDC mem = memDC.GetSafeHdc();
 
-    CDC::FromHandle(mem)->FillSolidRect(&client, RGB(255, 255, 255));
+    memDC.FillSolidRect(&client, RGB(255, 255, 255));
     HBRUSH frame = ::CreateSolidBrush(kFrameColor);
     ::FrameRect(mem, &client, frame);
     ::DeleteObject(frame);
@@ -276,11 +274,6 @@ void CWndChoice::OnPaint()
     ::DrawText(mem, caption.c_str(), -1, &label, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
     DrawItems(mem);
     ::SelectObject(mem, oldFont);
-
-    ::BitBlt(paintDC.GetSafeHdc(), 0, 0, width, height, mem, 0, 0, SRCCOPY);
-    ::SelectObject(mem, oldSurface);
-    ::DeleteDC(mem);
-    ::DeleteObject(surface);
 }
 
 void CWndChoice::OnMouseMove(UINT nFlags, CPoint point)

@@ -1,6 +1,7 @@
 #include "uikit/WndFrame.h"
 
 #include "platform/afx/Dc.h"
+#include "uikit/MemDCEx.h"
 
 BEGIN_MESSAGE_MAP(CWndFrame, CWnd)
     ON_WM_CREATE()
@@ -63,12 +64,7 @@ void CWndFrame::OnPaint()
     CPaintDC dc(this);
     CRect client;
     GetClientRect(&client);
-    CDC memDC;
-    CBitmap bitmap;
-    if (!memDC.CreateCompatibleDC(&dc) ||
-        !bitmap.CreateCompatibleBitmap(&dc, client.Width(), client.Height()))
-        return;
-    CBitmap* oldBitmap = memDC.SelectObject(&bitmap);
+    CMemDCEx memDC(&dc, client);
     memDC.SetBkMode(TRANSPARENT);
     memDC.FillSolidRect(&client, kBkColor);
     CPen pen(PS_SOLID, 1, kBorderColor);
@@ -79,8 +75,6 @@ void CWndFrame::OnPaint()
     memDC.SelectObject(oldPen);
     if (oldBrush)
         memDC.SelectObject(oldBrush->GetSafeHandle());
-    dc.BitBlt(0, 0, client.Width(), client.Height(), &memDC, 0, 0, SRCCOPY);
-    memDC.SelectObject(oldBitmap);
 }
 
 void CWndFrame::OnLButtonDown(UINT nFlags, CPoint point)

@@ -4,6 +4,7 @@
 
 #include "platform/afx/Dc.h"
 #include "platform/afx/WinApp.h"
+#include "uikit/MemDCEx.h"
 
 IMPLEMENT_DYNAMIC(CWndPickerSlider, CWnd)
 
@@ -154,23 +155,16 @@ BOOL CWndPickerSlider::OnEraseBkgnd(CDC*)
 void CWndPickerSlider::OnPaint()
 {
     CPaintDC paintDC(this);
-    RECT client{};
+    CRect client;
     GetClientRect(&client);
-    const int width = client.right - client.left;
-    const int height = client.bottom - client.top;
-    if (width < 1 || height < 1)
+    if (client.IsRectEmpty())
         return;
-    HDC mem = ::CreateCompatibleDC(paintDC.GetSafeHdc());
-    HBITMAP surface = ::CreateCompatibleBitmap(paintDC.GetSafeHdc(), width, height);
-    HGDIOBJ old = ::SelectObject(mem, surface);
+    CMemDCEx memDC(&paintDC, client);
+    const HDC mem = memDC.GetSafeHdc();
     m_dFraction = Fraction();
     DrawTrack(mem, client, m_bVertical);
     const RECT thumb = GetThumbRect(client);
     DrawThumb(mem, &thumb, m_bVertical);
-    ::BitBlt(paintDC.GetSafeHdc(), 0, 0, width, height, mem, 0, 0, SRCCOPY);
-    ::SelectObject(mem, old);
-    ::DeleteDC(mem);
-    ::DeleteObject(surface);
 }
 
 void CWndPickerSlider::DrawTrack(HDC hdc, RECT rcTrack, BOOL)

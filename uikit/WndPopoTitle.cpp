@@ -5,6 +5,7 @@
 #include "uikit/GlobalFont.h"
 #include "uikit/PathManager.h"
 #include "uikit/SkinTheme.h"
+#include "uikit/MemDCEx.h"
 
 BEGIN_MESSAGE_MAP(CWndPopoTitle, CWndChildBase)
     ON_WM_CREATE()
@@ -79,17 +80,10 @@ void CWndPopoTitle::OnPaint()
     GetClientRect(&client);
     if (client.IsRectEmpty())
         return;
-    CDC memDC;
-    CBitmap bitmap;
-    if (!memDC.CreateCompatibleDC(&dc) ||
-        !bitmap.CreateCompatibleBitmap(&dc, client.Width(), client.Height()))
-        return;
-    CBitmap* oldBitmap = memDC.SelectObject(&bitmap);
+    CMemDCEx memDC(&dc, client);
     SkinTheme().DrawTitleBk(memDC, client, m_bBottomMode);
     if (!m_bBottomMode)
         DrawCaption(client, memDC);
-    dc.BitBlt(0, 0, client.Width(), client.Height(), &memDC, 0, 0, SRCCOPY);
-    memDC.SelectObject(oldBitmap);
 }
 
 void CWndPopoTitle::DrawCaption(const RECT& rect, HDC hdc)

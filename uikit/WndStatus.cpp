@@ -3,6 +3,7 @@
 #include "common/ImgBase.h"
 #include "platform/afx/Dc.h"
 #include "uikit/SensorLevel.h"
+#include "uikit/MemDCEx.h"
 
 IMPLEMENT_DYNAMIC(CWndStatus, CWnd)
 
@@ -128,20 +129,13 @@ void CWndStatus::DrawRow(HDC hdc, const RECT& client)
 void CWndStatus::OnPaint()
 {
     CPaintDC paintDC(this);
-    RECT client{};
+    CRect client;
     GetClientRect(&client);
-    const int width = client.right - client.left;
-    const int height = client.bottom - client.top;
-    if (width < 1 || height < 1)
+    if (client.IsRectEmpty())
         return;
-    HDC mem = ::CreateCompatibleDC(paintDC.GetSafeHdc());
-    HBITMAP surface = ::CreateCompatibleBitmap(paintDC.GetSafeHdc(), width, height);
-    HGDIOBJ old = ::SelectObject(mem, surface);
-    CDC::FromHandle(mem)->FillSolidRect(&client, kBackColor);
+    CMemDCEx memDC(&paintDC, client);
+    const HDC mem = memDC.GetSafeHdc();
+    memDC.FillSolidRect(&client, kBackColor);
     ::SetBkMode(mem, TRANSPARENT);
     DrawRow(mem, client);
-    ::BitBlt(paintDC.GetSafeHdc(), 0, 0, width, height, mem, 0, 0, SRCCOPY);
-    ::SelectObject(mem, old);
-    ::DeleteDC(mem);
-    ::DeleteObject(surface);
 }

@@ -1,6 +1,7 @@
 #include "uikit/WndTickText.h"
 
 #include "platform/afx/Dc.h"
+#include "uikit/MemDCEx.h"
 
 IMPLEMENT_DYNAMIC(CWndTickText, CWnd)
 
@@ -42,16 +43,14 @@ int CWndTickText::TickX(int index, int width) const
 void CWndTickText::OnPaint()
 {
     CPaintDC paintDC(this);
-    RECT client{};
+    CRect client;
     GetClientRect(&client);
-    const int width = client.right - client.left;
-    const int height = client.bottom - client.top;
-    if (width < 1 || height < 1)
+    const int width = client.Width();
+    if (client.IsRectEmpty())
         return;
-    HDC mem = ::CreateCompatibleDC(paintDC.GetSafeHdc());
-    HBITMAP surface = ::CreateCompatibleBitmap(paintDC.GetSafeHdc(), width, height);
-    HGDIOBJ old = ::SelectObject(mem, surface);
-    CDC::FromHandle(mem)->FillSolidRect(&client, m_crBack);
+    CMemDCEx memDC(&paintDC, client);
+    const HDC mem = memDC.GetSafeHdc();
+    memDC.FillSolidRect(&client, m_crBack);
     ::SetBkMode(mem, TRANSPARENT);
     if (m_nLeft + m_nRight < width) {
         HGDIOBJ oldFont = ::SelectObject(mem, m_font.GetSafeHandle());
@@ -65,8 +64,4 @@ void CWndTickText::OnPaint()
         }
         ::SelectObject(mem, oldFont);
     }
-    ::BitBlt(paintDC.GetSafeHdc(), 0, 0, width, height, mem, 0, 0, SRCCOPY);
-    ::SelectObject(mem, old);
-    ::DeleteDC(mem);
-    ::DeleteObject(surface);
 }
