@@ -9,7 +9,8 @@
 #include <thread>
 #include <vector>
 
-#include "GdiTestSurface.h"
+#include "platform/win/GdiBridge.h"
+#include "tests/support/Surface.h"
 #include "platform/win/WinUser.h"
 #include "tests/support/TestPaths.h"
 

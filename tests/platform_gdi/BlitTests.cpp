@@ -5,7 +5,7 @@
 #include <functional>
 #include <set>
 
-#include "GdiTestSurface.h"
+#include "tests/support/Surface.h"
 
 using vantor::test::Surface;
 
@@ -45,7 +45,7 @@ TEST(GdiBlit, RasterOperationsCombineSourcePatternAndDestination)
         EXPECT_TRUE(BitBlt(dest.Dc(), 2, 2, 8, 8, source.Dc(), 0, 0, c.rop)) << c.name;
         SelectObject(dest.Dc(), old);
         DeleteObject(pattern);
-        dest.Save(std::string("rop_") + c.name);
+        dest.Save("platform_gdi/rop_" + std::string(c.name) + ".png");
         COLORREF want = c.expected(kSource, kDest, kPattern) & 0xFFFFFF;
         EXPECT_EQ(dest.At(2, 2), want) << c.name;
         EXPECT_EQ(dest.At(9, 9), want) << c.name;
@@ -84,7 +84,7 @@ std::set<int> StretchedGreys(int mode, bool mirror)
         EXPECT_TRUE(StretchBlt(dest.Dc(), 15, 0, -16, 2, source.Dc(), 0, 0, 2, 1, SRCCOPY));
     else
         EXPECT_TRUE(StretchBlt(dest.Dc(), 0, 0, 16, 2, source.Dc(), 0, 0, 2, 1, SRCCOPY));
-    dest.Save(std::string("stretch_mode") + std::to_string(mode) + (mirror ? "_mirror" : ""));
+    dest.Save("platform_gdi/stretch_mode" + std::to_string(mode) + (mirror ? "_mirror" : "") + ".png");
     std::set<int> greys;
     for (int x = 0; x < 16; ++x)
         greys.insert(GetGValue(dest.At(x, 1)));
@@ -107,7 +107,7 @@ TEST(GdiBlit, TransparentBltSkipsTheKeyColour)
     SetPixel(source.Dc(), 1, 1, RGB(0, 128, 0));
     Surface dest(8, 8, kDest);
     EXPECT_TRUE(TransparentBlt(dest.Dc(), 0, 0, 8, 8, source.Dc(), 0, 0, 4, 4, RGB(255, 0, 255)));
-    dest.Save("transparent_blt");
+    dest.Save("platform_gdi/transparent_blt.png");
     EXPECT_EQ(dest.Count(RGB(0, 128, 0)), 4);
     EXPECT_EQ(dest.Count(kDest), 60);
 }
@@ -161,7 +161,7 @@ TEST(GdiBlit, WindowOriginOfTheSourceSelectsWhatIsCopied)
     RECT r{10, 10, 16, 16};
     FillRect(mem, &r, red);
     BitBlt(screen.Dc(), 10, 10, 6, 6, mem, 10, 10, SRCCOPY);
-    screen.Save("memdc_origin");
+    screen.Save("platform_gdi/memdc_origin.png");
     RECT ink = screen.Ink();
     EXPECT_EQ(ink.left, 10);
     EXPECT_EQ(ink.top, 10);

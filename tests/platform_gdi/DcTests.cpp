@@ -3,7 +3,8 @@
 #include <QPrinter>
 #include <gtest/gtest.h>
 
-#include "GdiTestSurface.h"
+#include "platform/win/GdiBridge.h"
+#include "tests/support/Surface.h"
 #include "platform/afx/Dc.h"
 #include "platform/afx/GdiObject.h"
 #include "tests/support/TestPaths.h"
@@ -30,7 +31,7 @@ TEST(CDCTest, FillSolidRectAndDraw3dRectPaintExactEdges)
     CDC* d = CDC::FromHandle(t.Dc());
     CRect r(3, 4, 13, 10);
     d->Draw3dRect(&r, kLight, kDark);
-    t.Save("draw3drect");
+    t.Save("platform_gdi/draw3drect.png");
     // Top and left edges stop one pixel short; right and bottom take the corners.
     EXPECT_EQ(t.Count(kLight), (10 - 1) + (6 - 1) - 1);
     EXPECT_EQ(t.Count(kDark), 10 + 6 - 1);
@@ -71,7 +72,7 @@ TEST(CDCTest, MemoryDcWithBitmapCopiesBackLikeAnOffscreenSurface)
         EXPECT_EQ(mem.GetDeviceCaps(HORZRES), 10);
         mem.SelectObject(old);
     } // the DC and the bitmap are deleted here
-    screen.Save("memdc_copy_back");
+    screen.Save("platform_gdi/memdc_copy_back.png");
     EXPECT_EQ(screen.At(5, 5), RGB(0, 160, 0));
     EXPECT_EQ(screen.At(14, 14), RGB(0, 160, 0));
     EXPECT_EQ(screen.At(15, 15), kWhite);

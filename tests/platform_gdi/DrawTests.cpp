@@ -5,7 +5,7 @@
 #include <cmath>
 #include <functional>
 
-#include "GdiTestSurface.h"
+#include "tests/support/Surface.h"
 
 using vantor::test::Surface;
 
@@ -122,7 +122,7 @@ TEST(GdiDraw, RightAndBottomEdgesAreExclusive)
     for (const EdgeCase& c : cases) {
         Surface s(16, 12);
         c.draw(s.Dc());
-        s.Save(std::string("edges_") + c.name);
+        s.Save("platform_gdi/edges_" + std::string(c.name) + ".png");
         EXPECT_TRUE(Same(s.Ink(), c.ink)) << c.name << " covers " << Str(s.Ink());
         EXPECT_EQ(s.At(c.inside.x, c.inside.y), c.insideColor) << c.name;
     }
@@ -136,7 +136,7 @@ TEST(GdiDraw, RectangleOutlineUsesThePenAndFillsTheInsideWithTheBrush)
     SelectObject(s.Dc(), pen);
     SelectObject(s.Dc(), brush);
     Rectangle(s.Dc(), 2, 3, 10, 8);
-    s.Save("rectangle_pen_brush");
+    s.Save("platform_gdi/rectangle_pen_brush.png");
     EXPECT_EQ(s.Count(kBlue), 2 * 8 + 2 * 3);
     EXPECT_EQ(s.Count(kRed), 6 * 3);
     SelectObject(s.Dc(), GetStockObject(BLACK_PEN));
@@ -177,7 +177,7 @@ TEST(GdiDraw, LineToLeavesOutTheLastPixelAndMovesTheCurrentPosition)
     MoveToEx(s.Dc(), 1, 1, nullptr);
     LineTo(s.Dc(), 8, 1);
     LineTo(s.Dc(), 8, 6);
-    s.Save("lineto_corner");
+    s.Save("platform_gdi/lineto_corner.png");
     EXPECT_EQ(s.Count(kBlack), 7 + 5);
     EXPECT_EQ(s.At(8, 1), kBlack);
     EXPECT_EQ(s.At(8, 6), kWhite);
@@ -226,7 +226,7 @@ TEST(GdiDraw, FocusRectangleInvertsEveryOtherFramePixelAndUndoesItself)
     QImage before = s.Image().copy();
     RECT r{2, 2, 12, 10};
     DrawFocusRect(s.Dc(), &r);
-    s.Save("focus_rect");
+    s.Save("platform_gdi/focus_rect.png");
     EXPECT_EQ(s.At(2, 2), kBlack);
     EXPECT_EQ(s.At(3, 2), kWhite);
     EXPECT_EQ(s.At(12, 2), kWhite);
@@ -245,7 +245,7 @@ TEST(GdiDraw, PolygonAlternateLeavesTheOverlapEmpty)
     const POINT star[] = {{15, 1}, {24, 28}, {1, 10}, {29, 10}, {6, 28}};
     EXPECT_EQ(GetPolyFillMode(s.Dc()), ALTERNATE);
     Polygon(s.Dc(), star, 5);
-    s.Save("polygon_alternate");
+    s.Save("platform_gdi/polygon_alternate.png");
     EXPECT_EQ(s.At(15, 16), kWhite);
     EXPECT_EQ(s.At(15, 6), kBlack);
     SetPolyFillMode(s.Dc(), WINDING);

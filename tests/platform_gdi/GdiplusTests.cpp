@@ -10,7 +10,8 @@
 #include <set>
 #include <string>
 
-#include "GdiTestSurface.h"
+#include "platform/win/GdiBridge.h"
+#include "tests/support/Surface.h"
 #include "platform/gdiplus/GdiPlus.h"
 #include "tests/support/TestPaths.h"
 
@@ -184,7 +185,7 @@ TEST(Gdiplus, DrawImageTakesTheSourceRectangleAndHonoursAlpha)
     // The right half of the picture (blue, with the green square) stretched over the whole surface.
     Rect dest(0, 0, 40, 30);
     EXPECT_EQ(g.DrawImage(&image, dest, 20, 0, 20, 30, UnitPixel), Ok);
-    s.Save("gdiplus_source_rect");
+    s.Save("platform_gdi/gdiplus_source_rect.png");
     EXPECT_EQ(s.Count(RGB(255, 0, 0)), 0) << "nothing of the left half";
     EXPECT_EQ(s.At(2, 2), RGB(0, 0, 255));
     // The picture's half-transparent green lets the white surface through.
@@ -344,7 +345,7 @@ TEST(Gdiplus, StrongShrinkingAveragesInsteadOfAliasing)
     Surface s(13, 13);
     Graphics g(s.Dc());
     ASSERT_EQ(g.DrawImage(&board, 0, 0, 13, 13), Ok);
-    s.Save("gdiplus_shrink_checkerboard");
+    s.Save("platform_gdi/gdiplus_shrink_checkerboard.png");
     for (int y = 1; y < 12; ++y)
         for (int x = 1; x < 12; ++x)
             EXPECT_NEAR(GetRValue(s.At(x, y)), 128, 24) << x << "," << y;

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "GdiTestSurface.h"
+#include "tests/support/Surface.h"
 
 using vantor::test::Surface;
 
@@ -80,7 +80,7 @@ TEST(GdiRegion, ClipRegionLimitsDrawingAndGetClipBoxReportsIt)
     HBRUSH red = CreateSolidBrush(kRed);
     RECT all{0, 0, 30, 30};
     FillRect(s.Dc(), &all, red);
-    s.Save("clip_roundrect");
+    s.Save("platform_gdi/clip_roundrect.png");
     EXPECT_EQ(s.At(15, 15), kRed);
     EXPECT_NE(s.At(5, 5), kRed) << "corner";
     EXPECT_NE(s.At(25, 15), kRed);
@@ -143,7 +143,7 @@ TEST(GdiRegion, FillRgnPaintsTheRegionInLogicalCoordinates)
     HRGN r = CreateEllipticRgn(2, 2, 18, 18);
     HBRUSH red = CreateSolidBrush(kRed);
     EXPECT_TRUE(FillRgn(s.Dc(), r, red));
-    s.Save("fillrgn_ellipse");
+    s.Save("platform_gdi/fillrgn_ellipse.png");
     EXPECT_EQ(s.At(10, 10), kRed);
     EXPECT_NE(s.At(2, 2), kRed);
     RECT ink = s.Ink();

@@ -5,7 +5,7 @@
 
 #include <cwchar>
 
-#include "GdiTestSurface.h"
+#include "tests/support/Surface.h"
 
 using vantor::test::Surface;
 
@@ -109,7 +109,7 @@ TEST(GdiText, TextOutPutsTheCellTopAtY)
 {
     TextSurface s(120, 40);
     ASSERT_TRUE(TextOutW(s.Dc(), 7, 9, L"Hxg", 3));
-    s.Save("textout_cell");
+    s.Save("platform_gdi/textout_cell.png");
     SIZE ext = s.Extent(L"Hxg");
     RECT cell = s.Cell();
     EXPECT_EQ(cell.left, 7);
@@ -147,7 +147,7 @@ TEST(GdiText, ExtTextOutOpaqueFillsTheRectangleAndClipsToIt)
     SetBkColor(s.Dc(), RGB(0, 255, 0));
     RECT r{5, 5, 30, 25};
     ASSERT_TRUE(ExtTextOutW(s.Dc(), 6, 6, ETO_OPAQUE | ETO_CLIPPED, &r, L"A long line of text", 19, nullptr));
-    s.Save("exttextout_opaque_clipped");
+    s.Save("platform_gdi/exttextout_opaque_clipped.png");
     RECT cell = s.Cell();
     EXPECT_EQ(cell.left, 5);
     EXPECT_EQ(cell.top, 5);
@@ -174,7 +174,7 @@ TEST(GdiText, DrawTextCentresASingleLineBothWays)
         TextSurface s(160, 60);
         RECT r{10, 10, 150, 50};
         int height = DrawTextW(s.Dc(), L"Centre", -1, &r, c.format);
-        s.Save(std::string("drawtext_") + c.name);
+        s.Save("platform_gdi/drawtext_" + std::string(c.name) + ".png");
         SIZE ext = s.Extent(L"Centre");
         RECT cell = s.Cell();
         int left = (c.format & DT_CENTER)  ? 10 + (140 - ext.cx) / 2
@@ -227,7 +227,7 @@ TEST(GdiText, DrawTextEllipsisAndPrefixes)
     RECT r{0, 0, full.cx / 2, 20};
     SetBkMode(s.Dc(), TRANSPARENT);
     DrawTextW(s.Dc(), L"A rather long caption", -1, &r, DT_SINGLELINE | DT_END_ELLIPSIS | DT_NOPREFIX);
-    s.Save("drawtext_ellipsis");
+    s.Save("platform_gdi/drawtext_ellipsis.png");
     RECT ink = s.Ink();
     EXPECT_LE(ink.right, full.cx / 2);
     EXPECT_GT(ink.right, full.cx / 4) << "the text fills the space up to its dots";
@@ -250,7 +250,7 @@ TEST(GdiText, WordBreakDrawsOneLinePerRowAndClipsToTheRectangle)
     int lineHeight = s.Extent(L"x").cy;
     RECT r{10, 5, 10 + word.cx + 4, 5 + 2 * lineHeight}; // room for two of the three lines
     int h = DrawTextW(s.Dc(), L"one two three", -1, &r, DT_WORDBREAK | DT_CENTER);
-    s.Save("drawtext_wordbreak");
+    s.Save("platform_gdi/drawtext_wordbreak.png");
     EXPECT_EQ(h, 3 * lineHeight);
     // Each of the two visible rows has its own centred background box.
     SIZE one = s.Extent(L"one");

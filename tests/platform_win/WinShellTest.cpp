@@ -7,10 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/ScopedEnv.h"
 #include "tests/support/TestPaths.h"
 
 namespace fs = std::filesystem;
 using vantor::test::ReadFile;
+using vantor::test::ScopedEnv;
 using vantor::test::TempDir;
 using vantor::test::WriteFile;
 
@@ -27,31 +29,6 @@ std::wstring List(const std::string& s)
     return W(s) + L'\0';
 }
 
-// Sets an environment variable for one scope and puts the old value back.
-class ScopedEnv
-{
-public:
-    ScopedEnv(const char* name, const std::string& value) : m_name(name)
-    {
-        if (const char* old = std::getenv(name)) {
-            m_had = true;
-            m_old = old;
-        }
-        setenv(name, value.c_str(), 1);
-    }
-    ~ScopedEnv()
-    {
-        if (m_had)
-            setenv(m_name, m_old.c_str(), 1);
-        else
-            unsetenv(m_name);
-    }
-
-private:
-    const char* m_name;
-    bool m_had = false;
-    std::string m_old;
-};
 } // namespace
 
 TEST(WinShellPath, InPlaceHelpers)

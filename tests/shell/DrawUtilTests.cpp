@@ -7,62 +7,31 @@
 #include "platform/afx/Afx.h"
 
 #include "shell/DrawUtil.h"
+#include "tests/support/Surface.h"
 
 using namespace apptest;
 
-namespace
-{
-// A white memory surface of w x h pixels.
-struct Surface
-{
-    Surface(int w, int h) : width(w), height(h)
-    {
-        dc = CreateCompatibleDC(nullptr);
-        bitmap = CreateCompatibleBitmap(dc, w, h);
-        old = SelectObject(dc, bitmap);
-        RECT all{0, 0, w, h};
-        FillSolidRect(dc, &all, RGB(255, 255, 255));
-    }
-    ~Surface()
-    {
-        SelectObject(dc, old);
-        DeleteObject(bitmap);
-        DeleteDC(dc);
-    }
-    int Count(COLORREF colour) const
-    {
-        int n = 0;
-        for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width; ++x)
-                n += GetPixel(dc, x, y) == colour;
-        return n;
-    }
-    int width, height;
-    HDC dc;
-    HBITMAP bitmap;
-    HGDIOBJ old;
-};
-} // namespace
+using vantor::test::Surface;
 
 TEST(DrawUtil, CornerMarksAreEightStrokesInsideTheBox)
 {
     Surface s(40, 30);
     const COLORREF red = RGB(255, 0, 0);
-    SetBkColor(s.dc, RGB(1, 2, 3));
-    DrawCornerMarks(s.dc, 5, 4, 35, 26, red, TRUE, TRUE, TRUE, TRUE);
+    SetBkColor(s.Dc(), RGB(1, 2, 3));
+    DrawCornerMarks(s.Dc(), 5, 4, 35, 26, red, TRUE, TRUE, TRUE, TRUE);
     EXPECT_EQ(s.Count(red), 4 * 5); // each L is 3 + 3 pixels sharing its corner
-    EXPECT_EQ(GetBkColor(s.dc), RGB(1, 2, 3));
+    EXPECT_EQ(GetBkColor(s.Dc()), RGB(1, 2, 3));
     struct
     {
         int x, y;
     } corners[] = {{5, 4}, {34, 4}, {5, 25}, {34, 25}};
     for (const auto& c : corners)
-        EXPECT_EQ(GetPixel(s.dc, c.x, c.y), red) << c.x << "," << c.y;
-    EXPECT_NE(GetPixel(s.dc, 35, 4), red);
-    EXPECT_NE(GetPixel(s.dc, 5, 26), red);
+        EXPECT_EQ(GetPixel(s.Dc(), c.x, c.y), red) << c.x << "," << c.y;
+    EXPECT_NE(GetPixel(s.Dc(), 35, 4), red);
+    EXPECT_NE(GetPixel(s.Dc(), 5, 26), red);
 
     Surface one(40, 30);
-    DrawCornerMarks(one.dc, 5, 4, 35, 26, red, FALSE, TRUE, FALSE, FALSE);
+    DrawCornerMarks(one.Dc(), 5, 4, 35, 26, red, FALSE, TRUE, FALSE, FALSE);
     EXPECT_EQ(one.Count(red), 5);
 }
 
@@ -70,11 +39,11 @@ TEST(DrawUtil, FramesFollowTheExclusiveEdges)
 {
     Surface s(20, 20);
     const COLORREF blue = RGB(0, 0, 255);
-    DrawRectFrame(s.dc, 2, 3, 12, 9, blue);
-    EXPECT_EQ(GetPixel(s.dc, 2, 3), blue);
-    EXPECT_EQ(GetPixel(s.dc, 11, 8), blue);
-    EXPECT_NE(GetPixel(s.dc, 12, 8), blue);
-    EXPECT_NE(GetPixel(s.dc, 6, 6), blue); // hollow
+    DrawRectFrame(s.Dc(), 2, 3, 12, 9, blue);
+    EXPECT_EQ(GetPixel(s.Dc(), 2, 3), blue);
+    EXPECT_EQ(GetPixel(s.Dc(), 11, 8), blue);
+    EXPECT_NE(GetPixel(s.Dc(), 12, 8), blue);
+    EXPECT_NE(GetPixel(s.Dc(), 6, 6), blue); // hollow
     EXPECT_EQ(s.Count(blue), 2 * 10 + 2 * 4);
 }
 
@@ -82,11 +51,11 @@ TEST(DrawUtil, TextWidthAndMissingPictures)
 {
     Surface s(50, 20);
     int height = 77;
-    EXPECT_EQ(GetTextWidth(s.dc, L"", 0, &height), 0);
-    EXPECT_EQ(GetTextWidth(s.dc, nullptr, 3, &height), 0);
+    EXPECT_EQ(GetTextWidth(s.Dc(), L"", 0, &height), 0);
+    EXPECT_EQ(GetTextWidth(s.Dc(), nullptr, 3, &height), 0);
     EXPECT_EQ(height, 77);
-    int w1 = GetTextWidthForSize(s.dc, 12, L"Vantor", 6, &height);
-    int w2 = GetTextWidthForSize(s.dc, 24, L"Vantor", 6, nullptr);
+    int w1 = GetTextWidthForSize(s.Dc(), 12, L"Vantor", 6, &height);
+    int w2 = GetTextWidthForSize(s.Dc(), 24, L"Vantor", 6, nullptr);
     EXPECT_GT(w1, 0);
     EXPECT_GT(w2, w1);
     EXPECT_GT(height, 0);
@@ -94,7 +63,7 @@ TEST(DrawUtil, TextWidthAndMissingPictures)
     vantor::test::TempDir dir;
     vantor::test::WriteFile(dir.Child("not.bmp"), "not a bitmap");
     RECT rc{0, 0, 50, 20};
-    DrawImageFile(s.dc, W(dir.Child("not.bmp")).c_str(), &rc);
+    DrawImageFile(s.Dc(), W(dir.Child("not.bmp")).c_str(), &rc);
     EXPECT_EQ(s.Count(RGB(255, 255, 255)), 50 * 20);
     EXPECT_EQ(LoadBitmapFile(W(dir.Child("missing.bmp")).c_str()), nullptr);
     EXPECT_EQ(CreateFontByFace(-11, L"", 400), nullptr);

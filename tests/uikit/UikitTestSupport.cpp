@@ -18,54 +18,6 @@
 
 namespace vantor::test
 {
-Surface::Surface(int width, int height, COLORREF background)
-    : m_width(width), m_height(height), m_background(background)
-{
-    m_dc = ::CreateCompatibleDC(nullptr);
-    m_bitmap = ::CreateCompatibleBitmap(m_dc, width, height);
-    m_old = ::SelectObject(m_dc, m_bitmap);
-    HBRUSH brush = ::CreateSolidBrush(background);
-    RECT all{0, 0, width, height};
-    ::FillRect(m_dc, &all, brush);
-    ::DeleteObject(brush);
-}
-
-Surface::~Surface()
-{
-    ::SelectObject(m_dc, m_old);
-    ::DeleteObject(m_bitmap);
-    ::DeleteDC(m_dc);
-}
-
-int Surface::Count(COLORREF c, int x0, int y0, int x1, int y1) const
-{
-    int n = 0;
-    for (int y = std::max(0, y0); y < std::min(y1, m_height); ++y)
-        for (int x = std::max(0, x0); x < std::min(x1, m_width); ++x)
-            n += At(x, y) == c;
-    return n;
-}
-
-RECT Surface::Ink() const
-{
-    RECT r{m_width, m_height, 0, 0};
-    for (int y = 0; y < m_height; ++y)
-        for (int x = 0; x < m_width; ++x)
-            if (At(x, y) != m_background) {
-                r.left = std::min<LONG>(r.left, x);
-                r.top = std::min<LONG>(r.top, y);
-                r.right = std::max<LONG>(r.right, x + 1);
-                r.bottom = std::max<LONG>(r.bottom, y + 1);
-            }
-    return r.right > r.left ? r : RECT{0, 0, 0, 0};
-}
-
-void Surface::Save(const std::string& name) const
-{
-    if (QImage* image = gdi::ImageOf(m_bitmap))
-        image->copy().save(QString::fromStdString((ArtifactDir() / name).string()));
-}
-
 QImage Grab(HWND hwnd, const std::string& artifact)
 {
     win::WndEntry* e = win::Lookup(hwnd);

@@ -12,34 +12,10 @@
 #include <string>
 
 #include "platform/afx/Afx.h"
+#include "tests/support/Surface.h"
 
 namespace vantor::test
 {
-class Surface
-{
-public:
-    Surface(int width, int height, COLORREF background = RGB(255, 255, 255));
-    ~Surface();
-    Surface(const Surface&) = delete;
-    Surface& operator=(const Surface&) = delete;
-
-    HDC Dc() const { return m_dc; }
-    COLORREF At(int x, int y) const { return ::GetPixel(m_dc, x, y); }
-    // Pixels of colour c inside [x0,x1) x [y0,y1).
-    int Count(COLORREF c, int x0, int y0, int x1, int y1) const;
-    // Bounding box of the pixels that differ from the background; empty when none.
-    RECT Ink() const;
-    void Save(const std::string& name) const;
-
-private:
-    int m_width;
-    int m_height;
-    HDC m_dc = nullptr;
-    HBITMAP m_bitmap = nullptr;
-    HGDIOBJ m_old = nullptr;
-    COLORREF m_background;
-};
-
 // The window's picture as it is on screen, saved under the artifact folder.
 QImage Grab(HWND hwnd, const std::string& artifact);
 COLORREF PixelOf(const QImage& image, int x, int y);

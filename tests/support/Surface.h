@@ -1,13 +1,13 @@
 #pragma once
 
 // A white memory surface for pixel tests: a memory DC with a 32-bit bitmap
-// selected, pixel reads as COLORREF, and the picture saved for people to see.
+// selected, pixel reads as COLORREF (device coordinates, whatever the DC's
+// origin), and the picture saved for people to see.
 
 #include <QImage>
 
 #include <string>
 
-#include "platform/win/GdiBridge.h"
 #include "platform/win/WinGdi.h"
 
 namespace vantor::test
@@ -29,6 +29,7 @@ public:
     int Count(COLORREF c) const;
     // Bounding box of the pixels that differ from the background; empty when none.
     RECT Ink() const;
+    // Saved as PNG under the artifact folder; name is a path below it, ending in .png.
     void Save(const std::string& name) const;
 
 private:

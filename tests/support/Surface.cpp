@@ -1,9 +1,10 @@
-#include "GdiTestSurface.h"
+#include "tests/support/Surface.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
+#include "platform/win/GdiBridge.h"
 #include "tests/support/TestPaths.h"
 
 namespace vantor::test
@@ -69,8 +70,8 @@ RECT Surface::Ink() const
 
 void Surface::Save(const std::string& name) const
 {
-    auto dir = ArtifactDir() / "platform_gdi";
-    std::filesystem::create_directories(dir);
-    EXPECT_TRUE(Image().save(QString::fromStdString((dir / (name + ".png")).string()), "PNG"));
+    const std::filesystem::path path = ArtifactDir() / name;
+    std::filesystem::create_directories(path.parent_path());
+    EXPECT_TRUE(Image().save(QString::fromStdString(path.string()), "PNG")) << path;
 }
 } // namespace vantor::test
