@@ -60,7 +60,7 @@ void SayWhatTheFolderHolds(const char* path)
         ++f->recordings;
         if (group->nAlarmFlags != 0)
             ++f->alarms;
-        for (int i = 0; i < group->nCount && i < 16; ++i)
+        for (int i = 0; i < group->nCount && i < STROVA_MAX_CHANNELS; ++i)
             f->channels.insert(group->nChannel[i]);
         return 0;
     });

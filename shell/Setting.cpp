@@ -29,7 +29,7 @@ void (*g_askAssociations)() = nullptr;
 
 // The fixed scrambling key of the remembered-password file (40 printable characters).
 const char kDefaultScrambleKey[] = "Vq7#Lm2@Xr9!Tb4Hn8%Kd3^Wz6&Jf1*Pc5+Gs0=Y";
-static_assert(sizeof(kDefaultScrambleKey) == PASSWORD_FIELD_BYTES + 1);
+static_assert(sizeof(kDefaultScrambleKey) == STROVA_PASSWORD_SIZE + 1);
 // The built-in master account; its password ("482913") only as a salted hash.
 const wchar_t kDefaultMasterName[] = L"sysop";
 const wchar_t kDefaultMasterHash[] = L"pbkdf2-sha256$100000$5a1c93e07b2d48f6a1e4c7d90b3f6e21$"
@@ -767,7 +767,7 @@ BOOL CSetting::IsEnglish()
 std::string CSetting::GetScrambleKey()
 {
     std::string key = ProfileText(L"PASSWORD", L"KEY", L"", 64, GetUserIniPath()).ToUtf8();
-    bool printable = key.size() == PASSWORD_FIELD_BYTES;
+    bool printable = key.size() == STROVA_PASSWORD_SIZE;
     for (char c : key)
         printable = printable && c >= 0x20 && c < 0x7f;
     return printable ? key : std::string(kDefaultScrambleKey);
@@ -780,14 +780,14 @@ void CSetting::LoadPassword()
     if (f == nullptr)
         return;
     unsigned char header[kAuthHeaderBytes];
-    char field[PASSWORD_FIELD_BYTES];
+    char field[STROVA_PASSWORD_SIZE];
     bool ok = std::fread(header, 1, sizeof(header), f) == sizeof(header);
     unsigned signature = 0, length = 0;
     if (ok) {
         std::memcpy(&signature, header, 4);
         std::memcpy(&length, header + 8, 4);
         // A length beyond the field is a foreign or damaged file, not a password.
-        ok = signature == kAuthSignature && length <= PASSWORD_FIELD_BYTES;
+        ok = signature == kAuthSignature && length <= STROVA_PASSWORD_SIZE;
     }
     ok = ok && std::fread(field, 1, sizeof(field), f) == sizeof(field);
     std::fclose(f);
@@ -812,7 +812,7 @@ void CSetting::WritePasswordFile(BOOL withPassword)
     std::string bytes(kAuthHeaderBytes, '\0');
     std::memcpy(bytes.data(), &kAuthSignature, 4);
     if (withPassword) {
-        char field[PASSWORD_FIELD_BYTES];
+        char field[STROVA_PASSWORD_SIZE];
         {
             std::lock_guard<std::mutex> lock(m_passwordLock);
             std::memcpy(field, m_szPassword, sizeof(field));
@@ -838,9 +838,9 @@ void CSetting::AddPassword(const char* password40, BOOL save)
     {
         std::lock_guard<std::mutex> lock(m_passwordLock);
         if (password40)
-            std::memcpy(m_szPassword, password40, PASSWORD_FIELD_BYTES);
+            std::memcpy(m_szPassword, password40, STROVA_PASSWORD_SIZE);
         else
-            std::memset(m_szPassword, 0, PASSWORD_FIELD_BYTES);
+            std::memset(m_szPassword, 0, STROVA_PASSWORD_SIZE);
         m_bHasPassword = 1;
     }
     RebuildPasswordList();
@@ -867,7 +867,7 @@ void CSetting::RebuildPasswordList()
     m_passwords.clear();
     if (m_bHasPassword) {
         PASSWORD_ENTRY entry;
-        std::memcpy(entry.szPassword, m_szPassword, PASSWORD_FIELD_BYTES);
+        std::memcpy(entry.szPassword, m_szPassword, STROVA_PASSWORD_SIZE);
         m_passwords.push_back(entry);
     }
 }

@@ -7,6 +7,7 @@
 
 #include "platform/afx/String.h"
 #include "platform/win/Win32.h"
+#include "libs/strova/strova_types.h"
 
 class CWnd;
 
@@ -20,10 +21,9 @@ struct OSD_ITEM
 };
 
 // A recording password as the playback library takes it: NUL-padded ANSI text.
-constexpr int PASSWORD_FIELD_BYTES = 40;
 struct PASSWORD_ENTRY
 {
-    char szPassword[PASSWORD_FIELD_BYTES];
+    char szPassword[STROVA_PASSWORD_SIZE];
 };
 
 // The program's one settings object over the user's Player.ini (in the settings
@@ -211,7 +211,7 @@ private:
     int m_bAutoCheck;
     CString m_szExePath;
     CString m_strAuthFile;
-    char m_szPassword[PASSWORD_FIELD_BYTES];
+    char m_szPassword[STROVA_PASSWORD_SIZE];
     std::mutex m_passwordLock; // guards m_szPassword, m_bHasPassword and m_passwords
     std::vector<PASSWORD_ENTRY> m_passwords;
     std::map<int, int> m_setShield;

@@ -210,7 +210,7 @@ void CopyFileRecord(SEARCH_FILE_RECORD* dst, const SEARCH_FILE_RECORD* src)
 {
     FILE_GROUP& d = dst->group;
     const FILE_GROUP& s = src->group;
-    for (int i = 0; i < 16; ++i) {
+    for (int i = 0; i < STROVA_MAX_CHANNELS; ++i) {
         d.nChannel[i] = s.nChannel[i];
         size_t n = strnlen(s.szPath[i], sizeof(s.szPath[i]) - 1);
         std::memcpy(d.szPath[i], s.szPath[i], n);
