@@ -2,6 +2,7 @@
 // CBN_SELCHANGE goes to the parent only when the user changes the selection,
 // never for CB_SETCURSEL. The window text follows the selected item.
 
+#include <optional>
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -128,12 +129,10 @@ int SortedPosition(const QComboBox* combo, const QString& text)
     return i;
 }
 
-LRESULT ComboProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+// The list: adding, removing, finding and selecting items and their values.
+std::optional<LRESULT> ComboListMessage(HWND hwnd, WndEntry* e, ComboWidget* combo, UINT message,
+                                        WPARAM wParam, LPARAM lParam)
 {
-    WndEntry* e = Lookup(hwnd);
-    if (!e || !e->widget)
-        return 0;
-    auto* combo = static_cast<ComboWidget*>(e->widget);
     switch (message) {
     case CB_ADDSTRING:
     case CB_INSERTSTRING: {
@@ -222,6 +221,16 @@ LRESULT ComboProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
             });
         return found;
     }
+    default:
+        return std::nullopt;
+    }
+}
+
+// The drop-down and the edit field.
+std::optional<LRESULT> ComboFieldMessage(HWND hwnd, WndEntry* e, ComboWidget* combo, UINT message,
+                                         WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
     case CB_SHOWDROPDOWN:
         if (wParam)
             combo->showPopup();
@@ -252,6 +261,16 @@ LRESULT ComboProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         });
         return TRUE;
     }
+    default:
+        return std::nullopt;
+    }
+}
+
+// Font, dialog keys and focus.
+std::optional<LRESULT> ComboWindowMessage(HWND hwnd, WndEntry* e, ComboWidget* combo, UINT message,
+                                          WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
     case WM_SETFONT:
         return SetControlFont(hwnd, combo, wParam, lParam);
     case WM_GETDLGCODE:
@@ -263,12 +282,24 @@ LRESULT ComboProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         Notify(hwnd, CBN_KILLFOCUS);
         return 0;
     default:
-        if (IsWidgetInput(message)) {
-            PassCurrentEventToQt(hwnd);
-            return 0;
-        }
-        return DefWindowProc(hwnd, message, wParam, lParam);
+        return std::nullopt;
     }
+}
+
+LRESULT ComboProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    WndEntry* e = Lookup(hwnd);
+    if (!e || !e->widget)
+        return 0;
+    auto* combo = static_cast<ComboWidget*>(e->widget);
+    for (auto handler : {&ComboListMessage, &ComboFieldMessage, &ComboWindowMessage})
+        if (const std::optional<LRESULT> result = handler(hwnd, e, combo, message, wParam, lParam))
+            return *result;
+    if (IsWidgetInput(message)) {
+        PassCurrentEventToQt(hwnd);
+        return 0;
+    }
+    return DefWindowProc(hwnd, message, wParam, lParam);
 }
 } // namespace
 

@@ -8,6 +8,7 @@
 // scroll by pixels. The header strip sends LVN_COLUMNCLICK and resizes
 // columns by their dividers.
 
+#include <optional>
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -1344,22 +1345,9 @@ int AutoWidth(HWND hwnd, const ListState& s, int column, bool useHeader)
     return width;
 }
 
-LRESULT ListProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+// Creation, painting, size and focus.
+std::optional<LRESULT> ListWindowMessage(HWND hwnd, ListState* s, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    ListState* s = StateOf(hwnd);
-    switch (message) {
-    case WM_NCCREATE:
-        Lists()[hwnd] = ListState{};
-        Lists()[hwnd].back = GetSysColor(COLOR_WINDOW);
-        return DefWindowProc(hwnd, message, wParam, lParam);
-    case WM_NCDESTROY:
-        Lists().erase(hwnd);
-        return DefWindowProc(hwnd, message, wParam, lParam);
-    default:
-        break;
-    }
-    if (!s)
-        return DefWindowProc(hwnd, message, wParam, lParam);
     switch (message) {
     case WM_CREATE:
         Measure(hwnd);
@@ -1386,6 +1374,17 @@ LRESULT ListProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
             SendNotify(hwnd, &hdr, message == WM_SETFOCUS ? NM_SETFOCUS : NM_KILLFOCUS);
             return 0;
         }
+    case WM_GETDLGCODE:
+        return DLGC_WANTARROWS;
+    default:
+        return std::nullopt;
+    }
+}
+
+// Mouse, keys, scroll bars and the repeat timer.
+std::optional<LRESULT> ListInputMessage(HWND hwnd, ListState* s, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
     case WM_LBUTTONDOWN: {
         const POINT pt{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
         if (PressOnFrame(hwnd, pt))
@@ -1436,15 +1435,18 @@ LRESULT ListProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         if (static_cast<short>(LOWORD(lParam)) == HTCLIENT && SetDividerCursor(hwnd, *s))
             return TRUE;
         return DefWindowProc(hwnd, message, wParam, lParam);
-    case WM_GETDLGCODE:
-        return DLGC_WANTARROWS;
     case WM_KEYDOWN:
         KeyDown(hwnd, wParam);
         return 0;
-    case LVM_SETBKCOLOR:
-        s->back = static_cast<COLORREF>(lParam);
-        InvalidateRect(hwnd, nullptr, FALSE);
-        return TRUE;
+    default:
+        return std::nullopt;
+    }
+}
+
+// Items: insertion, deletion, texts, states and the selection mark.
+std::optional<LRESULT> ListItemMessage(HWND hwnd, ListState* s, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
     case LVM_GETITEMCOUNT:
         return static_cast<LRESULT>(s->items.size());
     case LVM_GETSELECTEDCOUNT:
@@ -1527,26 +1529,6 @@ LRESULT ListProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
                                                        : 0;
     case LVM_GETNEXTITEM:
         return NextItem(*s, static_cast<int>(wParam), static_cast<UINT>(lParam));
-    case LVM_ENSUREVISIBLE:
-        if (!ValidItem(*s, static_cast<int>(wParam)))
-            return FALSE;
-        EnsureVisible(hwnd, static_cast<int>(wParam), lParam != 0);
-        return TRUE;
-    case LVM_GETTOPINDEX:
-        ClampScroll(hwnd, *s);
-        return s->top;
-    case LVM_GETCOUNTPERPAGE:
-        return CountPerPage(Layout(hwnd, *s), *s);
-    case LVM_SCROLL: {
-        // Report rows scroll whole: dy is rounded to the nearest number of rows.
-        const int dy = static_cast<int>(lParam);
-        const int rowHeight = std::max(1, s->rowHeight);
-        const int rows = (dy >= 0 ? dy + rowHeight / 2 : dy - rowHeight / 2) / rowHeight;
-        SetScrollX(hwnd, *s, s->scrollX + static_cast<int>(wParam));
-        if ((s = StateOf(hwnd)))
-            SetTop(hwnd, *s, s->top + rows);
-        return TRUE;
-    }
     case LVM_GETSELECTIONMARK:
         return s->mark;
     case LVM_SETSELECTIONMARK: {
@@ -1554,6 +1536,15 @@ LRESULT ListProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         s->mark = static_cast<int>(lParam);
         return old;
     }
+    default:
+        return std::nullopt;
+    }
+}
+
+// Columns of the report header.
+std::optional<LRESULT> ListColumnMessage(HWND hwnd, ListState* s, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
     case LVM_INSERTCOLUMN: {
         const auto* in = reinterpret_cast<const LVCOLUMNW*>(lParam);
         if (!in)
@@ -1634,6 +1625,39 @@ LRESULT ListProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         InvalidateRect(hwnd, nullptr, FALSE);
         return TRUE;
     }
+    default:
+        return std::nullopt;
+    }
+}
+
+// The view: colours, extended styles, scrolling, geometry and hit tests.
+std::optional<LRESULT> ListViewMessage(HWND hwnd, ListState* s, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case LVM_SETBKCOLOR:
+        s->back = static_cast<COLORREF>(lParam);
+        InvalidateRect(hwnd, nullptr, FALSE);
+        return TRUE;
+    case LVM_ENSUREVISIBLE:
+        if (!ValidItem(*s, static_cast<int>(wParam)))
+            return FALSE;
+        EnsureVisible(hwnd, static_cast<int>(wParam), lParam != 0);
+        return TRUE;
+    case LVM_GETTOPINDEX:
+        ClampScroll(hwnd, *s);
+        return s->top;
+    case LVM_GETCOUNTPERPAGE:
+        return CountPerPage(Layout(hwnd, *s), *s);
+    case LVM_SCROLL: {
+        // Report rows scroll whole: dy is rounded to the nearest number of rows.
+        const int dy = static_cast<int>(lParam);
+        const int rowHeight = std::max(1, s->rowHeight);
+        const int rows = (dy >= 0 ? dy + rowHeight / 2 : dy - rowHeight / 2) / rowHeight;
+        SetScrollX(hwnd, *s, s->scrollX + static_cast<int>(wParam));
+        if ((s = StateOf(hwnd)))
+            SetTop(hwnd, *s, s->top + rows);
+        return TRUE;
+    }
     case LVM_SETEXTENDEDLISTVIEWSTYLE: {
         const DWORD old = s->exStyle;
         const DWORD mask = wParam ? static_cast<DWORD>(wParam) : 0xFFFFFFFFu;
@@ -1677,8 +1701,31 @@ LRESULT ListProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         return info->iItem;
     }
     default:
-        return DefWindowProc(hwnd, message, wParam, lParam);
+        return std::nullopt;
     }
+}
+
+LRESULT ListProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    ListState* s = StateOf(hwnd);
+    switch (message) {
+    case WM_NCCREATE:
+        Lists()[hwnd] = ListState{};
+        Lists()[hwnd].back = GetSysColor(COLOR_WINDOW);
+        return DefWindowProc(hwnd, message, wParam, lParam);
+    case WM_NCDESTROY:
+        Lists().erase(hwnd);
+        return DefWindowProc(hwnd, message, wParam, lParam);
+    default:
+        break;
+    }
+    if (!s)
+        return DefWindowProc(hwnd, message, wParam, lParam);
+    for (auto handler :
+         {&ListWindowMessage, &ListInputMessage, &ListItemMessage, &ListColumnMessage, &ListViewMessage})
+        if (const std::optional<LRESULT> result = handler(hwnd, s, message, wParam, lParam))
+            return *result;
+    return DefWindowProc(hwnd, message, wParam, lParam);
 }
 } // namespace
 

@@ -13,6 +13,7 @@
 // the check box and leaves only the label to the parent, so a selected item
 // keeps its box.
 
+#include <optional>
 #include <functional>
 #include <unordered_map>
 #include <vector>
@@ -809,13 +810,10 @@ QTreeWidgetItem* SortNode(TreeWidget* tree, HTREEITEM handle)
     return tree->Find(handle);
 }
 
-LRESULT TreeProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+// Items: insertion, deletion, expansion, selection, sorting and their records.
+std::optional<LRESULT> TreeItemMessage(HWND hwnd, WndEntry* e, TreeWidget* tree, UINT message, WPARAM wParam,
+                                       LPARAM lParam)
 {
-    WndEntry* e = Lookup(hwnd);
-    TreeWidget* tree = TreeOf(hwnd);
-    if (!e || !tree)
-        return DefWindowProc(hwnd, message, wParam, lParam);
-    const QPoint at(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
     switch (message) {
     case TVM_INSERTITEM:
         return reinterpret_cast<LRESULT>(Insert(tree, reinterpret_cast<const TVINSERTSTRUCT*>(lParam)));
@@ -853,17 +851,6 @@ LRESULT TreeProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
             ++count;
         return count;
     }
-    case TVM_GETINDENT:
-        return tree->indentation();
-    case TVM_SETIMAGELIST: {
-        HIMAGELIST& slot = wParam == TVSIL_STATE ? tree->stateImages : tree->normalImages;
-        HIMAGELIST old = slot;
-        slot = reinterpret_cast<HIMAGELIST>(lParam);
-        tree->Relayout();
-        return reinterpret_cast<LRESULT>(old);
-    }
-    case TVM_GETIMAGELIST:
-        return reinterpret_cast<LRESULT>(wParam == TVSIL_STATE ? tree->stateImages : tree->normalImages);
     case TVM_GETNEXTITEM: {
         auto handle = reinterpret_cast<HTREEITEM>(lParam);
         QTreeWidgetItem* item = tree->Find(handle);
@@ -906,12 +893,6 @@ LRESULT TreeProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     }
     case TVM_GETITEM:
         return GetItem(tree, reinterpret_cast<TVITEM*>(lParam));
-    case TVM_EDITLABEL:
-        return reinterpret_cast<LRESULT>(BeginEdit(hwnd, tree, reinterpret_cast<HTREEITEM>(lParam)));
-    case TVM_GETEDITCONTROL:
-        return reinterpret_cast<LRESULT>(tree->editHwnd);
-    case TVM_ENDEDITLABELNOW:
-        return EndEdit(hwnd, tree, wParam != 0);
     case TVM_SORTCHILDREN: {
         QTreeWidgetItem* node = SortNode(tree, reinterpret_cast<HTREEITEM>(lParam));
         return node ? SortChildren(tree, node, wParam != 0,
@@ -933,17 +914,71 @@ LRESULT TreeProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
                                 return sort->lpfnCompare(param(a), param(b), sort->lParam) < 0;
                             });
     }
+    case TVM_SETITEM: {
+        const BOOL ok = SetItem(hwnd, tree, reinterpret_cast<const TVITEM*>(lParam));
+        tree->viewport()->update();
+        return ok;
+    }
+    default:
+        return std::nullopt;
+    }
+}
+
+// The view: indentation, image lists, font and dialog keys.
+std::optional<LRESULT> TreeViewMessage(HWND hwnd, WndEntry* e, TreeWidget* tree, UINT message, WPARAM wParam,
+                                       LPARAM lParam)
+{
+    switch (message) {
+    case TVM_GETINDENT:
+        return tree->indentation();
+    case TVM_SETIMAGELIST: {
+        HIMAGELIST& slot = wParam == TVSIL_STATE ? tree->stateImages : tree->normalImages;
+        HIMAGELIST old = slot;
+        slot = reinterpret_cast<HIMAGELIST>(lParam);
+        tree->Relayout();
+        return reinterpret_cast<LRESULT>(old);
+    }
+    case TVM_GETIMAGELIST:
+        return reinterpret_cast<LRESULT>(wParam == TVSIL_STATE ? tree->stateImages : tree->normalImages);
+    case WM_GETDLGCODE:
+        return DLGC_WANTARROWS | DLGC_WANTCHARS;
+    case WM_SETFONT: {
+        e->font = reinterpret_cast<HFONT>(wParam);
+        return 0;
+    }
+    default:
+        return std::nullopt;
+    }
+}
+
+// Editing a label in place.
+std::optional<LRESULT> TreeLabelEditMessage(HWND hwnd, WndEntry* e, TreeWidget* tree, UINT message,
+                                            WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case TVM_EDITLABEL:
+        return reinterpret_cast<LRESULT>(BeginEdit(hwnd, tree, reinterpret_cast<HTREEITEM>(lParam)));
+    case TVM_GETEDITCONTROL:
+        return reinterpret_cast<LRESULT>(tree->editHwnd);
+    case TVM_ENDEDITLABELNOW:
+        return EndEdit(hwnd, tree, wParam != 0);
     case WM_COMMAND:
         // The label editor lost the focus: the edit ends and keeps its text.
         if (HIWORD(wParam) == EN_KILLFOCUS && reinterpret_cast<HWND>(lParam) == tree->editHwnd &&
             tree->editHwnd)
             EndEdit(hwnd, tree, false);
         return 0;
-    case TVM_SETITEM: {
-        const BOOL ok = SetItem(hwnd, tree, reinterpret_cast<const TVITEM*>(lParam));
-        tree->viewport()->update();
-        return ok;
+    default:
+        return std::nullopt;
     }
+}
+
+// Mouse and keys: clicks, check boxes, drags and keyboard moves.
+std::optional<LRESULT> TreeInputMessage(HWND hwnd, WndEntry* e, TreeWidget* tree, UINT message, WPARAM wParam,
+                                        LPARAM lParam)
+{
+    const QPoint at(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+    switch (message) {
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK: {
         SetFocus(hwnd);
@@ -1054,15 +1089,21 @@ LRESULT TreeProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_MOUSEWHEEL:
         PassCurrentEventToQt(hwnd);
         return 0;
-    case WM_GETDLGCODE:
-        return DLGC_WANTARROWS | DLGC_WANTCHARS;
-    case WM_SETFONT: {
-        e->font = reinterpret_cast<HFONT>(wParam);
-        return 0;
-    }
     default:
-        return DefWindowProc(hwnd, message, wParam, lParam);
+        return std::nullopt;
     }
+}
+
+LRESULT TreeProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    WndEntry* e = Lookup(hwnd);
+    TreeWidget* tree = TreeOf(hwnd);
+    if (!e || !tree)
+        return DefWindowProc(hwnd, message, wParam, lParam);
+    for (auto handler : {&TreeItemMessage, &TreeViewMessage, &TreeLabelEditMessage, &TreeInputMessage})
+        if (const std::optional<LRESULT> result = handler(hwnd, e, tree, message, wParam, lParam))
+            return *result;
+    return DefWindowProc(hwnd, message, wParam, lParam);
 }
 
 QWidget* MakeTree(HWND hwnd, DWORD style, QWidget* parent)
