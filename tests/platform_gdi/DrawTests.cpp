@@ -261,7 +261,7 @@ TEST(GdiDraw, GradientsRunFromTheFirstColourToTheSecondBothWays)
         TRIVERTEX v[2] = {{4, 4, 0xFF00, 0, 0, 0}, {60, 36, 0, 0, 0xFF00, 0}};
         GRADIENT_RECT mesh{0, 1};
         ASSERT_TRUE(GradientFill(s.Dc(), v, 2, &mesh, 1, mode));
-        s.Save(std::string("gradient_") + (vertical ? "v" : "h"));
+        s.Save(std::string("platform_gdi/gradient_") + (vertical ? "v" : "h") + ".png");
         RECT ink = s.Ink();
         EXPECT_TRUE(Same(ink, RECT{4, 4, 60, 36})) << Str(ink);
         EXPECT_EQ(s.At(4, 4), kRed);

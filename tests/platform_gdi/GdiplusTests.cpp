@@ -113,7 +113,7 @@ TEST(Gdiplus, ReadsEveryFormatAndDrawsItOntoADc)
         Surface s(60, 40);
         Graphics g(s.Dc());
         EXPECT_EQ(g.DrawImage(&image, 0, 0), Ok) << c.format;
-        s.Save(std::string("gdiplus_read_") + c.format);
+        s.Save(std::string("platform_gdi/gdiplus_read_") + c.format + ".png");
         int x = c.width > 1 ? 5 : 0, y = c.width > 1 ? 5 : 0;
         EXPECT_TRUE(Near(s.At(x, y), c.left, c.tolerance)) << c.format << " " << std::hex << s.At(x, y);
         EXPECT_EQ(s.At(int(c.width), int(c.height)), RGB(255, 255, 255)) << c.format << ": nothing beyond";
@@ -231,7 +231,7 @@ TEST(Gdiplus, WrapModesDecideWhatTheEdgesBlendWith)
         ImageAttributes attributes;
         attributes.SetWrapMode(c.mode, Color(255, 255, 0, 0));
         EXPECT_EQ(g.DrawImage(&source, Rect(0, 0, 40, 40), 0, 0, 4, 4, UnitPixel, &attributes), Ok);
-        s.Save("gdiplus_wrap_" + std::to_string(int(c.mode)));
+        s.Save("platform_gdi/gdiplus_wrap_" + std::to_string(int(c.mode)) + ".png");
         EXPECT_EQ(s.At(20, 20), RGB(255, 255, 255));
         EXPECT_EQ(s.At(0, 20) == RGB(255, 255, 255), c.edgeStaysWhite)
             << c.mode << std::hex << " " << s.At(0, 20);
