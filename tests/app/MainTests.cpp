@@ -45,8 +45,12 @@ TEST(VantorProgram, SaysWhatItSetUpAndWhatThePathIs)
     vantor::test::WriteFile(dir.Child("notes.txt"), "x");
     // A small recorder disk: one day, two channels, two spans of which one is an alarm span.
     const std::string recorder = dir.Child("recorder disk");
-    const std::string make = "'" + (built / "mkrecorder").string() + "' --days 1 --channels 2 --spans 2 " +
-                             "--span-seconds 2 --alarm-every 2 '" + recorder + "' >/dev/null";
+    // Built by appending: g++ 12 at -O3 warns falsely (-Wrestrict) on "x" + std::string.
+    const auto quoted = [](const std::string& text) { return std::string("'").append(text).append("'"); };
+    const std::string make = quoted((built / "mkrecorder").string())
+                                 .append(" --days 1 --channels 2 --spans 2 --span-seconds 2 --alarm-every 2 ")
+                                 .append(quoted(recorder))
+                                 .append(" >/dev/null");
     ASSERT_EQ(std::system(make.c_str()), 0);
     const std::string recording = recorder + "/20261201/CH02_20261201_080000_00002000_00000000.mdv";
     ASSERT_TRUE(fs::exists(recording));
@@ -58,16 +62,16 @@ TEST(VantorProgram, SaysWhatItSetUpAndWhatThePathIs)
         std::string found;
     } cases[] = {
         {"", "", ""},
-        {"'" + dir.Child("disk") + "'", " is folder",
-         "vantor: no recordings the player reads in " + dir.Child("disk")},
-        {"'" + recorder + "'", " is folder",
+        {quoted(dir.Child("disk")), " is folder",
+         std::string("vantor: no recordings the player reads in ").append(dir.Child("disk"))},
+        {quoted(recorder), " is folder",
          "vantor: a recorder disk with 1 day(s), 2 recording(s) (1 with alarms) on 2 channel(s)"},
-        {"'" + recorder + "/20261201'", " is folder",
+        {quoted(recorder + "/20261201"), " is folder",
          "vantor: a day folder with 1 day(s), 2 recording(s) (1 with alarms) on 2 channel(s)"},
-        {"'" + recording + "'", " is file", "vantor: a recording the player reads"},
-        {"'" + dir.Child("a.mdv") + "'", " is file", ""},
-        {"'" + dir.Child("notes.txt") + "'", " is file", "vantor: not a recording the player reads"},
-        {"'" + dir.Child("gone") + "'", " is missing", ""},
+        {quoted(recording), " is file", "vantor: a recording the player reads"},
+        {quoted(dir.Child("a.mdv")), " is file", ""},
+        {quoted(dir.Child("notes.txt")), " is file", "vantor: not a recording the player reads"},
+        {quoted(dir.Child("gone")), " is missing", ""},
     };
     for (const auto& c : cases) {
         int status = -1;

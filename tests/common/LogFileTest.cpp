@@ -342,7 +342,7 @@ TEST_F(LogFileTest, LinesFromManyThreadsNeverInterleave)
         const std::string line = text.substr(start + 24, end - start - 24);
         const int t = line[0] - '0';
         ASSERT_TRUE(t >= 0 && t < 4) << line;
-        EXPECT_EQ(line, std::to_string(t) + ":" + std::string(300 + t * 50, static_cast<char>('a' + t)));
+        EXPECT_EQ(line, std::to_string(t).append(":").append(300 + t * 50, static_cast<char>('a' + t)));
         start = end + 2;
     }
     EXPECT_EQ(lines, 800);

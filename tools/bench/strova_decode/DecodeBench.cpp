@@ -213,8 +213,10 @@ public:
         std::lock_guard lk(m_lock);
         std::string out;
         for (int f = 0; f < count; ++f)
-            if (!m_frames.count(f))
-                out += " " + std::to_string(f);
+            if (!m_frames.count(f)) {
+                out += ' ';
+                out += std::to_string(f);
+            }
         return out;
     }
 
