@@ -327,15 +327,15 @@ int CDlgVideo::PlayFromTime(LONGLONG t)
         }
     }
     if (found < 0) {
-        // Within the slack: the last record that nearly holds the time, played from the time's
-        // place in it (so from its start when the time lies before it).
+        // Within the slack: the last record that nearly holds the time. The time lies outside
+        // it, so it plays from its own start.
         for (size_t i = 0; i < m_vecFiles.size(); ++i) {
             const FILE_GROUP& g = m_vecFiles[i].group;
             const LONGLONG start = SystemTimeToTime64(&g.stStart, TRUE);
             const LONGLONG end = start + (g.nDurationMs + 999) / 1000;
             if (start - kTimeSlack <= t && t <= end + kTimeSlack) {
                 found = static_cast<int>(i);
-                offset = std::min<LONGLONG>(t - start, (g.nDurationMs) / 1000);
+                offset = 0;
             }
         }
     }

@@ -505,6 +505,7 @@ TEST_F(DlgVideoTest, ABMarksAddClipsAndAskBeforeMixingRecords)
     m_dlg->GetClipMarks(&a, &b);
     EXPECT_EQ(10, a);
     EXPECT_EQ(-1, b);
+    ASSERT_TRUE(PumpUntil([&] { return Bar().GetSeekBar().GetPos() >= 10000; }));
     PumpFor(50);
     Save(Grab(Bar().m_hWnd), "ctrlbar_ab_marked.png");
 

@@ -23,8 +23,10 @@
 #include "res/ResourceTables.h"
 #include "shell/Setting.h"
 #include "uikit/PathManager.h"
+#include "uikit/StaticProgress.h"
 #include "uikit/SkinTheme.h"
 
+#include "playback/DlgCtrlBar.h"
 #include "playback/DlgPanelVideo.h"
 
 using namespace playtest;
@@ -227,4 +229,62 @@ TEST_F(VideoPageTest, ThePagePlaysOneFourAndNinePanes)
         std::filesystem::create_directories(vantor::test::ArtifactDir());
         shot.save(QString::fromStdString((vantor::test::ArtifactDir() / c.file).string()));
     }
+}
+
+TEST_F(VideoPageTest, ASeekDropsChartPointsAfterTheNewPlaceInTheDay)
+{
+    auto options = SmallDisk(m_dir.Child("disk"), 1);
+    options.spansPerDay = 1;
+    options.spanSeconds = 20;
+    auto groups = MakeGroups(options);
+    ASSERT_EQ(1u, groups.size());
+    MakePage();
+    std::vector<SEARCH_FILE_RECORD> records(1);
+    std::memset(&records[0], 0, sizeof(SEARCH_FILE_RECORD));
+    records[0].group = groups[0];
+    CDlgVideo& video = m_page->GetVideoDlg();
+    video.SetFileList(records);
+    ASSERT_EQ(1, video.PlayFile(0));
+    FILE_INFO info{};
+    video.GetFileInfo(&info);
+    CWndSpeedCurve& speed = m_page->GetCurve().GetSpeedChart();
+    speed.SetFileInfo(&info);
+    for (int s = 0; s < 20; ++s)
+        speed.AddPoint(info.ullStartStamp + static_cast<ULONGLONG>(s) * 1000000, 40);
+    ASSERT_EQ(20u, speed.GetCurve().GetPointCount());
+
+    // A click in the middle of the seek bar: the points of the first ten seconds stay.
+    CStaticProgress& seek = video.GetCtrlBar()->GetSeekBar();
+    CRect rc;
+    seek.GetClientRect(&rc);
+    ::PostMessage(seek.m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(rc.Width() / 2, rc.Height() / 2));
+    ::PostMessage(seek.m_hWnd, WM_LBUTTONUP, 0, MAKELPARAM(rc.Width() / 2, rc.Height() / 2));
+    ASSERT_TRUE(PumpUntil([&] { return speed.GetCurve().GetPointCount() < 20; }, 5000));
+    EXPECT_GE(speed.GetCurve().GetPointCount(), 9u);
+    EXPECT_LE(speed.GetCurve().GetPointCount(), 12u);
+}
+
+TEST_F(VideoPageTest, PreviewPicturesGoWithTheRecordsTheyBelongTo)
+{
+    MakePage();
+    std::vector<SEARCH_FILE_RECORD> records(3);
+    std::vector<std::filesystem::path> files;
+    for (int i = 0; i < 3; ++i) {
+        std::memset(&records[i], 0, sizeof(SEARCH_FILE_RECORD));
+        files.push_back(std::filesystem::path(m_dir.Child("p" + std::to_string(i) + ".bmp")));
+        vantor::test::WriteFile(files.back(), "BM");
+        std::snprintf(records[i].szPreview, sizeof(records[i].szPreview), "%s",
+                      files.back().string().c_str());
+        std::snprintf(records[i].group.szPath[0], sizeof(records[i].group.szPath[0]), "/r%d.mdv", i);
+    }
+    CDlgVideo& video = m_page->GetVideoDlg();
+    video.SetFileList(records);
+    // The new list keeps record 1: its picture stays, the others' go.
+    video.SetFileList({records[1]});
+    EXPECT_FALSE(std::filesystem::exists(files[0]));
+    EXPECT_TRUE(std::filesystem::exists(files[1]));
+    EXPECT_FALSE(std::filesystem::exists(files[2]));
+    m_page->DestroyWindow();
+    m_page.reset();
+    EXPECT_FALSE(std::filesystem::exists(files[1])) << "the dialog's end takes the rest";
 }
