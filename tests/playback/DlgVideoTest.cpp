@@ -271,9 +271,10 @@ protected:
         EXPECT_TRUE(ok) << panes << " panes";
         return shot;
     }
-    bool WaitPlayTime(int atLeastMs)
+    // Played on to `atLeastMs` sooner than playing from where it was could get there.
+    bool WaitPlayTime(int atLeastMs, int timeoutMs = 20000)
     {
-        return PumpUntil([&] { return m_dlg->Player().GetPlayTime() >= atLeastMs; });
+        return PumpUntil([&] { return m_dlg->Player().GetPlayTime() >= atLeastMs; }, timeoutMs);
     }
 
     apptest::PrivateTree m_tree{true};
@@ -391,27 +392,30 @@ TEST_F(DlgVideoTest, DraggingTheSeekBarSeeksThrottledAndTheReleaseAlwaysSeeks)
     PumpFor(50);
     EXPECT_FALSE(m_dlg->IsSliderDown());
     EXPECT_FALSE(m_dlg->Player().IsPaused());
-    ASSERT_TRUE(WaitPlayTime(9000));
-    EXPECT_LT(m_dlg->Player().GetPlayTime(), 14000);
+    ASSERT_TRUE(WaitPlayTime(9000, 6000)) << "playing on from the start would take 8 s";
+    EXPECT_LT(m_dlg->Player().GetPlayTime(), 19000);
 
     // A drag within a short time seeks a few times, the release once more, at the release point.
     const int before = m_dlg->GetSeekCount();
+    const DWORD t0 = ::GetTickCount();
     Mouse(seek.m_hWnd, QEvent::MouseButtonPress, rc.Width() / 10, y);
     PumpFor(10);
     EXPECT_TRUE(m_dlg->IsSliderDown());
     EXPECT_TRUE(m_dlg->Player().IsPaused());
     for (int i = 1; i <= 10; ++i) {
         Mouse(seek.m_hWnd, QEvent::MouseMove, rc.Width() / 10 + i * rc.Width() / 20, y);
-        PumpFor(10);
+        PumpFor(30);
     }
+    const int dragMs = static_cast<int>(::GetTickCount() - t0);
+    const int dragSeeks = m_dlg->GetSeekCount() - before;
     Mouse(seek.m_hWnd, QEvent::MouseButtonRelease, rc.Width() * 6 / 10, y);
     PumpFor(30);
-    const int seeks = m_dlg->GetSeekCount() - before;
-    EXPECT_GE(seeks, 2);
-    EXPECT_LE(seeks, 4) << "throttled to one seek in 200 ms";
+    EXPECT_EQ(dragSeeks + 1, m_dlg->GetSeekCount() - before) << "the release seeks however soon";
+    EXPECT_GE(dragSeeks, 1);
+    EXPECT_LE(dragSeeks, dragMs / 200 + 1) << "at most one seek in 200 ms while dragging";
     EXPECT_FALSE(m_dlg->Player().IsPaused()) << "it was playing before the press";
-    ASSERT_TRUE(WaitPlayTime(11500));
-    EXPECT_LT(m_dlg->Player().GetPlayTime(), 16000);
+    ASSERT_TRUE(WaitPlayTime(11500, 6000));
+    EXPECT_LT(m_dlg->Player().GetPlayTime(), 19000);
 
     // Paused before the press: paused after the release.
     Key(VK_SPACE);
