@@ -45,6 +45,10 @@
 // command ids they post (1115-1151, 1192-1194).
 #define IDD_CTRLBAR 156
 
+// Video dialog and video page (res/DlgVideo.cpp): no controls of their own.
+#define IDD_VIDEO 154
+#define IDD_PANEL_VIDEO 157
+
 // Snapshot report page (res/DlgGetPicture.cpp) and its notes window (res/DlgPrintNotes.cpp).
 #define IDD_GET_PICTURE 138
 #define IDD_PRINT_NOTES 139
@@ -175,6 +179,8 @@ extern const DIALOG_RESOURCE kDlgGPSExport;
 extern const DIALOG_RESOURCE kDlgGetPicture;
 extern const DIALOG_RESOURCE kDlgPrintNotes;
 extern const DIALOG_RESOURCE kDlgCtrlBar;
+extern const DIALOG_RESOURCE kDlgVideo;
+extern const DIALOG_RESOURCE kDlgPanelVideo;
 extern const DIALOG_RESOURCE kDlgTop;
 extern const MENU_RESOURCE kMenuPopups;
 extern const DIALOG_RESOURCE kDlgCurve;

@@ -1,0 +1,105 @@
+#pragma once
+
+// CDlgPanelVideo: the video page of the main window. It lays out the video dialog with its
+// panes and control bar, the strip of the day's recordings, the frame the map library
+// draws its map in and the chart panel along the bottom; it follows the settings that
+// switch those parts off and the full-screen state. UI thread only.
+//
+// The thumbnail picker and the snapshot popup are not in this build: the strip keeps its
+// place and the items it would show (see GetPickerItems).
+
+#include <string>
+#include <vector>
+
+#include "platform/afx/Dialog.h"
+
+#include "telemetry/DlgCurve.h"
+#include "uikit/CxOrvexButton.h"
+#include "uikit/WndFrame.h"
+
+#include "playback/DlgVideo.h"
+
+// One thumbnail of the strip.
+struct PICKER_ITEM
+{
+    std::wstring image;
+    std::wstring caption;
+    int nValue1; // the record's place in the video dialog's list
+    int nValue2;
+};
+
+class CDlgPanelVideo : public CDialog
+{
+public:
+    enum
+    {
+        IDD = 157,
+        IDC_MAP_FRAME = 403,
+        IDC_PICKER = 404,
+        IDC_PICKER_TOGGLE = 406,
+        kStripWidth = 120,
+        kMaxPickerItems = 200,
+        kPlaceholderItems = 30,
+    };
+    // Posted to the page when the strip's items changed.
+    static constexpr UINT kMsgPickerReload = 0x1432;
+
+    explicit CDlgPanelVideo(CWnd* pParent = nullptr);
+    ~CDlgPanelVideo() override;
+
+    void SetFullScreen(BOOL bFull);
+    BOOL ExitFullScreen();
+    void SetFileList(const std::vector<SEARCH_FILE_RECORD>* pFiles) { m_pFiles = pFiles; }
+    void ClearPicker();
+    void Reset() {}
+    int FillPicker();
+    void UpdateLayout();
+    void SetShowPicker(BOOL bShow);
+    BOOL IsPickerShown() const { return m_bShowPicker; }
+    // The record playing is the strip's selected item.
+    void SelectPickerItem(int index) { m_nPickerSel = index; }
+    int GetPickerSel() const { return m_nPickerSel; }
+    const std::vector<PICKER_ITEM>& GetPickerItems() const { return m_pickerItems; }
+
+    CDlgVideo& GetVideoDlg() { return m_dlgVideo; }
+    CDlgCurve& GetCurve() { return m_dlgCurve; }
+    CWndFrame& GetMapFrame() { return m_wndMap; }
+    CWnd& GetPicker() { return m_wndPicker; }
+    CCxOrvexButton& GetToggleButton() { return m_btnToggle; }
+    CRect GetStripRect() const { return m_rcStrip; }
+
+    BOOL PreTranslateMessage(MSG* pMsg) override;
+    BOOL OnInitDialog() override;
+    void OnOK() override {}
+    void OnCancel() override {}
+
+protected:
+    void DoDataExchange(CDataExchange* pDX) override;
+    DECLARE_MESSAGE_MAP()
+    void OnPaint();
+    BOOL OnEraseBkgnd(CDC* pDC);
+    void OnSize(UINT nType, int cx, int cy);
+    void OnDestroy();
+    void OnToggle();
+    LRESULT OnPickerReload(WPARAM wParam, LPARAM lParam);
+
+private:
+    void CreateChildren();
+    void AddPlaceholderItems();
+    void ShowChildren(BOOL bShow);
+    void RecalcLayout();
+    void SetPickerButtonImages(BOOL bShow);
+    void DrawPage(HDC hdc);
+
+    CDlgVideo m_dlgVideo;
+    CDlgCurve m_dlgCurve;
+    CWndFrame m_wndMap;
+    CWnd m_wndPicker;
+    int m_bFullScreen;
+    CRect m_rcStrip;
+    const std::vector<SEARCH_FILE_RECORD>* m_pFiles;
+    int m_bShowPicker;
+    CCxOrvexButton m_btnToggle;
+    std::vector<PICKER_ITEM> m_pickerItems;
+    int m_nPickerSel;
+};
