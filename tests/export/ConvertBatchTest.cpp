@@ -206,3 +206,24 @@ TEST_F(ConvertBatch, SoftStopEndsAfterTheRunningClip)
     EXPECT_EQ(m_app.boxes.back(), Text(11088));
     EXPECT_EQ(States(), (std::vector<int>{3, 0, 0}));
 }
+
+TEST_F(ConvertBatch, ClosingWhileRunningAsksAndStopsSoftly)
+{
+    m_dlg.AddClip(&m_group, 0, 2);
+    m_dlg.AddClip(&m_group, 1, 4);
+    m_dlg.ShowWindow(SW_SHOW);
+    Click(IDC_BATCH_START_STOP);
+    ASSERT_TRUE(m_dlg.m_bRunning);
+    m_app.answer = IDCANCEL;
+    m_dlg.SendMessage(WM_CLOSE, 0, 0);
+    EXPECT_EQ(m_app.boxes, std::vector<std::wstring>{Text(11084)});
+    EXPECT_TRUE(m_dlg.IsWindowVisible());
+    EXPECT_TRUE(m_dlg.m_bRunning);
+    m_app.answer = IDOK;
+    m_dlg.SendMessage(WM_CLOSE, 0, 0);
+    EXPECT_FALSE(m_dlg.IsWindowVisible());
+    EXPECT_FALSE(m_dlg.m_bRunning);
+    // The clip being converted ends in the hidden dialog; the other one is not converted.
+    ASSERT_TRUE(vantor::test::PumpUntil([&] { return States()[0] == 3; }, 30000));
+    EXPECT_EQ(States(), (std::vector<int>{3, 4}));
+}
