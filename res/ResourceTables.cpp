@@ -11,12 +11,30 @@ namespace vantor::res
 {
 const std::vector<const DIALOG_RESOURCE*>& DialogTables()
 {
-    // One entry per dialog template of the program.
+    // One line a template, so that templates added side by side merge cleanly.
+    // clang-format off
     static const std::vector<const DIALOG_RESOURCE*> tables = {
-        &kDlgPassword, &kDlgGPSExport,  &kDlgCtrlBar,      &kDlgTop,   &kDlgCurve,      &kDlgConfig,
-        &kDlgRelation, &kDlgMsg,        &kDlgFileRelation, &kDlgLogin, &kDlgAbout,      &kDlgUserMgr,
-        &kDlgUserInfo, &kDlgGetPicture, &kDlgPrintNotes,   &kDlgVideo, &kDlgPanelVideo,
+        &kDlgPassword,
+        &kDlgGPSExport,
+        &kDlgCtrlBar,
+        &kDlgTop,
+        &kDlgCurve,
+        &kDlgConfig,
+        &kDlgRelation,
+        &kDlgMsg,
+        &kDlgFileRelation,
+        &kDlgLogin,
+        &kDlgAbout,
+        &kDlgUserMgr,
+        &kDlgUserInfo,
+        &kDlgGetPicture,
+        &kDlgPrintNotes,
+        &kDlgVideo,
+        &kDlgPanelVideo,
+        &kDlgConvert,
+        &kDlgConvertBatch,
     };
+    // clang-format on
     return tables;
 }
 

@@ -41,15 +41,26 @@ std::wstring Text(int id)
 
 FILE_GROUP MakeGroup(const std::string& folder, int channels, int durationMs)
 {
+    return MakeGroupAt(folder, channels, durationMs, 8, 0, 0);
+}
+
+FILE_GROUP MakeGroupAt(const std::string& folder, int channels, int durationMs, int hour, int minute,
+                       int second)
+{
+    SYSTEMTIME start = kStart;
+    start.wHour = static_cast<WORD>(hour);
+    start.wMinute = static_cast<WORD>(minute);
+    start.wSecond = static_cast<WORD>(second);
     FILE_GROUP group;
     std::memset(&group, 0, sizeof group);
     for (int c = 1; c <= channels; ++c) {
         mkrecorder::RecordingJob job;
         char name[64];
-        std::snprintf(name, sizeof name, "CH%02d_20261201_080000_%08d_00000000.mdv", c, durationMs);
+        std::snprintf(name, sizeof name, "CH%02d_20261201_%02d%02d%02d_%08d_00000000.mdv", c, hour, minute,
+                      second, durationMs);
         job.path = folder + "/" + name;
         job.channels = {c};
-        job.start = kStart;
+        job.start = start;
         job.durationMs = durationMs;
         job.width = 128;
         job.height = 64;
@@ -61,9 +72,9 @@ FILE_GROUP MakeGroup(const std::string& folder, int channels, int durationMs)
         group.nChannel[c - 1] = c;
     }
     group.nCount = channels;
-    group.stStart = kStart;
+    group.stStart = start;
     group.nDurationMs = durationMs;
-    group.ullStartStamp = strova::StampFromLocalTime(kStart);
+    group.ullStartStamp = strova::StampFromLocalTime(start);
     return group;
 }
 

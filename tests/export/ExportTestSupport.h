@@ -29,6 +29,9 @@ std::wstring Text(int id);
 // A group of `channels` one-channel recordings of `durationMs` at 10 frames a second,
 // starting 2026-12-01 08:00:00, written into `folder`.
 FILE_GROUP MakeGroup(const std::string& folder, int channels, int durationMs);
+// The same starting at hour:minute:second of that day.
+FILE_GROUP MakeGroupAt(const std::string& folder, int channels, int durationMs, int hour, int minute,
+                       int second);
 // What each frame of such a recording carries, and its stamp.
 void ExpectedFrames(int durationMs, std::vector<FRAME_DATA>& frames, std::vector<unsigned long long>& stamps);
 
