@@ -168,6 +168,17 @@
 #define IDC_USERINFO_PWD 1245
 #define IDC_USERINFO_CONFIRM 1246
 
+// File page of the main window (res/DlgPanelFile.cpp) and its file-list view
+// (res/DlgFileList.cpp).
+#define IDD_PANEL_FILE 158
+#define IDD_FILE_LIST 159
+#define IDC_FILELIST_ALARMS 1127
+#define IDC_FILELIST_FILES 1128
+#define IDC_FILELIST_FILES_TAB 1129
+#define IDC_FILELIST_ALARMS_TAB 1130
+#define IDC_FILELIST_OPEN 1137
+#define IDC_FILELIST_FIND 1138
+
 namespace vantor::res
 {
 extern const DIALOG_RESOURCE kDlgPassword;
@@ -186,4 +197,6 @@ extern const DIALOG_RESOURCE kDlgLogin;
 extern const DIALOG_RESOURCE kDlgAbout;
 extern const DIALOG_RESOURCE kDlgUserMgr;
 extern const DIALOG_RESOURCE kDlgUserInfo;
+extern const DIALOG_RESOURCE kDlgPanelFile;
+extern const DIALOG_RESOURCE kDlgFileList;
 } // namespace vantor::res

@@ -14,7 +14,7 @@ namespace searchtest
 
 LRESULT RecorderWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (message >= WM_USER)
+    if (message >= WM_USER || message == WM_COMMAND)
         received.push_back(Posted{message, wParam, lParam});
     return CWnd::WindowProc(message, wParam, lParam);
 }
