@@ -12,6 +12,8 @@ namespace
 
 constexpr COLORREF kListBack = 0x464646;
 constexpr COLORREF kListText = 0xA2A2A2;
+constexpr COLORREF kTabText = RGB(64, 64, 64);
+constexpr COLORREF kTabTextActive = RGB(255, 255, 255);
 // The lists start below the row of buttons.
 constexpr int kListTop = 30;
 
@@ -71,10 +73,14 @@ void CDlgFileList::InitTabs()
     const CString root = CSetting::GetInstance()->GetThemeRoot();
     const CString normal = root + L"btn_file_list_normal.jpg";
     const CString active = root + L"btn_file_list_over.jpg";
-    m_btnFilesTab.SetImages(normal, active);
+    for (CCxOrvexButton* tab : {&m_btnFilesTab, &m_btnAlarmsTab}) {
+        tab->SetImages(normal, active);
+        tab->SetTextColors(kTabText, kTabTextActive);
+    }
     m_btnFilesTab.SetText(Text(10151));
-    m_btnAlarmsTab.SetImages(normal, active);
     m_btnAlarmsTab.SetText(Text(10020));
+    // The shown list's tab stays in its active look.
+    m_btnFilesTab.SetChecked(TRUE);
 }
 
 void CDlgFileList::InitList(CListCtrl& list)
@@ -119,12 +125,16 @@ void CDlgFileList::OnFilesTab()
 {
     m_lstFiles.ShowWindow(SW_SHOW);
     m_lstAlarms.ShowWindow(SW_HIDE);
+    m_btnFilesTab.SetChecked(TRUE);
+    m_btnAlarmsTab.SetChecked(FALSE);
 }
 
 void CDlgFileList::OnAlarmsTab()
 {
     m_lstAlarms.ShowWindow(SW_SHOW);
     m_lstFiles.ShowWindow(SW_HIDE);
+    m_btnAlarmsTab.SetChecked(TRUE);
+    m_btnFilesTab.SetChecked(FALSE);
 }
 
 void CDlgFileList::PostToMain(UINT message, WPARAM wParam, LPARAM lParam) const
