@@ -215,6 +215,16 @@
 #define ID_BATCH_DELETE_CHECKED 32811
 #define ID_BATCH_DELETE_UNCHECKED 32814
 #define ID_BATCH_DELETE_SELECTED 32816
+// File page of the main window (res/DlgPanelFile.cpp) and its file-list view
+// (res/DlgFileList.cpp).
+#define IDD_PANEL_FILE 158
+#define IDD_FILE_LIST 159
+#define IDC_FILELIST_ALARMS 1127
+#define IDC_FILELIST_FILES 1128
+#define IDC_FILELIST_FILES_TAB 1129
+#define IDC_FILELIST_ALARMS_TAB 1130
+#define IDC_FILELIST_OPEN 1137
+#define IDC_FILELIST_FIND 1138
 
 namespace vantor::res
 {
@@ -238,4 +248,6 @@ extern const DIALOG_RESOURCE kDlgUserMgr;
 extern const DIALOG_RESOURCE kDlgUserInfo;
 extern const DIALOG_RESOURCE kDlgConvert;
 extern const DIALOG_RESOURCE kDlgConvertBatch;
+extern const DIALOG_RESOURCE kDlgPanelFile;
+extern const DIALOG_RESOURCE kDlgFileList;
 } // namespace vantor::res

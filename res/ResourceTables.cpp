@@ -33,6 +33,11 @@ const std::vector<const DIALOG_RESOURCE*>& DialogTables()
         &kDlgPanelVideo,
         &kDlgConvert,
         &kDlgConvertBatch,
+        &kDlgPanelFile,
+        &kDlgFileList,
+        &kDlgPassword, &kDlgGPSExport,  &kDlgCtrlBar,      &kDlgTop,       &kDlgCurve,    &kDlgConfig,
+        &kDlgRelation, &kDlgMsg,        &kDlgFileRelation, &kDlgLogin,     &kDlgAbout,    &kDlgUserMgr,
+        &kDlgUserInfo, &kDlgGetPicture, &kDlgPrintNotes,   &kDlgPanelFile, &kDlgFileList,
     };
     // clang-format on
     return tables;

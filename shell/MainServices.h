@@ -67,6 +67,11 @@ public:
     virtual void SetVideoWndNum(int nWndNum) = 0;
     // The recordings of the chosen day the file page lists; null while there are none.
     virtual const std::vector<SEARCH_FILE_RECORD>* GetFoundRecords() = 0;
+
+    // The main window's page switch: 0 the file page, 1 the video page.
+    virtual void ShowPage(int nPage) {}
+    // The title bar's file-page button in screen coordinates; FALSE while there is none.
+    virtual BOOL GetFilePageTabRect(RECT* pRect) const { return FALSE; }
 };
 
 // The process's main-window services; null before the main window exists and after it

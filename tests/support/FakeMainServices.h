@@ -72,6 +72,18 @@ public:
         wndNum = nWndNum;
     }
     const std::vector<SEARCH_FILE_RECORD>* GetFoundRecords() override { return foundRecords; }
+    void ShowPage(int nPage) override
+    {
+        calls.push_back("ShowPage");
+        shownPage = nPage;
+    }
+    BOOL GetFilePageTabRect(RECT* pRect) const override
+    {
+        if (!hasFilePageTab)
+            return FALSE;
+        *pRect = filePageTab;
+        return TRUE;
+    }
 
     int Count(const std::string& call) const
     {
@@ -94,6 +106,9 @@ public:
     CImgBase* videoBk = nullptr;
     BOOL maximized = TRUE;
     const std::vector<SEARCH_FILE_RECORD>* foundRecords = nullptr;
+    int shownPage = -1;
+    BOOL hasFilePageTab = FALSE;
+    RECT filePageTab{};
 
     // What the subsystems did.
     std::vector<std::string> calls;

@@ -461,6 +461,9 @@ std::vector<Entry> Entries()
         e.push_back({QString(t[0]) + ".jpg", 131, 44, {}, PageTab(t[1], false, pal)});
         e.push_back({QString(t[0]) + "_sel.jpg", 131, 44, {}, PageTab(t[1], true, pal)});
     }
+    // The tabs of the file page's file-list view.
+    e.push_back({"btn_file_list_normal.jpg", 76, 22, {}, Button(pal.face, pal.border)});
+    e.push_back({"btn_file_list_over.jpg", 76, 22, {}, Button(pal.faceHover, pal.accent)});
     e.push_back({"top_btn_config.jpg", 60, 60, {}, IconButton("config", false, pal, pal.bar)});
     e.push_back({"top_btn_config_sel.jpg", 60, 60, {}, IconButton("config", true, pal, pal.bar)});
     const char* tags[][2] = {{"top_tag_btn_min", "min"},

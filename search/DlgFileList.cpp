@@ -1,0 +1,174 @@
+#include "search/DlgFileList.h"
+
+#include "platform/afx/DataExchange.h"
+#include "common/Language.h"
+#include "res/Resource.h"
+#include "shell/MainServices.h"
+#include "shell/Messages.h"
+#include "shell/Setting.h"
+
+namespace
+{
+
+constexpr COLORREF kListBack = 0x464646;
+constexpr COLORREF kListText = 0xA2A2A2;
+constexpr COLORREF kTabText = RGB(64, 64, 64);
+constexpr COLORREF kTabTextActive = RGB(255, 255, 255);
+// The lists start below the row of buttons.
+constexpr int kListTop = 30;
+
+CString Text(int id)
+{
+    return CString(CLanguage::GetInstance()->GetText(id).c_str());
+}
+
+} // namespace
+
+BEGIN_MESSAGE_MAP(CDlgFileList, CDialog)
+    ON_WM_SIZE()
+    ON_BN_CLICKED(IDC_FILELIST_FILES_TAB, OnFilesTab)
+    ON_BN_CLICKED(IDC_FILELIST_ALARMS_TAB, OnAlarmsTab)
+    ON_BN_CLICKED(IDC_FILELIST_OPEN, OnOpenFolder)
+    ON_BN_CLICKED(IDC_FILELIST_FIND, OnFindFiles)
+    ON_NOTIFY(NM_CLICK, IDC_FILELIST_FILES, OnClickFile)
+    ON_NOTIFY(NM_DBLCLK, IDC_FILELIST_FILES, OnDblclkFile)
+    ON_NOTIFY(NM_CUSTOMDRAW, IDC_FILELIST_FILES, OnCustomDrawList)
+    ON_NOTIFY(NM_CUSTOMDRAW, IDC_FILELIST_ALARMS, OnCustomDrawList)
+END_MESSAGE_MAP()
+
+CDlgFileList::CDlgFileList(CWnd* pParent) : CDialog(IDD, pParent)
+{
+}
+
+CDlgFileList::~CDlgFileList() = default;
+
+void CDlgFileList::DoDataExchange(CDataExchange* pDX)
+{
+    CDialog::DoDataExchange(pDX);
+    DDX_Control(pDX, IDC_FILELIST_FILES, m_lstFiles);
+    DDX_Control(pDX, IDC_FILELIST_ALARMS, m_lstAlarms);
+    DDX_Control(pDX, IDC_FILELIST_FILES_TAB, m_btnFilesTab);
+    DDX_Control(pDX, IDC_FILELIST_ALARMS_TAB, m_btnAlarmsTab);
+}
+
+BOOL CDlgFileList::OnInitDialog()
+{
+    CDialog::OnInitDialog();
+    InitTabs();
+    InitList(m_lstFiles);
+    m_lstFiles.InsertColumn(0, Text(10152), LVCFMT_CENTER, 68);
+    m_lstFiles.InsertColumn(1, Text(10153), LVCFMT_CENTER, 68);
+    m_lstFiles.InsertColumn(2, Text(10156), LVCFMT_CENTER, 55);
+    m_lstFiles.InsertColumn(3, Text(10157), LVCFMT_CENTER, 0);
+    m_lstFiles.InsertColumn(4, Text(10154), LVCFMT_CENTER, 68);
+    m_lstAlarms.ShowWindow(SW_HIDE);
+    InitList(m_lstAlarms);
+    m_lstAlarms.InsertColumn(0, Text(10022), LVCFMT_CENTER, 130);
+    m_lstAlarms.InsertColumn(1, Text(10018), LVCFMT_CENTER, 68);
+    return TRUE;
+}
+
+void CDlgFileList::InitTabs()
+{
+    const CString root = CSetting::GetInstance()->GetThemeRoot();
+    const CString normal = root + L"btn_file_list_normal.jpg";
+    const CString active = root + L"btn_file_list_over.jpg";
+    for (CCxOrvexButton* tab : {&m_btnFilesTab, &m_btnAlarmsTab}) {
+        tab->SetImages(normal, active);
+        tab->SetTextColors(kTabText, kTabTextActive);
+    }
+    m_btnFilesTab.SetText(Text(10151));
+    m_btnAlarmsTab.SetText(Text(10020));
+    // The shown list's tab stays in its active look.
+    m_btnFilesTab.SetChecked(TRUE);
+}
+
+void CDlgFileList::InitList(CListCtrl& list)
+{
+    list.SetExtendedStyle(list.GetExtendedStyle() | LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT);
+    list.SetBkColor(kListBack);
+    // The text colours are given row by row through custom draw.
+}
+
+void CDlgFileList::OnCustomDrawList(NMHDR* pNMHDR, LRESULT* pResult)
+{
+    auto* draw = reinterpret_cast<NMLVCUSTOMDRAW*>(pNMHDR);
+    const DWORD stage = draw->nmcd.dwDrawStage;
+    if (stage == CDDS_PREPAINT)
+        *pResult = CDRF_NOTIFYITEMDRAW;
+    else if (stage == CDDS_ITEMPREPAINT)
+        *pResult = CDRF_NOTIFYSUBITEMDRAW;
+    else {
+        if (!(draw->nmcd.uItemState & CDIS_SELECTED)) {
+            draw->clrText = kListText;
+            draw->clrTextBk = kListBack;
+        }
+        *pResult = CDRF_DODEFAULT;
+    }
+}
+
+void CDlgFileList::OnSize(UINT nType, int cx, int cy)
+{
+    CDialog::OnSize(nType, cx, cy);
+    if (!m_lstFiles.GetSafeHwnd() || !m_lstAlarms.GetSafeHwnd())
+        return;
+    // The file list fills the view below the buttons; the alarm list lies on top of it.
+    if (cx > 4 && cy > kListTop + 2)
+        m_lstFiles.MoveWindow(2, kListTop, cx - 4, cy - kListTop - 2);
+    RECT rc{};
+    m_lstFiles.GetWindowRect(&rc);
+    ScreenToClient(&rc);
+    m_lstAlarms.MoveWindow(&rc);
+}
+
+void CDlgFileList::OnFilesTab()
+{
+    m_lstFiles.ShowWindow(SW_SHOW);
+    m_lstAlarms.ShowWindow(SW_HIDE);
+    m_btnFilesTab.SetChecked(TRUE);
+    m_btnAlarmsTab.SetChecked(FALSE);
+}
+
+void CDlgFileList::OnAlarmsTab()
+{
+    m_lstAlarms.ShowWindow(SW_SHOW);
+    m_lstFiles.ShowWindow(SW_HIDE);
+    m_btnAlarmsTab.SetChecked(TRUE);
+    m_btnFilesTab.SetChecked(FALSE);
+}
+
+void CDlgFileList::PostToMain(UINT message, WPARAM wParam, LPARAM lParam) const
+{
+    if (CMainServices* services = GetMainServices())
+        ::PostMessage(services->GetMainHwnd(), message, wParam, lParam);
+}
+
+void CDlgFileList::OnOpenFolder()
+{
+    PostToMain(WM_COMMAND, kCmdFileOpen, 0);
+}
+
+void CDlgFileList::OnFindFiles()
+{
+    PostToMain(WM_COMMAND, kCmdFindFiles, 0);
+}
+
+void CDlgFileList::OnClickFile(NMHDR* pNMHDR, LRESULT* pResult)
+{
+    // A click beside the rows names no record.
+    const auto* item = reinterpret_cast<const NMITEMACTIVATE*>(pNMHDR);
+    if (item->iItem >= 0)
+        PostToMain(WM_FILELIST_ITEM, kItemSelect, item->iItem);
+    *pResult = 0;
+}
+
+void CDlgFileList::OnDblclkFile(NMHDR* pNMHDR, LRESULT* pResult)
+{
+    const auto* item = reinterpret_cast<const NMITEMACTIVATE*>(pNMHDR);
+    *pResult = 0;
+    if (item->iItem < 0)
+        return;
+    PostToMain(WM_FILELIST_ITEM, kItemPlay, item->iItem);
+    if (CMainServices* services = GetMainServices())
+        services->ShowPage(1);
+}
