@@ -59,7 +59,7 @@ int CAVConvertor::OpenConvert(const PLUGIN_NAME* plugin, const FILE_GROUP* group
     }
     if (!CSetting::GetInstance()->IsSavePassword()) {
         // Not kept: the typed password served this open only.
-        const char empty[PASSWORD_FIELD_BYTES] = {};
+        const char empty[STROVA_PASSWORD_SIZE] = {};
         CSetting::GetInstance()->AddPassword(empty, FALSE);
     }
     return result;

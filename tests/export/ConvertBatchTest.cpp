@@ -11,6 +11,7 @@
 
 #include "ExportTestSupport.h"
 #include "MediaProbe.h"
+#include "export/ConvertHooks.h"
 #include "export/DlgConvert.h"
 #include "export/DlgConvertBatch.h"
 #include "libs/strova/strova_search.h"
@@ -226,4 +227,32 @@ TEST_F(ConvertBatch, ClosingWhileRunningAsksAndStopsSoftly)
     // The clip being converted ends in the hidden dialog; the other one is not converted.
     ASSERT_TRUE(vantor::test::PumpUntil([&] { return States()[0] == 3; }, 30000));
     EXPECT_EQ(States(), (std::vector<int>{3, 4}));
+}
+
+// What the video dialog asks of conversion reaches the real dialogs.
+TEST_F(ConvertBatch, TheVideoDialogsHooksDriveTheRealDialogs)
+{
+    CConvertHooks hooks;
+    hooks.SetCtrlBar(m_bar.get());
+    EXPECT_EQ(hooks.GetClipCount(), 0);
+    EXPECT_FALSE(hooks.IsConverting());
+
+    hooks.AddClip(m_group, 1, 3);
+    hooks.AddClip(m_group, 2, 4);
+    ASSERT_NE(hooks.GetBatchDlg(), nullptr);
+    EXPECT_EQ(hooks.GetClipCount(), 2);
+    EXPECT_EQ(m_bar->GetClipMarkList().size(), 2u);
+    hooks.ShowBatch(&m_parent);
+    EXPECT_TRUE(hooks.GetBatchDlg()->IsWindowVisible());
+    hooks.RemoveAllClips();
+    EXPECT_EQ(hooks.GetClipCount(), 0);
+    EXPECT_TRUE(m_bar->GetClipMarkList().empty());
+
+    hooks.ShowConvert(&m_parent, nullptr, nullptr); // no valid record: nothing opens
+    EXPECT_EQ(hooks.GetConvertDlg(), nullptr);
+    TERMINAL_INFO terminal{};
+    hooks.ShowConvert(&m_parent, &m_group, &terminal);
+    ASSERT_NE(hooks.GetConvertDlg(), nullptr);
+    EXPECT_TRUE(hooks.GetConvertDlg()->IsWindowVisible());
+    EXPECT_FALSE(hooks.IsConverting());
 }

@@ -1,0 +1,64 @@
+#include "export/ConvertHooks.h"
+
+#include "playback/DlgCtrlBar.h"
+
+#include "export/DlgConvert.h"
+#include "export/DlgConvertBatch.h"
+#include "export/ModelessDlg.h"
+
+CConvertHooks::~CConvertHooks()
+{
+    DestroyModelessDlg(m_pBatch);
+    DestroyModelessDlg(m_pConvert);
+}
+
+void CConvertHooks::ShowConvert(CWnd* pParent, const FILE_GROUP* pGroup, const TERMINAL_INFO* pTerminal)
+{
+    if (!pGroup)
+        return;
+    CreateModelessDlg(m_pConvert, pParent, SW_HIDE, TRUE);
+    if (!m_pConvert)
+        return;
+    m_pConvert->SetConvertFile(pGroup, pTerminal);
+    m_pConvert->ShowWindow(SW_SHOW);
+}
+
+BOOL CConvertHooks::IsConverting() const
+{
+    return (m_pConvert && m_pConvert->IsConverting()) || (m_pBatch && m_pBatch->m_bRunning);
+}
+
+CDlgConvertBatch* CConvertHooks::Batch(CWnd* pParent)
+{
+    if (!m_pBatch) {
+        if (!pParent && m_pCtrlBar)
+            pParent = m_pCtrlBar->GetParent();
+        CreateModelessDlg(m_pBatch, pParent, SW_HIDE, TRUE);
+        if (m_pBatch)
+            m_pBatch->SetCtrlBar(m_pCtrlBar);
+    }
+    return m_pBatch;
+}
+
+int CConvertHooks::GetClipCount() const
+{
+    return m_pBatch ? m_pBatch->GetClipCount() : 0;
+}
+
+void CConvertHooks::AddClip(const FILE_GROUP& group, int nStart, int nEnd)
+{
+    if (CDlgConvertBatch* batch = Batch(nullptr))
+        batch->AddClip(&group, nStart, nEnd);
+}
+
+void CConvertHooks::RemoveAllClips()
+{
+    if (m_pBatch)
+        m_pBatch->RemoveAllClips();
+}
+
+void CConvertHooks::ShowBatch(CWnd* pParent)
+{
+    if (CDlgConvertBatch* batch = Batch(pParent))
+        batch->ShowWindow(SW_SHOW);
+}
