@@ -19,6 +19,7 @@ public:
     CCalendar();
     ~CCalendar() override;
 
+    using CWnd::Create;
     BOOL Create(const RECT& rect, CWnd* pParent, UINT nID);
     // FALSE, nothing changed, for an impossible date or the shown one.
     BOOL SetDate(WORD year, WORD month, WORD day, BOOL post);
@@ -49,7 +50,6 @@ private:
     // A marked day that stays highlighted while an unmarked day is current; -1 none.
     short m_nMarkDay = -1;
 
-    COLORREF m_crBack = RGB(255, 255, 255);
     COLORREF m_crText = RGB(0, 0, 0);
     COLORREF m_crCurrentFill = RGB(211, 209, 207);
     COLORREF m_crCurrentText = RGB(26, 85, 233);

@@ -15,6 +15,7 @@ public:
     ~CCalendarFrm() override = default;
 
     // The size is forced to the grid's 170 x 150.
+    using CWnd::Create;
     BOOL Create(const RECT& rect, CWnd* pParent, UINT nID);
 
     CCalendar m_calendar;

@@ -25,6 +25,8 @@ public:
     }
 
     bool operator==(const POINT& o) const { return x == o.x && y == o.y; }
+    // Exact for two CPoints, so C++20 does not weigh it against its own reversed form.
+    bool operator==(const CPoint& o) const { return *this == static_cast<const POINT&>(o); }
     bool operator!=(const POINT& o) const { return !(*this == o); }
     CPoint operator+(SIZE s) const { return CPoint(x + s.cx, y + s.cy); }
     CPoint operator-(SIZE s) const { return CPoint(x - s.cx, y - s.cy); }

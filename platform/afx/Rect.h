@@ -110,6 +110,8 @@ public:
     BOOL UnionRect(const RECT* a, const RECT* b);
 
     bool operator==(const RECT& r) const { return EqualRect(&r) != FALSE; }
+    // Exact for two CRects, so C++20 does not weigh it against its own reversed form.
+    bool operator==(const CRect& r) const { return *this == static_cast<const RECT&>(r); }
     bool operator!=(const RECT& r) const { return !(*this == r); }
     CRect& operator=(const RECT& r)
     {

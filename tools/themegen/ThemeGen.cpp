@@ -436,7 +436,7 @@ void AddStyleImages(std::vector<Entry>& out, const QString& folder, const Palett
                    Button(pal.faceDisabled, pal.border.lighter(110))});
     out.push_back(
         {f + "dlg_btn_exit.jpg", 28, 24, pal.white, IconButton("close", false, pal, QColor(0, 0, 0, 0))});
-    out.push_back({f + "dlg_btn_exit_over.jpg", 28, 24, pal.white, [pal](QPainter& p, const QRectF& r) {
+    out.push_back({f + "dlg_btn_exit_over.jpg", 28, 24, pal.white, [=](QPainter& p, const QRectF& r) {
                        p.fillRect(r, QColor(0xE8, 0x4B, 0x4B));
                        Icon(p, r.adjusted(4, 4, -4, -4), "close", Qt::white);
                    }});
@@ -488,7 +488,7 @@ std::vector<Entry> Entries()
     e.push_back({"curve_btn.jpg", 70, 24, pal.white, Button(pal.face, pal.border)});
     e.push_back({"curve_btn_sel.jpg", 70, 24, pal.white, Button(pal.faceHover, pal.accent)});
     e.push_back({"option_del.bmp", 12, 12, pal.white, IconButton("close", false, pal, pal.white)});
-    e.push_back({"option_del_sel.bmp", 12, 12, pal.white, [pal](QPainter& p, const QRectF& r) {
+    e.push_back({"option_del_sel.bmp", 12, 12, pal.white, [=](QPainter& p, const QRectF& r) {
                      p.fillRect(r, pal.white);
                      Icon(p, r, "close", QColor(0xE8, 0x4B, 0x4B));
                  }});
@@ -544,7 +544,7 @@ std::vector<Entry> Entries()
     // The chart cursor is stretched over the time band and the plot, 14 pixels wide:
     // a pointer over the axis and a thin line down through the plot.
     e.push_back(
-        {"curve/time_scale_thumb.png", 14, 160, QColor(0, 0, 0, 0), [pal](QPainter& p, const QRectF& r) {
+        {"curve/time_scale_thumb.png", 14, 160, QColor(0, 0, 0, 0), [=](QPainter& p, const QRectF& r) {
              QPainterPath head;
              head.moveTo(1, 0);
              head.lineTo(r.width() - 1, 0);
@@ -569,18 +569,16 @@ std::vector<Entry> Entries()
     }
 
     // The chart chooser tree.
-    e.push_back({"tree/item_bk_left.bmp", 5, 22, {}, [pal](QPainter& p, const QRectF& r) {
+    e.push_back({"tree/item_bk_left.bmp", 5, 22, {}, [=](QPainter& p, const QRectF& r) {
                      p.fillRect(r, pal.faceHover);
                      p.fillRect(QRectF(0, 0, 3, r.height()), pal.accent);
                  }});
     e.push_back({"tree/item_bk_mid.bmp", 8, 22, {}, Flat(pal.faceHover)});
     e.push_back({"tree/item_bk_right.bmp", 6, 22, {}, Flat(pal.faceHover)});
-    e.push_back({"tree/tree_sel.png", 10, 10, QColor(0, 0, 0, 0), [pal](QPainter& p, const QRectF& r) {
-                     Icon(p, r.adjusted(-3, -3, 3, 3), "minus", pal.ink);
-                 }});
-    e.push_back({"tree/tree_normal.png", 10, 10, QColor(0, 0, 0, 0), [pal](QPainter& p, const QRectF& r) {
-                     Icon(p, r.adjusted(-3, -3, 3, 3), "plus", pal.ink);
-                 }});
+    e.push_back({"tree/tree_sel.png", 10, 10, QColor(0, 0, 0, 0),
+                 [=](QPainter& p, const QRectF& r) { Icon(p, r.adjusted(-3, -3, 3, 3), "minus", pal.ink); }});
+    e.push_back({"tree/tree_normal.png", 10, 10, QColor(0, 0, 0, 0),
+                 [=](QPainter& p, const QRectF& r) { Icon(p, r.adjusted(-3, -3, 3, 3), "plus", pal.ink); }});
 
     // The file page.
     e.push_back({"panel_file/btn_normal.jpg", 64, 24, pal.white, Button(pal.face, pal.border)});
