@@ -167,6 +167,12 @@
 #define IDC_USERINFO_NAME 1244
 #define IDC_USERINFO_PWD 1245
 #define IDC_USERINFO_CONFIRM 1246
+// The main window (res/DlgVantor.cpp).
+#define IDD_VANTOR 102
+// The loading popup (res/DlgLoading.cpp).
+#define IDD_LOADING 168
+#define IDC_LOADING_GIF 1184
+#define IDC_LOADING_TIP 1185
 
 namespace vantor::res
 {
@@ -186,4 +192,6 @@ extern const DIALOG_RESOURCE kDlgLogin;
 extern const DIALOG_RESOURCE kDlgAbout;
 extern const DIALOG_RESOURCE kDlgUserMgr;
 extern const DIALOG_RESOURCE kDlgUserInfo;
+extern const DIALOG_RESOURCE kDlgVantor;
+extern const DIALOG_RESOURCE kDlgLoading;
 } // namespace vantor::res
