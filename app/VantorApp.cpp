@@ -1,9 +1,30 @@
 #include "app/VantorApp.h"
 
-#include "shell/DlgMsgTip.h"
-#include "shell/Setting.h"
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
 
-CVantorApp::CVantorApp() : CWinApp(L"vantor")
+#include "platform/win/WinFile.h"
+#include "platform/win/WinProcess.h"
+#include "platform/win/WinSingleInstance.h"
+
+#include "app/VantorDlg.h"
+#include "common/ImgBase.h"
+#include "common/Language.h"
+#include "common/LogFile.h"
+#include "common/SysUtil.h"
+#include "libs/strova/VideoSurface.h"
+#include "libs/trakdump/trakdump.h"
+#include "playback/StrovaPlayer.h"
+#include "res/ResourceTables.h"
+#include "shell/DlgMsgTip.h"
+#include "shell/DlgRelation.h"
+#include "shell/Messages.h"
+#include "shell/Setting.h"
+#include "telemetry/GMap.h"
+
+CVantorApp::CVantorApp() : CWinApp(L"vantor"), m_bOwnsLock(FALSE)
 {
 }
 
@@ -11,6 +32,222 @@ CVantorApp::CVantorApp() : CWinApp(L"vantor")
 CVantorApp::~CVantorApp()
 {
     CSetting::ReleaseInstance();
+}
+
+CString CVantorApp::GetFullCommandLine() const
+{
+    wchar_t exe[MAX_PATH] = {0};
+    ::GetModuleFileNameW(nullptr, exe, MAX_PATH);
+    CString line = vantor::win::QuoteArgument(exe).c_str();
+    if (!m_strCmdLine.IsEmpty())
+        line += L" " + m_strCmdLine;
+    return line;
+}
+
+BOOL CVantorApp::ParseOpenArgument(LPCTSTR lpszCmdLine, int& nType, CString& strPath)
+{
+    nType = 0;
+    strPath.Empty();
+    std::vector<CString> args;
+    SplitCommandLine(lpszCmdLine ? lpszCmdLine : L"", args);
+    if (args.size() > 1)
+        strPath = args[1];
+    if (!strPath.IsEmpty()) {
+        const DWORD attributes = ::GetFileAttributesW(strPath);
+        // A directory is a folder whatever other attributes it carries.
+        if (attributes != INVALID_FILE_ATTRIBUTES)
+            nType = (attributes & FILE_ATTRIBUTE_DIRECTORY) ? 2 : 1;
+    }
+    return nType != 0;
+}
+
+BOOL CVantorApp::HandOver(LPCTSTR lpszCmdLine, int nTries)
+{
+    HWND running = nullptr;
+    for (int i = 0; i < nTries && !running; ++i) {
+        running = ::FindWindowW(VANTOR_MAIN_CLASS, nullptr);
+        if (!running && i + 1 < nTries)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    if (!running)
+        return FALSE;
+    int type = 0;
+    CString path;
+    const BOOL hasPath = ParseOpenArgument(lpszCmdLine, type, path) && WriteHandoverFile(type, path);
+    return ::PostMessage(running, WM_OPEN_HANDOVER, hasPath ? 1 : 0, 0);
+}
+
+BOOL CVantorApp::InitInstance()
+{
+    CLogFile::GetInstance()->SetModuleName(GetExeBaseName());
+    InitGdiPlus();
+    const CString commandLine = GetFullCommandLine();
+
+    // One running copy per user unless [CONFIG] Multi allows more: a second start
+    // hands its path to the first and ends.
+    CSetting* setting = CSetting::GetInstance();
+    if (!setting->IsMultiInstance()) {
+        m_bOwnsLock = AcquireSingleInstanceLock(VANTOR_INSTANCE_LOCK);
+        if (!m_bOwnsLock) {
+            if (!HandOver(commandLine))
+                CLogFile::GetInstance()->Log(
+                    1, L"InitInstance: another copy holds the lock but shows no window");
+            UninitGdiPlus();
+            return FALSE;
+        }
+    }
+
+    wchar_t folder[MAX_PATH] = {0};
+    ::GetModuleFileNameW(nullptr, folder, MAX_PATH);
+    CString appFolder = folder;
+    appFolder = appFolder.Left(appFolder.ReverseFind(L'/') + 1);
+    vantor::res::RegisterResourceTables(appFolder);
+    strova::RegisterVideoSurfaces();
+    CVantorDlg::RegisterWindowClass();
+
+    Trakdump_Initialize();
+    CStrovaPlayer::Initialize();
+    CGMap::Initialize();
+
+    CSetting::SetAssociationQuestion(&CDlgRelation::Ask);
+    setting->Load(commandLine);
+    SetAppName();
+    CGMap::InitLangague(setting->GetLanguageFileName());
+
+    RunMainDialog();
+
+    Trakdump_UnInitialize();
+    CStrovaPlayer::UnInitialize();
+    CGMap::UnInitialize();
+    CLanguage::ReleaseInstance();
+    UninitGdiPlus();
+    setting->SaveShield();
+    return FALSE;
+}
+
+void CVantorApp::SetAppName()
+{
+    m_strAppName = CLanguage::GetInstance()->GetText(10005).c_str();
+    m_pszAppName = m_strAppName;
+}
+
+void CVantorApp::RunMainDialog()
+{
+    CVantorDlg dlg;
+    m_pMainWnd = &dlg;
+    dlg.DoModal();
+    m_pMainWnd = nullptr;
+}
+
+int CVantorApp::ExitInstance()
+{
+    m_strAppName.Empty();
+    m_pszAppName = nullptr;
+    RestartIfRequested();
+    return CWinApp::ExitInstance();
+}
+
+// The new copy starts only after this one gave up its windows (the modal run is
+// over) and its lock, so it does not hand over to the copy that is ending.
+void CVantorApp::RestartIfRequested()
+{
+    CSetting* setting = CSetting::GetInstance();
+    if (!setting->m_bRestart)
+        return;
+    setting->m_bRestart = 0;
+    if (m_bOwnsLock) {
+        ReleaseSingleInstanceLock();
+        m_bOwnsLock = FALSE;
+    }
+    wchar_t exe[MAX_PATH] = {0};
+    ::GetModuleFileNameW(nullptr, exe, MAX_PATH);
+    wchar_t longPath[MAX_PATH] = {0};
+    if (::GetLongPathNameW(exe, longPath, MAX_PATH) == 0)
+        wcsncpy(longPath, exe, MAX_PATH - 1);
+    PROCESS_INFORMATION info{};
+    if (vantor::win::StartProcessArgv(longPath, {longPath}, L"", &info)) {
+        ::CloseHandle(info.hThread);
+        ::CloseHandle(info.hProcess);
+    } else {
+        CLogFile::GetInstance()->Log(1, L"RestartIfRequested: %s did not start", longPath);
+    }
+}
+
+BOOL CVantorApp::PreTranslateMessage(MSG* pMsg)
+{
+    if (pMsg->message == WM_KEYDOWN && m_pMainWnd != nullptr) {
+        auto* main = static_cast<CVantorDlg*>(m_pMainWnd);
+        switch (pMsg->wParam) {
+        case VK_ESCAPE:
+            if (main->GetSafeHwnd() && main->OnKeyEscape())
+                return TRUE;
+            break;
+        case VK_F1:
+            return TRUE;
+        case VK_F11:
+            if (main->GetSafeHwnd() && main->IsWindowEnabled()) {
+                if (main->IsVideoPageVisible())
+                    main->ToggleFullScreen();
+                return TRUE;
+            }
+            break;
+        case VK_SPACE:
+            if (main->GetSafeHwnd() && main->IsWindowEnabled() && !main->IsTextInput(pMsg->hwnd)) {
+                main->PostToVideoDlg(WM_CTRLBAR_COMMAND, 1115, 0);
+                return TRUE;
+            }
+            break;
+        default:
+            break;
+        }
+    }
+    return CWinApp::PreTranslateMessage(pMsg);
+}
+
+BOOL CVantorApp::TranslatePlayKey(MSG* pMsg)
+{
+    if (pMsg->message != WM_KEYDOWN)
+        return FALSE;
+    WPARAM command = 0;
+    switch (pMsg->wParam) {
+    case VK_SPACE:
+        command = 1115;
+        break;
+    case VK_UP:
+        command = 5175;
+        break;
+    case VK_DOWN:
+        command = 5176;
+        break;
+    case VK_LEFT:
+        command = 1145;
+        break;
+    case VK_RIGHT:
+        command = 1144;
+        break;
+    case 'S':
+        if (::GetAsyncKeyState(VK_CONTROL) == 0)
+            return TRUE;
+        command = 1116;
+        break;
+    case 'M':
+        command = 1125;
+        break;
+    case VK_PRIOR:
+        command = 1149;
+        break;
+    case VK_NEXT:
+        command = 1148;
+        break;
+    case VK_HOME:
+    case VK_END:
+        return TRUE;
+    default:
+        return FALSE;
+    }
+    if (auto* main = dynamic_cast<CVantorDlg*>(AfxGetMainWnd()))
+        main->PostToVideoDlg(WM_CTRLBAR_COMMAND, command, 0);
+    return TRUE;
 }
 
 int CVantorApp::DoMessageBox(LPCTSTR lpszPrompt, UINT nType, UINT nIDPrompt)

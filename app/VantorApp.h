@@ -3,12 +3,38 @@
 #include "platform/afx/Afx.h"
 #include "platform/afx/WinApp.h"
 
-// The application object: it carries every message box of the program to the
-// themed box.
+// The name of the per-user lock the first running copy holds.
+#define VANTOR_INSTANCE_LOCK L"vantor.lock"
+// The class of the main window; a second start finds the running copy by it.
+#define VANTOR_MAIN_CLASS L"Quorlan"
+
+// The application object: start-up and shut-down, the single running copy, the
+// first look at every key and every message box of the program.
 class CVantorApp : public CWinApp
 {
 public:
     CVantorApp();
     ~CVantorApp() override;
+
+    BOOL InitInstance() override;
+    BOOL PreTranslateMessage(MSG* pMsg) override;
+    int ExitInstance() override;
     int DoMessageBox(LPCTSTR lpszPrompt, UINT nType, UINT nIDPrompt) override;
+
+    // The playback shortcuts of the video windows; TRUE when the key was taken.
+    static BOOL TranslatePlayKey(MSG* pMsg);
+    // The path of a command line (program path first): type 0 none, 1 file, 2 folder.
+    static BOOL ParseOpenArgument(LPCTSTR lpszCmdLine, int& nType, CString& strPath);
+    // A second start: finds the running copy's window (it may not have made it yet),
+    // writes the hand-over file and posts WM_OPEN_HANDOVER. FALSE when no window came.
+    static BOOL HandOver(LPCTSTR lpszCmdLine, int nTries = 50);
+
+    void SetAppName();
+    void RunMainDialog();
+    void RestartIfRequested();
+
+private:
+    // The whole command line, program path first.
+    CString GetFullCommandLine() const;
+    BOOL m_bOwnsLock;
 };

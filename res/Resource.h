@@ -171,6 +171,12 @@
 #define IDC_USERINFO_NAME 1244
 #define IDC_USERINFO_PWD 1245
 #define IDC_USERINFO_CONFIRM 1246
+// The main window (res/DlgVantor.cpp).
+#define IDD_VANTOR 102
+// The loading popup (res/DlgLoading.cpp).
+#define IDD_LOADING 168
+#define IDC_LOADING_GIF 1184
+#define IDC_LOADING_TIP 1185
 
 // Conversion dialog (res/DlgConvert.cpp).
 #define IDD_CONVERT 136
@@ -250,4 +256,6 @@ extern const DIALOG_RESOURCE kDlgConvert;
 extern const DIALOG_RESOURCE kDlgConvertBatch;
 extern const DIALOG_RESOURCE kDlgPanelFile;
 extern const DIALOG_RESOURCE kDlgFileList;
+extern const DIALOG_RESOURCE kDlgVantor;
+extern const DIALOG_RESOURCE kDlgLoading;
 } // namespace vantor::res

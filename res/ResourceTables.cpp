@@ -35,9 +35,8 @@ const std::vector<const DIALOG_RESOURCE*>& DialogTables()
         &kDlgConvertBatch,
         &kDlgPanelFile,
         &kDlgFileList,
-        &kDlgPassword, &kDlgGPSExport,  &kDlgCtrlBar,      &kDlgTop,       &kDlgCurve,    &kDlgConfig,
-        &kDlgRelation, &kDlgMsg,        &kDlgFileRelation, &kDlgLogin,     &kDlgAbout,    &kDlgUserMgr,
-        &kDlgUserInfo, &kDlgGetPicture, &kDlgPrintNotes,   &kDlgPanelFile, &kDlgFileList,
+        &kDlgVantor,
+        &kDlgLoading,
     };
     // clang-format on
     return tables;

@@ -1,0 +1,569 @@
+#include "app/VantorDlg.h"
+
+#include <cstring>
+#include <memory>
+
+#include "platform/afx/Dc.h"
+
+#include "app/DlgLoading.h"
+#include "app/VantorApp.h"
+#include "common/ImgBase.h"
+#include "common/Language.h"
+#include "common/LogFile.h"
+#include "common/SysUtil.h"
+#include "playback/StrovaPlayer.h"
+#include "shell/DrawUtil.h"
+#include "shell/FrameData.h"
+#include "shell/Messages.h"
+#include "shell/Setting.h"
+#include "shell/ShellText.h"
+#include "uikit/MemDCEx.h"
+
+namespace
+{
+constexpr COLORREF kBackground = 0x7F7F7F;
+constexpr UINT kFilePageId = 158;
+constexpr UINT kVideoPageId = 157;
+
+// Only one close question at a time, whatever asked for it.
+BOOL s_bAskingClose = FALSE;
+
+// A sample travels to the UI thread as a heap copy with its time stamp.
+struct FrameSample
+{
+    ULONGLONG stamp;
+    BYTE record[sizeof(GPS_DATA)];
+};
+
+BOOL PostSample(HWND hwnd, UINT message, const void* record, size_t size, ULONGLONG stamp)
+{
+    auto* sample = new FrameSample{stamp, {}};
+    std::memcpy(sample->record, record, size);
+    if (hwnd && ::PostMessage(hwnd, message, reinterpret_cast<WPARAM>(sample), 0))
+        return TRUE;
+    delete sample; // nobody will take it
+    return FALSE;
+}
+} // namespace
+
+BEGIN_MESSAGE_MAP(CVantorDlg, CDialog)
+    ON_WM_PAINT()
+    ON_WM_SIZE()
+    ON_WM_DESTROY()
+    ON_WM_ERASEBKGND()
+    ON_WM_NCHITTEST()
+    ON_WM_HELPINFO()
+    ON_WM_TIMER()
+    ON_MESSAGE(WM_SWITCH_PAGE, OnSwitchPage)
+    ON_MESSAGE(WM_OPEN_HANDOVER, OnOpenHandover)
+    ON_MESSAGE(WM_FRAME_GPS, OnFrameGps)
+    ON_MESSAGE(WM_FRAME_STATUS, OnFrameStatus)
+    ON_MESSAGE(WM_FRAME_GSENSOR, OnFrameGSensor)
+END_MESSAGE_MAP()
+
+void CVantorDlg::RegisterWindowClass()
+{
+    WNDCLASS wc{};
+    if (!::GetClassInfo(AfxGetInstanceHandle(), L"#32770", &wc))
+        return;
+    wc.lpszClassName = VANTOR_MAIN_CLASS;
+    AfxRegisterClass(&wc);
+}
+
+CVantorDlg::CVantorDlg(CWnd* pParent)
+    : CDialog(IDD, pParent), m_dlgTop(this), m_pLoading(nullptr), m_pVideoBk(CImgBase::Create()),
+      m_hIcon(::LoadIcon(AfxGetInstanceHandle(), MAKEINTRESOURCE(128))), m_hMainHwnd(nullptr),
+      m_bFullScreen(FALSE), m_bMaximized(TRUE), m_nPage(PAGE_FILE), m_dwLastMapTick(::GetTickCount()),
+      m_nSpeed(0), m_nSpeedUnit(0), m_nMapMoves(0), m_curGps{}, m_nGValues{}, m_curStatus{},
+      m_strSearchPath(CSetting::GetInstance()->GetLastFolder()), m_nCheckStates{}, m_szPluginName{},
+      m_nHandoverDepth(0), m_nHandovers(0)
+{
+    for (int i = 0; i < 8; ++i)
+        m_strIONames[i].Format(L"I/O_%d", i + 1);
+    const int alarmTexts[4] = {10024, 10025, 10026, 10038};
+    for (int i = 0; i < 4; ++i)
+        m_strIONames[8 + i] = CLanguage::GetInstance()->GetText(alarmTexts[i]).c_str();
+    LoadCheckStates();
+    m_pVideoBk->Load(CSetting::GetInstance()->GetThemeRoot() + L"video_bk.png");
+    m_curStatus.byAcc = 255; // no status yet
+}
+
+CVantorDlg::~CVantorDlg()
+{
+    delete m_pVideoBk;
+    if (GetMainServices() == this)
+        SetMainServices(nullptr);
+}
+
+BOOL CVantorDlg::OnInitDialog()
+{
+    CDialog::OnInitDialog();
+    m_hMainHwnd = m_hWnd;
+    SetMainServices(this);
+    SendMessage(WM_SETICON, 1 /* big */, reinterpret_cast<LPARAM>(m_hIcon));
+    SendMessage(WM_SETICON, 0 /* small */, reinterpret_cast<LPARAM>(m_hIcon));
+    CreateChildren();
+    ModifyStyle(0, WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX);
+    StartMap();
+    ShowWindow(SW_MAXIMIZE);
+    m_bMaximized = TRUE;
+    RecalcLayout();
+
+    // The search of a folder is a later step: until then the path is kept for it.
+    CSetting* setting = CSetting::GetInstance();
+    if (!setting->GetCmdLineFile().IsEmpty())
+        m_strOpenFile = setting->GetCmdLineFile();
+    else if (!setting->GetCmdLineFolder().IsEmpty())
+        m_strSearchPath = setting->GetCmdLineFolder();
+
+    m_dlgTop.PostMessage(WM_COMMAND, CDlgTop::IDC_BTN_FILE, 0);
+    DragAcceptFiles(TRUE);
+    InitIONames();
+    return TRUE;
+}
+
+void CVantorDlg::CreateChildren()
+{
+    // The pages' own windows take these places once they exist.
+    const CRect none(0, 0, 0, 0);
+    m_wndFilePage.CreateEx(0, L"STATIC", L"", WS_CHILD | WS_CLIPSIBLINGS, none, this, kFilePageId);
+    m_wndVideoPage.CreateEx(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, none, this,
+                            kVideoPageId);
+    m_dlgTop.Create(CDlgTop::IDD, this);
+    m_dlgTop.ShowWindow(SW_SHOW);
+    m_pLoading = new CDlgLoading(this);
+    m_pLoading->Create(CDlgLoading::IDD, this);
+}
+
+// The map lives in the video page's map frame; without that page there is no host.
+void CVantorDlg::StartMap()
+{
+}
+
+void CVantorDlg::RecalcLayout()
+{
+    if (!m_dlgTop.GetSafeHwnd())
+        return;
+    CRect r;
+    GetClientRect(&r);
+    r.DeflateRect(1, 1);
+    if (r.IsRectEmpty())
+        return;
+    if (m_bFullScreen) {
+        ShowTopBar(FALSE);
+        m_wndVideoPage.MoveWindow(&r, TRUE);
+        return;
+    }
+    ShowTopBar(TRUE);
+    m_dlgTop.MoveWindow(r.left, r.top, r.Width(), CDlgTop::HEIGHT, TRUE);
+    const CRect page(r.left, CDlgTop::HEIGHT, r.right, r.bottom);
+    m_wndFilePage.MoveWindow(&page, TRUE);
+    m_wndVideoPage.MoveWindow(&page, TRUE);
+    if (m_map.HasMap())
+        m_map.MoveWnd();
+    CRect client;
+    GetClientRect(&client);
+    SetWindowRoundRgn(m_hWnd, client.left, client.top, client.right + 1, client.bottom + 1, 6, 6);
+}
+
+void CVantorDlg::ShowTopBar(BOOL bShow)
+{
+    m_dlgTop.ShowWindow(bShow ? SW_SHOW : SW_HIDE);
+}
+
+void CVantorDlg::ToggleFullScreen()
+{
+    m_bFullScreen = !m_bFullScreen;
+    RecalcLayout();
+}
+
+BOOL CVantorDlg::OnKeyEscape()
+{
+    if (m_bFullScreen) {
+        m_bFullScreen = FALSE;
+        RecalcLayout();
+        return TRUE;
+    }
+    if (IsWindowEnabled()) {
+        OnCancel();
+        return TRUE;
+    }
+    return FALSE;
+}
+
+BOOL CVantorDlg::IsVideoPageVisible() const
+{
+    return m_wndVideoPage.GetSafeHwnd() && ::IsWindowVisible(m_wndVideoPage.GetSafeHwnd());
+}
+
+void CVantorDlg::ShowPage(int nPage)
+{
+    m_nPage = nPage;
+    m_wndFilePage.ShowWindow(nPage == PAGE_FILE ? SW_SHOW : SW_HIDE);
+    m_wndVideoPage.ShowWindow(nPage == PAGE_VIDEO ? SW_SHOW : SW_HIDE);
+}
+
+LRESULT CVantorDlg::OnSwitchPage(WPARAM wParam, LPARAM)
+{
+    if (wParam != CDlgTop::IDC_BTN_FILE && wParam != CDlgTop::IDC_BTN_VIDEO)
+        return 0;
+    const int page = wParam == CDlgTop::IDC_BTN_FILE ? PAGE_FILE : PAGE_VIDEO;
+    ShowPage(page);
+    m_dlgTop.SetPageButton(page);
+    RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+    return 0;
+}
+
+BOOL CVantorDlg::IsConverting()
+{
+    return FALSE;
+}
+
+void CVantorDlg::OnCancel()
+{
+    if (s_bAskingClose)
+        return;
+    if (IsConverting()) {
+        s_bAskingClose = TRUE;
+        const int answer = AfxMessageBox(CLanguage::GetInstance()->GetText(11083).c_str(), MB_OKCANCEL);
+        s_bAskingClose = FALSE;
+        if (answer != IDOK)
+            return;
+    }
+    CSetting* setting = CSetting::GetInstance();
+    if (!setting->m_bHandover && !setting->m_bRestart && !IsIconic()) {
+        s_bAskingClose = TRUE;
+        const int answer = AfxMessageBox(CLanguage::GetInstance()->GetText(11113).c_str(), MB_OKCANCEL);
+        s_bAskingClose = FALSE;
+        if (answer != IDOK)
+            return;
+    }
+    CDialog::OnCancel();
+}
+
+BOOL CVantorDlg::PreTranslateMessage(MSG* pMsg)
+{
+    if (pMsg->message == WM_KEYDOWN) {
+        switch (pMsg->wParam) {
+        case VK_ESCAPE:
+            return OnKeyEscape();
+        case VK_RETURN:
+            return FALSE;
+        case VK_F1:
+            return TRUE;
+        case VK_F11:
+            ToggleFullScreen();
+            return TRUE;
+        default:
+            break;
+        }
+    }
+    return CDialog::PreTranslateMessage(pMsg);
+}
+
+void CVantorDlg::OnDestroy()
+{
+    // Nothing that posts here may outlive the windows.
+    m_hMainHwnd = nullptr;
+    if (m_map.HasMap())
+        m_map.FreeMap();
+    // The map centre is written once here, not at every update.
+    if (!m_strMapLongitude.IsEmpty())
+        CSetting::GetInstance()->SetMapCenter(m_strMapLongitude, m_strMapLatitude);
+    SaveCheckStates();
+    if (m_pLoading) {
+        m_pLoading->GetPicture().Stop();
+        m_pLoading->DestroyWindow();
+        delete m_pLoading;
+        m_pLoading = nullptr;
+    }
+    m_dlgTop.DestroyWindow();
+    m_wndFilePage.DestroyWindow();
+    m_wndVideoPage.DestroyWindow();
+    if (GetMainServices() == this)
+        SetMainServices(nullptr);
+    CDialog::OnDestroy();
+}
+
+void CVantorDlg::OnSize(UINT nType, int cx, int cy)
+{
+    CDialog::OnSize(nType, cx, cy);
+    if (!m_hWnd)
+        return;
+    if (nType == SIZE_MAXIMIZED)
+        m_bMaximized = TRUE;
+    else if (nType == SIZE_RESTORED)
+        m_bMaximized = FALSE;
+    RecalcLayout();
+    if (nType == SIZE_RESTORED && m_dlgTop.GetSafeHwnd())
+        m_dlgTop.Invalidate();
+}
+
+void CVantorDlg::FillBackground(HDC hdc, const RECT* rc)
+{
+    FillSolidRect(hdc, rc, kBackground);
+}
+
+void CVantorDlg::OnPaint()
+{
+    CPaintDC dc(this);
+    CRect client;
+    GetClientRect(&client);
+    CMemDCEx mem(&dc, client);
+    FillBackground(mem.GetSafeHdc(), &client);
+}
+
+BOOL CVantorDlg::OnEraseBkgnd(CDC*)
+{
+    return TRUE; // the paint covers everything
+}
+
+// Any uncovered part of the window drags it.
+LRESULT CVantorDlg::OnNcHitTest(CPoint point)
+{
+    CRect rc;
+    GetClientRect(&rc);
+    ClientToScreen(&rc);
+    if (rc.PtInRect(point))
+        return HTCAPTION;
+    return CDialog::OnNcHitTest(point);
+}
+
+BOOL CVantorDlg::OnHelpInfo(HELPINFO*)
+{
+    return FALSE;
+}
+
+void CVantorDlg::OnTimer(UINT_PTR nIDEvent)
+{
+    if (nIDEvent == TIMER_MAP_LOAD && m_map.HasMap() && m_map.IsLoadComplete())
+        KillTimer(TIMER_MAP_LOAD);
+    CDialog::OnTimer(nIDEvent);
+}
+
+LRESULT CVantorDlg::OnOpenHandover(WPARAM wParam, LPARAM)
+{
+    ++m_nHandovers;
+    if (IsIconic())
+        ShowWindow(SW_RESTORE);
+    if (wParam == 0) {
+        ShowWindow(SW_SHOWNOACTIVATE);
+        return 0;
+    }
+    if (m_nHandoverDepth >= 2)
+        return 0;
+    if (m_nHandoverDepth == 1)
+        m_nHandoverDepth = 2;
+    int type = 0;
+    CString path;
+    BOOL read = FALSE;
+    {
+        std::lock_guard<std::mutex> lock(m_lockHandover);
+        read = ReadHandoverFile(&type, &path);
+    }
+    if (!read)
+        return 0;
+    m_nHandoverDepth = 1;
+    // The search road takes these once it exists; the path is kept for it.
+    if (type == 1)
+        m_strOpenFile = path;
+    else if (type == 2)
+        m_strSearchPath = path;
+    ShowWindow(SW_SHOW);
+    m_nHandoverDepth = 0;
+    return 0;
+}
+
+void CVantorDlg::LoadCheckStates()
+{
+    for (int i = 0; i < 12; ++i)
+        m_nCheckStates[i] = CSetting::GetInstance()->GetCheckState(i + 1);
+}
+
+void CVantorDlg::SaveCheckStates()
+{
+    for (int i = 0; i < 12; ++i)
+        CSetting::GetInstance()->SetCheckState(i + 1, m_nCheckStates[i]);
+}
+
+void CVantorDlg::InitIONames()
+{
+    for (int i = 0; i < 12; ++i)
+        if (m_strIONames[i].IsEmpty())
+            m_strIONames[i].Format(L"IO_%d", i);
+}
+
+BOOL CVantorDlg::IsLoadingVisible() const
+{
+    return m_pLoading != nullptr && m_pLoading->IsVisible();
+}
+
+void CVantorDlg::ShowLoading()
+{
+    if (m_pLoading)
+        m_pLoading->ShowLoading();
+}
+
+void CVantorDlg::HideLoading()
+{
+    if (m_pLoading)
+        m_pLoading->HideLoading();
+}
+
+void CVantorDlg::PostToVideoDlg(UINT, WPARAM, LPARAM)
+{
+    // The video page's dialog receives these once the page exists.
+}
+
+BOOL CVantorDlg::IsTextInput(HWND hwnd)
+{
+    wchar_t name[64] = {0};
+    if (!hwnd || ::GetClassName(hwnd, name, 64) == 0)
+        return FALSE;
+    CString cls = name;
+    cls.MakeUpper();
+    return cls == L"EDIT" || cls.Find(L"RICHEDIT") == 0 || cls == L"COMBOBOX";
+}
+
+BOOL CVantorDlg::TranslatePlayKey(MSG* pMsg)
+{
+    if (pMsg->message == WM_KEYDOWN && IsTextInput(pMsg->hwnd)) {
+        switch (pMsg->wParam) {
+        case VK_SPACE:
+        case VK_LEFT:
+        case VK_RIGHT:
+        case VK_UP:
+        case VK_DOWN:
+            return FALSE;
+        default:
+            break;
+        }
+    }
+    return CVantorApp::TranslatePlayKey(pMsg);
+}
+
+void CVantorDlg::SetPlayFileInfo(const FILE_INFO*)
+{
+    if (!IsVideoPageVisible() || m_nPage != PAGE_VIDEO)
+        m_dlgTop.OnBtnVideo();
+}
+
+void CVantorDlg::CenterMapOnFirstGps(CStrovaPlayer* pPlayer)
+{
+    if (!pPlayer || !m_map.HasMap())
+        return;
+    GPS_DATA gps{};
+    CString longitude, latitude;
+    if (pPlayer->ReadFirstGPSInfo(0, &gps) && FormatGpsPosition(&gps, &longitude, &latitude))
+        m_map.SetCenter(longitude, latitude);
+}
+
+void CVantorDlg::ClearMapVehicle()
+{
+    if (!m_map.HasMap())
+        return;
+    m_map.DeleteVehicle(0);
+    m_map.TKDeleteTrack();
+}
+
+void CVantorDlg::SetVideoWndNum(int nWndNum)
+{
+    if (nWndNum >= 1 && nWndNum <= 3)
+        CSetting::GetInstance()->m_nWndNum = nWndNum;
+}
+
+const std::vector<SEARCH_FILE_RECORD>* CVantorDlg::GetFoundRecords()
+{
+    return nullptr;
+}
+
+STROVA_FRAMEDATA_CALLBACK CVantorDlg::GetFrameDataCallback()
+{
+    return &CVantorDlg::FrameDataCallback;
+}
+
+// On the library's thread: each record goes to the UI thread as a posted copy.
+void CALLBACK CVantorDlg::FrameDataCallback(STROVA_HPLAYER, const FRAME_DATA* data, int length,
+                                            DWORD stampLow, DWORD stampHigh, void* user)
+{
+    auto* self = static_cast<CVantorDlg*>(user);
+    if (!self || !data)
+        return;
+    const HWND hwnd = self->GetMainHwnd();
+    const ULONGLONG stamp = (static_cast<ULONGLONG>(stampHigh) << 32) | stampLow;
+    FRAME_PARTS parts{};
+    if (!SplitFrameData(reinterpret_cast<const BYTE*>(data), length, &parts))
+        return;
+    GPS_DATA gps{};
+    if (GetFrameGps(parts, &gps) && gps.nValid != 0)
+        PostSample(hwnd, WM_FRAME_GPS, &gps, sizeof(gps), stamp);
+    GSENSOR_DATA sensor{};
+    if (GetFrameGSensor(parts, &sensor) && sensor.nDivisor != 0)
+        PostSample(hwnd, WM_FRAME_GSENSOR, &sensor, sizeof(sensor), stamp);
+    STATUS_DATA status{};
+    if (GetFrameStatus(parts, &status))
+        PostSample(hwnd, WM_FRAME_STATUS, &status, sizeof(status), stamp);
+}
+
+LRESULT CVantorDlg::OnFrameGps(WPARAM wParam, LPARAM)
+{
+    std::unique_ptr<FrameSample> sample(reinterpret_cast<FrameSample*>(wParam));
+    if (!sample)
+        return 0;
+    std::memcpy(&m_curGps, sample->record, sizeof(m_curGps));
+    // Hundredths of km/h; 32 bits hold any speed the record can carry.
+    m_nSpeed = static_cast<int>(SpeedToKmh(m_curGps.wSpeed, m_curGps.nSpeedUnit));
+    m_nSpeedUnit = 1;
+    const DWORD timeout = static_cast<DWORD>(CSetting::GetInstance()->m_nCarTimeout);
+    if (IsTickTimeout(&m_dwLastMapTick, timeout)) {
+        m_dwLastMapTick = ::GetTickCount();
+        UpdateMapPosition(m_curGps);
+    }
+    return 0;
+}
+
+void CVantorDlg::UpdateMapPosition(const GPS_DATA& gps)
+{
+    CString longitude, latitude;
+    if (!FormatGpsPosition(&gps, &longitude, &latitude))
+        return;
+    ++m_nMapMoves;
+    // Kept here and written to the settings when the window closes.
+    m_strMapLongitude = longitude;
+    m_strMapLatitude = latitude;
+    if (!m_map.HasMap())
+        return;
+    CSetting* setting = CSetting::GetInstance();
+    if (setting->m_bTrackGps)
+        m_map.TKInsertTrack();
+    else
+        m_map.TKDeleteTrack();
+    const CString speed = FormatSpeedText(m_nSpeed, m_nSpeedUnit);
+    m_map.UpdateVehicleTrack(0, L"", longitude, latitude, speed, HeadingToSector(gps.wAngle), &gps,
+                             &m_curStatus, nullptr, L"");
+    m_map.SetCenter(longitude, latitude);
+}
+
+LRESULT CVantorDlg::OnFrameStatus(WPARAM wParam, LPARAM)
+{
+    std::unique_ptr<FrameSample> sample(reinterpret_cast<FrameSample*>(wParam));
+    if (sample)
+        std::memcpy(&m_curStatus, sample->record, sizeof(m_curStatus));
+    return 0;
+}
+
+LRESULT CVantorDlg::OnFrameGSensor(WPARAM wParam, LPARAM)
+{
+    std::unique_ptr<FrameSample> sample(reinterpret_cast<FrameSample*>(wParam));
+    if (!sample)
+        return 0;
+    GSENSOR_DATA raw{};
+    std::memcpy(&raw, sample->record, sizeof(raw));
+    // Values in 1/1024 g; a record without a divisor carries none.
+    if (raw.nDivisor == 0)
+        return 0;
+    m_nGValues[0] = raw.nX * 1024 / raw.nDivisor;
+    m_nGValues[1] = raw.nY * 1024 / raw.nDivisor;
+    m_nGValues[2] = raw.nZ * 1024 / raw.nDivisor;
+    return 0;
+}

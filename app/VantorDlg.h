@@ -1,0 +1,149 @@
+#pragma once
+
+// The program's only top-level window: the title bar, the file and video pages, the
+// loading popup and the map. It runs as the application's modal dialog and is what
+// the subsystems reach through CMainServices.
+
+#include <atomic>
+#include <mutex>
+#include <vector>
+
+#include "platform/afx/Dialog.h"
+
+#include "app/DlgTop.h"
+#include "libs/strova/strova_types.h"
+#include "shell/MainServices.h"
+#include "telemetry/GMap.h"
+
+class CDlgLoading;
+class CImgBase;
+
+class CVantorDlg : public CDialog, public CMainServices
+{
+public:
+    enum
+    {
+        IDD = 102,
+        TIMER_MAP_LOAD = 1,
+        PAGE_FILE = 0,
+        PAGE_VIDEO = 1
+    };
+
+    explicit CVantorDlg(CWnd* pParent = nullptr);
+    ~CVantorDlg() override;
+
+    // The class the main window's template names; registered once before it opens.
+    static void RegisterWindowClass();
+
+    // CMainServices
+    HWND GetMainHwnd() const override { return m_hMainHwnd.load(); }
+    BOOL TranslatePlayKey(MSG* pMsg) override;
+    void SetPlayFileInfo(const FILE_INFO* pInfo) override;
+    void CenterMapOnFirstGps(CStrovaPlayer* pPlayer) override;
+    void ClearMapVehicle() override;
+    STROVA_FRAMEDATA_CALLBACK GetFrameDataCallback() override;
+    void* GetFrameDataUser() override { return this; }
+    PLUGIN_NAME GetPluginName() const override { return m_szPluginName; }
+    CGMap* GetMap() override { return &m_map; }
+    CDlgPanelVideo* GetVideoPanel() override { return nullptr; }
+    CDlgPanelFile* GetFilePanel() override { return nullptr; }
+    CDlgTop* GetTopBar() override { return &m_dlgTop; }
+    CImgBase* GetVideoBkImage() override { return m_pVideoBk; }
+    BOOL IsLoadingVisible() const override;
+    void ShowLoading() override;
+    void HideLoading() override;
+    BOOL IsMaximized() const override { return m_bMaximized != 0; }
+    void ToggleFullScreen() override;
+    BOOL OnKeyEscape() override;
+    void RecalcLayout() override;
+    void SetVideoWndNum(int nWndNum) override;
+    const std::vector<SEARCH_FILE_RECORD>* GetFoundRecords() override;
+
+    void ShowTopBar(BOOL bShow);
+    BOOL IsFullScreen() const { return m_bFullScreen; }
+    int GetPage() const { return m_nPage; }
+    BOOL IsVideoPageVisible() const;
+    // The windows that hold the pages' places.
+    CWnd& GetFilePageWnd() { return m_wndFilePage; }
+    CWnd& GetVideoPageWnd() { return m_wndVideoPage; }
+    CDlgLoading* GetLoading() { return m_pLoading; }
+    // Posts to the video dialog of the video page; nothing while there is none.
+    void PostToVideoDlg(UINT message, WPARAM wParam, LPARAM lParam);
+    // A window that takes typed text keeps Space and the arrows.
+    static BOOL IsTextInput(HWND hwnd);
+    // The path a hand-over or the command line gave, kept for the search.
+    const CString& GetSearchPath() const { return m_strSearchPath; }
+    const CString& GetOpenFile() const { return m_strOpenFile; }
+    int GetHandoverCount() const { return m_nHandovers; }
+    // The latest live values (speed in the recording's unit, 32 bits).
+    int GetLiveSpeed() const { return m_nSpeed; }
+    // The latest G values in 1/1024 g (x, y, z).
+    int GetLiveG(int axis) const { return m_nGValues[axis]; }
+    const STATUS_DATA& GetLiveStatus() const { return m_curStatus; }
+    int GetMapMoves() const { return m_nMapMoves; }
+
+    void LoadCheckStates();
+    void SaveCheckStates();
+    void InitIONames();
+    static void FillBackground(HDC hdc, const RECT* rc);
+
+    BOOL OnInitDialog() override;
+    BOOL PreTranslateMessage(MSG* pMsg) override;
+    void OnOK() override {}
+    void OnCancel() override;
+
+protected:
+    // The video dialog's conversion; FALSE while the video page is not there.
+    virtual BOOL IsConverting();
+    DECLARE_MESSAGE_MAP()
+    void OnPaint();
+    HCURSOR OnQueryDragIcon();
+    void OnSize(UINT nType, int cx, int cy);
+    void OnDestroy();
+    BOOL OnEraseBkgnd(CDC* pDC);
+    LRESULT OnNcHitTest(CPoint point);
+    BOOL OnHelpInfo(HELPINFO* pHelpInfo);
+    void OnTimer(UINT_PTR nIDEvent);
+    LRESULT OnSwitchPage(WPARAM wParam, LPARAM lParam);
+    LRESULT OnOpenHandover(WPARAM wParam, LPARAM lParam);
+    LRESULT OnFrameGps(WPARAM wParam, LPARAM lParam);
+    LRESULT OnFrameStatus(WPARAM wParam, LPARAM lParam);
+    LRESULT OnFrameGSensor(WPARAM wParam, LPARAM lParam);
+
+private:
+    void CreateChildren();
+    void StartMap();
+    void ShowPage(int nPage);
+    void UpdateMapPosition(const GPS_DATA& gps);
+    static void CALLBACK FrameDataCallback(STROVA_HPLAYER player, const FRAME_DATA* data, int length,
+                                           DWORD stampLow, DWORD stampHigh, void* user);
+
+    CDlgTop m_dlgTop;
+    CWnd m_wndFilePage;
+    CWnd m_wndVideoPage;
+    CGMap m_map;
+    CDlgLoading* m_pLoading;
+    CImgBase* m_pVideoBk;
+    HICON m_hIcon;
+    std::atomic<HWND> m_hMainHwnd;
+    BOOL m_bFullScreen;
+    BOOL m_bMaximized;
+    int m_nPage;
+    DWORD m_dwLastMapTick;
+    int m_nSpeed;
+    int m_nSpeedUnit;
+    int m_nMapMoves;
+    GPS_DATA m_curGps;
+    int m_nGValues[3];
+    STATUS_DATA m_curStatus;
+    CString m_strSearchPath;
+    CString m_strOpenFile;
+    CString m_strMapLongitude;
+    CString m_strMapLatitude;
+    CString m_strIONames[12];
+    int m_nCheckStates[12];
+    PLUGIN_NAME m_szPluginName;
+    std::mutex m_lockHandover;
+    int m_nHandoverDepth;
+    int m_nHandovers;
+};

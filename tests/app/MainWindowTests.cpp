@@ -1,0 +1,317 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+#include <QImage>
+#include <QWidget>
+
+#include "tests/app/AppDialogEnv.h"
+#include "tests/support/TestPump.h"
+#include "platform/win/WndTable.h"
+
+#include "app/DlgLoading.h"
+#include "app/VantorApp.h"
+#include "app/VantorDlg.h"
+#include "shell/Messages.h"
+#include "shell/Setting.h"
+
+using namespace dlgtest;
+
+namespace
+{
+// The main window with the conversion state in the test's hand.
+class CTestVantorDlg : public CVantorDlg
+{
+public:
+    BOOL converting = FALSE;
+
+protected:
+    BOOL IsConverting() override { return converting; }
+};
+
+QImage Shot(HWND hwnd)
+{
+    return vantor::win::Lookup(hwnd)->widget->grab().toImage();
+}
+
+void SaveShot(HWND hwnd, const char* name)
+{
+    Shot(hwnd).save(QString::fromStdString((vantor::test::ArtifactDir() / name).string()));
+}
+
+bool Visible(const CWnd& wnd)
+{
+    return wnd.GetSafeHwnd() && ::IsWindowVisible(wnd.GetSafeHwnd());
+}
+
+class MainWindowTest : public AppDialogTest
+{
+protected:
+    void SetUp() override
+    {
+        AppDialogTest::SetUp();
+        Load();
+        CVantorDlg::RegisterWindowClass();
+    }
+    void TearDown() override
+    {
+        if (m_dlg && m_dlg->GetSafeHwnd())
+            m_dlg->DestroyWindow();
+        m_dlg.reset();
+        AppDialogTest::TearDown();
+    }
+    CTestVantorDlg& Open()
+    {
+        m_dlg = std::make_unique<CTestVantorDlg>();
+        EXPECT_TRUE(m_dlg->Create(CVantorDlg::IDD));
+        m_dlg->ShowWindow(SW_SHOW);
+        // The file page comes forward through a posted command of the title bar.
+        EXPECT_TRUE(vantor::test::PumpUntil([&] { return Visible(m_dlg->GetFilePageWnd()); }));
+        return *m_dlg;
+    }
+    std::unique_ptr<CTestVantorDlg> m_dlg;
+};
+
+TEST_F(MainWindowTest, OpensMaximisedWithTitleBarAndFilePage)
+{
+    CVantorDlg& dlg = Open();
+    EXPECT_EQ(GetMainServices(), static_cast<CMainServices*>(&dlg));
+    EXPECT_EQ(dlg.GetMainHwnd(), dlg.m_hWnd);
+    // A second start finds it by its class.
+    EXPECT_EQ(::FindWindowW(VANTOR_MAIN_CLASS, nullptr), dlg.m_hWnd);
+    EXPECT_TRUE(dlg.IsMaximized());
+    EXPECT_TRUE(::IsZoomed(dlg.m_hWnd));
+
+    CRect client, top, page;
+    dlg.GetClientRect(&client);
+    dlg.GetTopBar()->GetWindowRect(&top);
+    dlg.ScreenToClient(&top);
+    dlg.GetFilePageWnd().GetWindowRect(&page);
+    dlg.ScreenToClient(&page);
+    EXPECT_TRUE(Visible(*dlg.GetTopBar()));
+    EXPECT_EQ(top, CRect(1, 1, client.right - 1, 1 + CDlgTop::HEIGHT));
+    EXPECT_EQ(page, CRect(1, CDlgTop::HEIGHT, client.right - 1, client.bottom - 1));
+    EXPECT_TRUE(Visible(dlg.GetFilePageWnd()));
+    EXPECT_FALSE(Visible(dlg.GetVideoPageWnd()));
+    EXPECT_EQ(dlg.GetPage(), CVantorDlg::PAGE_FILE);
+    vantor::test::PumpFor(100);
+    SaveShot(dlg.m_hWnd, "main-window.png");
+    // The one-pixel frame shows the window's grey.
+    const QImage shot = Shot(dlg.m_hWnd);
+    EXPECT_EQ(shot.pixelColor(shot.width() / 2, shot.height() - 1).rgb() & 0xFFFFFF, 0x7F7F7Fu);
+}
+
+TEST_F(MainWindowTest, PagesFollowTheTitleBarAndFullScreenShowsTheVideoPageAlone)
+{
+    CVantorDlg& dlg = Open();
+    dlg.SendMessage(WM_SWITCH_PAGE, CDlgTop::IDC_BTN_VIDEO, 0);
+    EXPECT_TRUE(Visible(dlg.GetVideoPageWnd()));
+    EXPECT_FALSE(Visible(dlg.GetFilePageWnd()));
+    dlg.SendMessage(WM_SWITCH_PAGE, 4711, 0); // not a page
+    EXPECT_EQ(dlg.GetPage(), CVantorDlg::PAGE_VIDEO);
+
+    dlg.ToggleFullScreen();
+    CRect client, page;
+    dlg.GetClientRect(&client);
+    dlg.GetVideoPageWnd().GetWindowRect(&page);
+    dlg.ScreenToClient(&page);
+    EXPECT_FALSE(Visible(*dlg.GetTopBar()));
+    EXPECT_EQ(page, CRect(1, 1, client.right - 1, client.bottom - 1));
+    // Esc leaves full screen and does not close.
+    EXPECT_TRUE(dlg.OnKeyEscape());
+    EXPECT_FALSE(dlg.IsFullScreen());
+    EXPECT_TRUE(Visible(*dlg.GetTopBar()));
+    EXPECT_TRUE(m_app.boxes.empty());
+    EXPECT_TRUE(::IsWindowVisible(dlg.m_hWnd));
+}
+
+struct CloseCase
+{
+    const char* name;
+    BOOL converting;
+    BOOL minimised;
+    std::vector<int> texts; // the questions, in order
+    int answer;
+    bool closes;
+};
+
+TEST_F(MainWindowTest, CloseQuestions)
+{
+    const CloseCase cases[] = {
+        {"idle, confirmed", FALSE, FALSE, {11113}, IDOK, true},
+        {"idle, cancelled", FALSE, FALSE, {11113}, IDCANCEL, false},
+        {"minimised closes at once", FALSE, TRUE, {}, IDOK, true},
+        {"converting asks both", TRUE, FALSE, {11083, 11113}, IDOK, true},
+        {"converting, cancelled", TRUE, FALSE, {11083}, IDCANCEL, false},
+        {"converting while minimised", TRUE, TRUE, {11083}, IDOK, true},
+    };
+    for (const CloseCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        CTestVantorDlg& dlg = Open();
+        dlg.converting = c.converting;
+        if (c.minimised)
+            dlg.ShowWindow(SW_MINIMIZE);
+        m_app.boxes.clear();
+        m_app.answer = c.answer;
+        dlg.SendMessage(WM_CLOSE, 0, 0);
+        std::vector<std::wstring> expected;
+        for (int id : c.texts)
+            expected.push_back(Text(id));
+        EXPECT_EQ(m_app.boxes, expected);
+        EXPECT_EQ(!::IsWindowVisible(dlg.m_hWnd), c.closes);
+        m_dlg->DestroyWindow();
+        m_dlg.reset();
+    }
+    m_app.answer = 0;
+}
+
+// One frame block as the playback library hands it: flags, padding, records.
+std::vector<BYTE> FrameBlock(const GPS_DATA* gps, const GSENSOR_DATA* sensor, const STATUS_DATA* status)
+{
+    std::vector<BYTE> block(4, 0);
+    WORD flags = 0;
+    auto add = [&](const void* record, size_t size, WORD flag) {
+        if (!record)
+            return;
+        flags |= flag;
+        const BYTE* p = static_cast<const BYTE*>(record);
+        block.insert(block.end(), p, p + size);
+    };
+    add(gps, sizeof(GPS_DATA), FRAME_DATA_GPS);
+    add(sensor, sizeof(GSENSOR_DATA), FRAME_DATA_GSENSOR);
+    add(status, sizeof(STATUS_DATA), FRAME_DATA_STATUS);
+    std::memcpy(block.data(), &flags, sizeof(flags));
+    return block;
+}
+
+TEST_F(MainWindowTest, LiveFrameDataReachesTheWindowAndMovesTheMapAtMostOncePerTimeout)
+{
+    CVantorDlg& dlg = Open();
+    CSetting::GetInstance()->m_nCarTimeout = 300;
+    vantor::test::PumpFor(350);
+    GPS_DATA gps{};
+    gps.nValid = 1;
+    gps.nSpeedUnit = 3; // knots
+    gps.wSpeed = 60000; // 600 knots: more than 16 bits of hundredths of km/h
+    gps.dLongitude = 13.4;
+    gps.dLatitude = 52.5;
+    GSENSOR_DATA sensor{};
+    sensor.nX = 30000;
+    sensor.nY = -512;
+    sensor.nZ = 7;
+    sensor.nDivisor = 1;
+    STATUS_DATA status{};
+    status.byAcc = 1;
+    status.byIoInputs = 0x05;
+    auto send = [&](const std::vector<BYTE>& block) {
+        dlg.GetFrameDataCallback()(0, reinterpret_cast<const FRAME_DATA*>(block.data()), int(block.size()), 1,
+                                   0, dlg.GetFrameDataUser());
+    };
+    send(FrameBlock(&gps, &sensor, &status));
+    ASSERT_TRUE(vantor::test::PumpUntil([&] { return dlg.GetLiveStatus().byAcc == 1; }));
+    vantor::test::PumpFor(20);
+    EXPECT_EQ(dlg.GetLiveSpeed(), 111120); // 600 knots in hundredths of km/h
+    EXPECT_EQ(dlg.GetLiveG(0), 30000 * 1024);
+    EXPECT_EQ(dlg.GetLiveG(1), -512 * 1024);
+    EXPECT_EQ(dlg.GetLiveStatus().byIoInputs, 0x05);
+    EXPECT_EQ(dlg.GetMapMoves(), 1);
+
+    // Within the timeout the map stays; a zero divisor carries no G values.
+    sensor.nDivisor = 0;
+    sensor.nX = 1;
+    gps.wSpeed = 100;
+    send(FrameBlock(&gps, &sensor, nullptr));
+    vantor::test::PumpFor(50);
+    EXPECT_EQ(dlg.GetLiveSpeed(), 185);
+    EXPECT_EQ(dlg.GetLiveG(0), 30000 * 1024);
+    EXPECT_EQ(dlg.GetMapMoves(), 1);
+    vantor::test::PumpFor(350);
+    send(FrameBlock(&gps, nullptr, nullptr));
+    vantor::test::PumpFor(50);
+    EXPECT_EQ(dlg.GetMapMoves(), 2);
+    // A sample without a fix moves nothing.
+    gps.nValid = 0;
+    vantor::test::PumpFor(350);
+    send(FrameBlock(&gps, nullptr, nullptr));
+    vantor::test::PumpFor(50);
+    EXPECT_EQ(dlg.GetMapMoves(), 2);
+}
+
+TEST_F(MainWindowTest, LoadingPopupAnimatesCentredOverTheMainWindow)
+{
+    CVantorDlg& dlg = Open();
+    CDlgLoading* loading = dlg.GetLoading();
+    ASSERT_NE(loading, nullptr);
+    EXPECT_FALSE(dlg.IsLoadingVisible());
+    EXPECT_EQ(loading->GetText(), CString(Text(11119).c_str()) + L"...");
+    dlg.ShowLoading();
+    dlg.ShowLoading(); // a second show starts nothing new
+    EXPECT_TRUE(dlg.IsLoadingVisible());
+    EXPECT_TRUE(loading->GetPicture().IsPlaying());
+    EXPECT_GT(loading->GetPicture().GetFrameCount(), 1);
+
+    CRect main, card;
+    dlg.GetWindowRect(&main);
+    loading->GetWindowRect(&card);
+    EXPECT_LE(std::abs(card.CenterPoint().x - main.CenterPoint().x), 1);
+    EXPECT_LE(std::abs(card.CenterPoint().y - main.CenterPoint().y), 1);
+
+    // The picture changes while it animates.
+    CRect gif;
+    loading->GetPicture().GetWindowRect(&gif);
+    const QImage first = Shot(loading->GetPicture().m_hWnd);
+    QImage later = first;
+    vantor::test::PumpUntil(
+        [&] {
+            later = Shot(loading->GetPicture().m_hWnd);
+            return later != first;
+        },
+        3000);
+    EXPECT_NE(later, first);
+    SaveShot(loading->m_hWnd, "loading-popup.png");
+
+    dlg.HideLoading();
+    EXPECT_FALSE(dlg.IsLoadingVisible());
+    EXPECT_FALSE(loading->GetPicture().IsPlaying());
+}
+
+TEST_F(MainWindowTest, HandOverReachesTheRunningWindow)
+{
+    CVantorDlg& dlg = Open();
+    const std::string folder = m_tree.Child("disk");
+    std::filesystem::create_directories(folder);
+    const CString line = CString(L"vantor \"") + apptest::W(folder).c_str() + L"\"";
+    EXPECT_TRUE(CVantorApp::HandOver(line, 1));
+    EXPECT_TRUE(vantor::test::PumpUntil([&] { return dlg.GetHandoverCount() == 1; }));
+    EXPECT_EQ(dlg.GetSearchPath(), CString(apptest::W(folder).c_str()));
+    // The file is read once: a path-less hand-over only shows the window.
+    EXPECT_TRUE(CVantorApp::HandOver(L"vantor", 1));
+    EXPECT_TRUE(vantor::test::PumpUntil([&] { return dlg.GetHandoverCount() == 2; }));
+    EXPECT_EQ(dlg.GetSearchPath(), CString(apptest::W(folder).c_str()));
+}
+
+TEST(OpenArgument, ClassifiesThePathOfTheCommandLine)
+{
+    vantor::test::TempDir dir;
+    std::filesystem::create_directories(dir.Child("folder"));
+    {
+        std::ofstream(dir.Child("file.264")) << "x";
+    }
+    struct Case
+    {
+        std::string arg;
+        int type;
+    } cases[] = {{dir.Child("folder"), 2}, {dir.Child("file.264"), 1}, {dir.Child("missing"), 0}, {"", 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arg);
+        int type = -1;
+        CString path;
+        const CString line =
+            c.arg.empty() ? CString(L"vantor") : L"vantor \"" + CString(apptest::W(c.arg).c_str()) + L"\"";
+        EXPECT_EQ(CVantorApp::ParseOpenArgument(line, type, path), c.type != 0);
+        EXPECT_EQ(type, c.type);
+    }
+}
+} // namespace
