@@ -67,6 +67,9 @@ public:
     virtual void SetVideoWndNum(int nWndNum) = 0;
     // The recordings of the chosen day the file page lists; null while there are none.
     virtual const std::vector<SEARCH_FILE_RECORD>* GetFoundRecords() = 0;
+    // The file page's preview grid shows the page that holds the record (an index into
+    // the found records); nothing while there is no file page.
+    virtual void ShowPreviewID(int nRecord) = 0;
 };
 
 // The process's main-window services; null before the main window exists and after it

@@ -72,6 +72,11 @@ public:
         wndNum = nWndNum;
     }
     const std::vector<SEARCH_FILE_RECORD>* GetFoundRecords() override { return foundRecords; }
+    void ShowPreviewID(int nRecord) override
+    {
+        calls.push_back("ShowPreviewID");
+        previewIds.push_back(nRecord);
+    }
 
     int Count(const std::string& call) const
     {
@@ -101,5 +106,6 @@ public:
     BOOL loadingVisible = FALSE;
     bool fullScreen = false;
     int wndNum = 0;
+    std::vector<int> previewIds;
 };
 } // namespace vantor::test
