@@ -167,6 +167,8 @@
 #define IDC_USERINFO_NAME 1244
 #define IDC_USERINFO_PWD 1245
 #define IDC_USERINFO_CONFIRM 1246
+// Snapshot thumbnail popup of the video page (res/DlgCapture.cpp).
+#define IDD_CAPTURE 165
 
 namespace vantor::res
 {
@@ -186,4 +188,5 @@ extern const DIALOG_RESOURCE kDlgLogin;
 extern const DIALOG_RESOURCE kDlgAbout;
 extern const DIALOG_RESOURCE kDlgUserMgr;
 extern const DIALOG_RESOURCE kDlgUserInfo;
+extern const DIALOG_RESOURCE kDlgCapture;
 } // namespace vantor::res

@@ -13,9 +13,9 @@ const std::vector<const DIALOG_RESOURCE*>& DialogTables()
 {
     // One entry per dialog template of the program.
     static const std::vector<const DIALOG_RESOURCE*> tables = {
-        &kDlgPassword, &kDlgGPSExport, &kDlgCtrlBar,  &kDlgTop,          &kDlgCurve,
-        &kDlgConfig,   &kDlgRelation,  &kDlgMsg,      &kDlgFileRelation, &kDlgLogin,
-        &kDlgAbout,    &kDlgUserMgr,   &kDlgUserInfo, &kDlgGetPicture,   &kDlgPrintNotes,
+        &kDlgPassword, &kDlgGPSExport,  &kDlgCtrlBar,      &kDlgTop,     &kDlgCurve, &kDlgConfig,
+        &kDlgRelation, &kDlgMsg,        &kDlgFileRelation, &kDlgLogin,   &kDlgAbout, &kDlgUserMgr,
+        &kDlgUserInfo, &kDlgGetPicture, &kDlgPrintNotes,   &kDlgCapture,
     };
     return tables;
 }
