@@ -23,8 +23,10 @@ bool Same(const RECT& a, const RECT& b)
 
 std::string Str(const RECT& r)
 {
-    return "(" + std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) + "," +
-           std::to_string(r.bottom) + ")";
+    // Appended: g++ 12 at -O3 warns falsely (-Wrestrict) on "(" + std::string.
+    std::string text = "(";
+    text.append(std::to_string(r.left)).append(",").append(std::to_string(r.top)).append(",");
+    return text.append(std::to_string(r.right)).append(",").append(std::to_string(r.bottom)).append(")");
 }
 
 struct EdgeCase

@@ -266,7 +266,7 @@ TEST(Gdiplus, SavesJpegWithQualityAndBmpExactly)
         params.Count = 1;
         params.Parameter[0] =
             EncoderParameter{EncoderQuality, 1, EncoderParameterValueTypeLong, &qualities[i]};
-        std::string path = dir.Child("q" + std::to_string(qualities[i]) + ".jpg");
+        std::string path = dir.Child(std::string("q").append(std::to_string(qualities[i])).append(".jpg"));
         ASSERT_EQ(image.Save(Wide(path).c_str(), &jpeg, &params), Ok);
         sizes[i] = std::filesystem::file_size(path);
         Image back(Wide(path).c_str());

@@ -154,7 +154,7 @@ TEST_F(Options, PaneCountActsAtOnceAndCancelKeepsIt)
 TEST_F(Options, ForgettingThePasswordSticksAfterCancel)
 {
     CSetting* s = Load();
-    char field[PASSWORD_FIELD_BYTES] = "abc";
+    char field[STROVA_PASSWORD_SIZE] = "abc";
     s->AddPassword(field, TRUE);
     ASSERT_TRUE(s->m_bHasPassword);
     CConfigDlg dlg;

@@ -174,9 +174,18 @@ BENCHMARK(BM_ZoomRepaint)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+            std::printf("usage: bench_map_draw [--benchmark_* options of Google Benchmark]\n"
+                        "A day's track through the map's C API, then repaints while panning and "
+                        "zooming.\nRun pinned: QT_QPA_PLATFORM=offscreen taskset -c 0,1 bench_map_draw\n");
+            return 0;
+        }
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 2;
     DayRoute();
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -12,6 +12,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstring>
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -396,12 +398,19 @@ BENCHMARK(BM_TwiceEveryFramePainted)->Arg(5000)->Iterations(1)->Unit(benchmark::
 
 int main(int argc, char** argv)
 {
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+            std::printf("usage: bench_playback_panes [--benchmark_* options of Google Benchmark]\n"
+                        "Nine video panes on a 9-channel D1 group: opening, 4x with every frame, 2x "
+                        "painted.\nRun pinned: taskset -c 0,1 bench_playback_panes\n");
+            return 0;
+        }
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
+        return 2;
     const fs::path root = fs::temp_directory_path() / ("vantor-panes-bench-" + std::to_string(::getpid()));
     std::fprintf(stderr, "making a 9-channel D1 group of %d s...\n", kSeconds);
     if (!MakeGroup(root)) {

@@ -10,6 +10,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
+
 #include <cstring>
 #include <memory>
 #include <string>
@@ -150,8 +152,17 @@ BENCHMARK(BM_SensorRepaint)->Arg(7)->Arg(3)->Unit(benchmark::kMillisecond)->UseR
 
 int main(int argc, char** argv)
 {
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+            std::printf("usage: bench_speed_curve [--benchmark_* options of Google Benchmark]\n"
+                        "A full day of speed samples added to the speed chart, then repainted at every zoom "
+                        "level.\nRun pinned: QT_QPA_PLATFORM=offscreen taskset -c 0,1 bench_speed_curve\n");
+            return 0;
+        }
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 2;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

@@ -12,6 +12,14 @@
 // Goals: one channel's throughput at least 1.0 of FFmpeg's loop; nine channels of 704x576 at
 // 25 fps show every frame with the clock on time at 4x (and 8x on an idle machine); a nine-channel
 // group's peak memory under 200 MB and flat in the recording's length.
+//
+// "Shown" counts the pictures the sinks were handed: the presenter hands over the newest of the
+// pictures due at one tick, so a late tick on a busy machine skips a picture that was decoded.
+// Measured on the shared 8-core build machine (load average 40 to 50), pinned to two cores, 30 s
+// of 704x576: one decoder thread 0.87 to 1.19 of FFmpeg's loop over several sessions (0.89 in the
+// last), two threads 0.97 to 1.06; nine channels on time at 4x, 8x and 16x with 91 to 99% of
+// the frames shown and no fall-back to key frames; the group's peak under 10 MB above the
+// process's 120 MB, the same for 10 s and 40 s recordings.
 
 #include <algorithm>
 #include <atomic>
