@@ -231,6 +231,8 @@
 #define IDC_FILELIST_ALARMS_TAB 1130
 #define IDC_FILELIST_OPEN 1137
 #define IDC_FILELIST_FIND 1138
+// Snapshot thumbnail popup of the video page (res/DlgCapture.cpp).
+#define IDD_CAPTURE 165
 
 namespace vantor::res
 {
@@ -258,4 +260,5 @@ extern const DIALOG_RESOURCE kDlgPanelFile;
 extern const DIALOG_RESOURCE kDlgFileList;
 extern const DIALOG_RESOURCE kDlgVantor;
 extern const DIALOG_RESOURCE kDlgLoading;
+extern const DIALOG_RESOURCE kDlgCapture;
 } // namespace vantor::res

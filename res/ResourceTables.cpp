@@ -37,6 +37,7 @@ const std::vector<const DIALOG_RESOURCE*>& DialogTables()
         &kDlgFileList,
         &kDlgVantor,
         &kDlgLoading,
+        &kDlgCapture,
     };
     // clang-format on
     return tables;

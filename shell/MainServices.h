@@ -72,6 +72,9 @@ public:
     virtual void ShowPage(int nPage) {}
     // The title bar's file-page button in screen coordinates; FALSE while there is none.
     virtual BOOL GetFilePageTabRect(RECT* pRect) const { return FALSE; }
+    // The file page's preview grid shows the page that holds the record (an index into
+    // the found records); nothing while there is no file page.
+    virtual void ShowPreviewID(int nRecord) {}
 };
 
 // The process's main-window services; null before the main window exists and after it

@@ -83,6 +83,10 @@ public:
             return FALSE;
         *pRect = filePageTab;
         return TRUE;
+    void ShowPreviewID(int nRecord) override
+    {
+        calls.push_back("ShowPreviewID");
+        previewIds.push_back(nRecord);
     }
 
     int Count(const std::string& call) const
@@ -116,5 +120,6 @@ public:
     BOOL loadingVisible = FALSE;
     bool fullScreen = false;
     int wndNum = 0;
+    std::vector<int> previewIds;
 };
 } // namespace vantor::test
