@@ -83,43 +83,44 @@ public:
             return FALSE;
         *pRect = filePageTab;
         return TRUE;
-        void ShowPreviewID(int nRecord) override
-        {
-            calls.push_back("ShowPreviewID");
-            previewIds.push_back(nRecord);
-        }
+    }
+    void ShowPreviewID(int nRecord) override
+    {
+        calls.push_back("ShowPreviewID");
+        previewIds.push_back(nRecord);
+    }
 
-        int Count(const std::string& call) const
-        {
-            int n = 0;
-            for (const std::string& c : calls)
-                n += c == call;
-            return n;
-        }
+    int Count(const std::string& call) const
+    {
+        int n = 0;
+        for (const std::string& c : calls)
+            n += c == call;
+        return n;
+    }
 
-        // What a test sets up.
-        HWND hwnd = nullptr;
-        BOOL translateKeys = FALSE;
-        STROVA_FRAMEDATA_CALLBACK frameDataCallback = nullptr;
-        PLUGIN_NAME pluginName{};
-        void* frameDataUser = nullptr;
-        CGMap* map = nullptr;
-        CDlgPanelVideo* videoPanel = nullptr;
-        CDlgPanelFile* filePanel = nullptr;
-        CDlgTop* topBar = nullptr;
-        CImgBase* videoBk = nullptr;
-        BOOL maximized = TRUE;
-        const std::vector<SEARCH_FILE_RECORD>* foundRecords = nullptr;
-        int shownPage = -1;
-        BOOL hasFilePageTab = FALSE;
-        RECT filePageTab{};
+    // What a test sets up.
+    HWND hwnd = nullptr;
+    BOOL translateKeys = FALSE;
+    STROVA_FRAMEDATA_CALLBACK frameDataCallback = nullptr;
+    PLUGIN_NAME pluginName{};
+    void* frameDataUser = nullptr;
+    CGMap* map = nullptr;
+    CDlgPanelVideo* videoPanel = nullptr;
+    CDlgPanelFile* filePanel = nullptr;
+    CDlgTop* topBar = nullptr;
+    CImgBase* videoBk = nullptr;
+    BOOL maximized = TRUE;
+    const std::vector<SEARCH_FILE_RECORD>* foundRecords = nullptr;
+    int shownPage = -1;
+    BOOL hasFilePageTab = FALSE;
+    RECT filePageTab{};
 
-        // What the subsystems did.
-        std::vector<std::string> calls;
-        FILE_INFO lastFileInfo{};
-        BOOL loadingVisible = FALSE;
-        bool fullScreen = false;
-        int wndNum = 0;
-        std::vector<int> previewIds;
-    };
+    // What the subsystems did.
+    std::vector<std::string> calls;
+    FILE_INFO lastFileInfo{};
+    BOOL loadingVisible = FALSE;
+    bool fullScreen = false;
+    int wndNum = 0;
+    std::vector<int> previewIds;
+};
 } // namespace vantor::test
