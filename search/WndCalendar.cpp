@@ -10,6 +10,7 @@
 #include "shell/MainServices.h"
 #include "search/CalendarFrm.h"
 #include "search/LunarCalendar.h"
+#include "uikit/MemDCEx.h"
 
 namespace
 {
@@ -392,18 +393,10 @@ void CWndCalendar::OnPaint()
     CPaintDC paintDC(this);
     RECT client{};
     GetClientRect(&client);
-    const int width = client.right - client.left;
-    const int height = client.bottom - client.top;
-    if (width < 1 || height < 1)
+    if (client.right <= client.left || client.bottom <= client.top)
         return;
-    HDC mem = ::CreateCompatibleDC(paintDC.GetSafeHdc());
-    HBITMAP surface = ::CreateCompatibleBitmap(paintDC.GetSafeHdc(), width, height);
-    HGDIOBJ old = ::SelectObject(mem, surface);
-    PaintTo(mem, client);
-    ::BitBlt(paintDC.GetSafeHdc(), 0, 0, width, height, mem, 0, 0, SRCCOPY);
-    ::SelectObject(mem, old);
-    ::DeleteDC(mem);
-    ::DeleteObject(surface);
+    CMemDCEx surface(&paintDC, client);
+    PaintTo(surface.GetSafeHdc(), client);
 }
 
 void CWndCalendar::DrawCell(HDC hdc, const RECT& rc, const CString& text, BOOL selected)

@@ -6,6 +6,7 @@
 #include "uikit/DrawUtil.h"
 #include "shell/DrawUtil.h"
 #include "shell/Setting.h"
+#include "uikit/MemDCEx.h"
 
 IMPLEMENT_DYNAMIC(CDlgCurve, CDialog)
 
@@ -159,18 +160,10 @@ void CDlgCurve::OnPaint()
     CPaintDC paintDC(this);
     RECT client{};
     GetClientRect(&client);
-    const int width = client.right - client.left;
-    const int height = client.bottom - client.top;
-    if (width < 1 || height < 1)
+    if (client.right <= client.left || client.bottom <= client.top)
         return;
-    HDC mem = ::CreateCompatibleDC(paintDC.GetSafeHdc());
-    HBITMAP surface = ::CreateCompatibleBitmap(paintDC.GetSafeHdc(), width, height);
-    HGDIOBJ old = ::SelectObject(mem, surface);
-    PaintTo(mem);
-    ::BitBlt(paintDC.GetSafeHdc(), 0, 0, width, height, mem, 0, 0, SRCCOPY);
-    ::SelectObject(mem, old);
-    ::DeleteDC(mem);
-    ::DeleteObject(surface);
+    CMemDCEx surface(&paintDC, client);
+    PaintTo(surface.GetSafeHdc());
 }
 
 void CDlgCurve::PaintTo(HDC hdc)

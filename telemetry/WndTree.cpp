@@ -11,6 +11,7 @@
 #include "shell/Setting.h"
 #include "telemetry/DlgCurve.h"
 #include "telemetry/WndCurveTemplate.h"
+#include "uikit/MemDCEx.h"
 
 IMPLEMENT_DYNAMIC(CWndTree, CWnd)
 
@@ -247,18 +248,10 @@ void CWndTree::OnPaint()
     CPaintDC paintDC(this);
     RECT client{};
     GetClientRect(&client);
-    const int width = client.right - client.left;
-    const int height = client.bottom - client.top;
-    if (width < 1 || height < 1)
+    if (client.right <= client.left || client.bottom <= client.top)
         return;
-    HDC mem = ::CreateCompatibleDC(paintDC.GetSafeHdc());
-    HBITMAP surface = ::CreateCompatibleBitmap(paintDC.GetSafeHdc(), width, height);
-    HGDIOBJ old = ::SelectObject(mem, surface);
-    PaintTo(mem);
-    ::BitBlt(paintDC.GetSafeHdc(), 0, 0, width, height, mem, 0, 0, SRCCOPY);
-    ::SelectObject(mem, old);
-    ::DeleteDC(mem);
-    ::DeleteObject(surface);
+    CMemDCEx surface(&paintDC, client);
+    PaintTo(surface.GetSafeHdc());
 }
 
 void CWndTree::PaintTo(HDC hdc)
