@@ -113,7 +113,7 @@ protected:
 private:
     void CreateChildren();
     void StartMap();
-    void ShowPage(int nPage);
+    void ShowPage(int nPage) override; // 0 the file page, 1 the video page
     void UpdateMapPosition(const GPS_DATA& gps);
     static void CALLBACK FrameDataCallback(STROVA_HPLAYER player, const FRAME_DATA* data, int length,
                                            DWORD stampLow, DWORD stampHigh, void* user);
