@@ -18,6 +18,7 @@
 #include "uikit/ControlUtil.h"
 #include "export/AVConvertor.h"
 #include "export/ConvertNames.h"
+#include "export/ModelessDlg.h"
 
 namespace
 {
@@ -692,12 +693,8 @@ void CDlgConvert::OnCancel()
 
 BOOL CDlgConvert::PreTranslateMessage(MSG* pMsg)
 {
-    if (pMsg->message == WM_KEYDOWN && pMsg->wParam == VK_RETURN)
+    if (HandleModelessKeys(this, pMsg))
         return TRUE;
-    if (pMsg->message == WM_KEYDOWN && pMsg->wParam == VK_ESCAPE) {
-        ShowWindow(SW_HIDE);
-        return TRUE;
-    }
     return CDlgPopupBase::PreTranslateMessage(pMsg);
 }
 

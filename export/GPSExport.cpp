@@ -1,4 +1,5 @@
 #include "export/GPSExport.h"
+#include "export/ModelessDlg.h"
 
 #include <cmath>
 #include <cstring>
@@ -443,12 +444,8 @@ void CGPSExport::OnCancel()
 
 BOOL CGPSExport::PreTranslateMessage(MSG* pMsg)
 {
-    if (pMsg->message == WM_KEYDOWN && pMsg->wParam == VK_RETURN)
+    if (HandleModelessKeys(this, pMsg))
         return TRUE;
-    if (pMsg->message == WM_KEYDOWN && pMsg->wParam == VK_ESCAPE) {
-        ShowWindow(SW_HIDE);
-        return TRUE;
-    }
     return CDlgPopupBase::PreTranslateMessage(pMsg);
 }
 

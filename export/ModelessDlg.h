@@ -30,3 +30,18 @@ template <class T> void DestroyModelessDlg(T*& slot)
     delete slot;
     slot = nullptr;
 }
+
+// The keys of a dialog that lives for its owner's whole life: Enter does nothing and Esc only
+// hides it. TRUE when the message was one of them.
+inline BOOL HandleModelessKeys(CWnd* dialog, const MSG* pMsg)
+{
+    if (pMsg->message != WM_KEYDOWN)
+        return FALSE;
+    if (pMsg->wParam == VK_RETURN)
+        return TRUE;
+    if (pMsg->wParam == VK_ESCAPE) {
+        dialog->ShowWindow(SW_HIDE);
+        return TRUE;
+    }
+    return FALSE;
+}
