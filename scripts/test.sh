@@ -23,4 +23,4 @@ export TZ=Europe/Berlin
 export LC_ALL=C.UTF-8
 
 cd "$BUILD_DIR"
-ctest --output-on-failure --parallel "$(nproc)" --timeout 600
+ctest --output-on-failure --parallel "${CTEST_PARALLEL_LEVEL:-$(nproc)}" --timeout 600
