@@ -233,6 +233,17 @@
 #define IDC_FILELIST_FIND 1138
 // Snapshot thumbnail popup of the video page (res/DlgCapture.cpp).
 #define IDD_CAPTURE 165
+// Filter bar of the file page (res/DlgFileType.cpp); its drive, kind and period buttons
+// are made at run time.
+#define IDD_FILE_TYPE 163
+#define IDC_FILETYPE_FOLDER_LABEL 1156
+#define IDC_FILETYPE_KIND_LABEL 1157
+#define IDC_FILETYPE_TIME_LABEL 1158
+#define IDC_FILETYPE_VIEW_PREVIEW 1176
+#define IDC_FILETYPE_VIEW_LIST 1177
+// Alarm-type chooser of the filter bar (res/DlgAlarmType.cpp).
+#define IDD_ALARM_TYPE 187
+#define IDC_ALARM_TYPE_TREE 1211
 
 namespace vantor::res
 {
@@ -261,4 +272,6 @@ extern const DIALOG_RESOURCE kDlgFileList;
 extern const DIALOG_RESOURCE kDlgVantor;
 extern const DIALOG_RESOURCE kDlgLoading;
 extern const DIALOG_RESOURCE kDlgCapture;
+extern const DIALOG_RESOURCE kDlgFileType;
+extern const DIALOG_RESOURCE kDlgAlarmType;
 } // namespace vantor::res

@@ -38,6 +38,8 @@ const std::vector<const DIALOG_RESOURCE*>& DialogTables()
         &kDlgVantor,
         &kDlgLoading,
         &kDlgCapture,
+        &kDlgFileType,
+        &kDlgAlarmType,
     };
     // clang-format on
     return tables;
