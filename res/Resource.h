@@ -244,6 +244,18 @@
 // Alarm-type chooser of the filter bar (res/DlgAlarmType.cpp).
 #define IDD_ALARM_TYPE 187
 #define IDC_ALARM_TYPE_TREE 1211
+// Find-files dialog (res/DlgSearchFile.cpp).
+#define IDD_SEARCH_FILE 137
+#define IDC_SEARCHFILE_DRIVE 1056
+#define IDC_SEARCHFILE_START 1057
+#define IDC_SEARCHFILE_END 1058
+#define IDC_SEARCHFILE_DRIVE_LABEL 1059
+#define IDC_SEARCHFILE_START_LABEL 1060
+#define IDC_SEARCHFILE_DAY_LABEL 1061
+#define IDC_SEARCHFILE_END_LABEL 1062
+#define IDC_SEARCHFILE_DAY 1091
+#define IDC_SEARCHFILE_IO 1093
+#define IDC_SEARCHFILE_IO_LABEL 1095
 
 namespace vantor::res
 {
@@ -274,4 +286,5 @@ extern const DIALOG_RESOURCE kDlgLoading;
 extern const DIALOG_RESOURCE kDlgCapture;
 extern const DIALOG_RESOURCE kDlgFileType;
 extern const DIALOG_RESOURCE kDlgAlarmType;
+extern const DIALOG_RESOURCE kDlgSearchFile;
 } // namespace vantor::res

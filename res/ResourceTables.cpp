@@ -40,6 +40,7 @@ const std::vector<const DIALOG_RESOURCE*>& DialogTables()
         &kDlgCapture,
         &kDlgFileType,
         &kDlgAlarmType,
+        &kDlgSearchFile,
     };
     // clang-format on
     return tables;
