@@ -12,6 +12,7 @@
 #include "common/LogFile.h"
 #include "common/SysUtil.h"
 #include "playback/StrovaPlayer.h"
+#include "playback/WndVideo.h"
 #include "shell/DrawUtil.h"
 #include "shell/FrameData.h"
 #include "shell/Messages.h"
@@ -22,8 +23,7 @@
 namespace
 {
 constexpr COLORREF kBackground = 0x7F7F7F;
-constexpr UINT kFilePageId = 158;
-constexpr UINT kVideoPageId = 157;
+constexpr UINT kMapLoadPollMs = 200;
 
 // Only one close question at a time, whatever asked for it.
 BOOL s_bAskingClose = FALSE;
@@ -71,10 +71,11 @@ void CVantorDlg::RegisterWindowClass()
 }
 
 CVantorDlg::CVantorDlg(CWnd* pParent)
-    : CDialog(IDD, pParent), m_dlgTop(this), m_pLoading(nullptr), m_pVideoBk(CImgBase::Create()),
-      m_hIcon(::LoadIcon(AfxGetInstanceHandle(), MAKEINTRESOURCE(128))), m_hMainHwnd(nullptr),
-      m_bFullScreen(FALSE), m_bMaximized(TRUE), m_nPage(PAGE_FILE), m_dwLastMapTick(::GetTickCount()),
-      m_nSpeed(0), m_nSpeedUnit(0), m_nMapMoves(0), m_curGps{}, m_nGValues{}, m_curStatus{},
+    : CDialog(IDD, pParent), m_dlgFile(this), m_dlgVideo(this), m_dlgTop(this), m_pLoading(nullptr),
+      m_pVideoBk(CImgBase::Create()), m_hIcon(::LoadIcon(AfxGetInstanceHandle(), MAKEINTRESOURCE(128))),
+      m_hMainHwnd(nullptr), m_bFullScreen(FALSE), m_bMaximized(TRUE), m_nPage(PAGE_FILE),
+      m_dwLastMapTick(::GetTickCount()), m_nSpeed(0), m_nSpeedUnit(0),
+      m_nMapMoves(0), m_curGps{}, m_nGValues{}, m_curStatus{},
       m_strSearchPath(CSetting::GetInstance()->GetLastFolder()), m_nCheckStates{}, m_szPluginName{},
       m_nHandoverDepth(0), m_nHandovers(0)
 {
@@ -119,25 +120,43 @@ BOOL CVantorDlg::OnInitDialog()
     m_dlgTop.PostMessage(WM_COMMAND, CDlgTop::IDC_BTN_FILE, 0);
     DragAcceptFiles(TRUE);
     InitIONames();
+    SYSTEMTIME today{};
+    ::GetLocalTime(&today);
+    m_dlgVideo.GetCurve().GetSensorChart().SetShowDate(&today);
     return TRUE;
 }
 
 void CVantorDlg::CreateChildren()
 {
-    // The pages' own windows take these places once they exist.
-    const CRect none(0, 0, 0, 0);
-    m_wndFilePage.CreateEx(0, L"STATIC", L"", WS_CHILD | WS_CLIPSIBLINGS, none, this, kFilePageId);
-    m_wndVideoPage.CreateEx(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, none, this,
-                            kVideoPageId);
+    m_dlgFile.Create(CDlgPanelFile::IDD, this);
+    m_dlgFile.ShowWindow(SW_HIDE);
+    m_dlgVideo.Create(CDlgPanelVideo::IDD, this);
+    m_dlgVideo.ShowWindow(SW_SHOW);
+    CDlgVideo& video = m_dlgVideo.GetVideoDlg();
+    video.SetHooks(&m_convertHooks);
+    // The idle panes draw the main window's background picture.
+    for (int i = 0; i < 9; ++i) {
+        if (CWndVideo* pane = video.GetVideoWnd(i))
+            pane->SetMainDlg(this);
+    }
     m_dlgTop.Create(CDlgTop::IDD, this);
     m_dlgTop.ShowWindow(SW_SHOW);
     m_pLoading = new CDlgLoading(this);
     m_pLoading->Create(CDlgLoading::IDD, this);
 }
 
-// The map lives in the video page's map frame; without that page there is no host.
+// The map fills the video page's map frame; a map that fails to start leaves the program without one.
 void CVantorDlg::StartMap()
 {
+    int type = 0;
+    int zoom = 16;
+    CString page, longitude, latitude;
+    CSetting::GetInstance()->GetMapParam(&type, &page, &longitude, &latitude, &zoom);
+    const HWND host = m_dlgVideo.GetMapFrame().GetChildHwnd();
+    if (!host || !m_map.InitMap(type, host, longitude, latitude, zoom))
+        return;
+    m_map.LoadSkin(page);
+    SetTimer(TIMER_MAP_LOAD, kMapLoadPollMs, nullptr);
 }
 
 void CVantorDlg::RecalcLayout()
@@ -151,14 +170,16 @@ void CVantorDlg::RecalcLayout()
         return;
     if (m_bFullScreen) {
         ShowTopBar(FALSE);
-        m_wndVideoPage.MoveWindow(&r, TRUE);
+        m_dlgVideo.SetFullScreen(TRUE);
+        m_dlgVideo.MoveWindow(&r, TRUE);
         return;
     }
     ShowTopBar(TRUE);
+    m_dlgVideo.SetFullScreen(FALSE);
     m_dlgTop.MoveWindow(r.left, r.top, r.Width(), CDlgTop::HEIGHT, TRUE);
     const CRect page(r.left, CDlgTop::HEIGHT, r.right, r.bottom);
-    m_wndFilePage.MoveWindow(&page, TRUE);
-    m_wndVideoPage.MoveWindow(&page, TRUE);
+    m_dlgFile.MoveWindow(&page, TRUE);
+    m_dlgVideo.MoveWindow(&page, TRUE);
     if (m_map.HasMap())
         m_map.MoveWnd();
     CRect client;
@@ -193,14 +214,14 @@ BOOL CVantorDlg::OnKeyEscape()
 
 BOOL CVantorDlg::IsVideoPageVisible() const
 {
-    return m_wndVideoPage.GetSafeHwnd() && ::IsWindowVisible(m_wndVideoPage.GetSafeHwnd());
+    return m_dlgVideo.GetSafeHwnd() && ::IsWindowVisible(m_dlgVideo.GetSafeHwnd());
 }
 
 void CVantorDlg::ShowPage(int nPage)
 {
     m_nPage = nPage;
-    m_wndFilePage.ShowWindow(nPage == PAGE_FILE ? SW_SHOW : SW_HIDE);
-    m_wndVideoPage.ShowWindow(nPage == PAGE_VIDEO ? SW_SHOW : SW_HIDE);
+    m_dlgFile.ShowWindow(nPage == PAGE_FILE ? SW_SHOW : SW_HIDE);
+    m_dlgVideo.ShowWindow(nPage == PAGE_VIDEO ? SW_SHOW : SW_HIDE);
 }
 
 LRESULT CVantorDlg::OnSwitchPage(WPARAM wParam, LPARAM)
@@ -216,7 +237,7 @@ LRESULT CVantorDlg::OnSwitchPage(WPARAM wParam, LPARAM)
 
 BOOL CVantorDlg::IsConverting()
 {
-    return FALSE;
+    return m_dlgVideo.GetVideoDlg().GetSafeHwnd() && m_dlgVideo.GetVideoDlg().IsConverting();
 }
 
 void CVantorDlg::OnCancel()
@@ -265,6 +286,9 @@ void CVantorDlg::OnDestroy()
 {
     // Nothing that posts here may outlive the windows.
     m_hMainHwnd = nullptr;
+    KillTimer(TIMER_MAP_LOAD);
+    if (m_dlgVideo.GetVideoDlg().GetSafeHwnd())
+        m_dlgVideo.GetVideoDlg().Stop();
     if (m_map.HasMap())
         m_map.FreeMap();
     // The map centre is written once here, not at every update.
@@ -278,8 +302,8 @@ void CVantorDlg::OnDestroy()
         m_pLoading = nullptr;
     }
     m_dlgTop.DestroyWindow();
-    m_wndFilePage.DestroyWindow();
-    m_wndVideoPage.DestroyWindow();
+    m_dlgFile.DestroyWindow();
+    m_dlgVideo.DestroyWindow();
     if (GetMainServices() == this)
         SetMainServices(nullptr);
     CDialog::OnDestroy();
@@ -295,8 +319,11 @@ void CVantorDlg::OnSize(UINT nType, int cx, int cy)
     else if (nType == SIZE_RESTORED)
         m_bMaximized = FALSE;
     RecalcLayout();
-    if (nType == SIZE_RESTORED && m_dlgTop.GetSafeHwnd())
+    if (nType == SIZE_RESTORED && m_dlgTop.GetSafeHwnd()) {
         m_dlgTop.Invalidate();
+        if (m_dlgVideo.GetCurve().GetSafeHwnd())
+            m_dlgVideo.GetCurve().Invalidate();
+    }
 }
 
 void CVantorDlg::FillBackground(HDC hdc, const RECT* rc)
@@ -410,9 +437,11 @@ void CVantorDlg::HideLoading()
         m_pLoading->HideLoading();
 }
 
-void CVantorDlg::PostToVideoDlg(UINT, WPARAM, LPARAM)
+void CVantorDlg::PostToVideoDlg(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    // The video page's dialog receives these once the page exists.
+    CDlgVideo& video = m_dlgVideo.GetVideoDlg();
+    if (video.GetSafeHwnd())
+        video.PostMessage(message, wParam, lParam);
 }
 
 BOOL CVantorDlg::IsTextInput(HWND hwnd)
