@@ -7,6 +7,7 @@
 
 #include "app/DlgLoading.h"
 #include "app/VantorApp.h"
+#include "common/CharsetConv.h"
 #include "common/ImgBase.h"
 #include "common/Language.h"
 #include "common/LogFile.h"
@@ -471,10 +472,22 @@ BOOL CVantorDlg::TranslatePlayKey(MSG* pMsg)
     return CVantorApp::TranslatePlayKey(pMsg);
 }
 
-void CVantorDlg::SetPlayFileInfo(const FILE_INFO*)
+void CVantorDlg::SetPlayFileInfo(const FILE_INFO* pInfo)
 {
     if (!IsVideoPageVisible() || m_nPage != PAGE_VIDEO)
         m_dlgTop.OnBtnVideo();
+    if (!pInfo || !m_dlgVideo.GetCurve().GetSafeHwnd())
+        return;
+    CDlgCurve& curve = m_dlgVideo.GetCurve();
+    curve.GetSensorChart().m_nDurationMs = pInfo->nDurationMs;
+    curve.GetSensorChart().SetFileInfo(pInfo, 0);
+    curve.GetSpeedChart().Clear();
+    curve.GetSpeedChart().SetFileInfo(pInfo);
+    curve.GetSpeedChart().UpdateTimeLabels();
+    curve.GetTemplateChart().SetStartTime(&pInfo->stStart);
+    curve.GetIoChart().Clear();
+    curve.GetIoChart().SetFileInfo(pInfo);
+    curve.GetIoChart().ResetTimeRange();
 }
 
 void CVantorDlg::CenterMapOnFirstGps(CStrovaPlayer* pPlayer)
@@ -489,10 +502,15 @@ void CVantorDlg::CenterMapOnFirstGps(CStrovaPlayer* pPlayer)
 
 void CVantorDlg::ClearMapVehicle()
 {
-    if (!m_map.HasMap())
-        return;
-    m_map.DeleteVehicle(0);
-    m_map.TKDeleteTrack();
+    // Playback stopped: the last position seen is where the next start opens the map.
+    if (!m_strMapLongitude.IsEmpty())
+        CSetting::GetInstance()->SetMapCenter(m_strMapLongitude, m_strMapLatitude);
+    if (m_map.HasMap()) {
+        m_map.DeleteVehicle(0);
+        m_map.TKDeleteTrack();
+    }
+    if (m_dlgVideo.GetVideoDlg().GetSafeHwnd())
+        m_dlgVideo.GetVideoDlg().ResetVideoWnds();
 }
 
 void CVantorDlg::SetVideoWndNum(int nWndNum)
@@ -541,8 +559,15 @@ LRESULT CVantorDlg::OnFrameGps(WPARAM wParam, LPARAM)
         return 0;
     std::memcpy(&m_curGps, sample->record, sizeof(m_curGps));
     // Hundredths of km/h; 32 bits hold any speed the record can carry.
-    m_nSpeed = static_cast<int>(SpeedToKmh(m_curGps.wSpeed, m_curGps.nSpeedUnit));
+    const double kmh = SpeedToKmh(m_curGps.wSpeed, m_curGps.nSpeedUnit);
+    CDlgCurve& curve = m_dlgVideo.GetCurve();
+    if (curve.GetSafeHwnd())
+        curve.GetSpeedChart().AddPoint(sample->stamp, static_cast<unsigned>(kmh / 100.0));
+    m_nSpeed = static_cast<int>(kmh);
     m_nSpeedUnit = 1;
+    CDlgVideo& video = m_dlgVideo.GetVideoDlg();
+    video.SetSpeed(m_nSpeed);
+    video.SetSpeedUnit(m_nSpeedUnit);
     const DWORD timeout = static_cast<DWORD>(CSetting::GetInstance()->m_nCarTimeout);
     if (IsTickTimeout(&m_dwLastMapTick, timeout)) {
         m_dwLastMapTick = ::GetTickCount();
@@ -557,27 +582,62 @@ void CVantorDlg::UpdateMapPosition(const GPS_DATA& gps)
     if (!FormatGpsPosition(&gps, &longitude, &latitude))
         return;
     ++m_nMapMoves;
-    // Kept here and written to the settings when the window closes.
-    m_strMapLongitude = longitude;
-    m_strMapLatitude = latitude;
+    UpdateMapVehicle(longitude, latitude, gps);
+    SetMapCenter(longitude, latitude);
+}
+
+void CVantorDlg::UpdateMapVehicle(const CString& longitude, const CString& latitude, const GPS_DATA& gps)
+{
+    const int sector = HeadingToSector(gps.wAngle);
+    CDlgVideo& video = m_dlgVideo.GetVideoDlg();
+    video.SetDirection(sector);
     if (!m_map.HasMap())
         return;
-    CSetting* setting = CSetting::GetInstance();
-    if (setting->m_bTrackGps)
+    if (CSetting::GetInstance()->m_bTrackGps)
         m_map.TKInsertTrack();
     else
         m_map.TKDeleteTrack();
+    TERMINAL_INFO terminal{};
+    video.GetTerminalInfo(&terminal);
+    const std::wstring plate = Acsii2UnicodeStr(terminal.szPlateNumber, sizeof(terminal.szPlateNumber));
+    const std::wstring name =
+        plate.empty() ? Acsii2UnicodeStr(terminal.szName0, sizeof(terminal.szName0)) : plate;
+    const std::wstring driver = Acsii2UnicodeStr(terminal.szDriverNumber, sizeof(terminal.szDriverNumber));
+    // The vehicle's time: the record's start plus the whole seconds played.
+    FILE_INFO info{};
+    video.GetFileInfo(&info);
+    SYSTEMTIME start = info.stStart;
+    start.wDayOfWeek = 0;
+    start.wMilliseconds = 0;
+    SYSTEMTIME when{};
+    SystemTimeAddSeconds(&when, &start, video.GetPlayTime() / 1000);
     const CString speed = FormatSpeedText(m_nSpeed, m_nSpeedUnit);
-    m_map.UpdateVehicleTrack(0, L"", longitude, latitude, speed, HeadingToSector(gps.wAngle), &gps,
-                             &m_curStatus, nullptr, L"");
-    m_map.SetCenter(longitude, latitude);
+    m_map.UpdateVehicleTrack(0, name.c_str(), longitude, latitude, speed, sector, &gps, &m_curStatus, &when,
+                             driver.c_str());
+}
+
+void CVantorDlg::SetMapCenter(const CString& longitude, const CString& latitude)
+{
+    // Kept here and written to the settings when playback stops and when the window closes.
+    m_strMapLongitude = longitude;
+    m_strMapLatitude = latitude;
+    if (m_map.HasMap())
+        m_map.SetCenter(longitude, latitude);
 }
 
 LRESULT CVantorDlg::OnFrameStatus(WPARAM wParam, LPARAM)
 {
     std::unique_ptr<FrameSample> sample(reinterpret_cast<FrameSample*>(wParam));
-    if (sample)
-        std::memcpy(&m_curStatus, sample->record, sizeof(m_curStatus));
+    if (!sample)
+        return 0;
+    std::memcpy(&m_curStatus, sample->record, sizeof(m_curStatus));
+    CDlgVideo& video = m_dlgVideo.GetVideoDlg();
+    if (video.GetSafeHwnd()) {
+        video.ShowIOAlarmOSD(&m_curStatus);
+        video.ShowAccOSD(&m_curStatus);
+    }
+    if (m_dlgVideo.GetCurve().GetSafeHwnd())
+        m_dlgVideo.GetCurve().GetIoChart().AddSample(sample->stamp, m_curStatus.byIoInputs, 0);
     return 0;
 }
 
@@ -594,5 +654,8 @@ LRESULT CVantorDlg::OnFrameGSensor(WPARAM wParam, LPARAM)
     m_nGValues[0] = raw.nX * 1024 / raw.nDivisor;
     m_nGValues[1] = raw.nY * 1024 / raw.nDivisor;
     m_nGValues[2] = raw.nZ * 1024 / raw.nDivisor;
+    if (m_dlgVideo.GetCurve().GetSafeHwnd())
+        m_dlgVideo.GetCurve().GetSensorChart().AddSample(sample->stamp, m_nGValues[0], m_nGValues[1],
+                                                         m_nGValues[2]);
     return 0;
 }

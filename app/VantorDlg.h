@@ -119,6 +119,8 @@ private:
     void StartMap();
     void ShowPage(int nPage) override; // 0 the file page, 1 the video page
     void UpdateMapPosition(const GPS_DATA& gps);
+    void UpdateMapVehicle(const CString& longitude, const CString& latitude, const GPS_DATA& gps);
+    void SetMapCenter(const CString& longitude, const CString& latitude);
     static void CALLBACK FrameDataCallback(STROVA_HPLAYER player, const FRAME_DATA* data, int length,
                                            DWORD stampLow, DWORD stampHigh, void* user);
 
