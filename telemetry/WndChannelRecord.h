@@ -19,6 +19,8 @@
 //                            hands them to the UI thread in one posted message; the rows,
 //                            labels, row slider and paint change only there. Returns 0.
 //                            Without a window the spans go straight into the rows.
+//                            A WM_FILELIST_FILLED posted after it from the same thread
+//                            reaches the file page after the spans reached the rows.
 // Everything else belongs to the UI thread.
 
 #include <memory>
