@@ -233,6 +233,9 @@
 #define IDC_FILELIST_FIND 1138
 // Snapshot thumbnail popup of the video page (res/DlgCapture.cpp).
 #define IDD_CAPTURE 165
+// Status-item setup of the chart chooser (res/DlgStautsWndSetup.cpp).
+#define IDD_STATUS_SETUP 185
+#define IDC_STATUS_SETUP_TREE 1211
 
 namespace vantor::res
 {
@@ -261,4 +264,5 @@ extern const DIALOG_RESOURCE kDlgFileList;
 extern const DIALOG_RESOURCE kDlgVantor;
 extern const DIALOG_RESOURCE kDlgLoading;
 extern const DIALOG_RESOURCE kDlgCapture;
+extern const DIALOG_RESOURCE kDlgStautsWndSetup;
 } // namespace vantor::res

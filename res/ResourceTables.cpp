@@ -38,6 +38,7 @@ const std::vector<const DIALOG_RESOURCE*>& DialogTables()
         &kDlgVantor,
         &kDlgLoading,
         &kDlgCapture,
+        &kDlgStautsWndSetup,
     };
     // clang-format on
     return tables;

@@ -78,6 +78,9 @@ void CDlgPanelFile::CreateChildren()
         m_wndCalendar.Create(nullptr, L"", WS_CHILD | WS_VISIBLE, RECT{0, 0, 0, 0}, this, ID_CALENDAR);
         m_wndCalendar.ShowWindow(SW_SHOW);
     }
+    if (!m_wndChannelRecord.GetSafeHwnd())
+        m_wndChannelRecord.Create(nullptr, L"", WS_CHILD | WS_VISIBLE, RECT{0, 0, 0, 0}, this,
+                                  ID_CHANNEL_RECORD);
 }
 
 void CDlgPanelFile::RecalcLayout()
@@ -104,6 +107,10 @@ void CDlgPanelFile::RecalcLayout()
     m_rcContent = RECT{left + kChooserWidth, m_rcFilterBar.bottom, right, upperBottom};
     m_dlgFileList.MoveWindow(&m_rcContent);
     m_rcTimeline = RECT{left, workBottom - timeline, right, workBottom};
+    if (m_wndChannelRecord.GetSafeHwnd()) {
+        m_wndChannelRecord.MoveWindow(&m_rcTimeline);
+        m_wndChannelRecord.ShowWindow(m_bTimelineShown ? SW_SHOW : SW_HIDE);
+    }
     Invalidate(TRUE);
 }
 
@@ -169,6 +176,8 @@ void CDlgPanelFile::OnDestroy()
         m_dlgFileList.DestroyWindow();
     if (m_wndCalendar.GetSafeHwnd())
         m_wndCalendar.DestroyWindow();
+    if (m_wndChannelRecord.GetSafeHwnd())
+        m_wndChannelRecord.DestroyWindow();
 }
 
 LRESULT CDlgPanelFile::OnFileTypeNotify(WPARAM wParam, LPARAM lParam)
