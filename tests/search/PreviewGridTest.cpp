@@ -555,6 +555,48 @@ TEST_F(PreviewGridTest, EachPictureIsMadeOnceFailuresAreRetriedAndFilesGoWithThe
     EXPECT_FALSE(fs::exists(fs::path(folder)));
 }
 
+// Pictures still on their way when the list is replaced belong to no record: they are
+// dropped with their files and touch neither the new list nor the tiles.
+TEST_F(PreviewGridTest, PicturesOfAReplacedListAreDropped)
+{
+    vantor::test::TempDir dir;
+    PLUGIN_NAME plugin{};
+    auto list = SearchDisk(SmallDisk(dir.Child("disk"), 3), &plugin);
+    ASSERT_EQ(list.size(), 3u);
+    env.Services().pluginName = plugin;
+    grid.SetRecords(&list);
+    const std::wstring folder = grid.GetPictureFolder();
+    EXPECT_EQ(grid.MakePagePreviews(nullptr), 0); // made here; the results wait in the queue
+    EXPECT_EQ(FilesIn(folder), 3);
+
+    grid.ResetTiles();
+    grid.SetRecords(&list);
+    vantor::test::PumpFor(50);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_TRUE(PreviewPath(list[i]).empty()) << i;
+        EXPECT_EQ(grid.GetTile(i).GetRecordIndex(), -1) << i;
+    }
+    EXPECT_EQ(FilesIn(folder), 0);
+}
+
+// An emptied list leaves no page to step to.
+TEST_F(PreviewGridTest, AnEmptiedListOffersNoPages)
+{
+    auto list = MissingRecords(20);
+    FillFirstPage(&list);
+    ASSERT_EQ(grid.GetPageCount(), 3);
+    list.clear();
+    grid.ResetTiles();
+    EXPECT_EQ(grid.GetPageCount(), 0);
+    EXPECT_EQ(ItemText(IDC_PREVIEW_RECORDS), L"0");
+    for (int id : {IDC_PREVIEW_NEXT, IDC_PREVIEW_LAST}) {
+        Press(id);
+        EXPECT_EQ(grid.GetPage(), 1);
+        EXPECT_FALSE(grid.IsPreviewThreadStarted());
+        EXPECT_TRUE(grid.GetDlgItem(id)->IsWindowEnabled());
+    }
+}
+
 TEST_F(PreviewGridTest, AListWithPicturesOpensNoRecording)
 {
     vantor::test::TempDir dir;
