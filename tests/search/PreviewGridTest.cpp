@@ -6,6 +6,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -553,6 +554,44 @@ TEST_F(PreviewGridTest, EachPictureIsMadeOnceFailuresAreRetriedAndFilesGoWithThe
     EXPECT_EQ(FilesIn(folder), 8);
     grid.DestroyWindow();
     EXPECT_FALSE(fs::exists(fs::path(folder)));
+}
+
+// A protected recording never asks for its password from the worker: without a
+// remembered password its tile keeps the background but still names the record (the
+// video dialog asks when it is opened); once the password is known its page makes it.
+TEST_F(PreviewGridTest, ProtectedRecordsWaitForARememberedPassword)
+{
+    vantor::test::TempDir dir;
+    mkrecorder::DiskOptions options = SmallDisk(dir.Child("disk"), 4);
+    options.password = "vantor";
+    options.protectEvery = 2;
+    options.iterations = 1000;
+    PLUGIN_NAME plugin{};
+    auto list = SearchDisk(options, &plugin);
+    ASSERT_EQ(list.size(), 4u);
+    env.Services().pluginName = plugin;
+    CSetting* setting = CSetting::GetInstance();
+    setting->ClearPassword();
+
+    FillFirstPage(&list);
+    std::vector<bool> protectedRecord;
+    for (int i = 0; i < 4; ++i) {
+        protectedRecord.push_back(list[i].group.nProtectedMask != 0);
+        EXPECT_EQ(PreviewPath(list[i]).empty(), protectedRecord[i]) << i;
+        EXPECT_EQ(grid.GetTile(i).GetRecordIndex(), i);
+    }
+    ASSERT_NE(std::count(protectedRecord.begin(), protectedRecord.end(), true), 0);
+
+    char password[STROVA_PASSWORD_SIZE] = "vantor";
+    setting->AddPassword(password, FALSE);
+    const size_t before = parent.Count(WM_LISTS_READY);
+    grid.GoToPage(1);
+    ASSERT_TRUE(vantor::test::PumpUntil([&] {
+        return static_cast<size_t>(parent.Count(WM_LISTS_READY)) > before && !grid.IsPreviewThreadStarted();
+    }));
+    for (int i = 0; i < 4; ++i)
+        EXPECT_FALSE(PreviewPath(list[i]).empty()) << i;
+    setting->ClearPassword();
 }
 
 // Pictures still on their way when the list is replaced belong to no record: they are
