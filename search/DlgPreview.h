@@ -14,6 +14,13 @@
 //
 // Threads: every member runs on the UI thread except MakePagePreviews, which runs on
 // the worker that calls it.
+//
+// The list-filling road, in this order: stop its list worker, then StopPreviewThread;
+// replace the play list; ResetTiles; SetRecords for a list that is not empty; start the
+// list worker, which calls MakePagePreviews with its own thread object (the grid pointer
+// taken on the UI thread before the start). The grid must not be destroyed while that
+// worker runs. The picker's choice reaches the grid as ShowPreviewID through the main
+// window.
 
 #include <deque>
 #include <string>
