@@ -35,6 +35,7 @@ const std::vector<const DIALOG_RESOURCE*>& DialogTables()
         &kDlgConvertBatch,
         &kDlgPanelFile,
         &kDlgFileList,
+        &kDlgPreview,
         &kDlgVantor,
         &kDlgLoading,
         &kDlgCapture,
