@@ -351,14 +351,24 @@ void CVantorDlg::SortFileRecords(std::vector<SEARCH_FILE_RECORD>* files, std::ve
     std::iota(order.begin(), order.end(), 0);
     std::stable_sort(order.begin(), order.end(),
                      [&](size_t a, size_t b) { return (*starts)[a] < (*starts)[b]; });
-    std::vector<SEARCH_FILE_RECORD> sorted(files->size());
-    std::vector<LONGLONG> sortedStarts(files->size());
-    for (size_t i = 0; i < order.size(); ++i) {
-        std::memcpy(&sorted[i], &(*files)[order[i]], sizeof(SEARCH_FILE_RECORD));
-        sortedStarts[i] = (*starts)[order[i]];
+    // The records are large: each moves once, in place, along the cycles of the order.
+    SEARCH_FILE_RECORD held;
+    for (size_t first = 0; first < order.size(); ++first) {
+        if (order[first] == first)
+            continue;
+        std::memcpy(&held, &(*files)[first], sizeof(held));
+        const LONGLONG heldStart = (*starts)[first];
+        size_t to = first;
+        for (size_t from = order[to]; from != first; from = order[to]) {
+            std::memcpy(&(*files)[to], &(*files)[from], sizeof(held));
+            (*starts)[to] = (*starts)[from];
+            order[to] = to;
+            to = from;
+        }
+        std::memcpy(&(*files)[to], &held, sizeof(held));
+        (*starts)[to] = heldStart;
+        order[to] = to;
     }
-    files->swap(sorted);
-    starts->swap(sortedStarts);
 }
 
 void CVantorDlg::AddFileRecord(const FILE_GROUP& group)
