@@ -588,6 +588,12 @@ void CVantorDlg::FillFileLists(BOOL bAllHours)
     SetPreviewList(list);
     SetPickerList(list);
     SetChannelRecordList(list);
+    if (page) {
+        int year = 0, month = 0, day = 0;
+        GetChosenDate(&year, &month, &day);
+        page->GetFileListView().SetRecords(list);
+        page->GetFileListView().SetEvents(&m_vecEvents, year, month, day);
+    }
 
     if (list && !list->empty()) {
         m_hFilePage = page ? page->GetSafeHwnd() : nullptr;

@@ -7,12 +7,32 @@
 #include <filesystem>
 #include <fstream>
 
+#include <QApplication>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QUrl>
+#include <QWidget>
+
+#include "platform/win/WndTable.h"
+
 #include "app/VantorApp.h"
 #include "shell/Messages.h"
 
 namespace
 {
 using namespace searchtest;
+
+// Drops one path on the window, as the desktop delivers a drag.
+void DropOn(HWND hwnd, const std::string& path)
+{
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(QString::fromStdString(path))});
+    QWidget* widget = vantor::win::Lookup(hwnd)->widget;
+    QDragEnterEvent enter(QPoint(40, 80), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(widget, &enter);
+    QDropEvent drop(QPointF(40, 80), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(widget, &drop);
+}
 
 TEST_F(SearchRoadTest, AFolderSearchKeepsTheDaysAndRecordsOfTheDisk)
 {
@@ -92,6 +112,37 @@ TEST_F(SearchRoadTest, FoldersThatHoldNothingToSearchSayWhy)
         EXPECT_TRUE(::IsWindow(dlg.m_hWnd)) << c.name;
         EXPECT_FALSE(CSetting::GetInstance()->m_bHandover) << c.name;
     }
+}
+
+TEST_F(SearchRoadTest, ADroppedFolderIsSearchedAndADroppedRecordingOpensItsFolder)
+{
+    mkrecorder::DiskSummary summary;
+    const std::string root = MakeDisk("dropped", TinyDisk(1, 2), &summary);
+    const std::string day = summary.dayFolders.at(0);
+    // A folder is a folder whatever else its attributes say.
+    std::filesystem::permissions(day,
+                                 std::filesystem::perms::owner_write | std::filesystem::perms::group_write |
+                                     std::filesystem::perms::others_write,
+                                 std::filesystem::perm_options::remove);
+    CTestSearchDlg& dlg = Open();
+    DropOn(dlg.m_hWnd, day);
+    ASSERT_TRUE(vantor::test::PumpUntil([&] { return dlg.GetSearchRunId() != 0; }));
+    WaitIdle(dlg);
+    EXPECT_EQ(dlg.GetSearchPath(), W(day));
+    EXPECT_TRUE(dlg.IsFolderMode());
+    EXPECT_EQ(dlg.GetAllFiles().size(), 2u);
+    EXPECT_EQ(CSetting::GetInstance()->GetLastFolder(), W(day));
+    EXPECT_TRUE(dlg.GetOpenFile().IsEmpty());
+
+    // A recording: its folder is searched, and the file waits to play.
+    const std::string file = summary.files.at(0);
+    DropOn(dlg.m_hWnd, file);
+    ASSERT_TRUE(vantor::test::PumpUntil([&] { return dlg.GetSearchPath() != W(day); }));
+    const std::string folder = file.substr(0, file.rfind('/') + 1);
+    EXPECT_EQ(dlg.GetSearchPath(), W(folder));
+    WaitIdle(dlg);
+    EXPECT_EQ(dlg.GetAllFiles().size(), 2u);
+    std::filesystem::permissions(day, std::filesystem::perms::owner_all, std::filesystem::perm_options::add);
 }
 
 TEST_F(SearchRoadTest, AFileTheLibraryDoesNotReadIsReportedAndStartsNothing)
