@@ -292,7 +292,7 @@ private:
     // Deletes the walked entries' files and reports each; entries whose path is not
     // target (when given) stay untouched.
     CString DeleteEntries(FILE_GROUP* group, const char* target);
-    void FinishDelete(const RECORD_KEY& key);
+    void FinishDelete(int own, const RECORD_KEY& key);
 
     BOOL m_bFolderMode;
     SEARCH_JOB m_job;

@@ -239,21 +239,24 @@ CString CVantorDlg::DeleteEntries(FILE_GROUP* group, const char* target)
     return report;
 }
 
-// The changed record replaces its copies in the shown list and in the kept result;
-// a record without entries leaves the lists.
-void CVantorDlg::FinishDelete(const RECORD_KEY& key)
+// The changed record (at `own` in the day's records) replaces its copies in the shown
+// list and in the kept result, found by the identity it had before; a record without
+// entries leaves the lists.
+void CVantorDlg::FinishDelete(int own, const RECORD_KEY& key)
 {
-    const int own = FindOwnRecord(key);
-    if (own < 0)
-        return;
     const SEARCH_FILE_RECORD changed = m_vecFiles[own];
+    auto twin = std::find_if(m_vecAllFiles.begin(), m_vecAllFiles.end(),
+                             [&](const SEARCH_FILE_RECORD& r) { return Matches(r, key); });
     if (changed.group.nCount == 0) {
-        OnRemoveRecord();
+        m_vecFiles.erase(m_vecFiles.begin() + own);
+        if (twin != m_vecAllFiles.end())
+            m_vecAllFiles.erase(twin);
+        m_selKey = RECORD_KEY{};
+        PostMessage(WM_FILEPANEL_COMMAND, kCmdRefilter, 0);
         return;
     }
-    for (SEARCH_FILE_RECORD& r : m_vecAllFiles)
-        if (Matches(r, key))
-            std::memcpy(&r.group, &changed.group, sizeof(FILE_GROUP));
+    if (twin != m_vecAllFiles.end())
+        std::memcpy(&twin->group, &changed.group, sizeof(FILE_GROUP));
     if (CDlgVideo* video = GetVideoDlg()) {
         std::vector<SEARCH_FILE_RECORD>& shown = *video->GetFileList();
         if (m_nSelRecord >= 0 && m_nSelRecord < static_cast<int>(shown.size()) &&
@@ -280,9 +283,11 @@ void CVantorDlg::OnDeleteRecordFiles()
     // The question's loop may have let a search start or the lists change.
     if (RefuseWhileBusy() || !ResolveSelRecord(&shown, &own) || !Matches(*own, key))
         return;
+    const int ownIndex = static_cast<int>(own - m_vecFiles.data());
     const CString report = DeleteEntries(&own->group, nullptr);
+    // The lists are right before the report's loop lets anything else run.
+    FinishDelete(ownIndex, key);
     AfxMessageBox(report, MB_OK);
-    FinishDelete(key);
 }
 
 void CVantorDlg::OnDeleteChannelFile(UINT nID)
@@ -306,9 +311,11 @@ void CVantorDlg::OnDeleteChannelFile(UINT nID)
     // The file must not be open while it is deleted.
     if (CDlgVideo* video = GetVideoDlg())
         video->Stop();
+    const int ownIndex = static_cast<int>(own - m_vecFiles.data());
     const CString report = DeleteEntries(&own->group, target);
+    // The lists are right before the report's loop lets anything else run.
+    FinishDelete(ownIndex, key);
     AfxMessageBox(report, MB_OK);
-    FinishDelete(key);
 }
 
 void CVantorDlg::OnSaveChannelFileAs(UINT nID)

@@ -796,10 +796,13 @@ LRESULT CVantorDlg::OnPickerPlay(WPARAM wParam, LPARAM)
 
 // ---- Helpers ------------------------------------------------------------------------
 
+// Null while the video page or its dialog has no window.
 CDlgVideo* CVantorDlg::GetVideoDlg()
 {
     CDlgPanelVideo* videoPage = GetVideoPanel();
-    return videoPage ? &videoPage->GetVideoDlg() : nullptr;
+    if (!videoPage || !videoPage->GetVideoDlg().GetSafeHwnd())
+        return nullptr;
+    return &videoPage->GetVideoDlg();
 }
 
 void CVantorDlg::EnableFilterBar(BOOL bEnable)
