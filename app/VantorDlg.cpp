@@ -7,11 +7,13 @@
 
 #include "app/DlgLoading.h"
 #include "app/VantorApp.h"
+#include "common/CharsetConv.h"
 #include "common/ImgBase.h"
 #include "common/Language.h"
 #include "common/LogFile.h"
 #include "common/SysUtil.h"
 #include "playback/StrovaPlayer.h"
+#include "playback/WndVideo.h"
 #include "shell/DrawUtil.h"
 #include "shell/FrameData.h"
 #include "shell/Messages.h"
@@ -22,8 +24,7 @@
 namespace
 {
 constexpr COLORREF kBackground = 0x7F7F7F;
-constexpr UINT kFilePageId = 158;
-constexpr UINT kVideoPageId = 157;
+constexpr UINT kMapLoadPollMs = 200;
 
 // Only one close question at a time, whatever asked for it.
 BOOL s_bAskingClose = FALSE;
@@ -95,10 +96,11 @@ void CVantorDlg::RegisterWindowClass()
 }
 
 CVantorDlg::CVantorDlg(CWnd* pParent)
-    : CDialog(IDD, pParent), m_dlgTop(this), m_pLoading(nullptr), m_pVideoBk(CImgBase::Create()),
-      m_hIcon(::LoadIcon(AfxGetInstanceHandle(), MAKEINTRESOURCE(128))), m_hMainHwnd(nullptr),
-      m_bFullScreen(FALSE), m_bMaximized(TRUE), m_nPage(PAGE_FILE), m_dwLastMapTick(::GetTickCount()),
-      m_nSpeed(0), m_nSpeedUnit(0), m_nMapMoves(0), m_curGps{}, m_nGValues{}, m_curStatus{},
+    : CDialog(IDD, pParent), m_dlgFile(this), m_dlgVideo(this), m_dlgTop(this), m_pLoading(nullptr),
+      m_pVideoBk(CImgBase::Create()), m_hIcon(::LoadIcon(AfxGetInstanceHandle(), MAKEINTRESOURCE(128))),
+      m_hMainHwnd(nullptr), m_bFullScreen(FALSE), m_bMaximized(TRUE), m_nPage(PAGE_FILE),
+      m_dwLastMapTick(::GetTickCount()), m_nSpeed(0), m_nSpeedUnit(0),
+      m_nMapMoves(0), m_curGps{}, m_nGValues{}, m_curStatus{},
       m_strSearchPath(CSetting::GetInstance()->GetLastFolder()), m_nCheckStates{}, m_szPluginName{},
       m_nHandoverDepth(0), m_nHandovers(0), m_bFolderMode(TRUE), m_ioInfo{}, m_folderInfo{}
 {
@@ -142,25 +144,43 @@ BOOL CVantorDlg::OnInitDialog()
     m_dlgTop.PostMessage(WM_COMMAND, CDlgTop::IDC_BTN_FILE, 0);
     DragAcceptFiles(TRUE);
     InitIONames();
+    SYSTEMTIME today{};
+    ::GetLocalTime(&today);
+    m_dlgVideo.GetCurve().GetSensorChart().SetShowDate(&today);
     return TRUE;
 }
 
 void CVantorDlg::CreateChildren()
 {
-    // The pages' own windows take these places once they exist.
-    const CRect none(0, 0, 0, 0);
-    m_wndFilePage.CreateEx(0, L"STATIC", L"", WS_CHILD | WS_CLIPSIBLINGS, none, this, kFilePageId);
-    m_wndVideoPage.CreateEx(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, none, this,
-                            kVideoPageId);
+    m_dlgFile.Create(CDlgPanelFile::IDD, this);
+    m_dlgFile.ShowWindow(SW_HIDE);
+    m_dlgVideo.Create(CDlgPanelVideo::IDD, this);
+    m_dlgVideo.ShowWindow(SW_SHOW);
+    CDlgVideo& video = m_dlgVideo.GetVideoDlg();
+    video.SetHooks(&m_convertHooks);
+    // The idle panes draw the main window's background picture.
+    for (int i = 0; i < 9; ++i) {
+        if (CWndVideo* pane = video.GetVideoWnd(i))
+            pane->SetMainDlg(this);
+    }
     m_dlgTop.Create(CDlgTop::IDD, this);
     m_dlgTop.ShowWindow(SW_SHOW);
     m_pLoading = new CDlgLoading(this);
     m_pLoading->Create(CDlgLoading::IDD, this);
 }
 
-// The map lives in the video page's map frame; without that page there is no host.
+// The map fills the video page's map frame; a map that fails to start leaves the program without one.
 void CVantorDlg::StartMap()
 {
+    int type = 0;
+    int zoom = 16;
+    CString page, longitude, latitude;
+    CSetting::GetInstance()->GetMapParam(&type, &page, &longitude, &latitude, &zoom);
+    const HWND host = m_dlgVideo.GetMapFrame().GetChildHwnd();
+    if (!host || !m_map.InitMap(type, host, longitude, latitude, zoom))
+        return;
+    m_map.LoadSkin(page);
+    SetTimer(TIMER_MAP_LOAD, kMapLoadPollMs, nullptr);
 }
 
 void CVantorDlg::RecalcLayout()
@@ -174,14 +194,16 @@ void CVantorDlg::RecalcLayout()
         return;
     if (m_bFullScreen) {
         ShowTopBar(FALSE);
-        m_wndVideoPage.MoveWindow(&r, TRUE);
+        m_dlgVideo.SetFullScreen(TRUE);
+        m_dlgVideo.MoveWindow(&r, TRUE);
         return;
     }
     ShowTopBar(TRUE);
+    m_dlgVideo.SetFullScreen(FALSE);
     m_dlgTop.MoveWindow(r.left, r.top, r.Width(), CDlgTop::HEIGHT, TRUE);
     const CRect page(r.left, CDlgTop::HEIGHT, r.right, r.bottom);
-    m_wndFilePage.MoveWindow(&page, TRUE);
-    m_wndVideoPage.MoveWindow(&page, TRUE);
+    m_dlgFile.MoveWindow(&page, TRUE);
+    m_dlgVideo.MoveWindow(&page, TRUE);
     if (m_map.HasMap())
         m_map.MoveWnd();
     CRect client;
@@ -216,14 +238,14 @@ BOOL CVantorDlg::OnKeyEscape()
 
 BOOL CVantorDlg::IsVideoPageVisible() const
 {
-    return m_wndVideoPage.GetSafeHwnd() && ::IsWindowVisible(m_wndVideoPage.GetSafeHwnd());
+    return m_dlgVideo.GetSafeHwnd() && ::IsWindowVisible(m_dlgVideo.GetSafeHwnd());
 }
 
 void CVantorDlg::ShowPage(int nPage)
 {
     m_nPage = nPage;
-    m_wndFilePage.ShowWindow(nPage == PAGE_FILE ? SW_SHOW : SW_HIDE);
-    m_wndVideoPage.ShowWindow(nPage == PAGE_VIDEO ? SW_SHOW : SW_HIDE);
+    m_dlgFile.ShowWindow(nPage == PAGE_FILE ? SW_SHOW : SW_HIDE);
+    m_dlgVideo.ShowWindow(nPage == PAGE_VIDEO ? SW_SHOW : SW_HIDE);
 }
 
 LRESULT CVantorDlg::OnSwitchPage(WPARAM wParam, LPARAM)
@@ -239,7 +261,7 @@ LRESULT CVantorDlg::OnSwitchPage(WPARAM wParam, LPARAM)
 
 BOOL CVantorDlg::IsConverting()
 {
-    return FALSE;
+    return m_dlgVideo.GetVideoDlg().GetSafeHwnd() && m_dlgVideo.GetVideoDlg().IsConverting();
 }
 
 void CVantorDlg::OnCancel()
@@ -289,6 +311,9 @@ void CVantorDlg::OnDestroy()
     // Nothing that posts here may outlive the windows.
     StopSearch();
     m_hMainHwnd = nullptr;
+    KillTimer(TIMER_MAP_LOAD);
+    if (m_dlgVideo.GetVideoDlg().GetSafeHwnd())
+        m_dlgVideo.GetVideoDlg().Stop();
     if (m_map.HasMap())
         m_map.FreeMap();
     // The map centre is written once here, not at every update.
@@ -302,8 +327,8 @@ void CVantorDlg::OnDestroy()
         m_pLoading = nullptr;
     }
     m_dlgTop.DestroyWindow();
-    m_wndFilePage.DestroyWindow();
-    m_wndVideoPage.DestroyWindow();
+    m_dlgFile.DestroyWindow();
+    m_dlgVideo.DestroyWindow();
     if (GetMainServices() == this)
         SetMainServices(nullptr);
     CDialog::OnDestroy();
@@ -319,8 +344,11 @@ void CVantorDlg::OnSize(UINT nType, int cx, int cy)
     else if (nType == SIZE_RESTORED)
         m_bMaximized = FALSE;
     RecalcLayout();
-    if (nType == SIZE_RESTORED && m_dlgTop.GetSafeHwnd())
+    if (nType == SIZE_RESTORED && m_dlgTop.GetSafeHwnd()) {
         m_dlgTop.Invalidate();
+        if (m_dlgVideo.GetCurve().GetSafeHwnd())
+            m_dlgVideo.GetCurve().Invalidate();
+    }
 }
 
 void CVantorDlg::FillBackground(HDC hdc, const RECT* rc)
@@ -436,9 +464,11 @@ void CVantorDlg::HideLoading()
         m_pLoading->HideLoading();
 }
 
-void CVantorDlg::PostToVideoDlg(UINT, WPARAM, LPARAM)
+void CVantorDlg::PostToVideoDlg(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    // The video page's dialog receives these once the page exists.
+    CDlgVideo& video = m_dlgVideo.GetVideoDlg();
+    if (video.GetSafeHwnd())
+        video.PostMessage(message, wParam, lParam);
 }
 
 BOOL CVantorDlg::IsTextInput(HWND hwnd)
@@ -468,10 +498,22 @@ BOOL CVantorDlg::TranslatePlayKey(MSG* pMsg)
     return CVantorApp::TranslatePlayKey(pMsg);
 }
 
-void CVantorDlg::SetPlayFileInfo(const FILE_INFO*)
+void CVantorDlg::SetPlayFileInfo(const FILE_INFO* pInfo)
 {
     if (!IsVideoPageVisible() || m_nPage != PAGE_VIDEO)
         m_dlgTop.OnBtnVideo();
+    if (!pInfo || !m_dlgVideo.GetCurve().GetSafeHwnd())
+        return;
+    CDlgCurve& curve = m_dlgVideo.GetCurve();
+    curve.GetSensorChart().m_nDurationMs = pInfo->nDurationMs;
+    curve.GetSensorChart().SetFileInfo(pInfo, 0);
+    curve.GetSpeedChart().Clear();
+    curve.GetSpeedChart().SetFileInfo(pInfo);
+    curve.GetSpeedChart().UpdateTimeLabels();
+    curve.GetTemplateChart().SetStartTime(&pInfo->stStart);
+    curve.GetIoChart().Clear();
+    curve.GetIoChart().SetFileInfo(pInfo);
+    curve.GetIoChart().ResetTimeRange();
 }
 
 void CVantorDlg::CenterMapOnFirstGps(CStrovaPlayer* pPlayer)
@@ -486,10 +528,15 @@ void CVantorDlg::CenterMapOnFirstGps(CStrovaPlayer* pPlayer)
 
 void CVantorDlg::ClearMapVehicle()
 {
-    if (!m_map.HasMap())
-        return;
-    m_map.DeleteVehicle(0);
-    m_map.TKDeleteTrack();
+    // Playback stopped: the last position seen is where the next start opens the map.
+    if (!m_strMapLongitude.IsEmpty())
+        CSetting::GetInstance()->SetMapCenter(m_strMapLongitude, m_strMapLatitude);
+    if (m_map.HasMap()) {
+        m_map.DeleteVehicle(0);
+        m_map.TKDeleteTrack();
+    }
+    if (m_dlgVideo.GetVideoDlg().GetSafeHwnd())
+        m_dlgVideo.GetVideoDlg().ResetVideoWnds();
 }
 
 void CVantorDlg::SetVideoWndNum(int nWndNum)
@@ -538,8 +585,15 @@ LRESULT CVantorDlg::OnFrameGps(WPARAM wParam, LPARAM)
         return 0;
     std::memcpy(&m_curGps, sample->record, sizeof(m_curGps));
     // Hundredths of km/h; 32 bits hold any speed the record can carry.
-    m_nSpeed = static_cast<int>(SpeedToKmh(m_curGps.wSpeed, m_curGps.nSpeedUnit));
+    const double kmh = SpeedToKmh(m_curGps.wSpeed, m_curGps.nSpeedUnit);
+    CDlgCurve& curve = m_dlgVideo.GetCurve();
+    if (curve.GetSafeHwnd())
+        curve.GetSpeedChart().AddPoint(sample->stamp, static_cast<unsigned>(kmh / 100.0));
+    m_nSpeed = static_cast<int>(kmh);
     m_nSpeedUnit = 1;
+    CDlgVideo& video = m_dlgVideo.GetVideoDlg();
+    video.SetSpeed(m_nSpeed);
+    video.SetSpeedUnit(m_nSpeedUnit);
     const DWORD timeout = static_cast<DWORD>(CSetting::GetInstance()->m_nCarTimeout);
     if (IsTickTimeout(&m_dwLastMapTick, timeout)) {
         m_dwLastMapTick = ::GetTickCount();
@@ -554,27 +608,62 @@ void CVantorDlg::UpdateMapPosition(const GPS_DATA& gps)
     if (!FormatGpsPosition(&gps, &longitude, &latitude))
         return;
     ++m_nMapMoves;
-    // Kept here and written to the settings when the window closes.
-    m_strMapLongitude = longitude;
-    m_strMapLatitude = latitude;
+    UpdateMapVehicle(longitude, latitude, gps);
+    SetMapCenter(longitude, latitude);
+}
+
+void CVantorDlg::UpdateMapVehicle(const CString& longitude, const CString& latitude, const GPS_DATA& gps)
+{
+    const int sector = HeadingToSector(gps.wAngle);
+    CDlgVideo& video = m_dlgVideo.GetVideoDlg();
+    video.SetDirection(sector);
     if (!m_map.HasMap())
         return;
-    CSetting* setting = CSetting::GetInstance();
-    if (setting->m_bTrackGps)
+    if (CSetting::GetInstance()->m_bTrackGps)
         m_map.TKInsertTrack();
     else
         m_map.TKDeleteTrack();
+    TERMINAL_INFO terminal{};
+    video.GetTerminalInfo(&terminal);
+    const std::wstring plate = Acsii2UnicodeStr(terminal.szPlateNumber, sizeof(terminal.szPlateNumber));
+    const std::wstring name =
+        plate.empty() ? Acsii2UnicodeStr(terminal.szName0, sizeof(terminal.szName0)) : plate;
+    const std::wstring driver = Acsii2UnicodeStr(terminal.szDriverNumber, sizeof(terminal.szDriverNumber));
+    // The vehicle's time: the record's start plus the whole seconds played.
+    FILE_INFO info{};
+    video.GetFileInfo(&info);
+    SYSTEMTIME start = info.stStart;
+    start.wDayOfWeek = 0;
+    start.wMilliseconds = 0;
+    SYSTEMTIME when{};
+    SystemTimeAddSeconds(&when, &start, video.GetPlayTime() / 1000);
     const CString speed = FormatSpeedText(m_nSpeed, m_nSpeedUnit);
-    m_map.UpdateVehicleTrack(0, L"", longitude, latitude, speed, HeadingToSector(gps.wAngle), &gps,
-                             &m_curStatus, nullptr, L"");
-    m_map.SetCenter(longitude, latitude);
+    m_map.UpdateVehicleTrack(0, name.c_str(), longitude, latitude, speed, sector, &gps, &m_curStatus, &when,
+                             driver.c_str());
+}
+
+void CVantorDlg::SetMapCenter(const CString& longitude, const CString& latitude)
+{
+    // Kept here and written to the settings when playback stops and when the window closes.
+    m_strMapLongitude = longitude;
+    m_strMapLatitude = latitude;
+    if (m_map.HasMap())
+        m_map.SetCenter(longitude, latitude);
 }
 
 LRESULT CVantorDlg::OnFrameStatus(WPARAM wParam, LPARAM)
 {
     std::unique_ptr<FrameSample> sample(reinterpret_cast<FrameSample*>(wParam));
-    if (sample)
-        std::memcpy(&m_curStatus, sample->record, sizeof(m_curStatus));
+    if (!sample)
+        return 0;
+    std::memcpy(&m_curStatus, sample->record, sizeof(m_curStatus));
+    CDlgVideo& video = m_dlgVideo.GetVideoDlg();
+    if (video.GetSafeHwnd()) {
+        video.ShowIOAlarmOSD(&m_curStatus);
+        video.ShowAccOSD(&m_curStatus);
+    }
+    if (m_dlgVideo.GetCurve().GetSafeHwnd())
+        m_dlgVideo.GetCurve().GetIoChart().AddSample(sample->stamp, m_curStatus.byIoInputs, 0);
     return 0;
 }
 
@@ -591,5 +680,8 @@ LRESULT CVantorDlg::OnFrameGSensor(WPARAM wParam, LPARAM)
     m_nGValues[0] = raw.nX * 1024 / raw.nDivisor;
     m_nGValues[1] = raw.nY * 1024 / raw.nDivisor;
     m_nGValues[2] = raw.nZ * 1024 / raw.nDivisor;
+    if (m_dlgVideo.GetCurve().GetSafeHwnd())
+        m_dlgVideo.GetCurve().GetSensorChart().AddSample(sample->stamp, m_nGValues[0], m_nGValues[1],
+                                                         m_nGValues[2]);
     return 0;
 }

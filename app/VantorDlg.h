@@ -14,7 +14,10 @@
 #include "app/DlgTop.h"
 #include "common/MutexLock.h"
 #include "common/ThreadBase.h"
+#include "export/ConvertHooks.h"
 #include "libs/strova/strova_types.h"
+#include "playback/DlgPanelVideo.h"
+#include "search/DlgPanelFile.h"
 #include "shell/MainServices.h"
 #include "telemetry/GMap.h"
 
@@ -50,8 +53,8 @@ public:
     void* GetFrameDataUser() override { return this; }
     PLUGIN_NAME GetPluginName() const override { return m_szPluginName; }
     CGMap* GetMap() override { return &m_map; }
-    CDlgPanelVideo* GetVideoPanel() override { return nullptr; }
-    CDlgPanelFile* GetFilePanel() override { return nullptr; }
+    CDlgPanelVideo* GetVideoPanel() override { return &m_dlgVideo; }
+    CDlgPanelFile* GetFilePanel() override { return &m_dlgFile; }
     CDlgTop* GetTopBar() override { return &m_dlgTop; }
     CImgBase* GetVideoBkImage() override { return m_pVideoBk; }
     BOOL IsLoadingVisible() const override;
@@ -68,9 +71,10 @@ public:
     BOOL IsFullScreen() const { return m_bFullScreen; }
     int GetPage() const { return m_nPage; }
     BOOL IsVideoPageVisible() const;
-    // The windows that hold the pages' places.
-    CWnd& GetFilePageWnd() { return m_wndFilePage; }
-    CWnd& GetVideoPageWnd() { return m_wndVideoPage; }
+    // The pages as windows.
+    CWnd& GetFilePageWnd() { return m_dlgFile; }
+    CWnd& GetVideoPageWnd() { return m_dlgVideo; }
+    CConvertHooks& GetConvertHooks() { return m_convertHooks; }
     CDlgLoading* GetLoading() { return m_pLoading; }
     // Posts to the video dialog of the video page; nothing while there is none.
     void PostToVideoDlg(UINT message, WPARAM wParam, LPARAM lParam);
@@ -120,12 +124,15 @@ private:
     void StartMap();
     void ShowPage(int nPage) override; // 0 the file page, 1 the video page
     void UpdateMapPosition(const GPS_DATA& gps);
+    void UpdateMapVehicle(const CString& longitude, const CString& latitude, const GPS_DATA& gps);
+    void SetMapCenter(const CString& longitude, const CString& latitude);
     static void CALLBACK FrameDataCallback(STROVA_HPLAYER player, const FRAME_DATA* data, int length,
                                            DWORD stampLow, DWORD stampHigh, void* user);
 
+    CConvertHooks m_convertHooks; // outlives the video dialog that uses it
+    CDlgPanelFile m_dlgFile;
+    CDlgPanelVideo m_dlgVideo;
     CDlgTop m_dlgTop;
-    CWnd m_wndFilePage;
-    CWnd m_wndVideoPage;
     CGMap m_map;
     CDlgLoading* m_pLoading;
     CImgBase* m_pVideoBk;

@@ -96,6 +96,12 @@ TEST_F(MainWindowTest, OpensMaximisedWithTitleBarAndFilePage)
     EXPECT_TRUE(Visible(dlg.GetFilePageWnd()));
     EXPECT_FALSE(Visible(dlg.GetVideoPageWnd()));
     EXPECT_EQ(dlg.GetPage(), CVantorDlg::PAGE_FILE);
+    // The real pages: the file page's calendar, the video page's dialog and the map in its frame.
+    ASSERT_NE(dlg.GetFilePanel(), nullptr);
+    ASSERT_NE(dlg.GetVideoPanel(), nullptr);
+    EXPECT_TRUE(Visible(dlg.GetFilePanel()->GetCalendar()));
+    EXPECT_TRUE(dlg.GetVideoPanel()->GetVideoDlg().GetSafeHwnd());
+    EXPECT_TRUE(dlg.GetMap()->HasMap());
     vantor::test::PumpFor(100);
     SaveShot(dlg.m_hWnd, "main-window.png");
     // The one-pixel frame shows the window's grey.

@@ -139,13 +139,15 @@ TEST(RealProgram, RunsUnderAnXServerAndClosesWhenAsked)
                              (vantor::test::ArtifactDir() / "real-program.png").string() + "' 2>/dev/null";
     EXPECT_EQ(std::system(shot.c_str()), 0);
 
-    // Close asks first; the question is answered with OK through the same road.
+    // Close asks first; the question is answered with OK through the same road. Other dialogs
+    // of the program are top-level windows too: the themed question box is the one without
+    // a title.
     EXPECT_TRUE(::PostMessage(main, WM_CLOSE, 0, 0));
     HWND question = nullptr;
     const auto askEnd = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (!question && std::chrono::steady_clock::now() < askEnd && first.Running()) {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        question = vantor::win::FindRemoteWindow(L"#32770", nullptr);
+        question = vantor::win::FindRemoteWindow(L"#32770", L"");
     }
     ASSERT_NE(question, nullptr) << "no close question";
     EXPECT_TRUE(::PostMessage(question, WM_COMMAND, IDOK, 0));
