@@ -82,7 +82,8 @@ void CDlgFileList::SetRecords(const std::vector<SEARCH_FILE_RECORD>* records)
     for (size_t i = 0; i < records->size(); ++i) {
         const FILE_GROUP& g = (*records)[i].group;
         const int row = static_cast<int>(i);
-        text.Format(L"%04d-%02d-%02d", g.stStart.wYear, g.stStart.wMonth, g.stStart.wDay);
+        // The year is the date chooser's; month and day fit the narrow column.
+        text.Format(L"%02d-%02d", g.stStart.wMonth, g.stStart.wDay);
         m_lstFiles.InsertItem(row, text);
         text.Format(L"%02d:%02d:%02d", g.stStart.wHour, g.stStart.wMinute, g.stStart.wSecond);
         m_lstFiles.SetItemText(row, 1, text);
