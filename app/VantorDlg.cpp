@@ -82,7 +82,7 @@ CVantorDlg::CVantorDlg(CWnd* pParent)
       m_dwLastMapTick(::GetTickCount()), m_nSpeed(0), m_nSpeedUnit(0),
       m_nMapMoves(0), m_curGps{}, m_nGValues{}, m_curStatus{},
       m_strSearchPath(CSetting::GetInstance()->GetLastFolder()), m_nCheckStates{}, m_szPluginName{},
-      m_nHandoverDepth(0), m_nHandovers(0)
+      m_nHandoverDepth(0), m_nHandovers(0), m_bPainted(FALSE)
 {
     for (int i = 0; i < 8; ++i)
         m_strIONames[i].Format(L"I/O_%d", i + 1);
@@ -342,8 +342,14 @@ void CVantorDlg::OnPaint()
     CPaintDC dc(this);
     CRect client;
     GetClientRect(&client);
-    CMemDCEx mem(&dc, client);
-    FillBackground(mem.GetSafeHdc(), &client);
+    {
+        CMemDCEx mem(&dc, client);
+        FillBackground(mem.GetSafeHdc(), &client);
+    }
+    if (!m_bPainted) {
+        m_bPainted = TRUE;
+        CVantorApp::NoteStartupMark("painted");
+    }
 }
 
 BOOL CVantorDlg::OnEraseBkgnd(CDC*)

@@ -160,4 +160,5 @@ private:
     std::mutex m_lockHandover;
     int m_nHandoverDepth;
     int m_nHandovers;
+    BOOL m_bPainted;
 };
