@@ -64,6 +64,30 @@ BEGIN_MESSAGE_MAP(CVantorDlg, CDialog)
     ON_MESSAGE(WM_FRAME_STATUS, OnFrameStatus)
     ON_MESSAGE(WM_FRAME_GSENSOR, OnFrameGSensor)
     ON_MESSAGE(WM_STATUS_SETUP_CHANGED, OnStatusSetupChanged)
+    // The search road
+    ON_COMMAND(ID_FILE_OPEN, OnFileOpen)
+    ON_WM_DROPFILES()
+    ON_MESSAGE(WM_FILELIST_ITEM, OnFileListItem)
+    ON_MESSAGE(WM_FILEPANEL_COMMAND, OnFilePanelCommand)
+    ON_MESSAGE(WM_CALENDAR_DATE, OnCalendarDate)
+    ON_MESSAGE(WM_PREVIEW_PLAY, OnPreviewPlay)
+    ON_MESSAGE(WM_PICKER_PLAY, OnPickerPlay)
+    ON_MESSAGE(WM_SEARCH_DONE, OnSearchDone)
+    ON_MESSAGE(WM_LIST_STOP, OnListStop)
+    ON_MESSAGE(WM_SEARCH_EVENTS, OnSearchEvents)
+    ON_MESSAGE(WM_LISTS_READY, OnListsReady)
+    ON_MESSAGE(WM_FOLDER_SCANNED, OnFolderScanned)
+    ON_MESSAGE(WM_SEARCH_FAILED, OnSearchFailed)
+    ON_MESSAGE(WM_VIDEOPANEL_REFRESH, OnVideoPanelRefresh)
+    ON_MESSAGE(WM_VIDEOPANEL_UPDATE, OnVideoPanelUpdate)
+    ON_MESSAGE(WM_RECORD_MENU, OnRecordMenu)
+    ON_MESSAGE(WM_RECORD_DELETE_CHANNEL, OnRecordDeleteChannel)
+    ON_MESSAGE(WM_RECORD_COPY_CHANNEL, OnRecordCopyChannel)
+    ON_COMMAND(ID_RECORD_DELETE_ALL, OnDeleteRecordFiles)
+    ON_COMMAND(ID_RECORD_REMOVE, OnRemoveRecord)
+    ON_COMMAND_RANGE(ID_RECORD_DELETE_FILE, ID_RECORD_DELETE_FILE + kMenuChannels - 1, OnDeleteChannelFile)
+    ON_COMMAND_RANGE(ID_RECORD_SAVE_FILE, ID_RECORD_SAVE_FILE + kMenuChannels - 1, OnSaveChannelFileAs)
+    // End of the search road
 END_MESSAGE_MAP()
 
 void CVantorDlg::RegisterWindowClass()
@@ -82,7 +106,7 @@ CVantorDlg::CVantorDlg(CWnd* pParent)
       m_dwLastMapTick(::GetTickCount()), m_nSpeed(0), m_nSpeedUnit(0),
       m_nMapMoves(0), m_curGps{}, m_nGValues{}, m_curStatus{},
       m_strSearchPath(CSetting::GetInstance()->GetLastFolder()), m_nCheckStates{}, m_szPluginName{},
-      m_nHandoverDepth(0), m_nHandovers(0), m_bPainted(FALSE)
+      m_nHandoverDepth(0), m_nHandovers(0), m_bPainted(FALSE), m_bFolderMode(TRUE), m_ioInfo{}, m_folderInfo{}
 {
     for (int i = 0; i < 8; ++i)
         m_strIONames[i].Format(L"I/O_%d", i + 1);
@@ -115,12 +139,11 @@ BOOL CVantorDlg::OnInitDialog()
     m_bMaximized = TRUE;
     RecalcLayout();
 
-    // The search of a folder is a later step: until then the path is kept for it.
     CSetting* setting = CSetting::GetInstance();
     if (!setting->GetCmdLineFile().IsEmpty())
-        m_strOpenFile = setting->GetCmdLineFile();
+        OpenFile(setting->GetCmdLineFile());
     else if (!setting->GetCmdLineFolder().IsEmpty())
-        m_strSearchPath = setting->GetCmdLineFolder();
+        StartSearch(setting->GetCmdLineFolder(), TRUE);
 
     m_dlgTop.PostMessage(WM_COMMAND, CDlgTop::IDC_BTN_FILE, 0);
     DragAcceptFiles(TRUE);
@@ -291,6 +314,7 @@ BOOL CVantorDlg::PreTranslateMessage(MSG* pMsg)
 void CVantorDlg::OnDestroy()
 {
     // Nothing that posts here may outlive the windows.
+    StopSearch();
     m_hMainHwnd = nullptr;
     KillTimer(TIMER_MAP_LOAD);
     if (m_dlgVideo.GetVideoDlg().GetSafeHwnd())
@@ -456,11 +480,13 @@ LRESULT CVantorDlg::OnOpenHandover(WPARAM wParam, LPARAM)
     if (!read)
         return 0;
     m_nHandoverDepth = 1;
-    // The search road takes these once it exists; the path is kept for it.
-    if (type == 1)
-        m_strOpenFile = path;
-    else if (type == 2)
-        m_strSearchPath = path;
+    if (type == 1) {
+        StopSearch();
+        OpenFile(path);
+    } else if (type == 2) {
+        StopSearch();
+        StartSearch(path, TRUE);
+    }
     ShowWindow(SW_SHOW);
     m_nHandoverDepth = 0;
     return 0;
@@ -585,7 +611,7 @@ void CVantorDlg::SetVideoWndNum(int nWndNum)
 
 const std::vector<SEARCH_FILE_RECORD>* CVantorDlg::GetFoundRecords()
 {
-    return nullptr;
+    return &m_vecFiles;
 }
 
 STROVA_FRAMEDATA_CALLBACK CVantorDlg::GetFrameDataCallback()
