@@ -119,8 +119,12 @@ void CVantorDlg::OpenFile(const CString& path)
         return;
     // The folder is cut from a full path; a bare name lies in the current folder.
     CString full = path;
-    if (path[0] != kSeparator)
-        full = CString(std::filesystem::absolute(path.Str()).wstring());
+    std::error_code error;
+    if (path[0] != kSeparator) {
+        const std::filesystem::path absolute = std::filesystem::absolute(path.Str(), error);
+        if (!error)
+            full = CString(absolute.wstring());
+    }
     PLUGIN_NAME plugin{};
     if (STROVA_CheckFileName(ToAnsi(full).c_str(), &plugin) != 0) {
         AfxMessageBox(CLanguage::GetInstance()->GetText(kTextFileNotRead).c_str(), MB_OK);
