@@ -35,9 +35,11 @@ const std::vector<const DIALOG_RESOURCE*>& DialogTables()
         &kDlgConvertBatch,
         &kDlgPanelFile,
         &kDlgFileList,
+        &kDlgPreview,
         &kDlgVantor,
         &kDlgLoading,
         &kDlgCapture,
+        &kDlgStautsWndSetup,
     };
     // clang-format on
     return tables;
