@@ -1,12 +1,16 @@
 #include "app/ShellDialogs.h"
 
 #include "shell/ConfigDlg.h"
+#include "telemetry/DlgStautsWndSetup.h"
 
 #include "app/AboutDlg.h"
 #include "app/DlgUserMgr.h"
 
-// The status-item setup arrives with the search views; until then its menu entry is
-// greyed and these calls do nothing.
+namespace
+{
+// The one status-item setup, made on first use and kept, hidden, until the title bar goes.
+CDlgStautsWndSetup* s_pStatusSetup = nullptr;
+} // namespace
 
 INT_PTR RunOptionsDialog(CWnd* pParent)
 {
@@ -28,13 +32,31 @@ void RunUserList(CWnd* pParent)
 
 BOOL HasStatusSetup()
 {
-    return FALSE;
+    return TRUE;
 }
 
-void ShowStatusSetup(CWnd*)
+void ShowStatusSetup(CWnd* pParent)
 {
+    if (!s_pStatusSetup) {
+        auto* dlg = new CDlgStautsWndSetup;
+        if (!dlg->Create(CDlgStautsWndSetup::IDD, pParent)) {
+            delete dlg;
+            return;
+        }
+        s_pStatusSetup = dlg;
+    }
+    // Over the main window, not over the title bar that owns it.
+    if (!s_pStatusSetup->IsWindowVisible())
+        s_pStatusSetup->CenterWindow(pParent ? pParent->GetTopLevelParent() : nullptr);
+    s_pStatusSetup->ShowWindow(SW_SHOW);
 }
 
 void CloseStatusSetup()
 {
+    if (!s_pStatusSetup)
+        return;
+    if (s_pStatusSetup->GetSafeHwnd())
+        s_pStatusSetup->DestroyWindow();
+    delete s_pStatusSetup;
+    s_pStatusSetup = nullptr;
 }

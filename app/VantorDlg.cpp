@@ -2,16 +2,20 @@
 
 #include <cstring>
 #include <memory>
+#include <string>
 
 #include "platform/afx/Dc.h"
+#include "platform/win/WinProcess.h"
 
 #include "app/DlgLoading.h"
 #include "app/VantorApp.h"
+#include "common/CharsetConv.h"
 #include "common/ImgBase.h"
 #include "common/Language.h"
 #include "common/LogFile.h"
 #include "common/SysUtil.h"
 #include "playback/StrovaPlayer.h"
+#include "playback/WndVideo.h"
 #include "shell/DrawUtil.h"
 #include "shell/FrameData.h"
 #include "shell/Messages.h"
@@ -22,8 +26,8 @@
 namespace
 {
 constexpr COLORREF kBackground = 0x7F7F7F;
-constexpr UINT kFilePageId = 158;
-constexpr UINT kVideoPageId = 157;
+constexpr UINT kMapLoadPollMs = 200;
+constexpr DWORD kCreateDefaultErrorMode = 0x04000000;
 
 // Only one close question at a time, whatever asked for it.
 BOOL s_bAskingClose = FALSE;
@@ -59,6 +63,31 @@ BEGIN_MESSAGE_MAP(CVantorDlg, CDialog)
     ON_MESSAGE(WM_FRAME_GPS, OnFrameGps)
     ON_MESSAGE(WM_FRAME_STATUS, OnFrameStatus)
     ON_MESSAGE(WM_FRAME_GSENSOR, OnFrameGSensor)
+    ON_MESSAGE(WM_STATUS_SETUP_CHANGED, OnStatusSetupChanged)
+    // The search road
+    ON_COMMAND(ID_FILE_OPEN, OnFileOpen)
+    ON_WM_DROPFILES()
+    ON_MESSAGE(WM_FILELIST_ITEM, OnFileListItem)
+    ON_MESSAGE(WM_FILEPANEL_COMMAND, OnFilePanelCommand)
+    ON_MESSAGE(WM_CALENDAR_DATE, OnCalendarDate)
+    ON_MESSAGE(WM_PREVIEW_PLAY, OnPreviewPlay)
+    ON_MESSAGE(WM_PICKER_PLAY, OnPickerPlay)
+    ON_MESSAGE(WM_SEARCH_DONE, OnSearchDone)
+    ON_MESSAGE(WM_LIST_STOP, OnListStop)
+    ON_MESSAGE(WM_SEARCH_EVENTS, OnSearchEvents)
+    ON_MESSAGE(WM_LISTS_READY, OnListsReady)
+    ON_MESSAGE(WM_FOLDER_SCANNED, OnFolderScanned)
+    ON_MESSAGE(WM_SEARCH_FAILED, OnSearchFailed)
+    ON_MESSAGE(WM_VIDEOPANEL_REFRESH, OnVideoPanelRefresh)
+    ON_MESSAGE(WM_VIDEOPANEL_UPDATE, OnVideoPanelUpdate)
+    ON_MESSAGE(WM_RECORD_MENU, OnRecordMenu)
+    ON_MESSAGE(WM_RECORD_DELETE_CHANNEL, OnRecordDeleteChannel)
+    ON_MESSAGE(WM_RECORD_COPY_CHANNEL, OnRecordCopyChannel)
+    ON_COMMAND(ID_RECORD_DELETE_ALL, OnDeleteRecordFiles)
+    ON_COMMAND(ID_RECORD_REMOVE, OnRemoveRecord)
+    ON_COMMAND_RANGE(ID_RECORD_DELETE_FILE, ID_RECORD_DELETE_FILE + kMenuChannels - 1, OnDeleteChannelFile)
+    ON_COMMAND_RANGE(ID_RECORD_SAVE_FILE, ID_RECORD_SAVE_FILE + kMenuChannels - 1, OnSaveChannelFileAs)
+    // End of the search road
 END_MESSAGE_MAP()
 
 void CVantorDlg::RegisterWindowClass()
@@ -71,12 +100,13 @@ void CVantorDlg::RegisterWindowClass()
 }
 
 CVantorDlg::CVantorDlg(CWnd* pParent)
-    : CDialog(IDD, pParent), m_dlgTop(this), m_pLoading(nullptr), m_pVideoBk(CImgBase::Create()),
-      m_hIcon(::LoadIcon(AfxGetInstanceHandle(), MAKEINTRESOURCE(128))), m_hMainHwnd(nullptr),
-      m_bFullScreen(FALSE), m_bMaximized(TRUE), m_nPage(PAGE_FILE), m_dwLastMapTick(::GetTickCount()),
-      m_nSpeed(0), m_nSpeedUnit(0), m_nMapMoves(0), m_curGps{}, m_nGValues{}, m_curStatus{},
+    : CDialog(IDD, pParent), m_dlgFile(this), m_dlgVideo(this), m_dlgTop(this), m_pLoading(nullptr),
+      m_pVideoBk(CImgBase::Create()), m_hIcon(::LoadIcon(AfxGetInstanceHandle(), MAKEINTRESOURCE(128))),
+      m_hMainHwnd(nullptr), m_bFullScreen(FALSE), m_bMaximized(TRUE), m_nPage(PAGE_FILE),
+      m_dwLastMapTick(::GetTickCount()), m_nSpeed(0), m_nSpeedUnit(0),
+      m_nMapMoves(0), m_curGps{}, m_nGValues{}, m_curStatus{},
       m_strSearchPath(CSetting::GetInstance()->GetLastFolder()), m_nCheckStates{}, m_szPluginName{},
-      m_nHandoverDepth(0), m_nHandovers(0)
+      m_nHandoverDepth(0), m_nHandovers(0), m_bPainted(FALSE), m_bFolderMode(TRUE), m_ioInfo{}, m_folderInfo{}
 {
     for (int i = 0; i < 8; ++i)
         m_strIONames[i].Format(L"I/O_%d", i + 1);
@@ -109,35 +139,53 @@ BOOL CVantorDlg::OnInitDialog()
     m_bMaximized = TRUE;
     RecalcLayout();
 
-    // The search of a folder is a later step: until then the path is kept for it.
     CSetting* setting = CSetting::GetInstance();
     if (!setting->GetCmdLineFile().IsEmpty())
-        m_strOpenFile = setting->GetCmdLineFile();
+        OpenFile(setting->GetCmdLineFile());
     else if (!setting->GetCmdLineFolder().IsEmpty())
-        m_strSearchPath = setting->GetCmdLineFolder();
+        StartSearch(setting->GetCmdLineFolder(), TRUE);
 
     m_dlgTop.PostMessage(WM_COMMAND, CDlgTop::IDC_BTN_FILE, 0);
     DragAcceptFiles(TRUE);
     InitIONames();
+    SYSTEMTIME today{};
+    ::GetLocalTime(&today);
+    m_dlgVideo.GetCurve().GetSensorChart().SetShowDate(&today);
     return TRUE;
 }
 
 void CVantorDlg::CreateChildren()
 {
-    // The pages' own windows take these places once they exist.
-    const CRect none(0, 0, 0, 0);
-    m_wndFilePage.CreateEx(0, L"STATIC", L"", WS_CHILD | WS_CLIPSIBLINGS, none, this, kFilePageId);
-    m_wndVideoPage.CreateEx(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, none, this,
-                            kVideoPageId);
+    m_dlgFile.Create(CDlgPanelFile::IDD, this);
+    m_dlgFile.ShowWindow(SW_HIDE);
+    m_dlgVideo.Create(CDlgPanelVideo::IDD, this);
+    m_dlgVideo.ShowWindow(SW_SHOW);
+    CDlgVideo& video = m_dlgVideo.GetVideoDlg();
+    video.SetHooks(&m_convertHooks);
+    // The idle panes draw the main window's background picture.
+    for (int i = 0; i < 9; ++i) {
+        if (CWndVideo* pane = video.GetVideoWnd(i))
+            pane->SetMainDlg(this);
+    }
     m_dlgTop.Create(CDlgTop::IDD, this);
     m_dlgTop.ShowWindow(SW_SHOW);
     m_pLoading = new CDlgLoading(this);
     m_pLoading->Create(CDlgLoading::IDD, this);
 }
 
-// The map lives in the video page's map frame; without that page there is no host.
+// The map fills the video page's map frame; a map that fails to start leaves the program without one.
 void CVantorDlg::StartMap()
 {
+    int type = 0;
+    int zoom = 16;
+    CString page, longitude, latitude;
+    CSetting::GetInstance()->GetMapParam(&type, &page, &longitude, &latitude, &zoom);
+    const HWND host = m_dlgVideo.GetMapFrame().GetChildHwnd();
+    if (!host || !m_map.InitMap(type, host, longitude, latitude, zoom))
+        return;
+    m_map.LoadSkin(page);
+    m_map.SetMapMarkerCB(this, &CVantorDlg::MapTypeCallback);
+    SetTimer(TIMER_MAP_LOAD, kMapLoadPollMs, nullptr);
 }
 
 void CVantorDlg::RecalcLayout()
@@ -151,14 +199,16 @@ void CVantorDlg::RecalcLayout()
         return;
     if (m_bFullScreen) {
         ShowTopBar(FALSE);
-        m_wndVideoPage.MoveWindow(&r, TRUE);
+        m_dlgVideo.SetFullScreen(TRUE);
+        m_dlgVideo.MoveWindow(&r, TRUE);
         return;
     }
     ShowTopBar(TRUE);
+    m_dlgVideo.SetFullScreen(FALSE);
     m_dlgTop.MoveWindow(r.left, r.top, r.Width(), CDlgTop::HEIGHT, TRUE);
     const CRect page(r.left, CDlgTop::HEIGHT, r.right, r.bottom);
-    m_wndFilePage.MoveWindow(&page, TRUE);
-    m_wndVideoPage.MoveWindow(&page, TRUE);
+    m_dlgFile.MoveWindow(&page, TRUE);
+    m_dlgVideo.MoveWindow(&page, TRUE);
     if (m_map.HasMap())
         m_map.MoveWnd();
     CRect client;
@@ -193,14 +243,14 @@ BOOL CVantorDlg::OnKeyEscape()
 
 BOOL CVantorDlg::IsVideoPageVisible() const
 {
-    return m_wndVideoPage.GetSafeHwnd() && ::IsWindowVisible(m_wndVideoPage.GetSafeHwnd());
+    return m_dlgVideo.GetSafeHwnd() && ::IsWindowVisible(m_dlgVideo.GetSafeHwnd());
 }
 
 void CVantorDlg::ShowPage(int nPage)
 {
     m_nPage = nPage;
-    m_wndFilePage.ShowWindow(nPage == PAGE_FILE ? SW_SHOW : SW_HIDE);
-    m_wndVideoPage.ShowWindow(nPage == PAGE_VIDEO ? SW_SHOW : SW_HIDE);
+    m_dlgFile.ShowWindow(nPage == PAGE_FILE ? SW_SHOW : SW_HIDE);
+    m_dlgVideo.ShowWindow(nPage == PAGE_VIDEO ? SW_SHOW : SW_HIDE);
 }
 
 LRESULT CVantorDlg::OnSwitchPage(WPARAM wParam, LPARAM)
@@ -216,7 +266,7 @@ LRESULT CVantorDlg::OnSwitchPage(WPARAM wParam, LPARAM)
 
 BOOL CVantorDlg::IsConverting()
 {
-    return FALSE;
+    return m_dlgVideo.GetVideoDlg().GetSafeHwnd() && m_dlgVideo.GetVideoDlg().IsConverting();
 }
 
 void CVantorDlg::OnCancel()
@@ -264,7 +314,11 @@ BOOL CVantorDlg::PreTranslateMessage(MSG* pMsg)
 void CVantorDlg::OnDestroy()
 {
     // Nothing that posts here may outlive the windows.
+    StopSearch();
     m_hMainHwnd = nullptr;
+    KillTimer(TIMER_MAP_LOAD);
+    if (m_dlgVideo.GetVideoDlg().GetSafeHwnd())
+        m_dlgVideo.GetVideoDlg().Stop();
     if (m_map.HasMap())
         m_map.FreeMap();
     // The map centre is written once here, not at every update.
@@ -278,8 +332,8 @@ void CVantorDlg::OnDestroy()
         m_pLoading = nullptr;
     }
     m_dlgTop.DestroyWindow();
-    m_wndFilePage.DestroyWindow();
-    m_wndVideoPage.DestroyWindow();
+    m_dlgFile.DestroyWindow();
+    m_dlgVideo.DestroyWindow();
     if (GetMainServices() == this)
         SetMainServices(nullptr);
     CDialog::OnDestroy();
@@ -295,8 +349,11 @@ void CVantorDlg::OnSize(UINT nType, int cx, int cy)
     else if (nType == SIZE_RESTORED)
         m_bMaximized = FALSE;
     RecalcLayout();
-    if (nType == SIZE_RESTORED && m_dlgTop.GetSafeHwnd())
+    if (nType == SIZE_RESTORED && m_dlgTop.GetSafeHwnd()) {
         m_dlgTop.Invalidate();
+        if (m_dlgVideo.GetCurve().GetSafeHwnd())
+            m_dlgVideo.GetCurve().Invalidate();
+    }
 }
 
 void CVantorDlg::FillBackground(HDC hdc, const RECT* rc)
@@ -309,8 +366,14 @@ void CVantorDlg::OnPaint()
     CPaintDC dc(this);
     CRect client;
     GetClientRect(&client);
-    CMemDCEx mem(&dc, client);
-    FillBackground(mem.GetSafeHdc(), &client);
+    {
+        CMemDCEx mem(&dc, client);
+        FillBackground(mem.GetSafeHdc(), &client);
+    }
+    if (!m_bPainted) {
+        m_bPainted = TRUE;
+        CVantorApp::NoteStartupMark("painted");
+    }
 }
 
 BOOL CVantorDlg::OnEraseBkgnd(CDC*)
@@ -336,9 +399,62 @@ BOOL CVantorDlg::OnHelpInfo(HELPINFO*)
 
 void CVantorDlg::OnTimer(UINT_PTR nIDEvent)
 {
-    if (nIDEvent == TIMER_MAP_LOAD && m_map.HasMap() && m_map.IsLoadComplete())
+    if (nIDEvent == TIMER_MAP_LOAD && m_map.HasMap() && m_map.IsLoadComplete()) {
+        if (!CSetting::GetInstance()->IsEnglish())
+            m_map.ShowToolbar();
         KillTimer(TIMER_MAP_LOAD);
+    }
     CDialog::OnTimer(nIDEvent);
+}
+
+// The map library calls this on the UI thread from its event loop; the user pointer is the
+// map wrapper, so the main window is reached as the services' owner.
+void CVantorDlg::MapTypeCallback(int, const wchar_t* text, int, int, void*)
+{
+    if (auto* self = dynamic_cast<CVantorDlg*>(GetMainServices()))
+        self->OnMapTypeChanged(text);
+}
+
+void CVantorDlg::OnMapTypeChanged(const wchar_t* text)
+{
+    // The leading digits; none reads as 0.
+    int type = 0;
+    for (const wchar_t* p = text; p && *p >= L'0' && *p <= L'9'; ++p) {
+        if (type > 100000)
+            break;
+        type = type * 10 + (*p - L'0');
+    }
+    CSetting* setting = CSetting::GetInstance();
+    if (type == setting->m_nMapType)
+        return;
+    setting->SetMapOptions(type, setting->m_bTrackGps, setting->m_bFixGps);
+    AfxMessageBox(CLanguage::GetInstance()->GetText(10606).c_str(), MB_OK);
+    setting->m_bRestart = TRUE;
+    PostMessage(WM_CLOSE, 0, 0);
+}
+
+LRESULT CVantorDlg::OnStatusSetupChanged(WPARAM, LPARAM)
+{
+    if (m_dlgVideo.GetCurve().GetSafeHwnd())
+        m_dlgVideo.GetCurve().GetTree().Rebuild();
+    return 0;
+}
+
+BOOL CVantorDlg::RunProgram(LPCTSTR application, LPCTSTR commandLine, LPCTSTR currentDirectory)
+{
+    SECURITY_ATTRIBUTES process{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+    SECURITY_ATTRIBUTES thread{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+    STARTUPINFOW startup{};
+    startup.cb = sizeof(startup);
+    PROCESS_INFORMATION info{};
+    // The call may write into the command line.
+    std::wstring line = commandLine ? commandLine : L"";
+    if (!::CreateProcessW(application, line.data(), &process, &thread, FALSE, kCreateDefaultErrorMode,
+                          nullptr, currentDirectory, &startup, &info))
+        return FALSE;
+    ::CloseHandle(info.hThread);
+    ::CloseHandle(info.hProcess);
+    return TRUE;
 }
 
 LRESULT CVantorDlg::OnOpenHandover(WPARAM wParam, LPARAM)
@@ -364,11 +480,13 @@ LRESULT CVantorDlg::OnOpenHandover(WPARAM wParam, LPARAM)
     if (!read)
         return 0;
     m_nHandoverDepth = 1;
-    // The search road takes these once it exists; the path is kept for it.
-    if (type == 1)
-        m_strOpenFile = path;
-    else if (type == 2)
-        m_strSearchPath = path;
+    if (type == 1) {
+        StopSearch();
+        OpenFile(path);
+    } else if (type == 2) {
+        StopSearch();
+        StartSearch(path, TRUE);
+    }
     ShowWindow(SW_SHOW);
     m_nHandoverDepth = 0;
     return 0;
@@ -410,9 +528,11 @@ void CVantorDlg::HideLoading()
         m_pLoading->HideLoading();
 }
 
-void CVantorDlg::PostToVideoDlg(UINT, WPARAM, LPARAM)
+void CVantorDlg::PostToVideoDlg(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    // The video page's dialog receives these once the page exists.
+    CDlgVideo& video = m_dlgVideo.GetVideoDlg();
+    if (video.GetSafeHwnd())
+        video.PostMessage(message, wParam, lParam);
 }
 
 BOOL CVantorDlg::IsTextInput(HWND hwnd)
@@ -442,10 +562,22 @@ BOOL CVantorDlg::TranslatePlayKey(MSG* pMsg)
     return CVantorApp::TranslatePlayKey(pMsg);
 }
 
-void CVantorDlg::SetPlayFileInfo(const FILE_INFO*)
+void CVantorDlg::SetPlayFileInfo(const FILE_INFO* pInfo)
 {
     if (!IsVideoPageVisible() || m_nPage != PAGE_VIDEO)
         m_dlgTop.OnBtnVideo();
+    if (!pInfo || !m_dlgVideo.GetCurve().GetSafeHwnd())
+        return;
+    CDlgCurve& curve = m_dlgVideo.GetCurve();
+    curve.GetSensorChart().m_nDurationMs = pInfo->nDurationMs;
+    curve.GetSensorChart().SetFileInfo(pInfo, 0);
+    curve.GetSpeedChart().Clear();
+    curve.GetSpeedChart().SetFileInfo(pInfo);
+    curve.GetSpeedChart().UpdateTimeLabels();
+    curve.GetTemplateChart().SetStartTime(&pInfo->stStart);
+    curve.GetIoChart().Clear();
+    curve.GetIoChart().SetFileInfo(pInfo);
+    curve.GetIoChart().ResetTimeRange();
 }
 
 void CVantorDlg::CenterMapOnFirstGps(CStrovaPlayer* pPlayer)
@@ -460,10 +592,15 @@ void CVantorDlg::CenterMapOnFirstGps(CStrovaPlayer* pPlayer)
 
 void CVantorDlg::ClearMapVehicle()
 {
-    if (!m_map.HasMap())
-        return;
-    m_map.DeleteVehicle(0);
-    m_map.TKDeleteTrack();
+    // Playback stopped: the last position seen is where the next start opens the map.
+    if (!m_strMapLongitude.IsEmpty())
+        CSetting::GetInstance()->SetMapCenter(m_strMapLongitude, m_strMapLatitude);
+    if (m_map.HasMap()) {
+        m_map.DeleteVehicle(0);
+        m_map.TKDeleteTrack();
+    }
+    if (m_dlgVideo.GetVideoDlg().GetSafeHwnd())
+        m_dlgVideo.GetVideoDlg().ResetVideoWnds();
 }
 
 void CVantorDlg::SetVideoWndNum(int nWndNum)
@@ -474,7 +611,7 @@ void CVantorDlg::SetVideoWndNum(int nWndNum)
 
 const std::vector<SEARCH_FILE_RECORD>* CVantorDlg::GetFoundRecords()
 {
-    return nullptr;
+    return &m_vecFiles;
 }
 
 STROVA_FRAMEDATA_CALLBACK CVantorDlg::GetFrameDataCallback()
@@ -512,8 +649,15 @@ LRESULT CVantorDlg::OnFrameGps(WPARAM wParam, LPARAM)
         return 0;
     std::memcpy(&m_curGps, sample->record, sizeof(m_curGps));
     // Hundredths of km/h; 32 bits hold any speed the record can carry.
-    m_nSpeed = static_cast<int>(SpeedToKmh(m_curGps.wSpeed, m_curGps.nSpeedUnit));
+    const double kmh = SpeedToKmh(m_curGps.wSpeed, m_curGps.nSpeedUnit);
+    CDlgCurve& curve = m_dlgVideo.GetCurve();
+    if (curve.GetSafeHwnd())
+        curve.GetSpeedChart().AddPoint(sample->stamp, static_cast<unsigned>(kmh / 100.0));
+    m_nSpeed = static_cast<int>(kmh);
     m_nSpeedUnit = 1;
+    CDlgVideo& video = m_dlgVideo.GetVideoDlg();
+    video.SetSpeed(m_nSpeed);
+    video.SetSpeedUnit(m_nSpeedUnit);
     const DWORD timeout = static_cast<DWORD>(CSetting::GetInstance()->m_nCarTimeout);
     if (IsTickTimeout(&m_dwLastMapTick, timeout)) {
         m_dwLastMapTick = ::GetTickCount();
@@ -528,27 +672,62 @@ void CVantorDlg::UpdateMapPosition(const GPS_DATA& gps)
     if (!FormatGpsPosition(&gps, &longitude, &latitude))
         return;
     ++m_nMapMoves;
-    // Kept here and written to the settings when the window closes.
-    m_strMapLongitude = longitude;
-    m_strMapLatitude = latitude;
+    UpdateMapVehicle(longitude, latitude, gps);
+    SetMapCenter(longitude, latitude);
+}
+
+void CVantorDlg::UpdateMapVehicle(const CString& longitude, const CString& latitude, const GPS_DATA& gps)
+{
+    const int sector = HeadingToSector(gps.wAngle);
+    CDlgVideo& video = m_dlgVideo.GetVideoDlg();
+    video.SetDirection(sector);
     if (!m_map.HasMap())
         return;
-    CSetting* setting = CSetting::GetInstance();
-    if (setting->m_bTrackGps)
+    if (CSetting::GetInstance()->m_bTrackGps)
         m_map.TKInsertTrack();
     else
         m_map.TKDeleteTrack();
+    TERMINAL_INFO terminal{};
+    video.GetTerminalInfo(&terminal);
+    const std::wstring plate = Acsii2UnicodeStr(terminal.szPlateNumber, sizeof(terminal.szPlateNumber));
+    const std::wstring name =
+        plate.empty() ? Acsii2UnicodeStr(terminal.szName0, sizeof(terminal.szName0)) : plate;
+    const std::wstring driver = Acsii2UnicodeStr(terminal.szDriverNumber, sizeof(terminal.szDriverNumber));
+    // The vehicle's time: the record's start plus the whole seconds played.
+    FILE_INFO info{};
+    video.GetFileInfo(&info);
+    SYSTEMTIME start = info.stStart;
+    start.wDayOfWeek = 0;
+    start.wMilliseconds = 0;
+    SYSTEMTIME when{};
+    SystemTimeAddSeconds(&when, &start, video.GetPlayTime() / 1000);
     const CString speed = FormatSpeedText(m_nSpeed, m_nSpeedUnit);
-    m_map.UpdateVehicleTrack(0, L"", longitude, latitude, speed, HeadingToSector(gps.wAngle), &gps,
-                             &m_curStatus, nullptr, L"");
-    m_map.SetCenter(longitude, latitude);
+    m_map.UpdateVehicleTrack(0, name.c_str(), longitude, latitude, speed, sector, &gps, &m_curStatus, &when,
+                             driver.c_str());
+}
+
+void CVantorDlg::SetMapCenter(const CString& longitude, const CString& latitude)
+{
+    // Kept here and written to the settings when playback stops and when the window closes.
+    m_strMapLongitude = longitude;
+    m_strMapLatitude = latitude;
+    if (m_map.HasMap())
+        m_map.SetCenter(longitude, latitude);
 }
 
 LRESULT CVantorDlg::OnFrameStatus(WPARAM wParam, LPARAM)
 {
     std::unique_ptr<FrameSample> sample(reinterpret_cast<FrameSample*>(wParam));
-    if (sample)
-        std::memcpy(&m_curStatus, sample->record, sizeof(m_curStatus));
+    if (!sample)
+        return 0;
+    std::memcpy(&m_curStatus, sample->record, sizeof(m_curStatus));
+    CDlgVideo& video = m_dlgVideo.GetVideoDlg();
+    if (video.GetSafeHwnd()) {
+        video.ShowIOAlarmOSD(&m_curStatus);
+        video.ShowAccOSD(&m_curStatus);
+    }
+    if (m_dlgVideo.GetCurve().GetSafeHwnd())
+        m_dlgVideo.GetCurve().GetIoChart().AddSample(sample->stamp, m_curStatus.byIoInputs, 0);
     return 0;
 }
 
@@ -565,5 +744,8 @@ LRESULT CVantorDlg::OnFrameGSensor(WPARAM wParam, LPARAM)
     m_nGValues[0] = raw.nX * 1024 / raw.nDivisor;
     m_nGValues[1] = raw.nY * 1024 / raw.nDivisor;
     m_nGValues[2] = raw.nZ * 1024 / raw.nDivisor;
+    if (m_dlgVideo.GetCurve().GetSafeHwnd())
+        m_dlgVideo.GetCurve().GetSensorChart().AddSample(sample->stamp, m_nGValues[0], m_nGValues[1],
+                                                         m_nGValues[2]);
     return 0;
 }

@@ -231,6 +231,18 @@
 #define IDC_FILELIST_ALARMS_TAB 1130
 #define IDC_FILELIST_OPEN 1137
 #define IDC_FILELIST_FIND 1138
+// Preview grid of the file page (res/DlgPreview.cpp).
+#define IDD_PREVIEW 160
+#define IDC_PREVIEW_PREV 1160
+#define IDC_PREVIEW_NEXT 1161
+#define IDC_PREVIEW_FIRST 1162
+#define IDC_PREVIEW_LAST 1163
+#define IDC_PREVIEW_GOTO 1164
+#define IDC_PREVIEW_PAGE 1173
+#define IDC_PREVIEW_PAGES_LABEL 1174
+#define IDC_PREVIEW_PAGES 1175
+#define IDC_PREVIEW_RECORDS_LABEL 1178
+#define IDC_PREVIEW_RECORDS 1179
 // Snapshot thumbnail popup of the video page (res/DlgCapture.cpp).
 #define IDD_CAPTURE 165
 // Filter bar of the file page (res/DlgFileType.cpp); its drive, kind and period buttons
@@ -256,6 +268,9 @@
 #define IDC_SEARCHFILE_DAY 1091
 #define IDC_SEARCHFILE_IO 1093
 #define IDC_SEARCHFILE_IO_LABEL 1095
+// Status-item setup of the chart chooser (res/DlgStautsWndSetup.cpp).
+#define IDD_STATUS_SETUP 185
+#define IDC_STATUS_SETUP_TREE 1211
 
 namespace vantor::res
 {
@@ -281,10 +296,12 @@ extern const DIALOG_RESOURCE kDlgConvert;
 extern const DIALOG_RESOURCE kDlgConvertBatch;
 extern const DIALOG_RESOURCE kDlgPanelFile;
 extern const DIALOG_RESOURCE kDlgFileList;
+extern const DIALOG_RESOURCE kDlgPreview;
 extern const DIALOG_RESOURCE kDlgVantor;
 extern const DIALOG_RESOURCE kDlgLoading;
 extern const DIALOG_RESOURCE kDlgCapture;
 extern const DIALOG_RESOURCE kDlgFileType;
 extern const DIALOG_RESOURCE kDlgAlarmType;
 extern const DIALOG_RESOURCE kDlgSearchFile;
+extern const DIALOG_RESOURCE kDlgStautsWndSetup;
 } // namespace vantor::res

@@ -35,12 +35,14 @@ const std::vector<const DIALOG_RESOURCE*>& DialogTables()
         &kDlgConvertBatch,
         &kDlgPanelFile,
         &kDlgFileList,
+        &kDlgPreview,
         &kDlgVantor,
         &kDlgLoading,
         &kDlgCapture,
         &kDlgFileType,
         &kDlgAlarmType,
         &kDlgSearchFile,
+        &kDlgStautsWndSetup,
     };
     // clang-format on
     return tables;

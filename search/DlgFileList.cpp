@@ -1,11 +1,14 @@
 #include "search/DlgFileList.h"
 
+#include <algorithm>
+
 #include "platform/afx/DataExchange.h"
 #include "common/Language.h"
 #include "res/Resource.h"
 #include "shell/MainServices.h"
 #include "shell/Messages.h"
 #include "shell/Setting.h"
+#include "shell/ShellText.h"
 
 namespace
 {
@@ -66,6 +69,50 @@ BOOL CDlgFileList::OnInitDialog()
     m_lstAlarms.InsertColumn(0, Text(10022), LVCFMT_CENTER, 130);
     m_lstAlarms.InsertColumn(1, Text(10018), LVCFMT_CENTER, 68);
     return TRUE;
+}
+
+void CDlgFileList::SetRecords(const std::vector<SEARCH_FILE_RECORD>* records)
+{
+    if (!m_lstFiles.GetSafeHwnd())
+        return;
+    m_lstFiles.DeleteAllItems();
+    if (!records)
+        return;
+    CString text;
+    for (size_t i = 0; i < records->size(); ++i) {
+        const FILE_GROUP& g = (*records)[i].group;
+        const int row = static_cast<int>(i);
+        // The year is the date chooser's; month and day fit the narrow column.
+        text.Format(L"%02d-%02d", g.stStart.wMonth, g.stStart.wDay);
+        m_lstFiles.InsertItem(row, text);
+        text.Format(L"%02d:%02d:%02d", g.stStart.wHour, g.stStart.wMinute, g.stStart.wSecond);
+        m_lstFiles.SetItemText(row, 1, text);
+        text.Format(L"%d", g.nCount);
+        m_lstFiles.SetItemText(row, 2, text);
+        m_lstFiles.SetItemText(row, 3, g.nAlarmFlags ? GetAlarmTypeNames(&(*records)[i]) : CString());
+        m_lstFiles.SetItemText(row, 4,
+                               FormatDuration(static_cast<unsigned>(std::max(0, g.nDurationMs / 1000))));
+    }
+}
+
+void CDlgFileList::SetEvents(const std::vector<EVENT_RECORD>* events, int year, int month, int day)
+{
+    if (!m_lstAlarms.GetSafeHwnd())
+        return;
+    m_lstAlarms.DeleteAllItems();
+    if (!events)
+        return;
+    CString text;
+    int row = 0;
+    for (const EVENT_RECORD& e : *events) {
+        if (e.stTime.wYear != year || e.stTime.wMonth != month || e.stTime.wDay != day)
+            continue;
+        text.Format(L"%04d-%02d-%02d %02d:%02d:%02d", e.stTime.wYear, e.stTime.wMonth, e.stTime.wDay,
+                    e.stTime.wHour, e.stTime.wMinute, e.stTime.wSecond);
+        m_lstAlarms.InsertItem(row, text);
+        m_lstAlarms.SetItemText(row, 1, GetAlarmInputName(e.nType, nullptr));
+        ++row;
+    }
 }
 
 void CDlgFileList::InitTabs()

@@ -5,8 +5,11 @@
 // list selects a record of the main window's list, a double-click plays it.
 // UI thread only.
 
+#include <vector>
+
 #include "platform/afx/Dialog.h"
 #include "platform/afx/ListCtrl.h"
+#include "libs/strova/strova_types.h"
 #include "uikit/CxOrvexButton.h"
 
 class CDlgFileList : public CDialog
@@ -27,6 +30,10 @@ public:
     ~CDlgFileList() override;
 
     BOOL OnInitDialog() override;
+    // One row per shown record (its row is its position in the shown list) and one per
+    // event of the day; null lists empty them.
+    void SetRecords(const std::vector<SEARCH_FILE_RECORD>* records);
+    void SetEvents(const std::vector<EVENT_RECORD>* events, int year, int month, int day);
     CListCtrl& GetFileList() { return m_lstFiles; }
     CListCtrl& GetAlarmList() { return m_lstAlarms; }
 

@@ -10,6 +10,7 @@
 #include "shell/MainServices.h"
 #include "shell/Messages.h"
 #include "shell/Setting.h"
+#include "search/DlgPreview.h"
 
 namespace
 {
@@ -58,7 +59,10 @@ CDlgPanelFile::CDlgPanelFile(CWnd* pParent) : CDialog(IDD, pParent)
 {
 }
 
-CDlgPanelFile::~CDlgPanelFile() = default;
+CDlgPanelFile::~CDlgPanelFile()
+{
+    delete m_pDlgPreview;
+}
 
 BOOL CDlgPanelFile::OnInitDialog()
 {
@@ -72,9 +76,15 @@ void CDlgPanelFile::CreateChildren()
 {
     if (!m_dlgFileList.GetSafeHwnd())
         m_dlgFileList.Create(IDD_FILE_LIST, this);
-    // The preview grid (template 160), the filter bar (template 163) and the
-    // channel-record timeline (id 402) join here when they are built; their places are
-    // kept by RecalcLayout.
+    if (!m_pDlgPreview) {
+        m_pDlgPreview = new CDlgPreview(this);
+        if (m_pDlgPreview->Create(CDlgPreview::IDD, this)) {
+            m_pDlgPreview->ShowWindow(m_nView == 0 ? SW_SHOW : SW_HIDE);
+        } else {
+            delete m_pDlgPreview;
+            m_pDlgPreview = nullptr;
+        }
+    }
     if (!m_wndCalendar.GetSafeHwnd()) {
         m_wndCalendar.Create(nullptr, L"", WS_CHILD | WS_VISIBLE, RECT{0, 0, 0, 0}, this, ID_CALENDAR);
         m_wndCalendar.ShowWindow(SW_SHOW);
@@ -88,6 +98,9 @@ void CDlgPanelFile::CreateChildren()
             m_pDlgFileType = nullptr;
         }
     }
+    if (!m_wndChannelRecord.GetSafeHwnd())
+        m_wndChannelRecord.Create(nullptr, L"", WS_CHILD | WS_VISIBLE, RECT{0, 0, 0, 0}, this,
+                                  ID_CHANNEL_RECORD);
 }
 
 void CDlgPanelFile::RecalcLayout()
@@ -117,7 +130,13 @@ void CDlgPanelFile::RecalcLayout()
         m_pDlgFileType->MoveWindow(&m_rcFilterBar);
     m_rcContent = RECT{left + kChooserWidth, m_rcFilterBar.bottom, right, upperBottom};
     m_dlgFileList.MoveWindow(&m_rcContent);
+    if (m_pDlgPreview)
+        m_pDlgPreview->MoveWindow(&m_rcContent);
     m_rcTimeline = RECT{left, workBottom - timeline, right, workBottom};
+    if (m_wndChannelRecord.GetSafeHwnd()) {
+        m_wndChannelRecord.MoveWindow(&m_rcTimeline);
+        m_wndChannelRecord.ShowWindow(m_bTimelineShown ? SW_SHOW : SW_HIDE);
+    }
     Invalidate(TRUE);
 }
 
@@ -128,6 +147,8 @@ void CDlgPanelFile::ShowView(int view)
     m_nView = view;
     if (m_dlgFileList.GetSafeHwnd())
         m_dlgFileList.ShowWindow(view == 1 ? SW_SHOW : SW_HIDE);
+    if (m_pDlgPreview)
+        m_pDlgPreview->ShowWindow(view == 0 ? SW_SHOW : SW_HIDE);
 }
 
 void CDlgPanelFile::EnableFilterBar(BOOL enable)
@@ -180,6 +201,11 @@ void CDlgPanelFile::DrawTabEdge(HDC hdc, const RECT& client)
 void CDlgPanelFile::OnDestroy()
 {
     CDialog::OnDestroy();
+    if (m_pDlgPreview) {
+        m_pDlgPreview->DestroyWindow();
+        delete m_pDlgPreview;
+        m_pDlgPreview = nullptr;
+    }
     if (m_pDlgFileType) {
         m_pDlgFileType->DestroyWindow();
         delete m_pDlgFileType;
@@ -189,6 +215,8 @@ void CDlgPanelFile::OnDestroy()
         m_dlgFileList.DestroyWindow();
     if (m_wndCalendar.GetSafeHwnd())
         m_wndCalendar.DestroyWindow();
+    if (m_wndChannelRecord.GetSafeHwnd())
+        m_wndChannelRecord.DestroyWindow();
 }
 
 LRESULT CDlgPanelFile::OnFileTypeNotify(WPARAM wParam, LPARAM lParam)

@@ -10,6 +10,7 @@
 #include "platform/afx/Dialog.h"
 #include "search/DlgFileList.h"
 #include "search/WndCalendar.h"
+#include "telemetry/WndChannelRecord.h"
 
 class CDlgPreview;
 class CDlgFileType;
@@ -39,6 +40,7 @@ public:
     CString GetFolder() const;
 
     CWndCalendar& GetCalendar() { return m_wndCalendar; }
+    CWndChannelRecord& GetChannelRecord() { return m_wndChannelRecord; }
     CDlgFileList& GetFileListView() { return m_dlgFileList; }
     CDlgPreview* GetPreview() const { return m_pDlgPreview; }
     CDlgFileType* GetFilterBar() const { return m_pDlgFileType; }
@@ -69,6 +71,7 @@ private:
     CDlgPreview* m_pDlgPreview = nullptr;
     CDlgFileType* m_pDlgFileType = nullptr;
     CWndCalendar m_wndCalendar;
+    CWndChannelRecord m_wndChannelRecord;
     RECT m_rcFilterBar{};
     RECT m_rcContent{};
     RECT m_rcTimeline{};

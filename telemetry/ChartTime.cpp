@@ -3,6 +3,7 @@
 #include <climits>
 
 #include "shell/ShellText.h"
+#include "telemetry/DrawTimeScale.h"
 
 int SecondOfDay(const SYSTEMTIME& time)
 {
@@ -30,4 +31,17 @@ CString CursorDateText(const SYSTEMTIME& day, double cursorSecond)
     SYSTEMTIME at{};
     OffsetSystemTime(&at, &midnight, static_cast<int>(cursorSecond));
     return FormatDateTime(&at);
+}
+
+int RecordingAxis(const FILE_INFO& info, int* start, int* end)
+{
+    int base = SecondOfDay(info.stStart);
+    *start = base;
+    *end = base + info.nDurationMs / 1000;
+    if (*end > CDrawTimeScale::kDaySeconds) {
+        base -= CDrawTimeScale::kDaySeconds;
+        *start = 0;
+        *end = CDrawTimeScale::kDaySeconds;
+    }
+    return base;
 }

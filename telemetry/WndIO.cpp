@@ -63,16 +63,12 @@ void CWndIO::SetFileInfo(const FILE_INFO* pInfo)
     if (!pInfo)
         return;
     m_stStart = pInfo->stStart;
-    m_nBaseSecond = SecondOfDay(pInfo->stStart);
     m_ullBaseStamp = pInfo->ullStartStamp;
+    m_nBaseSecond = SecondOfDay(pInfo->stStart);
     if (CSetting::GetInstance()->IsSeekGraphs()) {
-        int start = m_nBaseSecond;
-        int end = start + pInfo->nDurationMs / 1000;
-        if (end > CDrawTimeScale::kDaySeconds) {
-            m_nBaseSecond -= CDrawTimeScale::kDaySeconds;
-            start = 0;
-            end = CDrawTimeScale::kDaySeconds;
-        }
+        int start = 0;
+        int end = 0;
+        m_nBaseSecond = RecordingAxis(*pInfo, &start, &end);
         SetTimeRange(start, end);
     }
     UpdateCursorText();

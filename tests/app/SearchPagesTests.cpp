@@ -1,0 +1,312 @@
+// The search road through the main window's pages on generated recorder disks: what
+// the search found shows on the calendar and in the lists, a listed record plays, and
+// the record menu acts on real files.
+
+#include "tests/app/SearchRoadEnv.h"
+
+#include <filesystem>
+#include <fstream>
+
+#include <QApplication>
+#include <QImage>
+#include <QMouseEvent>
+#include <QWidget>
+
+#include "platform/afx/FileDialog.h"
+#include "platform/win/WinMenu.h"
+#include "platform/win/WndTable.h"
+
+#include "playback/DlgPanelVideo.h"
+#include "playback/DlgVideo.h"
+#include "res/Resource.h"
+#include "search/CalendarFrm.h"
+#include "search/DlgPanelFile.h"
+#include "search/DlgPreview.h"
+#include "telemetry/WndChannelRecord.h"
+#include "shell/Messages.h"
+
+namespace
+{
+using namespace searchtest;
+namespace fs = std::filesystem;
+
+void Mouse(HWND hwnd, int x, int y, QEvent::Type type, Qt::MouseButtons buttons)
+{
+    QWidget* widget = vantor::win::Lookup(hwnd)->widget;
+    const QPointF local(x, y);
+    QMouseEvent event(type, local, local, QPointF(widget->mapToGlobal(QPoint(x, y))), Qt::LeftButton, buttons,
+                      Qt::NoModifier);
+    QApplication::sendEvent(widget, &event);
+}
+
+void DoubleClick(HWND hwnd, int x, int y)
+{
+    Mouse(hwnd, x, y, QEvent::MouseButtonPress, Qt::LeftButton);
+    Mouse(hwnd, x, y, QEvent::MouseButtonRelease, Qt::NoButton);
+    Mouse(hwnd, x, y, QEvent::MouseButtonDblClick, Qt::LeftButton);
+    Mouse(hwnd, x, y, QEvent::MouseButtonRelease, Qt::NoButton);
+}
+
+void RightClick(HWND hwnd, int x, int y)
+{
+    QWidget* widget = vantor::win::Lookup(hwnd)->widget;
+    const QPointF local(x, y);
+    const QPointF global(widget->mapToGlobal(QPoint(x, y)));
+    QMouseEvent press(QEvent::MouseButtonPress, local, local, global, Qt::RightButton, Qt::RightButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(widget, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, local, local, global, Qt::RightButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QApplication::sendEvent(widget, &release);
+}
+
+// The middle of a preview tile's picture.
+void OnTile(CDlgPreview& grid, int tile, void (*act)(HWND, int, int))
+{
+    const HWND image = grid.GetTile(tile).GetImageWnd();
+    RECT rc{};
+    ::GetClientRect(image, &rc);
+    act(image, rc.right / 2, rc.bottom / 2);
+}
+
+bool Visible(CWnd& wnd)
+{
+    return wnd.GetSafeHwnd() && ::IsWindowVisible(wnd.GetSafeHwnd());
+}
+
+// Chooses the record menu's items by keys, as a person would.
+struct MenuKeys
+{
+    std::vector<UINT> keys;
+    static void Hook(HMENU, void* context)
+    {
+        for (UINT vk : static_cast<MenuKeys*>(context)->keys)
+            PressPopupMenuKey(vk);
+        while (QApplication::activePopupWidget())
+            PressPopupMenuKey(VK_ESCAPE);
+    }
+};
+
+// Answers the save dialog with one path.
+struct SaveAnswer : CFileDialogResponder
+{
+    CString path;
+    CString proposed;
+    INT_PTR Answer(const CFileDialog& dialog, CString& typed, DWORD&) override
+    {
+        proposed = dialog.GetProposedName();
+        if (path.IsEmpty())
+            return IDCANCEL;
+        typed = path;
+        return IDOK;
+    }
+    BOOL ConfirmOverwrite(const CString&) override { return TRUE; }
+};
+
+class SearchPagesTest : public SearchRoadTest
+{
+protected:
+    CDlgPanelFile& FilePage() { return *m_dlg->GetFilePanel(); }
+    CDlgVideo& Video() { return m_dlg->GetVideoPanel()->GetVideoDlg(); }
+    std::vector<SEARCH_FILE_RECORD>& Shown() { return *Video().GetFileList(); }
+    // Starts the window with one path on its command line and waits for the lists.
+    CTestSearchDlg& OpenWith(const std::string& path)
+    {
+        CSetting::GetInstance()->Load((L"vantor \"" + apptest::W(path) + L"\"").c_str());
+        CTestSearchDlg& dlg = Open();
+        WaitIdle(dlg);
+        return dlg;
+    }
+    void WaitPlaying()
+    {
+        EXPECT_TRUE(vantor::test::PumpUntil([&] { return Video().IsOpen(); }));
+    }
+};
+
+TEST_F(SearchPagesTest, AFolderOnTheCommandLineMarksItsDaysListsItsRecordsAndADoubleClickPlays)
+{
+    mkrecorder::DiskSummary summary;
+    const std::string root = MakeDisk("disk", TinyDisk(2, 3), &summary);
+    CTestSearchDlg& dlg = OpenWith(root);
+    EXPECT_EQ(dlg.GetSearchPath(), W(root));
+
+    // The days are marked: both dates, in one month whose mask has days 1 and 2.
+    CWndCalendar& calendar = FilePage().GetCalendar();
+    EXPECT_EQ(calendar.GetDates().size(), 2u);
+    EXPECT_EQ(calendar.GetSelYear(), 2026);
+    EXPECT_EQ(calendar.GetSelMonth(), 12);
+    EXPECT_EQ(calendar.GetSelMonthMask(), (1u << 1) | (1u << 2));
+
+    // The chosen day's records are listed in the video dialog's list, the file list and the picker.
+    int year = 0, month = 0, day = 0;
+    calendar.GetSelectedDate(&year, &month, &day);
+    ASSERT_EQ(Shown().size(), 3u);
+    for (const SEARCH_FILE_RECORD& r : Shown())
+        EXPECT_EQ(r.group.stStart.wDay, day);
+    CListCtrl& list = FilePage().GetFileListView().GetFileList();
+    ASSERT_EQ(list.GetItemCount(), 3);
+    EXPECT_EQ(list.GetItemText(1, 1), CString(L"08:02:00"));
+    EXPECT_EQ(dlg.GetVideoPanel()->GetPickerItems().size(), 3u);
+    ASSERT_NE(FilePage().GetPreview(), nullptr);
+    CDlgPreview& grid = *FilePage().GetPreview();
+    EXPECT_EQ(grid.GetPageCount(), 1);
+    EXPECT_EQ(FilePage().GetChannelRecord().GetFileList(), &Shown());
+    EXPECT_FALSE(dlg.IsLoadingVisible());
+    EXPECT_FALSE(Video().IsOpen());
+
+    // A double-click on the third tile plays that record and shows the video page.
+    OnTile(grid, 2, &DoubleClick);
+    WaitPlaying();
+    EXPECT_EQ(Video().GetCurFileIndex(), 2);
+    EXPECT_TRUE(vantor::test::PumpUntil([&] { return Visible(dlg.GetVideoPageWnd()); }));
+
+    // So does a double-click on the second row of the file-list view.
+    Video().Stop();
+    dlg.SendMessage(WM_SWITCH_PAGE, 1113, 0);
+    FilePage().SendMessage(WM_FILETYPE_NOTIFY, 1022, 1177);
+    vantor::test::PumpFor(30);
+    RECT row{};
+    list.GetItemRect(1, &row, LVIR_BOUNDS);
+    DoubleClick(list.GetSafeHwnd(), row.left + 20, (row.top + row.bottom) / 2);
+    WaitPlaying();
+    EXPECT_EQ(Video().GetCurFileIndex(), 1);
+    EXPECT_TRUE(Visible(dlg.GetVideoPageWnd()));
+
+    // Another day picked in the calendar lists that day's records.
+    calendar.SelectDate(2026, 12, 2);
+    dlg.SendMessage(WM_CALENDAR_DATE, 1026, 0);
+    WaitIdle(dlg);
+    ASSERT_EQ(Shown().size(), 3u);
+    EXPECT_EQ(Shown()[0].group.stStart.wDay, 2);
+}
+
+TEST_F(SearchPagesTest, OneRecordingOnTheCommandLinePlaysAtOnce)
+{
+    mkrecorder::DiskSummary summary;
+    MakeDisk("disk", TinyDisk(1, 3), &summary);
+    // The second span's first channel.
+    std::vector<std::string> files = summary.files;
+    std::sort(files.begin(), files.end());
+    const std::string file = files.at(2);
+    CTestSearchDlg& dlg = OpenWith(file);
+    WaitPlaying();
+    ASSERT_EQ(Shown().size(), 3u);
+    const int playing = Video().GetCurFileIndex();
+    ASSERT_GE(playing, 0);
+    EXPECT_STREQ(Shown()[playing].group.szPath[0], file.c_str());
+    EXPECT_TRUE(Visible(dlg.GetVideoPageWnd()));
+    EXPECT_TRUE(dlg.GetOpenFile().IsEmpty());
+    // The second report of the ready lists plays nothing again.
+    Video().Stop();
+    dlg.SendMessage(WM_LISTS_READY, 0, 0);
+    vantor::test::PumpFor(50);
+    EXPECT_FALSE(Video().IsOpen());
+}
+
+TEST_F(SearchPagesTest, AProtectedRecordAsksForItsPassword)
+{
+    mkrecorder::DiskOptions options = TinyDisk(1, 2);
+    options.password = "vantor";
+    options.protectEvery = 2;
+    const std::string root = MakeDisk("disk", options);
+    CTestSearchDlg& dlg = OpenWith(root);
+    ASSERT_EQ(Shown().size(), 2u);
+    int prompts = 0;
+    dlgtest::Script script({{false, [&](HWND prompt) {
+                                 ++prompts;
+                                 dlgtest::Type(prompt, IDC_PASSWORD_EDIT, L"vantor");
+                                 dlgtest::ClickLater(prompt, IDOK);
+                             }}});
+    script.RunDuring([&] { dlg.SendMessage(WM_PICKER_PLAY, 1, 0); });
+    EXPECT_EQ(prompts, 1);
+    WaitPlaying();
+    EXPECT_EQ(Video().GetCurFileIndex(), 1);
+}
+
+TEST_F(SearchPagesTest, TheRecordMenuDeletesTheFilesOfTheChosenRecord)
+{
+    mkrecorder::DiskSummary summary;
+    const std::string root = MakeDisk("disk", TinyDisk(1, 3), &summary);
+    CTestSearchDlg& dlg = OpenWith(root);
+    ASSERT_EQ(Shown().size(), 3u);
+    const FILE_GROUP chosen = Shown()[1].group;
+    ASSERT_EQ(chosen.nCount, 2);
+
+    // A right-click on the record's tile: Remove / Save / Delete > Delete all files.
+    MenuKeys keys{{VK_DOWN, VK_DOWN, VK_DOWN, VK_RIGHT, VK_RETURN}};
+    SetPopupMenuHook(&MenuKeys::Hook, &keys);
+    OnTile(*FilePage().GetPreview(), 1, &RightClick);
+    ASSERT_TRUE(vantor::test::PumpUntil([&] { return !m_app.boxes.empty(); }));
+    SetPopupMenuHook(nullptr, nullptr);
+    ASSERT_TRUE(vantor::test::PumpUntil([&] { return m_app.boxes.size() == 2; }));
+    WaitIdle(dlg);
+    EXPECT_NE(m_app.boxes[0].find(Text(20603)), std::wstring::npos);
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_FALSE(fs::exists(chosen.szPath[i])) << chosen.szPath[i];
+        EXPECT_NE(m_app.boxes[1].find(apptest::W(chosen.szPath[i]) + L" " + Text(20601)), std::wstring::npos);
+    }
+    // The record left the lists; its neighbours are untouched.
+    ASSERT_EQ(Shown().size(), 2u);
+    for (const SEARCH_FILE_RECORD& r : Shown()) {
+        EXPECT_STRNE(r.group.szPath[0], chosen.szPath[0]);
+        EXPECT_TRUE(fs::exists(r.group.szPath[0]));
+    }
+    EXPECT_EQ(dlg.GetDayFiles().size(), 2u);
+}
+
+TEST_F(SearchPagesTest, OneChannelIsDeletedOrCopiedAndNothingWhileASearchRuns)
+{
+    mkrecorder::DiskSummary summary;
+    const std::string root = MakeDisk("disk", TinyDisk(1, 2), &summary);
+    CTestSearchDlg& dlg = OpenWith(root);
+    ASSERT_EQ(Shown().size(), 2u);
+    const FILE_GROUP chosen = Shown()[0].group;
+
+    // A copy of channel 2's file.
+    SaveAnswer answer;
+    answer.path = W(m_tree.Child("copy.mdv"));
+    AfxSetFileDialogResponder(&answer);
+    dlg.SendMessage(WM_RECORD_COPY_CHANNEL, CVantorDlg::ID_RECORD_SAVE_FILE + 1, 0);
+    AfxSetFileDialogResponder(nullptr);
+    EXPECT_EQ(answer.proposed, W(fs::path(chosen.szPath[1]).filename().string()));
+    EXPECT_EQ(vantor::test::ReadFile(m_tree.Child("copy.mdv")), vantor::test::ReadFile(chosen.szPath[1]));
+    EXPECT_EQ(m_app.boxes, std::vector<std::wstring>{Text(20607)});
+
+    // While a search runs nothing is deleted.
+    m_app.boxes.clear();
+    dlg.StartSearch(W(root), TRUE);
+    dlg.SendMessage(WM_RECORD_DELETE_CHANNEL, CVantorDlg::ID_RECORD_DELETE_FILE, 0);
+    EXPECT_EQ(m_app.boxes, std::vector<std::wstring>{Text(10505)});
+    WaitIdle(dlg);
+    EXPECT_TRUE(fs::exists(chosen.szPath[0]));
+
+    // Channel 1's file goes; the record keeps channel 2.
+    m_app.boxes.clear();
+    ASSERT_EQ(Shown().size(), 2u);
+    dlg.SendMessage(WM_RECORD_DELETE_CHANNEL, CVantorDlg::ID_RECORD_DELETE_FILE, 0);
+    ASSERT_EQ(m_app.boxes.size(), 2u);
+    EXPECT_FALSE(fs::exists(chosen.szPath[0]));
+    EXPECT_TRUE(fs::exists(chosen.szPath[1]));
+    EXPECT_EQ(m_app.boxes[1], apptest::W(chosen.szPath[0]) + L" " + Text(20601) + L"\r\n");
+    ASSERT_EQ(Shown()[0].group.nCount, 1);
+    EXPECT_STREQ(Shown()[0].group.szPath[0], chosen.szPath[1]);
+    EXPECT_EQ(Shown()[0].group.nChannel[0], chosen.nChannel[1]);
+    EXPECT_EQ(dlg.GetDayFiles()[0].group.nCount, 1);
+}
+
+TEST_F(SearchPagesTest, TheFilePageOnTheSampleDisk)
+{
+    const std::string root = m_tree.Child("sample");
+    std::string error;
+    ASSERT_TRUE(mkrecorder::WriteDisk(mkrecorder::SampleDiskOptions(root), nullptr, &error)) << error;
+    CTestSearchDlg& dlg = OpenWith(root);
+    ASSERT_FALSE(Shown().empty());
+    EXPECT_NE(FilePage().GetCalendar().GetSelMonthMask(), 0u);
+    // The grid's pictures are made by then.
+    vantor::test::PumpFor(300);
+    const QImage shot = vantor::win::Lookup(FilePage().m_hWnd)->widget->grab().toImage();
+    shot.save(QString::fromStdString((vantor::test::ArtifactDir() / "file-page-sample.png").string()));
+    EXPECT_FALSE(shot.isNull());
+    (void)dlg;
+}
+} // namespace

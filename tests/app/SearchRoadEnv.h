@@ -1,0 +1,110 @@
+#pragma once
+
+// The main window on generated recorder disks, for the search road's tests.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "tests/app/AppDialogEnv.h"
+#include "tests/support/TestPump.h"
+#include "tools/mkrecorder/Mkrecorder.h"
+
+#include "app/VantorDlg.h"
+#include "common/SysUtil.h"
+#include "shell/Setting.h"
+
+namespace searchtest
+{
+// The main window with the filter bar's answers in the test's hand.
+class CTestSearchDlg : public CVantorDlg
+{
+public:
+    RECORD_KIND kind{1, -1};
+    int hourMask = -1;
+
+protected:
+    RECORD_KIND GetFilterKind() override { return kind; }
+    int GetFilterHourMask() override { return hourMask; }
+};
+
+inline CString W(const std::string& path)
+{
+    return CString(apptest::W(path).c_str());
+}
+
+// Days of two-channel spans, small and short, two minutes apart from 08:00.
+inline mkrecorder::DiskOptions TinyDisk(int days, int spansPerDay)
+{
+    mkrecorder::DiskOptions o;
+    o.days = days;
+    o.channels = 2;
+    o.spansPerDay = spansPerDay;
+    o.spanSeconds = 2;
+    o.spanStepSeconds = 120;
+    o.width = 128;
+    o.height = 64;
+    o.fps = 5;
+    o.gop = 5;
+    o.alarmEvery = 2;
+    o.iterations = 1000;
+    return o;
+}
+
+class SearchRoadTest : public dlgtest::AppDialogTest
+{
+protected:
+    void SetUp() override
+    {
+        AppDialogTest::SetUp();
+        Load();
+        CVantorDlg::RegisterWindowClass();
+    }
+    void TearDown() override
+    {
+        if (m_dlg && m_dlg->GetSafeHwnd())
+            m_dlg->DestroyWindow();
+        m_dlg.reset();
+        AppDialogTest::TearDown();
+    }
+    CTestSearchDlg& Open()
+    {
+        m_dlg = std::make_unique<CTestSearchDlg>();
+        EXPECT_TRUE(m_dlg->Create(CVantorDlg::IDD));
+        m_dlg->ShowWindow(SW_SHOW);
+        vantor::test::PumpFor(50);
+        return *m_dlg;
+    }
+    // Writes a disk under the test's folder; its root path.
+    std::string MakeDisk(const std::string& name, mkrecorder::DiskOptions options,
+                         mkrecorder::DiskSummary* summary = nullptr)
+    {
+        options.root = m_tree.Child(name);
+        std::string error;
+        EXPECT_TRUE(mkrecorder::WriteDisk(options, summary, &error)) << error;
+        return options.root;
+    }
+    // Until both workers are done and the window has taken their results.
+    static void WaitIdle(CVantorDlg& dlg)
+    {
+        for (int settled = 0; settled < 2; ++settled) {
+            EXPECT_TRUE(
+                vantor::test::PumpUntil([&] { return !dlg.IsSearchBusy() && !dlg.IsLoadingVisible(); }));
+            vantor::test::PumpFor(60);
+        }
+    }
+    // Until the search worker is done, without letting the window take its results.
+    static bool WaitWorkerOnly(const CVantorDlg& dlg)
+    {
+        for (int i = 0; i < 2000 && dlg.IsSearchBusy(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        return !dlg.IsSearchBusy();
+    }
+
+    std::unique_ptr<CTestSearchDlg> m_dlg;
+};
+} // namespace searchtest

@@ -1,0 +1,170 @@
+// The search road driven through the real main window on generated recorder disks:
+// folders and files reach it by the command line, a hand-over and the file page, the
+// worker searches, and its results reach the windows.
+
+#include "tests/app/SearchRoadEnv.h"
+
+#include <filesystem>
+#include <fstream>
+
+#include <QApplication>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QUrl>
+#include <QWidget>
+
+#include "platform/win/WndTable.h"
+
+#include "app/VantorApp.h"
+#include "shell/Messages.h"
+
+namespace
+{
+using namespace searchtest;
+
+// Drops one path on the window, as the desktop delivers a drag.
+void DropOn(HWND hwnd, const std::string& path)
+{
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(QString::fromStdString(path))});
+    QWidget* widget = vantor::win::Lookup(hwnd)->widget;
+    QDragEnterEvent enter(QPoint(40, 80), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(widget, &enter);
+    QDropEvent drop(QPointF(40, 80), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(widget, &drop);
+}
+
+TEST_F(SearchRoadTest, AFolderSearchKeepsTheDaysAndRecordsOfTheDisk)
+{
+    mkrecorder::DiskSummary summary;
+    const std::string root = MakeDisk("disk", TinyDisk(2, 3), &summary);
+    CTestSearchDlg& dlg = Open();
+    ASSERT_EQ(dlg.StartSearch(W(root), TRUE), 1);
+    EXPECT_TRUE(dlg.IsLoadingVisible());
+    WaitIdle(dlg);
+
+    ASSERT_EQ(dlg.GetDays().size(), 2u);
+    EXPECT_EQ(dlg.GetDays()[0].nDay, 1);
+    EXPECT_EQ(dlg.GetDays()[1].nDay, 2);
+    EXPECT_EQ(static_cast<int>(dlg.GetAllFiles().size()), summary.groups);
+    EXPECT_EQ(dlg.GetFileDays().size(), 2u);
+    EXPECT_EQ(static_cast<int>(dlg.GetEvents().size()), summary.events);
+    for (size_t i = 1; i < dlg.GetAllFiles().size(); ++i)
+        EXPECT_LE(
+            CompareSystemTime(&dlg.GetAllFiles()[i - 1].group.stStart, &dlg.GetAllFiles()[i].group.stStart),
+            0);
+    EXPECT_STREQ(dlg.GetPluginName().szName, STROVA_PLUGIN_RECORDER);
+    EXPECT_FALSE(dlg.IsLoadingVisible());
+    EXPECT_TRUE(m_app.boxes.empty());
+}
+
+TEST_F(SearchRoadTest, ASearchStartedWhileAnotherRunsDropsTheStaleResults)
+{
+    const std::string first = MakeDisk("first", TinyDisk(1, 2));
+    mkrecorder::DiskOptions other = TinyDisk(1, 3);
+    other.year = 2025;
+    const std::string second = MakeDisk("second", other);
+    CTestSearchDlg& dlg = Open();
+
+    // The first run finishes and posts its result; before the window takes it, a
+    // second search starts.
+    ASSERT_EQ(dlg.StartSearch(W(first), TRUE), 1);
+    const DWORD firstRun = dlg.GetSearchRunId();
+    ASSERT_TRUE(WaitWorkerOnly(dlg));
+    ASSERT_EQ(dlg.StartSearch(W(second), TRUE), 1);
+    EXPECT_NE(dlg.GetSearchRunId(), firstRun);
+    WaitIdle(dlg);
+
+    EXPECT_GE(dlg.GetStaleResults(), 1);
+    ASSERT_EQ(dlg.GetDays().size(), 1u);
+    EXPECT_EQ(dlg.GetDays()[0].nYear, 2025);
+    EXPECT_EQ(dlg.GetAllFiles().size(), 3u);
+}
+
+TEST_F(SearchRoadTest, FoldersThatHoldNothingToSearchSayWhy)
+{
+    const std::string empty = m_tree.Child("empty");
+    std::filesystem::create_directories(empty);
+    mkrecorder::DiskOptions older = TinyDisk(1, 1);
+    older.olderGeneration = true;
+    const std::string olderDisk = MakeDisk("older", older);
+    struct Case
+    {
+        const char* name;
+        std::string path;
+        int text;
+    };
+    const Case cases[] = {
+        {"an empty folder", empty, 10502},
+        {"a folder that cannot be read", m_tree.Child("gone"), 10503},
+        {"an older-generation disk", olderDisk, 10504},
+    };
+    CTestSearchDlg& dlg = Open();
+    for (const Case& c : cases) {
+        m_app.boxes.clear();
+        ASSERT_EQ(dlg.StartSearch(W(c.path), TRUE), 1) << c.name;
+        ASSERT_TRUE(vantor::test::PumpUntil([&] { return !m_app.boxes.empty(); })) << c.name;
+        WaitIdle(dlg);
+        EXPECT_EQ(m_app.boxes, std::vector<std::wstring>{Text(c.text)}) << c.name;
+        EXPECT_TRUE(dlg.GetAllFiles().empty()) << c.name;
+        EXPECT_FALSE(dlg.IsLoadingVisible()) << c.name;
+        // The player stays open whatever the folder held.
+        EXPECT_TRUE(::IsWindow(dlg.m_hWnd)) << c.name;
+        EXPECT_FALSE(CSetting::GetInstance()->m_bHandover) << c.name;
+    }
+}
+
+TEST_F(SearchRoadTest, ADroppedFolderIsSearchedAndADroppedRecordingOpensItsFolder)
+{
+    mkrecorder::DiskSummary summary;
+    const std::string root = MakeDisk("dropped", TinyDisk(1, 2), &summary);
+    const std::string day = summary.dayFolders.at(0);
+    // A folder is a folder whatever else its attributes say.
+    std::filesystem::permissions(day,
+                                 std::filesystem::perms::owner_write | std::filesystem::perms::group_write |
+                                     std::filesystem::perms::others_write,
+                                 std::filesystem::perm_options::remove);
+    CTestSearchDlg& dlg = Open();
+    DropOn(dlg.m_hWnd, day);
+    ASSERT_TRUE(vantor::test::PumpUntil([&] { return dlg.GetSearchRunId() != 0; }));
+    WaitIdle(dlg);
+    EXPECT_EQ(dlg.GetSearchPath(), W(day));
+    EXPECT_TRUE(dlg.IsFolderMode());
+    EXPECT_EQ(dlg.GetAllFiles().size(), 2u);
+    EXPECT_EQ(CSetting::GetInstance()->GetLastFolder(), W(day));
+    EXPECT_TRUE(dlg.GetOpenFile().IsEmpty());
+
+    // A recording: its folder is searched, and the file waits to play.
+    const std::string file = summary.files.at(0);
+    DropOn(dlg.m_hWnd, file);
+    ASSERT_TRUE(vantor::test::PumpUntil([&] { return dlg.GetSearchPath() != W(day); }));
+    const std::string folder = file.substr(0, file.rfind('/') + 1);
+    EXPECT_EQ(dlg.GetSearchPath(), W(folder));
+    WaitIdle(dlg);
+    EXPECT_EQ(dlg.GetAllFiles().size(), 2u);
+    std::filesystem::permissions(day, std::filesystem::perms::owner_all, std::filesystem::perm_options::add);
+}
+
+TEST_F(SearchRoadTest, AFileTheLibraryDoesNotReadIsReportedAndStartsNothing)
+{
+    const std::string file = m_tree.Child("notes.txt");
+    std::ofstream(file) << "not a recording";
+    CTestSearchDlg& dlg = Open();
+    dlg.OpenFile(W(file));
+    EXPECT_EQ(m_app.boxes, std::vector<std::wstring>{Text(10501)});
+    EXPECT_FALSE(dlg.IsSearchBusy());
+    EXPECT_EQ(dlg.GetSearchRunId(), 0u);
+}
+
+TEST_F(SearchRoadTest, AFolderHandedOverByASecondInstanceIsSearched)
+{
+    const std::string root = MakeDisk("handed", TinyDisk(1, 2));
+    CTestSearchDlg& dlg = Open();
+    const CString line = CString(L"vantor \"") + W(root) + L"\"";
+    ASSERT_TRUE(CVantorApp::HandOver(line, 1));
+    ASSERT_TRUE(vantor::test::PumpUntil([&] { return dlg.GetSearchRunId() != 0; }));
+    WaitIdle(dlg);
+    EXPECT_EQ(dlg.GetSearchPath(), W(root));
+    EXPECT_EQ(dlg.GetAllFiles().size(), 2u);
+}
+} // namespace

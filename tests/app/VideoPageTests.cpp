@@ -1,0 +1,244 @@
+// The main window with a record playing on its video page: the live frame data of a generated
+// recording reaches the charts and the map, the map follows at most once per time-out, and the
+// page as a person sees it while four channels play.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cwchar>
+#include <filesystem>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <QImage>
+#include <QWidget>
+
+#include "tests/app/AppDialogEnv.h"
+#include "tests/support/TestPump.h"
+
+#include "libs/strova/VideoSurface.h"
+#include "libs/strova/strova.h"
+#include "platform/win/WndTable.h"
+#include "tools/mkrecorder/FrameArt.h"
+#include "tools/mkrecorder/Mkrecorder.h"
+
+#include "app/VantorDlg.h"
+#include "playback/DlgVideo.h"
+#include "shell/Setting.h"
+
+using namespace dlgtest;
+using vantor::test::PumpFor;
+using vantor::test::PumpUntil;
+
+namespace
+{
+QImage Grab(HWND hwnd)
+{
+    return vantor::win::Lookup(hwnd)->widget->grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+// A record's preview as the search makes it: the first picture of its first channel.
+void WritePreview(const std::string& path, const SYSTEMTIME& start)
+{
+    constexpr int w = 192, h = 108;
+    std::vector<std::uint8_t> y(w * h), u(w * h / 4), v(w * h / 4);
+    const mkrecorder::YuvPicture pic{y.data(), u.data(), v.data(), w, w / 2, w, h};
+    const long long ms = ((start.wHour * 60LL + start.wMinute) * 60 + start.wSecond) * 1000;
+    mkrecorder::DrawFrame(pic, 1, 0, ms);
+    QImage image(w, h, QImage::Format_RGB32);
+    for (int row = 0; row < h; ++row) {
+        for (int col = 0; col < w; ++col) {
+            const double l = y[row * w + col];
+            const double cb = u[(row / 2) * (w / 2) + col / 2] - 128.0;
+            const double cr = v[(row / 2) * (w / 2) + col / 2] - 128.0;
+            auto clamp = [](double x) { return std::clamp(static_cast<int>(x), 0, 255); };
+            image.setPixel(
+                col, row,
+                qRgb(clamp(l + 1.402 * cr), clamp(l - 0.344 * cb - 0.714 * cr), clamp(l + 1.772 * cb)));
+        }
+    }
+    image.save(QString::fromStdString(path));
+}
+
+int CollectGroup(const FILE_GROUP* group, void* user)
+{
+    static_cast<std::vector<FILE_GROUP>*>(user)->push_back(*group);
+    return 0;
+}
+
+class VideoPageE2E : public AppDialogTest
+{
+protected:
+    void SetUp() override
+    {
+        AppDialogTest::SetUp();
+        Load();
+        strova::RegisterVideoSurfaces();
+        CVantorDlg::RegisterWindowClass();
+    }
+    void TearDown() override
+    {
+        if (m_dlg && m_dlg->GetSafeHwnd())
+            m_dlg->DestroyWindow();
+        m_dlg.reset();
+        AppDialogTest::TearDown();
+    }
+    // A day of `spans` recordings of `channels` channels; their groups in start order.
+    std::vector<SEARCH_FILE_RECORD> MakeRecords(int channels, int spans, int seconds)
+    {
+        mkrecorder::DiskOptions o;
+        o.root = m_tree.Child("disk");
+        o.channels = channels;
+        o.spansPerDay = spans;
+        o.spanSeconds = seconds;
+        o.width = 320;
+        o.height = 180;
+        o.fps = 10;
+        o.gop = 10;
+        o.alarmEvery = 0;
+        std::string error;
+        EXPECT_TRUE(mkrecorder::WriteDisk(o, nullptr, &error)) << error;
+        PLUGIN_NAME plugin{};
+        std::vector<FILE_GROUP> groups;
+        if (STROVA_CheckFolder(o.root.c_str(), 0, 0, 0, &plugin, nullptr, nullptr) == 0)
+            STROVA_SearchFile(o.root.c_str(), &plugin, &groups, &CollectGroup);
+        std::vector<SEARCH_FILE_RECORD> records(groups.size());
+        for (size_t i = 0; i < groups.size(); ++i) {
+            std::memset(&records[i], 0, sizeof(SEARCH_FILE_RECORD));
+            records[i].group = groups[i];
+            const std::string preview = m_tree.Child("preview" + std::to_string(i) + ".jpg");
+            WritePreview(preview, groups[i].stStart);
+            std::snprintf(records[i].szPreview, sizeof(records[i].szPreview), "%s", preview.c_str());
+        }
+        return records;
+    }
+    CVantorDlg& Open()
+    {
+        m_dlg = std::make_unique<CVantorDlg>();
+        EXPECT_TRUE(m_dlg->Create(CVantorDlg::IDD));
+        m_dlg->ShowWindow(SW_SHOW);
+        EXPECT_TRUE(PumpUntil([&] { return m_dlg->GetPage() == CVantorDlg::PAGE_FILE; }));
+        PumpFor(50);
+        return *m_dlg;
+    }
+    // The records go to the video dialog and the strip, as the search road hands them over.
+    void Play(CVantorDlg& dlg, const std::vector<SEARCH_FILE_RECORD>& records, int index)
+    {
+        CDlgPanelVideo* page = dlg.GetVideoPanel();
+        CDlgVideo& video = page->GetVideoDlg();
+        video.SetFileList(records);
+        page->SetFileList(video.GetFileList());
+        page->ClearPicker();
+        page->FillPicker();
+        ASSERT_EQ(1, video.PlayFile(index));
+    }
+    std::unique_ptr<CVantorDlg> m_dlg;
+};
+
+TEST_F(VideoPageE2E, ARecordPlayingFeedsTheChartsAndTheMapAtMostOncePerTimeout)
+{
+    auto records = MakeRecords(1, 1, 8);
+    ASSERT_EQ(records.size(), 1u);
+    CSetting::GetInstance()->m_nCarTimeout = 600;
+    CVantorDlg& dlg = Open();
+    const int movesBefore = dlg.GetMapMoves();
+    const auto start = std::chrono::steady_clock::now();
+    Play(dlg, records, 0);
+
+    // The opened record brings the video page forward.
+    EXPECT_TRUE(PumpUntil([&] { return dlg.GetPage() == CVantorDlg::PAGE_VIDEO; }, 5000));
+    EXPECT_TRUE(dlg.IsVideoPageVisible());
+    CDlgCurve& curve = dlg.GetVideoPanel()->GetCurve();
+    ASSERT_TRUE(PumpUntil([&] { return curve.GetSpeedChart().GetCurve().GetPointCount() >= 20; }));
+    PumpFor(1500);
+    const double elapsedMs =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+
+    // Every sample reaches the charts; the map only once per time-out.
+    const size_t speedPoints = curve.GetSpeedChart().GetCurve().GetPointCount();
+    EXPECT_GE(speedPoints, 20u);
+    EXPECT_GT(dlg.GetLiveSpeed(), 0);
+    size_t sensorPoints = 0;
+    for (const SENSOR_DAY& day : curve.GetSensorChart().GetDays())
+        sensorPoints += day.vecX.size();
+    EXPECT_GT(sensorPoints, 0u);
+    size_t ioPoints = 0;
+    for (int row = 0; row < CWndIO::kSampledRows; ++row)
+        ioPoints += curve.GetIoChart().GetRow(row).GetPoints().size();
+    EXPECT_GT(ioPoints, 0u);
+    EXPECT_NE(dlg.GetLiveStatus().byAcc, 255) << "a status arrived";
+    const int moves = dlg.GetMapMoves() - movesBefore;
+    EXPECT_GE(moves, 1);
+    EXPECT_LE(moves, static_cast<int>(elapsedMs / 600) + 1);
+    EXPECT_LT(static_cast<size_t>(moves) * 5, speedPoints) << "the map is throttled, the chart is not";
+    EXPECT_NE(dlg.GetMap()->GetVehicleId(), -1) << "the vehicle is on the map";
+
+    // Stopping clears the vehicle and keeps its last place as the next start's centre.
+    dlg.GetVideoPanel()->GetVideoDlg().Stop();
+    EXPECT_EQ(dlg.GetMap()->GetVehicleId(), -1);
+    CString longitude, latitude;
+    CSetting::GetInstance()->GetMapParam(nullptr, nullptr, &longitude, &latitude, nullptr);
+    EXPECT_NE(longitude, CString(L"113.93428055555556"));
+    EXPECT_FALSE(latitude.IsEmpty());
+}
+TEST_F(VideoPageE2E, FourChannelsPlayWithTheStripChartsAndMapFollowingTheClock)
+{
+    auto records = MakeRecords(4, 3, 20);
+    ASSERT_EQ(records.size(), 3u);
+    CSetting::GetInstance()->m_nCarTimeout = 300;
+    CVantorDlg& dlg = Open();
+    // A common screen's size rather than the offscreen desktop's.
+    dlg.ShowWindow(SW_RESTORE);
+    dlg.MoveWindow(0, 0, 1280, 800);
+    Play(dlg, records, 1);
+    CDlgPanelVideo* page = dlg.GetVideoPanel();
+    CDlgVideo& video = page->GetVideoDlg();
+    video.SetWnd4();
+
+    // The strip lists the day's records by their start and marks the one playing.
+    ASSERT_TRUE(PumpUntil([&] { return page->GetPicker().Picker().IsItemsReady(); }, 5000));
+    const std::vector<PICKER_ITEM> items = page->GetPickerItems();
+    ASSERT_EQ(items.size(), 3u);
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        wchar_t caption[16];
+        const SYSTEMTIME& t = records[i].group.stStart;
+        std::swprintf(caption, 16, L"%02d:%02d:%02d", t.wHour, t.wMinute, t.wSecond);
+        EXPECT_EQ(items[i].caption, caption);
+        EXPECT_EQ(items[i].value1, i);
+    }
+    EXPECT_EQ(page->GetPickerSel(), 1);
+    EXPECT_TRUE(page->GetPicker().IsWindowVisible());
+
+    // Four panes show pictures while the speed chart and the map move on.
+    CDlgCurve& curve = page->GetCurve();
+    QImage shot;
+    const bool playing = PumpUntil(
+        [&] {
+            if (curve.GetSpeedChart().GetCurve().GetPointCount() < 30 || dlg.GetMapMoves() < 2)
+                return false;
+            shot = Grab(dlg.m_hWnd);
+            for (int i = 0; i < 4; ++i) {
+                CRect rc;
+                video.GetVideoWnd(i)->GetView()->GetWindowRect(&rc);
+                dlg.ScreenToClient(&rc);
+                if (rc.IsRectEmpty() ||
+                    qGray(shot.pixel(rc.CenterPoint().x, rc.top + rc.Height() * 3 / 4)) <= 60)
+                    return false;
+            }
+            return true;
+        },
+        20000);
+    EXPECT_TRUE(playing);
+    const int chartPoints = static_cast<int>(curve.GetSpeedChart().GetCurve().GetPointCount());
+    PumpFor(700);
+    EXPECT_GT(static_cast<int>(curve.GetSpeedChart().GetCurve().GetPointCount()), chartPoints)
+        << "the chart follows the clock";
+    shot = Grab(dlg.m_hWnd);
+    std::filesystem::create_directories(vantor::test::ArtifactDir());
+    shot.save(QString::fromStdString((vantor::test::ArtifactDir() / "video-page-playing.png").string()));
+}
+} // namespace
