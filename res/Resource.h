@@ -245,6 +245,9 @@
 #define IDC_PREVIEW_RECORDS 1179
 // Snapshot thumbnail popup of the video page (res/DlgCapture.cpp).
 #define IDD_CAPTURE 165
+// Status-item setup of the chart chooser (res/DlgStautsWndSetup.cpp).
+#define IDD_STATUS_SETUP 185
+#define IDC_STATUS_SETUP_TREE 1211
 // Filter bar of the file page (res/DlgFileType.cpp); its drive, kind and period buttons
 // are made at run time.
 #define IDD_FILE_TYPE 163
@@ -268,9 +271,6 @@
 #define IDC_SEARCHFILE_DAY 1091
 #define IDC_SEARCHFILE_IO 1093
 #define IDC_SEARCHFILE_IO_LABEL 1095
-// Status-item setup of the chart chooser (res/DlgStautsWndSetup.cpp).
-#define IDD_STATUS_SETUP 185
-#define IDC_STATUS_SETUP_TREE 1211
 
 namespace vantor::res
 {
@@ -300,8 +300,8 @@ extern const DIALOG_RESOURCE kDlgPreview;
 extern const DIALOG_RESOURCE kDlgVantor;
 extern const DIALOG_RESOURCE kDlgLoading;
 extern const DIALOG_RESOURCE kDlgCapture;
+extern const DIALOG_RESOURCE kDlgStautsWndSetup;
 extern const DIALOG_RESOURCE kDlgFileType;
 extern const DIALOG_RESOURCE kDlgAlarmType;
 extern const DIALOG_RESOURCE kDlgSearchFile;
-extern const DIALOG_RESOURCE kDlgStautsWndSetup;
 } // namespace vantor::res

@@ -39,10 +39,10 @@ const std::vector<const DIALOG_RESOURCE*>& DialogTables()
         &kDlgVantor,
         &kDlgLoading,
         &kDlgCapture,
+        &kDlgStautsWndSetup,
         &kDlgFileType,
         &kDlgAlarmType,
         &kDlgSearchFile,
-        &kDlgStautsWndSetup,
     };
     // clang-format on
     return tables;
