@@ -23,6 +23,8 @@
 
 class CDlgLoading;
 class CDlgVideo;
+class CDlgPreview;
+class CWndChannelRecord;
 class CMenu;
 class CImgBase;
 
@@ -226,6 +228,8 @@ public:
     const std::vector<DAY_RECORD>& GetFileDays() const { return m_vecFileDays; }
     const std::vector<EVENT_RECORD>& GetEvents() const { return m_vecEvents; }
     BOOL IsFolderMode() const { return m_bFolderMode; }
+    // The picker chose a record: the preview grid shows its page.
+    void ShowPreviewID(int nRecord) override;
     int GetSelRecord() const { return m_nSelRecord; }
     // Results dropped because a newer run had started.
     int GetStaleResults() const { return m_nStaleResults; }
@@ -330,6 +334,8 @@ private:
     std::vector<DAY_RECORD> m_vecFileDays;
     // What the list-fill worker needs of the windows, taken on the UI thread.
     HWND m_hFilePage = nullptr;
+    CDlgPreview* m_pFillPreview = nullptr;
+    CWndChannelRecord* m_pFillTimeline = nullptr;
     int m_nSelRecord = -1;
     RECORD_KEY m_selKey;
     int m_nStaleResults = 0;

@@ -28,6 +28,8 @@
 #include "playback/DlgPanelVideo.h"
 #include "playback/DlgVideo.h"
 #include "search/DlgPanelFile.h"
+#include "search/DlgPreview.h"
+#include "telemetry/WndChannelRecord.h"
 #include "shell/Messages.h"
 #include "shell/Setting.h"
 #include "shell/ShellText.h"
@@ -119,8 +121,12 @@ void CVantorDlg::OpenFile(const CString& path)
         return;
     // The folder is cut from a full path; a bare name lies in the current folder.
     CString full = path;
-    if (path[0] != kSeparator)
-        full = CString(std::filesystem::absolute(path.Str()).wstring());
+    std::error_code error;
+    if (path[0] != kSeparator) {
+        const std::filesystem::path absolute = std::filesystem::absolute(path.Str(), error);
+        if (!error)
+            full = CString(absolute.wstring());
+    }
     PLUGIN_NAME plugin{};
     if (STROVA_CheckFileName(ToAnsi(full).c_str(), &plugin) != 0) {
         AfxMessageBox(CLanguage::GetInstance()->GetText(kTextFileNotRead).c_str(), MB_OK);
@@ -597,6 +603,8 @@ void CVantorDlg::FillFileLists(BOOL bAllHours)
 
     if (list && !list->empty()) {
         m_hFilePage = page ? page->GetSafeHwnd() : nullptr;
+        m_pFillPreview = page ? page->GetPreview() : nullptr;
+        m_pFillTimeline = page ? &page->GetChannelRecord() : nullptr;
         m_dwListRun = NextRunId();
         m_bListRunning = true;
         if (m_threadList.Start(&CVantorDlg::ListThreadProc, this))
@@ -616,11 +624,20 @@ void CVantorDlg::StopFileLists()
     m_dwListRun = 0;
     if (CDlgVideo* video = GetVideoDlg())
         video->Stop();
+    CDlgPanelFile* page = GetFilePanel();
+    if (page && page->GetPreview())
+        page->GetPreview()->StopPreviewThread();
 }
 
-// The preview grid takes the shown list once it is part of the file page.
-void CVantorDlg::SetPreviewList(std::vector<SEARCH_FILE_RECORD>*)
+void CVantorDlg::SetPreviewList(std::vector<SEARCH_FILE_RECORD>* pFiles)
 {
+    CDlgPanelFile* page = GetFilePanel();
+    CDlgPreview* grid = page ? page->GetPreview() : nullptr;
+    if (!grid)
+        return;
+    grid->ResetTiles();
+    if (pFiles && !pFiles->empty())
+        grid->SetRecords(pFiles);
 }
 
 void CVantorDlg::SetPickerList(std::vector<SEARCH_FILE_RECORD>* pFiles)
@@ -632,9 +649,20 @@ void CVantorDlg::SetPickerList(std::vector<SEARCH_FILE_RECORD>* pFiles)
     videoPage->ClearPicker();
 }
 
-// The channel-record timeline takes the shown list once it is part of the file page.
-void CVantorDlg::SetChannelRecordList(std::vector<SEARCH_FILE_RECORD>*)
+void CVantorDlg::SetChannelRecordList(std::vector<SEARCH_FILE_RECORD>* pFiles)
 {
+    CDlgPanelFile* page = GetFilePanel();
+    if (!page || !pFiles || pFiles->empty())
+        return;
+    page->GetChannelRecord().SetFileList(pFiles);
+    page->GetChannelRecord().Reset();
+}
+
+void CVantorDlg::ShowPreviewID(int nRecord)
+{
+    CDlgPanelFile* page = GetFilePanel();
+    if (page && page->GetPreview())
+        page->GetPreview()->ShowPreviewID(nRecord);
 }
 
 DWORD WINAPI CVantorDlg::ListThreadProc(LPVOID param)
@@ -647,8 +675,15 @@ DWORD CVantorDlg::DoFillLists()
     const DWORD runId = m_dwListRun.load();
     const HANDLE stop = m_threadList.GetStopEvent();
     auto stopped = [&] { return ::WaitForSingleObject(stop, 0) == WAIT_OBJECT_0; };
-    if (!stopped() && m_hFilePage)
-        ::PostMessage(m_hFilePage, WM_FILELIST_FILLED, 0, 0);
+    // The grid and the timeline do this part of their work away from their windows.
+    if (m_pFillPreview)
+        m_pFillPreview->MakePagePreviews(&m_threadList);
+    if (!stopped()) {
+        if (m_pFillTimeline)
+            m_pFillTimeline->LoadRecords();
+        if (m_hFilePage)
+            ::PostMessage(m_hFilePage, WM_FILELIST_FILLED, 0, 0);
+    }
     if (!stopped())
         PostFromWorker(WM_VIDEOPANEL_UPDATE, 0, 0);
     // Always: the loading popup must be hidden at the end of every fill.

@@ -21,6 +21,8 @@
 #include "res/Resource.h"
 #include "search/CalendarFrm.h"
 #include "search/DlgPanelFile.h"
+#include "search/DlgPreview.h"
+#include "telemetry/WndChannelRecord.h"
 #include "shell/Messages.h"
 
 namespace
@@ -43,6 +45,28 @@ void DoubleClick(HWND hwnd, int x, int y)
     Mouse(hwnd, x, y, QEvent::MouseButtonRelease, Qt::NoButton);
     Mouse(hwnd, x, y, QEvent::MouseButtonDblClick, Qt::LeftButton);
     Mouse(hwnd, x, y, QEvent::MouseButtonRelease, Qt::NoButton);
+}
+
+void RightClick(HWND hwnd, int x, int y)
+{
+    QWidget* widget = vantor::win::Lookup(hwnd)->widget;
+    const QPointF local(x, y);
+    const QPointF global(widget->mapToGlobal(QPoint(x, y)));
+    QMouseEvent press(QEvent::MouseButtonPress, local, local, global, Qt::RightButton, Qt::RightButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(widget, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, local, local, global, Qt::RightButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QApplication::sendEvent(widget, &release);
+}
+
+// The middle of a preview tile's picture.
+void OnTile(CDlgPreview& grid, int tile, void (*act)(HWND, int, int))
+{
+    const HWND image = grid.GetTile(tile).GetImageWnd();
+    RECT rc{};
+    ::GetClientRect(image, &rc);
+    act(image, rc.right / 2, rc.bottom / 2);
 }
 
 bool Visible(CWnd& wnd)
@@ -123,10 +147,22 @@ TEST_F(SearchPagesTest, AFolderOnTheCommandLineMarksItsDaysListsItsRecordsAndADo
     ASSERT_EQ(list.GetItemCount(), 3);
     EXPECT_EQ(list.GetItemText(1, 1), CString(L"08:02:00"));
     EXPECT_EQ(dlg.GetVideoPanel()->GetPickerItems().size(), 3u);
+    ASSERT_NE(FilePage().GetPreview(), nullptr);
+    CDlgPreview& grid = *FilePage().GetPreview();
+    EXPECT_EQ(grid.GetPageCount(), 1);
+    EXPECT_EQ(FilePage().GetChannelRecord().GetFileList(), &Shown());
     EXPECT_FALSE(dlg.IsLoadingVisible());
     EXPECT_FALSE(Video().IsOpen());
 
-    // A double-click on the second row plays that record and shows the video page.
+    // A double-click on the third tile plays that record and shows the video page.
+    OnTile(grid, 2, &DoubleClick);
+    WaitPlaying();
+    EXPECT_EQ(Video().GetCurFileIndex(), 2);
+    EXPECT_TRUE(vantor::test::PumpUntil([&] { return Visible(dlg.GetVideoPageWnd()); }));
+
+    // So does a double-click on the second row of the file-list view.
+    Video().Stop();
+    dlg.SendMessage(WM_SWITCH_PAGE, 1113, 0);
     FilePage().SendMessage(WM_FILETYPE_NOTIFY, 1022, 1177);
     vantor::test::PumpFor(30);
     RECT row{};
@@ -196,10 +232,11 @@ TEST_F(SearchPagesTest, TheRecordMenuDeletesTheFilesOfTheChosenRecord)
     const FILE_GROUP chosen = Shown()[1].group;
     ASSERT_EQ(chosen.nCount, 2);
 
-    // Remove / Save / Delete > Delete all files.
+    // A right-click on the record's tile: Remove / Save / Delete > Delete all files.
     MenuKeys keys{{VK_DOWN, VK_DOWN, VK_DOWN, VK_RIGHT, VK_RETURN}};
     SetPopupMenuHook(&MenuKeys::Hook, &keys);
-    dlg.SendMessage(WM_RECORD_MENU, 1, 0);
+    OnTile(*FilePage().GetPreview(), 1, &RightClick);
+    ASSERT_TRUE(vantor::test::PumpUntil([&] { return !m_app.boxes.empty(); }));
     SetPopupMenuHook(nullptr, nullptr);
     ASSERT_TRUE(vantor::test::PumpUntil([&] { return m_app.boxes.size() == 2; }));
     WaitIdle(dlg);
@@ -265,9 +302,7 @@ TEST_F(SearchPagesTest, TheFilePageOnTheSampleDisk)
     CTestSearchDlg& dlg = OpenWith(root);
     ASSERT_FALSE(Shown().empty());
     EXPECT_NE(FilePage().GetCalendar().GetSelMonthMask(), 0u);
-    // Without a preview grid the file-list view shows the records.
-    if (!FilePage().GetPreview())
-        FilePage().SendMessage(WM_FILETYPE_NOTIFY, 1022, 1177);
+    // The grid's pictures are made by then.
     vantor::test::PumpFor(300);
     const QImage shot = vantor::win::Lookup(FilePage().m_hWnd)->widget->grab().toImage();
     shot.save(QString::fromStdString((vantor::test::ArtifactDir() / "file-page-sample.png").string()));
