@@ -16,7 +16,6 @@
 #include "common/SysUtil.h"
 #include "playback/StrovaPlayer.h"
 #include "playback/WndVideo.h"
-#include "search/DlgPreview.h"
 #include "shell/DrawUtil.h"
 #include "shell/FrameData.h"
 #include "shell/Messages.h"
@@ -608,12 +607,6 @@ void CVantorDlg::SetVideoWndNum(int nWndNum)
 {
     if (nWndNum >= 1 && nWndNum <= 3)
         CSetting::GetInstance()->m_nWndNum = nWndNum;
-}
-
-void CVantorDlg::ShowPreviewID(int nRecord)
-{
-    if (CDlgPreview* preview = m_dlgFile.GetPreview())
-        preview->ShowPreviewID(nRecord);
 }
 
 const std::vector<SEARCH_FILE_RECORD>* CVantorDlg::GetFoundRecords()

@@ -68,7 +68,6 @@ public:
     void RecalcLayout() override;
     void SetVideoWndNum(int nWndNum) override;
     const std::vector<SEARCH_FILE_RECORD>* GetFoundRecords() override;
-    void ShowPreviewID(int nRecord) override;
 
     void ShowTopBar(BOOL bShow);
     BOOL IsFullScreen() const { return m_bFullScreen; }

@@ -270,8 +270,7 @@ TEST_F(VideoPageE2E, TheStripFollowsTheSearchMovesThePreviewGridAndPlaysADoubleC
     EXPECT_EQ(page->GetPickerItems()[3].caption, L"08:06:00");
     // The grid shows the same list, eight records a page.
     CDlgVideo& video = page->GetVideoDlg();
-    preview->SetRecords(video.GetFileList());
-    ASSERT_EQ(preview->GetPageCount(), 2);
+    ASSERT_TRUE(PumpUntil([&] { return preview->GetPageCount() == 2; }, 5000));
     EXPECT_EQ(preview->GetPage(), 1);
 
     // Choosing a thumbnail of the second grid page turns the preview grid there.
