@@ -321,7 +321,7 @@ void CVantorDlg::OnDestroy()
         m_dlgVideo.GetVideoDlg().Stop();
     if (m_map.HasMap())
         m_map.FreeMap();
-    // The map centre is written once here, not at every update.
+    // The map centre is written when playback stops and here, not at every update.
     if (!m_strMapLongitude.IsEmpty())
         CSetting::GetInstance()->SetMapCenter(m_strMapLongitude, m_strMapLatitude);
     SaveCheckStates();

@@ -27,6 +27,8 @@
 
 #include "app/VantorDlg.h"
 #include "playback/DlgVideo.h"
+#include "search/DlgPreview.h"
+#include "shell/Messages.h"
 #include "shell/Setting.h"
 
 using namespace dlgtest;
@@ -240,5 +242,56 @@ TEST_F(VideoPageE2E, FourChannelsPlayWithTheStripChartsAndMapFollowingTheClock)
     shot = Grab(dlg.m_hWnd);
     std::filesystem::create_directories(vantor::test::ArtifactDir());
     shot.save(QString::fromStdString((vantor::test::ArtifactDir() / "video-page-playing.png").string()));
+}
+TEST_F(VideoPageE2E, TheStripFollowsTheSearchMovesThePreviewGridAndPlaysADoubleClickedRecord)
+{
+    mkrecorder::DiskOptions o;
+    o.root = m_tree.Child("disk");
+    o.channels = 1;
+    o.spansPerDay = 10;
+    o.spanSeconds = 2;
+    o.spanStepSeconds = 120;
+    o.width = 128;
+    o.height = 64;
+    o.fps = 5;
+    o.gop = 5;
+    o.alarmEvery = 0;
+    std::string error;
+    ASSERT_TRUE(mkrecorder::WriteDisk(o, nullptr, &error)) << error;
+    CVantorDlg& dlg = Open();
+    ASSERT_EQ(dlg.StartSearch(CString(apptest::W(o.root).c_str()), TRUE), 1);
+    CDlgPanelVideo* page = dlg.GetVideoPanel();
+    CDlgPreview* preview = dlg.GetFilePanel()->GetPreview();
+    ASSERT_NE(preview, nullptr);
+    ASSERT_TRUE(PumpUntil([&] {
+        return !dlg.IsSearchBusy() && page->GetPickerItems().size() == 10 &&
+               page->GetPicker().Picker().IsItemsReady();
+    }));
+    EXPECT_EQ(page->GetPickerItems()[3].caption, L"08:06:00");
+    // The grid shows the same list, eight records a page.
+    CDlgVideo& video = page->GetVideoDlg();
+    ASSERT_TRUE(PumpUntil([&] { return preview->GetPageCount() == 2; }, 5000));
+    EXPECT_EQ(preview->GetPage(), 1);
+
+    // Choosing a thumbnail of the second grid page turns the preview grid there.
+    page->SelectPickerItem(9);
+    EXPECT_TRUE(PumpUntil([&] { return preview->GetPage() == 2; }, 5000));
+
+    // A double-click on the fourth thumbnail plays that record on the video page.
+    dlg.SendMessage(WM_SWITCH_PAGE, CDlgTop::IDC_BTN_VIDEO, 0);
+    PumpFor(50);
+    CWndPicker& picker = page->GetPicker().Picker();
+    const RECT area = picker.GetItemArea();
+    const int step = picker.GetCellHeight() + 2;
+    picker.ScrollToItem(3);
+    const int y = area.top + 3 * step - picker.GetOffset() + step / 2;
+    const LPARAM at = MAKELPARAM((area.left + area.right) / 2, y);
+    picker.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, at);
+    picker.SendMessage(WM_LBUTTONUP, 0, at);
+    picker.SendMessage(WM_LBUTTONDBLCLK, MK_LBUTTON, at);
+    picker.SendMessage(WM_LBUTTONUP, 0, at);
+    ASSERT_TRUE(PumpUntil([&] { return video.IsOpen() != FALSE; }, 10000));
+    EXPECT_EQ(video.GetCurFileIndex(), 3);
+    EXPECT_EQ(page->GetPickerSel(), 3);
 }
 } // namespace
