@@ -744,15 +744,13 @@ LRESULT CVantorDlg::OnListStop(WPARAM, LPARAM)
 
 // ---- Date pick, file-page commands, play requests --------------------------------------
 
+// A day without a folder of its own is filtered from the kept result.
 CString CVantorDlg::GetDayFolder(int year, int month, int day) const
 {
-    // A day without a folder of its own is filtered from the kept result.
-    for (const DAY_RECORD& d : m_vecDays)
-        if (d.nYear == year && d.nMonth == month && d.nDay == day)
-            return CString(Acsii2UnicodeStr(d.szDir));
-    for (const DAY_RECORD& d : m_vecFileDays)
-        if (d.nYear == year && d.nMonth == month && d.nDay == day)
-            return CString(Acsii2UnicodeStr(d.szDir));
+    for (const std::vector<DAY_RECORD>* list : {&m_vecDays, &m_vecFileDays})
+        for (const DAY_RECORD& d : *list)
+            if (d.nYear == year && d.nMonth == month && d.nDay == day && d.szDir[0])
+                return CString(Acsii2UnicodeStr(d.szDir));
     return CString();
 }
 

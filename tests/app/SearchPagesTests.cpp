@@ -5,6 +5,7 @@
 #include "tests/app/SearchRoadEnv.h"
 
 #include <filesystem>
+#include <cstring>
 #include <fstream>
 
 #include <QApplication>
@@ -252,6 +253,73 @@ TEST_F(SearchPagesTest, TheRecordMenuDeletesTheFilesOfTheChosenRecord)
         EXPECT_TRUE(fs::exists(r.group.szPath[0]));
     }
     EXPECT_EQ(dlg.GetDayFiles().size(), 2u);
+}
+
+// What the record menu offers: remove, then a copy and a delete item per channel file.
+struct MenuReader
+{
+    std::vector<std::wstring> items; // "text=id" by position, submenus as "[text]" and their items
+    static std::wstring Text(HMENU menu, int position)
+    {
+        wchar_t text[128] = {};
+        ::GetMenuStringW(menu, static_cast<UINT>(position), text, 128, MF_BYPOSITION);
+        return text;
+    }
+    void Read(HMENU menu, const std::wstring& indent)
+    {
+        for (int i = 0; i < ::GetMenuItemCount(menu); ++i) {
+            if (HMENU sub = ::GetSubMenu(menu, i)) {
+                items.push_back(indent + L"[" + Text(menu, i) + L"]");
+                Read(sub, indent + L"  ");
+            } else {
+                items.push_back(indent + Text(menu, i) + L"=" + std::to_wstring(::GetMenuItemID(menu, i)));
+            }
+        }
+    }
+    static void Hook(HMENU menu, void* context)
+    {
+        static_cast<MenuReader*>(context)->Read(menu, L"");
+        while (QApplication::activePopupWidget())
+            PressPopupMenuKey(VK_ESCAPE);
+    }
+};
+
+TEST_F(SearchPagesTest, TheRecordMenuListsTheFirstEightChannelFilesThatHaveAName)
+{
+    OpenWith(MakeDisk("disk", TinyDisk(1, 1)));
+    SEARCH_FILE_RECORD record{};
+    record.group.nCount = 10;
+    for (int i = 0; i < 10; ++i) {
+        std::snprintf(record.group.szPath[i], sizeof(record.group.szPath[i]), "/disk/CH%02d.mdv", i + 1);
+        record.group.nChannel[i] = i;
+    }
+    std::strcpy(record.group.szPath[2], "nameless.mdv"); // no folder: no item
+    Video().SetFileList({record});
+    MenuReader reader;
+    SetPopupMenuHook(&MenuReader::Hook, &reader);
+    m_dlg->SendMessage(WM_RECORD_MENU, 0, 0);
+    SetPopupMenuHook(nullptr, nullptr);
+
+    const std::wstring ch = Text(10004);
+    std::vector<std::wstring> expected = {Text(10040) + L"=32799", L"[" + Text(20604) + L"]"};
+    std::vector<std::wstring> deletes = {L"[" + Text(10039) + L"]", L"  " + Text(20600) + L"=32798"};
+    for (int i = 0; i < 8; ++i) {
+        if (i == 2)
+            continue;
+        wchar_t name[32];
+        std::swprintf(name, 32, L"%d:CH%02d.mdv", i + 1, i + 1);
+        expected.push_back(L"  " + ch + name + L"=" + std::to_wstring(32800 + i));
+        deletes.push_back(L"  " + ch + name + L"=" + std::to_wstring(32789 + i));
+    }
+    expected.insert(expected.end(), deletes.begin(), deletes.end());
+    EXPECT_EQ(reader.items, expected);
+    EXPECT_EQ(m_dlg->GetSelRecord(), 0);
+    // An index past the list shows no menu.
+    MenuReader none;
+    SetPopupMenuHook(&MenuReader::Hook, &none);
+    m_dlg->SendMessage(WM_RECORD_MENU, 1, 0);
+    SetPopupMenuHook(nullptr, nullptr);
+    EXPECT_TRUE(none.items.empty());
 }
 
 TEST_F(SearchPagesTest, OneChannelIsDeletedOrCopiedAndNothingWhileASearchRuns)
