@@ -1,6 +1,11 @@
 #include "app/VantorApp.h"
 
+#include <atomic>
 #include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -23,6 +28,63 @@
 #include "shell/Messages.h"
 #include "shell/Setting.h"
 #include "telemetry/GMap.h"
+
+namespace
+{
+const char* StartupReportPath()
+{
+    const char* path = std::getenv("VANTOR_STARTUP_REPORT");
+    return path && *path ? path : nullptr;
+}
+
+// A video pane's sink that notes the first picture any pane receives.
+class CMarkingSink : public IStrovaFrameSink
+{
+public:
+    explicit CMarkingSink(std::shared_ptr<IStrovaFrameSink> inner) : m_inner(std::move(inner)) {}
+    void OnPicture(const STROVA_PICTURE& picture) override
+    {
+        Mark();
+        m_inner->OnPicture(picture);
+    }
+    bool OnPlanes(const STROVA_PLANES& planes) override
+    {
+        const bool taken = m_inner->OnPlanes(planes);
+        if (taken)
+            Mark();
+        return taken;
+    }
+    void OnClosed(int channel) override { m_inner->OnClosed(channel); }
+
+private:
+    static void Mark()
+    {
+        static std::atomic<bool> s_marked{false};
+        if (!s_marked.exchange(true))
+            CVantorApp::NoteStartupMark("picture");
+    }
+    std::shared_ptr<IStrovaFrameSink> m_inner;
+};
+
+std::shared_ptr<IStrovaFrameSink> MakeMarkingSink(HWND hwnd, void* user)
+{
+    std::shared_ptr<IStrovaFrameSink> inner = strova::MakeVideoSink(hwnd, user);
+    if (!inner)
+        return inner;
+    return std::make_shared<CMarkingSink>(std::move(inner));
+}
+} // namespace
+
+void CVantorApp::NoteStartupMark(const char* what)
+{
+    const char* path = StartupReportPath();
+    if (!path)
+        return;
+    // Called from the UI thread and from a library thread.
+    static std::mutex s_lock;
+    std::lock_guard<std::mutex> guard(s_lock);
+    std::ofstream(path, std::ios::app) << what << ' ' << ::GetTickCount64() << '\n';
+}
 
 CVantorApp::CVantorApp() : CWinApp(L"vantor"), m_bOwnsLock(FALSE)
 {
@@ -103,6 +165,8 @@ BOOL CVantorApp::InitInstance()
     appFolder = appFolder.Left(appFolder.ReverseFind(L'/') + 1);
     vantor::res::RegisterResourceTables(appFolder);
     strova::RegisterVideoSurfaces();
+    if (StartupReportPath())
+        StrovaSetSinkFactory(&MakeMarkingSink, nullptr);
     CVantorDlg::RegisterWindowClass();
 
     Trakdump_Initialize();

@@ -29,6 +29,11 @@ public:
     // writes the hand-over file and posts WM_OPEN_HANDOVER. FALSE when no window came.
     static BOOL HandOver(LPCTSTR lpszCmdLine, int nTries = 50);
 
+    // With VANTOR_STARTUP_REPORT naming a file, the start-up benchmark's marks go there, once
+    // each: "painted <ms>" at the main window's first paint and "picture <ms>" when the first
+    // picture of a record reaches a video pane, in milliseconds of the monotonic clock.
+    static void NoteStartupMark(const char* what);
+
     void SetAppName();
     void RunMainDialog();
     void RestartIfRequested();

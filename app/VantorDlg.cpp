@@ -2,8 +2,10 @@
 
 #include <cstring>
 #include <memory>
+#include <string>
 
 #include "platform/afx/Dc.h"
+#include "platform/win/WinProcess.h"
 
 #include "app/DlgLoading.h"
 #include "app/VantorApp.h"
@@ -25,6 +27,7 @@ namespace
 {
 constexpr COLORREF kBackground = 0x7F7F7F;
 constexpr UINT kMapLoadPollMs = 200;
+constexpr DWORD kCreateDefaultErrorMode = 0x04000000;
 
 // Only one close question at a time, whatever asked for it.
 BOOL s_bAskingClose = FALSE;
@@ -60,6 +63,7 @@ BEGIN_MESSAGE_MAP(CVantorDlg, CDialog)
     ON_MESSAGE(WM_FRAME_GPS, OnFrameGps)
     ON_MESSAGE(WM_FRAME_STATUS, OnFrameStatus)
     ON_MESSAGE(WM_FRAME_GSENSOR, OnFrameGSensor)
+    ON_MESSAGE(WM_STATUS_SETUP_CHANGED, OnStatusSetupChanged)
     // The search road
     ON_COMMAND(ID_FILE_OPEN, OnFileOpen)
     ON_WM_DROPFILES()
@@ -102,7 +106,7 @@ CVantorDlg::CVantorDlg(CWnd* pParent)
       m_dwLastMapTick(::GetTickCount()), m_nSpeed(0), m_nSpeedUnit(0),
       m_nMapMoves(0), m_curGps{}, m_nGValues{}, m_curStatus{},
       m_strSearchPath(CSetting::GetInstance()->GetLastFolder()), m_nCheckStates{}, m_szPluginName{},
-      m_nHandoverDepth(0), m_nHandovers(0), m_bFolderMode(TRUE), m_ioInfo{}, m_folderInfo{}
+      m_nHandoverDepth(0), m_nHandovers(0), m_bPainted(FALSE), m_bFolderMode(TRUE), m_ioInfo{}, m_folderInfo{}
 {
     for (int i = 0; i < 8; ++i)
         m_strIONames[i].Format(L"I/O_%d", i + 1);
@@ -180,6 +184,7 @@ void CVantorDlg::StartMap()
     if (!host || !m_map.InitMap(type, host, longitude, latitude, zoom))
         return;
     m_map.LoadSkin(page);
+    m_map.SetMapMarkerCB(this, &CVantorDlg::MapTypeCallback);
     SetTimer(TIMER_MAP_LOAD, kMapLoadPollMs, nullptr);
 }
 
@@ -361,8 +366,14 @@ void CVantorDlg::OnPaint()
     CPaintDC dc(this);
     CRect client;
     GetClientRect(&client);
-    CMemDCEx mem(&dc, client);
-    FillBackground(mem.GetSafeHdc(), &client);
+    {
+        CMemDCEx mem(&dc, client);
+        FillBackground(mem.GetSafeHdc(), &client);
+    }
+    if (!m_bPainted) {
+        m_bPainted = TRUE;
+        CVantorApp::NoteStartupMark("painted");
+    }
 }
 
 BOOL CVantorDlg::OnEraseBkgnd(CDC*)
@@ -388,9 +399,62 @@ BOOL CVantorDlg::OnHelpInfo(HELPINFO*)
 
 void CVantorDlg::OnTimer(UINT_PTR nIDEvent)
 {
-    if (nIDEvent == TIMER_MAP_LOAD && m_map.HasMap() && m_map.IsLoadComplete())
+    if (nIDEvent == TIMER_MAP_LOAD && m_map.HasMap() && m_map.IsLoadComplete()) {
+        if (!CSetting::GetInstance()->IsEnglish())
+            m_map.ShowToolbar();
         KillTimer(TIMER_MAP_LOAD);
+    }
     CDialog::OnTimer(nIDEvent);
+}
+
+// The map library calls this on the UI thread from its event loop; the user pointer is the
+// map wrapper, so the main window is reached as the services' owner.
+void CVantorDlg::MapTypeCallback(int, const wchar_t* text, int, int, void*)
+{
+    if (auto* self = dynamic_cast<CVantorDlg*>(GetMainServices()))
+        self->OnMapTypeChanged(text);
+}
+
+void CVantorDlg::OnMapTypeChanged(const wchar_t* text)
+{
+    // The leading digits; none reads as 0.
+    int type = 0;
+    for (const wchar_t* p = text; p && *p >= L'0' && *p <= L'9'; ++p) {
+        if (type > 100000)
+            break;
+        type = type * 10 + (*p - L'0');
+    }
+    CSetting* setting = CSetting::GetInstance();
+    if (type == setting->m_nMapType)
+        return;
+    setting->SetMapOptions(type, setting->m_bTrackGps, setting->m_bFixGps);
+    AfxMessageBox(CLanguage::GetInstance()->GetText(10606).c_str(), MB_OK);
+    setting->m_bRestart = TRUE;
+    PostMessage(WM_CLOSE, 0, 0);
+}
+
+LRESULT CVantorDlg::OnStatusSetupChanged(WPARAM, LPARAM)
+{
+    if (m_dlgVideo.GetCurve().GetSafeHwnd())
+        m_dlgVideo.GetCurve().GetTree().Rebuild();
+    return 0;
+}
+
+BOOL CVantorDlg::RunProgram(LPCTSTR application, LPCTSTR commandLine, LPCTSTR currentDirectory)
+{
+    SECURITY_ATTRIBUTES process{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+    SECURITY_ATTRIBUTES thread{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+    STARTUPINFOW startup{};
+    startup.cb = sizeof(startup);
+    PROCESS_INFORMATION info{};
+    // The call may write into the command line.
+    std::wstring line = commandLine ? commandLine : L"";
+    if (!::CreateProcessW(application, line.data(), &process, &thread, FALSE, kCreateDefaultErrorMode,
+                          nullptr, currentDirectory, &startup, &info))
+        return FALSE;
+    ::CloseHandle(info.hThread);
+    ::CloseHandle(info.hProcess);
+    return TRUE;
 }
 
 LRESULT CVantorDlg::OnOpenHandover(WPARAM wParam, LPARAM)

@@ -93,6 +93,11 @@ public:
     const STATUS_DATA& GetLiveStatus() const { return m_curStatus; }
     int GetMapMoves() const { return m_nMapMoves; }
 
+    // The map page reports a map type (its number as text); another type restarts the program.
+    void OnMapTypeChanged(const wchar_t* text);
+    // Starts a program; TRUE when its process was created. Its handles are not kept.
+    static BOOL RunProgram(LPCTSTR application, LPCTSTR commandLine, LPCTSTR currentDirectory);
+
     void LoadCheckStates();
     void SaveCheckStates();
     void InitIONames();
@@ -120,6 +125,7 @@ protected:
     LRESULT OnFrameGps(WPARAM wParam, LPARAM lParam);
     LRESULT OnFrameStatus(WPARAM wParam, LPARAM lParam);
     LRESULT OnFrameGSensor(WPARAM wParam, LPARAM lParam);
+    LRESULT OnStatusSetupChanged(WPARAM wParam, LPARAM lParam);
 
 private:
     void CreateChildren();
@@ -128,6 +134,7 @@ private:
     void UpdateMapPosition(const GPS_DATA& gps);
     void UpdateMapVehicle(const CString& longitude, const CString& latitude, const GPS_DATA& gps);
     void SetMapCenter(const CString& longitude, const CString& latitude);
+    static void MapTypeCallback(int event, const wchar_t* text, int index, int reserved, void* user);
     static void CALLBACK FrameDataCallback(STROVA_HPLAYER player, const FRAME_DATA* data, int length,
                                            DWORD stampLow, DWORD stampHigh, void* user);
 
@@ -160,6 +167,7 @@ private:
     std::mutex m_lockHandover;
     int m_nHandoverDepth;
     int m_nHandovers;
+    BOOL m_bPainted;
     // The search road ---------------------------------------------------------------
     // Folder search, day selection, record filter, list fill and the record menu; they
     // live in VantorDlgSearch.cpp and VantorDlgRecord.cpp.

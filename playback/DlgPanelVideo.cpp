@@ -8,6 +8,7 @@
 #include "common/CharsetConv.h"
 #include "shell/DrawUtil.h"
 #include "shell/MainServices.h"
+#include "shell/Messages.h"
 #include "shell/Setting.h"
 #include "telemetry/GMap.h"
 
@@ -30,7 +31,7 @@ END_MESSAGE_MAP()
 
 CDlgPanelVideo::CDlgPanelVideo(CWnd* pParent)
     : CDialog(IDD, pParent), m_dlgVideo(this), m_dlgCurve(this), m_bFullScreen(0), m_pFiles(nullptr),
-      m_bShowPicker(CSetting::GetInstance()->IsShowPicker() ? 1 : 0), m_nPickerSel(-1)
+      m_bShowPicker(CSetting::GetInstance()->IsShowPicker() ? 1 : 0)
 {
 }
 
@@ -75,8 +76,12 @@ void CDlgPanelVideo::CreateChildren()
     m_wndMap.Create(nullptr, L"", WS_CHILD | WS_VISIBLE, CRect(0, 0, 0, 0), this, IDC_MAP_FRAME);
     if (m_dlgCurve.Create(CDlgCurve::IDD, this))
         m_dlgCurve.ShowWindow(SW_SHOW);
-    // The strip's place; the thumbnails are drawn by the picker once it exists.
-    m_wndPicker.CreateEx(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE, CRect(0, 0, 0, 0), this, IDC_PICKER);
+    m_wndPicker.Create(nullptr, L"", WS_CHILD | WS_VISIBLE, CRect(0, 0, 0, 0), this, IDC_PICKER);
+    m_wndPicker.SetSliderCursor(kSliderCursor);
+    // A double-clicked thumbnail plays its record through the main window.
+    CMainServices* main = GetMainServices();
+    m_wndPicker.SetNotify(main ? main->GetMainHwnd() : nullptr, WM_PICKER_PLAY);
+    m_wndPicker.SetVertical(TRUE);
     if (!m_bShowPicker)
         m_wndPicker.ShowWindow(SW_HIDE);
     m_btnToggle.Create(L"", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, CRect(0, 0, 0, 0), this, IDC_PICKER_TOGGLE);
@@ -89,9 +94,29 @@ void CDlgPanelVideo::AddPlaceholderItems()
 {
     const std::wstring image =
         CSetting::GetInstance()->GetThemeRoot().GetString() + std::wstring(L"video_bk_small_ex.jpg");
-    m_pickerItems.clear();
     for (int i = 1; i <= kPlaceholderItems; ++i)
-        m_pickerItems.push_back(PICKER_ITEM{image, std::to_wstring(i), 0, 0});
+        m_wndPicker.AddItem(PICKER_ITEM{image, std::to_wstring(i), 0, 0});
+    m_wndPicker.Refresh();
+}
+
+void CDlgPanelVideo::SelectPickerItem(int index)
+{
+    if (m_wndPicker.GetSafeHwnd())
+        m_wndPicker.SelectItem(index);
+}
+
+int CDlgPanelVideo::GetPickerSel()
+{
+    return m_wndPicker.GetSafeHwnd() ? m_wndPicker.Picker().GetSelected() : -1;
+}
+
+std::vector<PICKER_ITEM> CDlgPanelVideo::GetPickerItems()
+{
+    CWndPicker& picker = m_wndPicker.Picker();
+    std::vector<PICKER_ITEM> items;
+    for (int i = 0; i < picker.GetItemCount(); ++i)
+        items.push_back(picker.GetItem(i));
+    return items;
 }
 
 void CDlgPanelVideo::OnDestroy()
@@ -103,8 +128,7 @@ void CDlgPanelVideo::OnDestroy()
 void CDlgPanelVideo::ClearPicker()
 {
     Reset();
-    m_pickerItems.clear();
-    m_nPickerSel = -1;
+    m_wndPicker.ClearItems();
 }
 
 int CDlgPanelVideo::FillPicker()
@@ -112,25 +136,27 @@ int CDlgPanelVideo::FillPicker()
     if (!m_pFiles || m_pFiles->empty())
         return 0;
     const int n = std::min(static_cast<int>(m_pFiles->size()), static_cast<int>(kMaxPickerItems));
-    m_pickerItems.clear();
-    m_pickerItems.reserve(n);
-    for (int i = 0; i < n; ++i) {
-        const SEARCH_FILE_RECORD& r = (*m_pFiles)[i];
-        wchar_t image[MAX_PATH] = {};
-        Acsii2Unicode(r.szPreview, image, MAX_PATH);
-        wchar_t caption[16] = {};
-        std::swprintf(caption, 16, L"%02d:%02d:%02d", r.group.stStart.wHour, r.group.stStart.wMinute,
-                      r.group.stStart.wSecond);
-        m_pickerItems.push_back(PICKER_ITEM{image, caption, i, 0});
-    }
+    m_wndPicker.SetItemCount(n);
+    for (int i = 0; i < n; ++i)
+        AddRecordItem((*m_pFiles)[i], i);
     PostMessage(kMsgPickerReload, 0, 0);
     return 0;
+}
+
+void CDlgPanelVideo::AddRecordItem(const SEARCH_FILE_RECORD& record, int index)
+{
+    wchar_t image[MAX_PATH] = {};
+    Acsii2Unicode(record.szPreview, image, MAX_PATH);
+    wchar_t caption[16] = {};
+    std::swprintf(caption, 16, L"%02d:%02d:%02d", record.group.stStart.wHour, record.group.stStart.wMinute,
+                  record.group.stStart.wSecond);
+    m_wndPicker.AddItem(PICKER_ITEM{image, caption, index, 0});
 }
 
 LRESULT CDlgPanelVideo::OnPickerReload(WPARAM, LPARAM)
 {
     if (m_wndPicker.GetSafeHwnd())
-        m_wndPicker.Invalidate(TRUE);
+        m_wndPicker.Refresh();
     Invalidate(TRUE);
     return 0;
 }

@@ -4,9 +4,6 @@
 // panes and control bar, the strip of the day's recordings, the frame the map library
 // draws its map in and the chart panel along the bottom; it follows the settings that
 // switch those parts off and the full-screen state. UI thread only.
-//
-// The thumbnail picker and the snapshot popup are not in this build: the strip keeps its
-// place and the items it would show (see GetPickerItems).
 
 #include <string>
 #include <vector>
@@ -18,15 +15,7 @@
 #include "uikit/WndFrame.h"
 
 #include "playback/DlgVideo.h"
-
-// One thumbnail of the strip.
-struct PICKER_ITEM
-{
-    std::wstring image;
-    std::wstring caption;
-    int nValue1; // the record's place in the video dialog's list
-    int nValue2;
-};
+#include "playback/WndPickerManager.h"
 
 class CDlgPanelVideo : public CDialog
 {
@@ -40,6 +29,7 @@ public:
         kStripWidth = 120,
         kMaxPickerItems = 200,
         kPlaceholderItems = 30,
+        kSliderCursor = 164,
     };
     // Posted to the page when the strip's items changed.
     static constexpr UINT kMsgPickerReload = 0x1432;
@@ -57,14 +47,15 @@ public:
     void SetShowPicker(BOOL bShow);
     BOOL IsPickerShown() const { return m_bShowPicker; }
     // The record playing is the strip's selected item.
-    void SelectPickerItem(int index) { m_nPickerSel = index; }
-    int GetPickerSel() const { return m_nPickerSel; }
-    const std::vector<PICKER_ITEM>& GetPickerItems() const { return m_pickerItems; }
+    void SelectPickerItem(int index);
+    int GetPickerSel();
+    // Copies of the strip's items, in order.
+    std::vector<PICKER_ITEM> GetPickerItems();
 
     CDlgVideo& GetVideoDlg() { return m_dlgVideo; }
     CDlgCurve& GetCurve() { return m_dlgCurve; }
     CWndFrame& GetMapFrame() { return m_wndMap; }
-    CWnd& GetPicker() { return m_wndPicker; }
+    CWndPickerManager& GetPicker() { return m_wndPicker; }
     CCxOrvexButton& GetToggleButton() { return m_btnToggle; }
     CRect GetStripRect() const { return m_rcStrip; }
 
@@ -86,6 +77,7 @@ protected:
 private:
     void CreateChildren();
     void AddPlaceholderItems();
+    void AddRecordItem(const SEARCH_FILE_RECORD& record, int index);
     void ShowChildren(BOOL bShow);
     void RecalcLayout();
     void SetPickerButtonImages(BOOL bShow);
@@ -94,12 +86,10 @@ private:
     CDlgVideo m_dlgVideo;
     CDlgCurve m_dlgCurve;
     CWndFrame m_wndMap;
-    CWnd m_wndPicker;
+    CWndPickerManager m_wndPicker;
     int m_bFullScreen;
     CRect m_rcStrip;
     const std::vector<SEARCH_FILE_RECORD>* m_pFiles;
     int m_bShowPicker;
     CCxOrvexButton m_btnToggle;
-    std::vector<PICKER_ITEM> m_pickerItems;
-    int m_nPickerSel;
 };

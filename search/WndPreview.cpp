@@ -173,11 +173,11 @@ void CWndPreview::DrawFrame(HDC hdc)
 
 void CWndPreview::DrawTexts(HDC hdc)
 {
-    if (m_bSelected)
-        FillSolidRect(hdc, &m_rcText, kTextSelColour);
-    // A tile without a record shows only its picture.
+    // A tile without a record shows only its picture (and its frame, when selected).
     if (m_strStart.empty() && m_strKind.empty())
         return;
+    if (m_bSelected)
+        FillSolidRect(hdc, &m_rcText, kTextSelColour);
     std::wstring lines[4] = {Label(10154, m_strKind), Label(11102, m_strStart), Label(10156, m_strDuration)};
     int count = 3;
     if (CSetting::GetInstance()->IsShowAlarmType())

@@ -173,6 +173,65 @@ TEST_F(MainWindowTest, CloseQuestions)
     m_app.answer = 0;
 }
 
+TEST_F(MainWindowTest, AnotherMapTypeIsStoredAndRestartsWithoutTheCloseQuestion)
+{
+    struct Case
+    {
+        const wchar_t* reported;
+        int type; // stored afterwards
+        bool restarts;
+    } cases[] = {{L"0", 0, false}, {L"", 0, false}, {L"x1", 0, false}, {L"3", 3, true}, {L"12abc", 12, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(std::wstring(c.reported)));
+        CSetting* s = CSetting::GetInstance();
+        s->SetMapOptions(0, 1, 0);
+        s->m_bRestart = FALSE;
+        CTestVantorDlg& dlg = Open();
+        m_app.boxes.clear();
+        dlg.OnMapTypeChanged(c.reported);
+        vantor::test::PumpFor(50);
+        EXPECT_EQ(s->m_nMapType, c.type);
+        EXPECT_EQ(IniInt(L"MAP", L"TYPE", 0), c.type);
+        EXPECT_EQ(s->m_bTrackGps, 1) << "the other map options stay";
+        EXPECT_EQ(s->m_bRestart != 0, c.restarts);
+        EXPECT_EQ(m_app.boxes,
+                  c.restarts ? std::vector<std::wstring>{Text(10606)} : std::vector<std::wstring>{});
+        EXPECT_EQ(::IsWindowVisible(dlg.m_hWnd) == FALSE, c.restarts);
+        m_dlg->DestroyWindow();
+        m_dlg.reset();
+    }
+    CSetting::GetInstance()->m_bRestart = FALSE;
+}
+
+TEST_F(MainWindowTest, ChangedStatusSetupTakesHiddenItemsOutOfTheChartChooser)
+{
+    CVantorDlg& dlg = Open();
+    const CWndTree& tree = dlg.GetVideoPanel()->GetCurve().GetTree();
+    ASSERT_FALSE(tree.GetGroups().empty());
+    const size_t before = tree.GetGroups()[0].size();
+    CSetting* s = CSetting::GetInstance();
+    s->ShieldStatus(2003);
+    EXPECT_EQ(tree.GetGroups()[0].size(), before) << "nothing changes until the setup says so";
+    dlg.SendMessage(WM_STATUS_SETUP_CHANGED, 0, 0);
+    EXPECT_EQ(tree.GetGroups()[0].size(), before - 1);
+    // The store has no way back for one item; nothing else in this program looks at 2003.
+}
+
+TEST(RunProgram, StartsAProcessAndReportsAMissingProgram)
+{
+    vantor::test::TempDir dir;
+    const std::string marker = dir.Child("ran");
+    const std::string script = dir.Child("touch.sh");
+    {
+        std::ofstream(script) << "#!/bin/sh\ntouch ran\n";
+    }
+    std::filesystem::permissions(script, std::filesystem::perms::owner_all);
+    // Run in the folder given: the script's relative path lands there.
+    EXPECT_TRUE(CVantorDlg::RunProgram(apptest::W(script).c_str(), L"", apptest::W(dir.Child("")).c_str()));
+    EXPECT_TRUE(vantor::test::PumpUntil([&] { return std::filesystem::exists(marker); }, 5000));
+    EXPECT_FALSE(CVantorDlg::RunProgram(apptest::W(dir.Child("missing")).c_str(), L"", nullptr));
+}
+
 // One frame block as the playback library hands it: flags, padding, records.
 std::vector<BYTE> FrameBlock(const GPS_DATA* gps, const GSENSOR_DATA* sensor, const STATUS_DATA* status)
 {

@@ -4,6 +4,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -119,9 +120,12 @@ TEST(RealProgram, RunsUnderAnXServerAndClosesWhenAsked)
 
     // The program's settings go to the test's tree; the window registry is the test's own
     // runtime folder, so this process finds the program's windows.
-    const std::vector<std::string> env = {
-        "DISPLAY=" + name, "QT_QPA_PLATFORM=xcb", "XDG_CONFIG_HOME=" + dir.Child("config"),
-        "XDG_STATE_HOME=" + dir.Child("state"), "HOME=" + dir.Child("home")};
+    const std::vector<std::string> env = {"DISPLAY=" + name,
+                                          "QT_QPA_PLATFORM=xcb",
+                                          "XDG_CONFIG_HOME=" + dir.Child("config"),
+                                          "XDG_STATE_HOME=" + dir.Child("state"),
+                                          "HOME=" + dir.Child("home"),
+                                          "VANTOR_STARTUP_REPORT=" + dir.Child("marks")};
     Child first({(built / "vantor").string(), disk}, env);
     const HWND main = WaitForWindow(VANTOR_MAIN_CLASS, first, 20000);
     ASSERT_NE(main, nullptr) << "no main window";
@@ -134,6 +138,13 @@ TEST(RealProgram, RunsUnderAnXServerAndClosesWhenAsked)
     while (std::chrono::steady_clock::now() < end && first.Running())
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
     ASSERT_TRUE(first.Running()) << "the program ended by itself";
+    // The start-up benchmark's mark: the first paint, once.
+    std::ifstream marks(dir.Child("marks"));
+    std::string mark;
+    long long ms = 0;
+    ASSERT_TRUE(marks >> mark >> ms);
+    EXPECT_EQ(mark, "painted");
+    EXPECT_FALSE(marks >> mark >> ms) << "one paint mark only";
 
     const std::string shot = "import -display " + name + " -window root '" +
                              (vantor::test::ArtifactDir() / "real-program.png").string() + "' 2>/dev/null";

@@ -4,7 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <cwchar>
+#include <filesystem>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -18,6 +22,7 @@
 #include "libs/strova/VideoSurface.h"
 #include "libs/strova/strova.h"
 #include "platform/win/WndTable.h"
+#include "tools/mkrecorder/FrameArt.h"
 #include "tools/mkrecorder/Mkrecorder.h"
 
 #include "app/VantorDlg.h"
@@ -30,6 +35,34 @@ using vantor::test::PumpUntil;
 
 namespace
 {
+QImage Grab(HWND hwnd)
+{
+    return vantor::win::Lookup(hwnd)->widget->grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+// A record's preview as the search makes it: the first picture of its first channel.
+void WritePreview(const std::string& path, const SYSTEMTIME& start)
+{
+    constexpr int w = 192, h = 108;
+    std::vector<std::uint8_t> y(w * h), u(w * h / 4), v(w * h / 4);
+    const mkrecorder::YuvPicture pic{y.data(), u.data(), v.data(), w, w / 2, w, h};
+    const long long ms = ((start.wHour * 60LL + start.wMinute) * 60 + start.wSecond) * 1000;
+    mkrecorder::DrawFrame(pic, 1, 0, ms);
+    QImage image(w, h, QImage::Format_RGB32);
+    for (int row = 0; row < h; ++row) {
+        for (int col = 0; col < w; ++col) {
+            const double l = y[row * w + col];
+            const double cb = u[(row / 2) * (w / 2) + col / 2] - 128.0;
+            const double cr = v[(row / 2) * (w / 2) + col / 2] - 128.0;
+            auto clamp = [](double x) { return std::clamp(static_cast<int>(x), 0, 255); };
+            image.setPixel(
+                col, row,
+                qRgb(clamp(l + 1.402 * cr), clamp(l - 0.344 * cb - 0.714 * cr), clamp(l + 1.772 * cb)));
+        }
+    }
+    image.save(QString::fromStdString(path));
+}
+
 int CollectGroup(const FILE_GROUP* group, void* user)
 {
     static_cast<std::vector<FILE_GROUP>*>(user)->push_back(*group);
@@ -76,6 +109,9 @@ protected:
         for (size_t i = 0; i < groups.size(); ++i) {
             std::memset(&records[i], 0, sizeof(SEARCH_FILE_RECORD));
             records[i].group = groups[i];
+            const std::string preview = m_tree.Child("preview" + std::to_string(i) + ".jpg");
+            WritePreview(preview, groups[i].stStart);
+            std::snprintf(records[i].szPreview, sizeof(records[i].szPreview), "%s", preview.c_str());
         }
         return records;
     }
@@ -147,5 +183,62 @@ TEST_F(VideoPageE2E, ARecordPlayingFeedsTheChartsAndTheMapAtMostOncePerTimeout)
     CSetting::GetInstance()->GetMapParam(nullptr, nullptr, &longitude, &latitude, nullptr);
     EXPECT_NE(longitude, CString(L"113.93428055555556"));
     EXPECT_FALSE(latitude.IsEmpty());
+}
+TEST_F(VideoPageE2E, FourChannelsPlayWithTheStripChartsAndMapFollowingTheClock)
+{
+    auto records = MakeRecords(4, 3, 20);
+    ASSERT_EQ(records.size(), 3u);
+    CSetting::GetInstance()->m_nCarTimeout = 300;
+    CVantorDlg& dlg = Open();
+    // A common screen's size rather than the offscreen desktop's.
+    dlg.ShowWindow(SW_RESTORE);
+    dlg.MoveWindow(0, 0, 1280, 800);
+    Play(dlg, records, 1);
+    CDlgPanelVideo* page = dlg.GetVideoPanel();
+    CDlgVideo& video = page->GetVideoDlg();
+    video.SetWnd4();
+
+    // The strip lists the day's records by their start and marks the one playing.
+    ASSERT_TRUE(PumpUntil([&] { return page->GetPicker().Picker().IsItemsReady(); }, 5000));
+    const std::vector<PICKER_ITEM> items = page->GetPickerItems();
+    ASSERT_EQ(items.size(), 3u);
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        wchar_t caption[16];
+        const SYSTEMTIME& t = records[i].group.stStart;
+        std::swprintf(caption, 16, L"%02d:%02d:%02d", t.wHour, t.wMinute, t.wSecond);
+        EXPECT_EQ(items[i].caption, caption);
+        EXPECT_EQ(items[i].value1, i);
+    }
+    EXPECT_EQ(page->GetPickerSel(), 1);
+    EXPECT_TRUE(page->GetPicker().IsWindowVisible());
+
+    // Four panes show pictures while the speed chart and the map move on.
+    CDlgCurve& curve = page->GetCurve();
+    QImage shot;
+    const bool playing = PumpUntil(
+        [&] {
+            if (curve.GetSpeedChart().GetCurve().GetPointCount() < 30 || dlg.GetMapMoves() < 2)
+                return false;
+            shot = Grab(dlg.m_hWnd);
+            for (int i = 0; i < 4; ++i) {
+                CRect rc;
+                video.GetVideoWnd(i)->GetView()->GetWindowRect(&rc);
+                dlg.ScreenToClient(&rc);
+                if (rc.IsRectEmpty() ||
+                    qGray(shot.pixel(rc.CenterPoint().x, rc.top + rc.Height() * 3 / 4)) <= 60)
+                    return false;
+            }
+            return true;
+        },
+        20000);
+    EXPECT_TRUE(playing);
+    const int chartPoints = static_cast<int>(curve.GetSpeedChart().GetCurve().GetPointCount());
+    PumpFor(700);
+    EXPECT_GT(static_cast<int>(curve.GetSpeedChart().GetCurve().GetPointCount()), chartPoints)
+        << "the chart follows the clock";
+    shot = Grab(dlg.m_hWnd);
+    std::filesystem::create_directories(vantor::test::ArtifactDir());
+    shot.save(QString::fromStdString((vantor::test::ArtifactDir() / "video-page-playing.png").string()));
 }
 } // namespace

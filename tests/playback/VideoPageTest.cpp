@@ -170,7 +170,7 @@ TEST_F(VideoPageTest, TheStripListsAtMostTwoHundredRecordsByTheirStart)
     m_page->FillPicker();
     ASSERT_EQ(200u, m_page->GetPickerItems().size());
     EXPECT_EQ(L"01:05:07", m_page->GetPickerItems()[65].caption);
-    EXPECT_EQ(65, m_page->GetPickerItems()[65].nValue1);
+    EXPECT_EQ(65, m_page->GetPickerItems()[65].value1);
     EXPECT_EQ(L"/tmp/p65.bmp", m_page->GetPickerItems()[65].image);
 }
 
