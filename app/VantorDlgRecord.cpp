@@ -61,7 +61,7 @@ CString FileNameOf(const char* path)
 CString ChannelLine(const FILE_GROUP& group, int i, const CString& what)
 {
     CString line;
-    line.Format(L"%s%d:%s", Text(kTextChannel).GetString(), group.nChannel[i] + 1, what.GetString());
+    line.Format(L"%s%d:%s", Text(kTextChannel).GetString(), group.nChannel[i], what.GetString());
     return line;
 }
 

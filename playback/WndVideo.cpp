@@ -316,7 +316,7 @@ void CWndVideo::AppendChannelEntries(CMenu* pMenu, const void* groupData)
     if (!slash)
         return;
     const std::wstring file = Acsii2UnicodeStr(slash + 1);
-    const int channel = group->nChannel[m_nIndex] + 1;
+    const int channel = group->nChannel[m_nIndex]; // numbered from 1, as in the file names
     const std::wstring channelText = Text(10004);
     CString entry;
     AppendSeparator(pMenu);

@@ -248,6 +248,29 @@
 // Status-item setup of the chart chooser (res/DlgStautsWndSetup.cpp).
 #define IDD_STATUS_SETUP 185
 #define IDC_STATUS_SETUP_TREE 1211
+// Filter bar of the file page (res/DlgFileType.cpp); its drive, kind and period buttons
+// are made at run time.
+#define IDD_FILE_TYPE 163
+#define IDC_FILETYPE_FOLDER_LABEL 1156
+#define IDC_FILETYPE_KIND_LABEL 1157
+#define IDC_FILETYPE_TIME_LABEL 1158
+#define IDC_FILETYPE_VIEW_PREVIEW 1176
+#define IDC_FILETYPE_VIEW_LIST 1177
+// Alarm-type chooser of the filter bar (res/DlgAlarmType.cpp).
+#define IDD_ALARM_TYPE 187
+#define IDC_ALARM_TYPE_TREE 1211
+// Find-files dialog (res/DlgSearchFile.cpp).
+#define IDD_SEARCH_FILE 137
+#define IDC_SEARCHFILE_DRIVE 1056
+#define IDC_SEARCHFILE_START 1057
+#define IDC_SEARCHFILE_END 1058
+#define IDC_SEARCHFILE_DRIVE_LABEL 1059
+#define IDC_SEARCHFILE_START_LABEL 1060
+#define IDC_SEARCHFILE_DAY_LABEL 1061
+#define IDC_SEARCHFILE_END_LABEL 1062
+#define IDC_SEARCHFILE_DAY 1091
+#define IDC_SEARCHFILE_IO 1093
+#define IDC_SEARCHFILE_IO_LABEL 1095
 
 namespace vantor::res
 {
@@ -278,4 +301,7 @@ extern const DIALOG_RESOURCE kDlgVantor;
 extern const DIALOG_RESOURCE kDlgLoading;
 extern const DIALOG_RESOURCE kDlgCapture;
 extern const DIALOG_RESOURCE kDlgStautsWndSetup;
+extern const DIALOG_RESOURCE kDlgFileType;
+extern const DIALOG_RESOURCE kDlgAlarmType;
+extern const DIALOG_RESOURCE kDlgSearchFile;
 } // namespace vantor::res

@@ -40,6 +40,9 @@ const std::vector<const DIALOG_RESOURCE*>& DialogTables()
         &kDlgLoading,
         &kDlgCapture,
         &kDlgStautsWndSetup,
+        &kDlgFileType,
+        &kDlgAlarmType,
+        &kDlgSearchFile,
     };
     // clang-format on
     return tables;

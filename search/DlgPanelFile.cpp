@@ -5,6 +5,7 @@
 #include "platform/afx/Dc.h"
 #include "uikit/DrawUtil.h"
 #include "res/Resource.h"
+#include "search/DlgFileType.h"
 #include "shell/DrawUtil.h"
 #include "shell/MainServices.h"
 #include "shell/Messages.h"
@@ -94,6 +95,15 @@ void CDlgPanelFile::CreateChildren()
     if (!m_wndChannelRecord.GetSafeHwnd())
         m_wndChannelRecord.Create(nullptr, L"", WS_CHILD | WS_VISIBLE, RECT{0, 0, 0, 0}, this,
                                   ID_CHANNEL_RECORD);
+    if (!m_pDlgFileType) {
+        m_pDlgFileType = new CDlgFileType(this);
+        if (m_pDlgFileType->Create(CDlgFileType::IDD, this)) {
+            m_pDlgFileType->ShowWindow(SW_SHOW);
+        } else {
+            delete m_pDlgFileType;
+            m_pDlgFileType = nullptr;
+        }
+    }
 }
 
 void CDlgPanelFile::RecalcLayout()
@@ -112,11 +122,15 @@ void CDlgPanelFile::RecalcLayout()
     const int right = c.right - 3;
     const int workBottom = c.bottom - 4;
     const int upperBottom = m_bTimelineShown ? workBottom - timeline - 2 : workBottom;
-    const int barHeight = setting->IsShowAlarmType() ? kFilterBarHeightAlarms : kFilterBarHeight;
+    int barHeight = setting->IsShowAlarmType() ? kFilterBarHeightAlarms : kFilterBarHeight;
+    if (m_pDlgFileType && m_pDlgFileType->GetNeedHeight() > barHeight)
+        barHeight = m_pDlgFileType->GetNeedHeight();
 
     if (m_wndCalendar.GetSafeHwnd())
         m_wndCalendar.MoveWindow(left, top, kChooserWidth, upperBottom - top);
     m_rcFilterBar = RECT{left + kChooserWidth, top, right, top + barHeight};
+    if (m_pDlgFileType)
+        m_pDlgFileType->MoveWindow(&m_rcFilterBar);
     m_rcContent = RECT{left + kChooserWidth, m_rcFilterBar.bottom, right, upperBottom};
     m_dlgFileList.MoveWindow(&m_rcContent);
     if (m_pDlgPreview)
@@ -140,15 +154,16 @@ void CDlgPanelFile::ShowView(int view)
         m_pDlgPreview->ShowWindow(view == 0 ? SW_SHOW : SW_HIDE);
 }
 
-void CDlgPanelFile::EnableFilterBar(BOOL)
+void CDlgPanelFile::EnableFilterBar(BOOL enable)
 {
-    // Passed on to the filter bar once it is part of the page.
+    if (m_pDlgFileType)
+        m_pDlgFileType->EnableControls(enable);
 }
 
 CString CDlgPanelFile::GetFolder() const
 {
     // The filter bar's folder; empty while the page has no filter bar.
-    return CString();
+    return m_pDlgFileType ? m_pDlgFileType->GetFolder() : CString();
 }
 
 void CDlgPanelFile::OnSize(UINT nType, int cx, int cy)
@@ -193,6 +208,11 @@ void CDlgPanelFile::OnDestroy()
         m_pDlgPreview->DestroyWindow();
         delete m_pDlgPreview;
         m_pDlgPreview = nullptr;
+    }
+    if (m_pDlgFileType) {
+        m_pDlgFileType->DestroyWindow();
+        delete m_pDlgFileType;
+        m_pDlgFileType = nullptr;
     }
     if (m_dlgFileList.GetSafeHwnd())
         m_dlgFileList.DestroyWindow();

@@ -26,14 +26,14 @@ constexpr int kLayoutMode = 40;
 constexpr WPARAM kPlayRecord = 1002;
 constexpr WPARAM kVideoPage = 1114;
 
-struct ButtonSpec
+struct NavButton
 {
     int id;
     const wchar_t* caption; // a fixed symbol, or empty for a language text
     int captionText;
     int tipText;
 };
-const ButtonSpec kButtons[] = {
+const NavButton kButtons[] = {
     {IDC_PREVIEW_PREV, L"<", 0, 11172},   {IDC_PREVIEW_NEXT, L">", 0, 11173},
     {IDC_PREVIEW_LAST, L">|", 0, 11171},  {IDC_PREVIEW_GOTO, L"", 11177, 11174},
     {IDC_PREVIEW_FIRST, L"|<", 0, 11170},
@@ -170,14 +170,14 @@ void CDlgPreview::InitButtons()
     m_tip.Create(this);
     CCxOrvexButton* buttons[] = {&m_btnPrev, &m_btnNext, &m_btnLast, &m_btnGoTo, &m_btnFirst};
     for (size_t k = 0; k < std::size(kButtons); ++k) {
-        const ButtonSpec& spec = kButtons[k];
+        const NavButton& nav = kButtons[k];
         CCxOrvexButton* button = buttons[k];
         if (!button->GetSafeHwnd())
             continue;
-        button->SetText(spec.captionText ? Text(spec.captionText).c_str() : spec.caption);
+        button->SetText(nav.captionText ? Text(nav.captionText).c_str() : nav.caption);
         button->SetImages(normal.c_str(), active.c_str());
         button->SetTextColors(kCaptionColour, kCaptionColour);
-        m_tip.AddTool(button, Text(spec.tipText).c_str());
+        m_tip.AddTool(button, Text(nav.tipText).c_str());
     }
 }
 

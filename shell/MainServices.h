@@ -75,6 +75,9 @@ public:
     // The file page's preview grid shows the page that holds the record (an index into
     // the found records); nothing while there is no file page.
     virtual void ShowPreviewID(int nRecord) {}
+    // The I/O input names of the recordings in a day folder: 16 ANSI names of 20 bytes,
+    // left as they are when none are found; the number of names read.
+    virtual int ReadIONames(const wchar_t* pszFolder, char names[16][20]) { return 0; }
 };
 
 // The process's main-window services; null before the main window exists and after it

@@ -96,7 +96,11 @@ void CDrawColorCell::Draw(HDC hdc, int left, int top, int right, int bottom, int
         const int start = std::max(s.nStart, from);
         const int end = std::min(s.nEnd, to);
         const int x1 = std::max(left, static_cast<int>(left + (start - m_dRangeStart) / perPixel));
-        const int x2 = std::min(right, static_cast<int>(left + (end - m_dRangeStart) / perPixel));
+        // A span shorter than a pixel at this zoom still shows as one pixel column.
+        const int x2 =
+            std::min(right, std::max(x1 + 1, static_cast<int>(left + (end - m_dRangeStart) / perPixel)));
+        if (x1 >= right)
+            continue;
         const RECT box{x1, top, x2, bottom};
         FillSolidRect(hdc, &box, s.crColor);
     }

@@ -142,8 +142,9 @@ void BeforePaint(HWND hwnd)
     pal.setColor(QPalette::WindowText, colors.text);
     pal.setColor(QPalette::ButtonText, colors.text);
     const bool fill = labelLike && colors.haveBrush && colors.brush.style() != Qt::NoBrush;
+    // A button fills with its background role (Button, not Window).
     if (fill)
-        pal.setBrush(QPalette::Window, colors.brush);
+        pal.setBrush(e->widget->backgroundRole(), colors.brush);
     if (pal != e->widget->palette())
         e->widget->setPalette(pal);
     if (e->widget->autoFillBackground() != fill)

@@ -49,7 +49,7 @@ protected:
         for (int i = 0; i < channels; ++i) {
             std::snprintf(group.szPath[i], 260, "/disk/20261201/CH%02d_20261201_080000_00060000_00000000.mdv",
                           i + 3);
-            group.nChannel[i] = i + 2;
+            group.nChannel[i] = i + 3; // the library numbers channels from 1, as the names do
         }
         m_host.m_group = group;
         m_host.m_hasGroup = true;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "shell/Messages.h"
 #include "shell/Setting.h"
 #include "search/CalendarFrm.h"
+#include "search/DlgFileType.h"
 #include "search/DlgPanelFile.h"
 #include "tests/support/TestPaths.h"
 #include "tests/support/TestPump.h"
@@ -86,7 +88,9 @@ TEST_F(FilePageTest, LaysOutChooserFilterBarContentAndTimeline)
         const RECT& bar = page.GetFilterBarRect();
         EXPECT_EQ(bar.left, 175);
         EXPECT_EQ(bar.right, 797);
-        EXPECT_EQ(bar.bottom - bar.top, c.barHeight);
+        // Or what the filter bar needs when its rows wrap on a narrow page.
+        const int need = page.GetFilterBar() ? page.GetFilterBar()->GetNeedHeight() : 0;
+        EXPECT_EQ(bar.bottom - bar.top, std::max(c.barHeight, need));
         const RECT& content = page.GetContentRect();
         EXPECT_EQ(content.top, bar.bottom);
         EXPECT_EQ(content.bottom, upperBottom);

@@ -4,6 +4,7 @@
 // what the subsystems asked of it and hands back the windows a test gives it.
 // Registers itself for its lifetime.
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -90,6 +91,15 @@ public:
         previewIds.push_back(nRecord);
     }
 
+    int ReadIONames(const wchar_t* pszFolder, char names[16][20]) override
+    {
+        calls.push_back("ReadIONames");
+        ioFolders.push_back(pszFolder ? pszFolder : L"");
+        for (size_t i = 0; i < ioNames.size() && i < 16; ++i)
+            std::snprintf(names[i], 20, "%s", ioNames[i].c_str());
+        return static_cast<int>(ioNames.size() < 16 ? ioNames.size() : 16);
+    }
+
     int Count(const std::string& call) const
     {
         int n = 0;
@@ -114,6 +124,7 @@ public:
     int shownPage = -1;
     BOOL hasFilePageTab = FALSE;
     RECT filePageTab{};
+    std::vector<std::string> ioNames;
 
     // What the subsystems did.
     std::vector<std::string> calls;
@@ -122,5 +133,6 @@ public:
     bool fullScreen = false;
     int wndNum = 0;
     std::vector<int> previewIds;
+    std::vector<std::wstring> ioFolders;
 };
 } // namespace vantor::test

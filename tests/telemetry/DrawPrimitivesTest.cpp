@@ -46,7 +46,8 @@ TEST(ColorCell, SpansMapOntoTheRow)
         {0, 86400, -1, -1, {3600, 7200, RGB(0, 128, 0)}, 136, 172},
         {150, 180, 150, 180, {100, 200, RGB(0, 128, 0)}, 100, 964},
         {150, 180, 150, 180, {160, 300, RGB(0, 128, 0)}, 388, 964},
-        {0, 86400, 7300, -1, {3600, 7200, RGB(0, 128, 0)}, 0, 0}, // ends before the window
+        {0, 86400, 7300, -1, {3600, 7200, RGB(0, 128, 0)}, 0, 0},     // ends before the window
+        {0, 86400, -1, -1, {36000, 36020, RGB(0, 128, 0)}, 460, 461}, // under a pixel: one column
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.segment.nStart);
