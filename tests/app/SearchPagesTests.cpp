@@ -21,6 +21,7 @@
 #include "playback/DlgVideo.h"
 #include "res/Resource.h"
 #include "search/CalendarFrm.h"
+#include "search/DlgFileType.h"
 #include "search/DlgPanelFile.h"
 #include "search/DlgPreview.h"
 #include "telemetry/WndChannelRecord.h"
@@ -181,6 +182,63 @@ TEST_F(SearchPagesTest, AFolderOnTheCommandLineMarksItsDaysListsItsRecordsAndADo
     EXPECT_EQ(Shown()[0].group.stStart.wDay, 2);
 }
 
+TEST_F(SearchPagesTest, TheQueryButtonAppliesTheFilterBarsKindsAndPeriods)
+{
+    CTestSearchDlg& dlg = OpenWith(MakeDisk("disk", TinyDisk(1, 4)));
+    ASSERT_EQ(Shown().size(), 4u);
+    CDlgFileType& bar = *FilePage().GetFilterBar();
+    EXPECT_TRUE(bar.GetQueryButton().IsWindowEnabled());
+    auto press = [&](int id) {
+        CWnd* control = bar.GetDlgItem(id);
+        ASSERT_NE(control, nullptr) << id;
+        RECT rc{};
+        control->GetClientRect(&rc);
+        const bool box = id >= CDlgFileType::ID_KIND_ALL && id <= CDlgFileType::ID_KIND_ALARM;
+        Mouse(control->GetSafeHwnd(), box ? 6 : rc.right / 2, rc.bottom / 2, QEvent::MouseButtonPress,
+              Qt::LeftButton);
+        Mouse(control->GetSafeHwnd(), box ? 6 : rc.right / 2, rc.bottom / 2, QEvent::MouseButtonRelease,
+              Qt::NoButton);
+        vantor::test::PumpFor(10);
+    };
+    struct Case
+    {
+        const char* name;
+        std::vector<int> presses;
+        size_t listed;
+        int alarms;
+    };
+    // Every second span of the disk is an alarm; all start between 08:00 and 08:06. The
+    // presses go on from where the case before left the bar: every kind box starts checked.
+    const Case cases[] = {
+        {"normal switched off: alarms only", {CDlgFileType::ID_KIND_NORMAL}, 2, 2},
+        {"normal on, alarms off", {CDlgFileType::ID_KIND_NORMAL, CDlgFileType::ID_KIND_ALARM}, 2, 0},
+        {"all kinds, hours 00-02 only",
+         {CDlgFileType::ID_KIND_ALARM, CDlgFileType::ID_HOUR_ALL, CDlgFileType::ID_HOUR_FIRST},
+         0,
+         0},
+        {"all kinds, hours 08-10 too", {CDlgFileType::ID_HOUR_FIRST + 4}, 4, 2},
+    };
+    for (const Case& c : cases) {
+        for (int id : c.presses)
+            press(id);
+        press(CDlgFileType::ID_QUERY);
+        WaitIdle(dlg);
+        ASSERT_EQ(Shown().size(), c.listed) << c.name;
+        int alarms = 0;
+        for (const SEARCH_FILE_RECORD& r : Shown())
+            alarms += r.group.nAlarmFlags != 0 ? 1 : 0;
+        EXPECT_EQ(alarms, c.alarms) << c.name;
+        EXPECT_EQ(FilePage().GetFileListView().GetFileList().GetItemCount(), static_cast<int>(c.listed))
+            << c.name;
+        EXPECT_TRUE(bar.GetQueryButton().IsWindowEnabled()) << c.name;
+    }
+    // A new folder search lists every hour whatever the buttons show.
+    dlg.StartSearch(dlg.GetSearchPath(), TRUE);
+    EXPECT_FALSE(bar.GetQueryButton().IsWindowEnabled());
+    WaitIdle(dlg);
+    EXPECT_EQ(Shown().size(), 4u);
+}
+
 TEST_F(SearchPagesTest, OneRecordingOnTheCommandLinePlaysAtOnce)
 {
     mkrecorder::DiskSummary summary;
@@ -291,7 +349,7 @@ TEST_F(SearchPagesTest, TheRecordMenuListsTheFirstEightChannelFilesThatHaveAName
     record.group.nCount = 10;
     for (int i = 0; i < 10; ++i) {
         std::snprintf(record.group.szPath[i], sizeof(record.group.szPath[i]), "/disk/CH%02d.mdv", i + 1);
-        record.group.nChannel[i] = i;
+        record.group.nChannel[i] = i + 1; // the library numbers channels from 1
     }
     std::strcpy(record.group.szPath[2], "nameless.mdv"); // no folder: no item
     Video().SetFileList({record});
