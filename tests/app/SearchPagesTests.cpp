@@ -17,6 +17,8 @@
 #include "platform/win/WinMenu.h"
 #include "platform/win/WndTable.h"
 
+#include "app/VantorApp.h"
+
 #include "playback/DlgPanelVideo.h"
 #include "playback/DlgVideo.h"
 #include "res/Resource.h"
@@ -260,6 +262,25 @@ TEST_F(SearchPagesTest, OneRecordingOnTheCommandLinePlaysAtOnce)
     dlg.SendMessage(WM_LISTS_READY, 0, 0);
     vantor::test::PumpFor(50);
     EXPECT_FALSE(Video().IsOpen());
+}
+
+TEST_F(SearchPagesTest, ARecordingHandedOverByASecondInstancePlays)
+{
+    mkrecorder::DiskSummary summary;
+    MakeDisk("disk", TinyDisk(1, 2), &summary);
+    std::vector<std::string> files = summary.files;
+    std::sort(files.begin(), files.end());
+    CTestSearchDlg& dlg = Open();
+    const CString line = CString(L"vantor \"") + W(files.back()) + L"\"";
+    ASSERT_TRUE(CVantorApp::HandOver(line, 1));
+    WaitPlaying();
+    WaitIdle(dlg);
+    const int playing = Video().GetCurFileIndex();
+    ASSERT_GE(playing, 0);
+    bool holds = false;
+    for (int i = 0; i < Shown()[playing].group.nCount; ++i)
+        holds = holds || files.back() == Shown()[playing].group.szPath[i];
+    EXPECT_TRUE(holds);
 }
 
 TEST_F(SearchPagesTest, AProtectedRecordAsksForItsPassword)
