@@ -25,7 +25,6 @@ class CDlgLoading;
 class CDlgVideo;
 class CDlgPreview;
 class CWndChannelRecord;
-class CMenu;
 class CImgBase;
 
 class CVantorDlg : public CDialog, public CMainServices
