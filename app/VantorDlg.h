@@ -177,8 +177,9 @@ public:
         // The search worker's report of a check that found nothing to search (wParam
         // run id, lParam the check's result).
         WM_SEARCH_FAILED = 0x1450,
-        // The file-open buttons' command.
+        // The file-open buttons' command and the find-files command.
         ID_FILE_OPEN = 57601,
+        ID_FIND_FILE = 32776,
         // WM_FILEPANEL_COMMAND codes.
         kCmdSearchFolder = 1027,
         kCmdRefilter = 1032,
@@ -235,10 +236,12 @@ public:
 
 protected:
     // The filter bar's kind and two-hour mask; all kinds, all periods without one.
-    virtual RECORD_KIND GetFilterKind();
-    virtual int GetFilterHourMask();
+    RECORD_KIND GetFilterKind();
+    int GetFilterHourMask();
     void OnFileOpen();
+    void OnFindFile();
     void OnDropFiles(HDROP hDropInfo);
+    BOOL OnDeviceChange(UINT nEventType, DWORD_PTR dwData);
     LRESULT OnFolderScanned(WPARAM wParam, LPARAM lParam);
     LRESULT OnSearchFailed(WPARAM wParam, LPARAM lParam);
     LRESULT OnSearchEvents(WPARAM wParam, LPARAM lParam);

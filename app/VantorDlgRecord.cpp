@@ -21,6 +21,8 @@
 #include "common/Language.h"
 #include "common/SysUtil.h"
 #include "playback/DlgVideo.h"
+#include "search/DlgPanelFile.h"
+#include "search/DlgPreview.h"
 #include "shell/Messages.h"
 
 namespace
@@ -257,6 +259,10 @@ void CVantorDlg::FinishDelete(int own, const RECORD_KEY& key)
     }
     if (twin != m_vecAllFiles.end())
         std::memcpy(&twin->group, &changed.group, sizeof(FILE_GROUP));
+    // The grid's picture worker reads the shown list; it stops before the list changes.
+    CDlgPanelFile* page = GetFilePanel();
+    if (page && page->GetPreview())
+        page->GetPreview()->StopPreviewThread();
     if (CDlgVideo* video = GetVideoDlg()) {
         std::vector<SEARCH_FILE_RECORD>& shown = *video->GetFileList();
         if (m_nSelRecord >= 0 && m_nSelRecord < static_cast<int>(shown.size()) &&

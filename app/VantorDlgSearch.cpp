@@ -27,7 +27,9 @@
 #include "common/SysUtil.h"
 #include "playback/DlgPanelVideo.h"
 #include "playback/DlgVideo.h"
+#include "search/DlgFileType.h"
 #include "search/DlgPanelFile.h"
+#include "search/DlgSearchFile.h"
 #include "search/DlgPreview.h"
 #include "telemetry/WndChannelRecord.h"
 #include "shell/Messages.h"
@@ -94,6 +96,23 @@ void CVantorDlg::OnFileOpen()
     CSetting::GetInstance()->SetLastFolder(folder);
     StartSearch(folder, TRUE);
     Trace(L"StartSearch( strFolder, TRUE);");
+}
+
+// The dialog's answer is not used: the file page's own search covers what it chooses.
+void CVantorDlg::OnFindFile()
+{
+    CDlgSearchFile::ShowForToday(this, m_strIONames, m_nCheckStates);
+}
+
+// A disk came or went: the filter bar rebuilds its drive buttons.
+BOOL CVantorDlg::OnDeviceChange(UINT nEventType, DWORD_PTR dwData)
+{
+    auto* header = reinterpret_cast<DEV_BROADCAST_HDR*>(dwData);
+    CDlgPanelFile* page = GetFilePanel();
+    if (!header || !page || !page->GetFilterBar())
+        return FALSE;
+    page->GetFilterBar()->OnDeviceChange(nEventType, header);
+    return TRUE;
 }
 
 void CVantorDlg::OnDropFiles(HDROP hDropInfo)
@@ -512,7 +531,9 @@ LRESULT CVantorDlg::OnSearchEvents(WPARAM wParam, LPARAM)
         return 0;
     }
     CAutoLock lock(&m_lockResult);
-    // The filter bar lays its event buttons out again once it is part of the page.
+    CDlgPanelFile* page = GetFilePanel();
+    if (page && page->GetFilterBar())
+        page->GetFilterBar()->SetEventTypes();
     return 0;
 }
 
@@ -531,14 +552,20 @@ LRESULT CVantorDlg::OnSearchDone(WPARAM wParam, LPARAM)
 
 // ---- Filter and list fill -------------------------------------------------------------
 
+// Without a filter bar: all kinds, all periods.
 CVantorDlg::RECORD_KIND CVantorDlg::GetFilterKind()
 {
-    return RECORD_KIND{1, -1};
+    RECORD_KIND kind{1, -1};
+    CDlgPanelFile* page = GetFilePanel();
+    if (page && page->GetFilterBar())
+        page->GetFilterBar()->GetRecordKind(&kind.nNormal, &kind.nAlarmMask);
+    return kind;
 }
 
 int CVantorDlg::GetFilterHourMask()
 {
-    return -1;
+    CDlgPanelFile* page = GetFilePanel();
+    return page && page->GetFilterBar() ? page->GetFilterBar()->GetHourMask() : -1;
 }
 
 int CVantorDlg::FilterFiles(const std::vector<SEARCH_FILE_RECORD>& src, std::vector<SEARCH_FILE_RECORD>* dst,
@@ -744,15 +771,13 @@ LRESULT CVantorDlg::OnListStop(WPARAM, LPARAM)
 
 // ---- Date pick, file-page commands, play requests --------------------------------------
 
+// A day without a folder of its own is filtered from the kept result.
 CString CVantorDlg::GetDayFolder(int year, int month, int day) const
 {
-    // A day without a folder of its own is filtered from the kept result.
-    for (const DAY_RECORD& d : m_vecDays)
-        if (d.nYear == year && d.nMonth == month && d.nDay == day)
-            return CString(Acsii2UnicodeStr(d.szDir));
-    for (const DAY_RECORD& d : m_vecFileDays)
-        if (d.nYear == year && d.nMonth == month && d.nDay == day)
-            return CString(Acsii2UnicodeStr(d.szDir));
+    for (const std::vector<DAY_RECORD>* list : {&m_vecDays, &m_vecFileDays})
+        for (const DAY_RECORD& d : *list)
+            if (d.nYear == year && d.nMonth == month && d.nDay == day && d.szDir[0])
+                return CString(Acsii2UnicodeStr(d.szDir));
     return CString();
 }
 

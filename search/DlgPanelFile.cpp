@@ -85,9 +85,6 @@ void CDlgPanelFile::CreateChildren()
             m_pDlgPreview = nullptr;
         }
     }
-    // The preview grid (template 160), the filter bar (template 163) and the
-    // channel-record timeline (id 402) join here when they are built; their places are
-    // kept by RecalcLayout.
     if (!m_wndCalendar.GetSafeHwnd()) {
         m_wndCalendar.Create(nullptr, L"", WS_CHILD | WS_VISIBLE, RECT{0, 0, 0, 0}, this, ID_CALENDAR);
         m_wndCalendar.ShowWindow(SW_SHOW);

@@ -4,8 +4,7 @@
 // recording search: the date chooser on the left, the filter bar along the top, the
 // preview grid (or the file-list view) in the content area and the channel-record
 // timeline along the bottom, and routes their notifications to the main window.
-// The filter bar, preview grid and timeline are built elsewhere; until they exist
-// their places are laid out and stay empty. UI thread only.
+// UI thread only.
 
 #include "platform/afx/Dialog.h"
 #include "search/DlgFileList.h"

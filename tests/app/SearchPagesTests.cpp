@@ -5,6 +5,7 @@
 #include "tests/app/SearchRoadEnv.h"
 
 #include <filesystem>
+#include <cstring>
 #include <fstream>
 
 #include <QApplication>
@@ -16,10 +17,13 @@
 #include "platform/win/WinMenu.h"
 #include "platform/win/WndTable.h"
 
+#include "app/VantorApp.h"
+
 #include "playback/DlgPanelVideo.h"
 #include "playback/DlgVideo.h"
 #include "res/Resource.h"
 #include "search/CalendarFrm.h"
+#include "search/DlgFileType.h"
 #include "search/DlgPanelFile.h"
 #include "search/DlgPreview.h"
 #include "telemetry/WndChannelRecord.h"
@@ -180,6 +184,63 @@ TEST_F(SearchPagesTest, AFolderOnTheCommandLineMarksItsDaysListsItsRecordsAndADo
     EXPECT_EQ(Shown()[0].group.stStart.wDay, 2);
 }
 
+TEST_F(SearchPagesTest, TheQueryButtonAppliesTheFilterBarsKindsAndPeriods)
+{
+    CTestSearchDlg& dlg = OpenWith(MakeDisk("disk", TinyDisk(1, 4)));
+    ASSERT_EQ(Shown().size(), 4u);
+    CDlgFileType& bar = *FilePage().GetFilterBar();
+    EXPECT_TRUE(bar.GetQueryButton().IsWindowEnabled());
+    auto press = [&](int id) {
+        CWnd* control = bar.GetDlgItem(id);
+        ASSERT_NE(control, nullptr) << id;
+        RECT rc{};
+        control->GetClientRect(&rc);
+        const bool box = id >= CDlgFileType::ID_KIND_ALL && id <= CDlgFileType::ID_KIND_ALARM;
+        Mouse(control->GetSafeHwnd(), box ? 6 : rc.right / 2, rc.bottom / 2, QEvent::MouseButtonPress,
+              Qt::LeftButton);
+        Mouse(control->GetSafeHwnd(), box ? 6 : rc.right / 2, rc.bottom / 2, QEvent::MouseButtonRelease,
+              Qt::NoButton);
+        vantor::test::PumpFor(10);
+    };
+    struct Case
+    {
+        const char* name;
+        std::vector<int> presses;
+        size_t listed;
+        int alarms;
+    };
+    // Every second span of the disk is an alarm; all start between 08:00 and 08:06. The
+    // presses go on from where the case before left the bar: every kind box starts checked.
+    const Case cases[] = {
+        {"normal switched off: alarms only", {CDlgFileType::ID_KIND_NORMAL}, 2, 2},
+        {"normal on, alarms off", {CDlgFileType::ID_KIND_NORMAL, CDlgFileType::ID_KIND_ALARM}, 2, 0},
+        {"all kinds, hours 00-02 only",
+         {CDlgFileType::ID_KIND_ALARM, CDlgFileType::ID_HOUR_ALL, CDlgFileType::ID_HOUR_FIRST},
+         0,
+         0},
+        {"all kinds, hours 08-10 too", {CDlgFileType::ID_HOUR_FIRST + 4}, 4, 2},
+    };
+    for (const Case& c : cases) {
+        for (int id : c.presses)
+            press(id);
+        press(CDlgFileType::ID_QUERY);
+        WaitIdle(dlg);
+        ASSERT_EQ(Shown().size(), c.listed) << c.name;
+        int alarms = 0;
+        for (const SEARCH_FILE_RECORD& r : Shown())
+            alarms += r.group.nAlarmFlags != 0 ? 1 : 0;
+        EXPECT_EQ(alarms, c.alarms) << c.name;
+        EXPECT_EQ(FilePage().GetFileListView().GetFileList().GetItemCount(), static_cast<int>(c.listed))
+            << c.name;
+        EXPECT_TRUE(bar.GetQueryButton().IsWindowEnabled()) << c.name;
+    }
+    // A new folder search lists every hour whatever the buttons show.
+    dlg.StartSearch(dlg.GetSearchPath(), TRUE);
+    EXPECT_FALSE(bar.GetQueryButton().IsWindowEnabled());
+    WaitIdle(dlg);
+    EXPECT_EQ(Shown().size(), 4u);
+}
+
 TEST_F(SearchPagesTest, OneRecordingOnTheCommandLinePlaysAtOnce)
 {
     mkrecorder::DiskSummary summary;
@@ -201,6 +262,25 @@ TEST_F(SearchPagesTest, OneRecordingOnTheCommandLinePlaysAtOnce)
     dlg.SendMessage(WM_LISTS_READY, 0, 0);
     vantor::test::PumpFor(50);
     EXPECT_FALSE(Video().IsOpen());
+}
+
+TEST_F(SearchPagesTest, ARecordingHandedOverByASecondInstancePlays)
+{
+    mkrecorder::DiskSummary summary;
+    MakeDisk("disk", TinyDisk(1, 2), &summary);
+    std::vector<std::string> files = summary.files;
+    std::sort(files.begin(), files.end());
+    CTestSearchDlg& dlg = Open();
+    const CString line = CString(L"vantor \"") + W(files.back()) + L"\"";
+    ASSERT_TRUE(CVantorApp::HandOver(line, 1));
+    WaitPlaying();
+    WaitIdle(dlg);
+    const int playing = Video().GetCurFileIndex();
+    ASSERT_GE(playing, 0);
+    bool holds = false;
+    for (int i = 0; i < Shown()[playing].group.nCount; ++i)
+        holds = holds || files.back() == Shown()[playing].group.szPath[i];
+    EXPECT_TRUE(holds);
 }
 
 TEST_F(SearchPagesTest, AProtectedRecordAsksForItsPassword)
@@ -252,6 +332,73 @@ TEST_F(SearchPagesTest, TheRecordMenuDeletesTheFilesOfTheChosenRecord)
         EXPECT_TRUE(fs::exists(r.group.szPath[0]));
     }
     EXPECT_EQ(dlg.GetDayFiles().size(), 2u);
+}
+
+// What the record menu offers: remove, then a copy and a delete item per channel file.
+struct MenuReader
+{
+    std::vector<std::wstring> items; // "text=id" by position, submenus as "[text]" and their items
+    static std::wstring Text(HMENU menu, int position)
+    {
+        wchar_t text[128] = {};
+        ::GetMenuStringW(menu, static_cast<UINT>(position), text, 128, MF_BYPOSITION);
+        return text;
+    }
+    void Read(HMENU menu, const std::wstring& indent)
+    {
+        for (int i = 0; i < ::GetMenuItemCount(menu); ++i) {
+            if (HMENU sub = ::GetSubMenu(menu, i)) {
+                items.push_back(indent + L"[" + Text(menu, i) + L"]");
+                Read(sub, indent + L"  ");
+            } else {
+                items.push_back(indent + Text(menu, i) + L"=" + std::to_wstring(::GetMenuItemID(menu, i)));
+            }
+        }
+    }
+    static void Hook(HMENU menu, void* context)
+    {
+        static_cast<MenuReader*>(context)->Read(menu, L"");
+        while (QApplication::activePopupWidget())
+            PressPopupMenuKey(VK_ESCAPE);
+    }
+};
+
+TEST_F(SearchPagesTest, TheRecordMenuListsTheFirstEightChannelFilesThatHaveAName)
+{
+    OpenWith(MakeDisk("disk", TinyDisk(1, 1)));
+    SEARCH_FILE_RECORD record{};
+    record.group.nCount = 10;
+    for (int i = 0; i < 10; ++i) {
+        std::snprintf(record.group.szPath[i], sizeof(record.group.szPath[i]), "/disk/CH%02d.mdv", i + 1);
+        record.group.nChannel[i] = i + 1; // the library numbers channels from 1
+    }
+    std::strcpy(record.group.szPath[2], "nameless.mdv"); // no folder: no item
+    Video().SetFileList({record});
+    MenuReader reader;
+    SetPopupMenuHook(&MenuReader::Hook, &reader);
+    m_dlg->SendMessage(WM_RECORD_MENU, 0, 0);
+    SetPopupMenuHook(nullptr, nullptr);
+
+    const std::wstring ch = Text(10004);
+    std::vector<std::wstring> expected = {Text(10040) + L"=32799", L"[" + Text(20604) + L"]"};
+    std::vector<std::wstring> deletes = {L"[" + Text(10039) + L"]", L"  " + Text(20600) + L"=32798"};
+    for (int i = 0; i < 8; ++i) {
+        if (i == 2)
+            continue;
+        wchar_t name[32];
+        std::swprintf(name, 32, L"%d:CH%02d.mdv", i + 1, i + 1);
+        expected.push_back(L"  " + ch + name + L"=" + std::to_wstring(32800 + i));
+        deletes.push_back(L"  " + ch + name + L"=" + std::to_wstring(32789 + i));
+    }
+    expected.insert(expected.end(), deletes.begin(), deletes.end());
+    EXPECT_EQ(reader.items, expected);
+    EXPECT_EQ(m_dlg->GetSelRecord(), 0);
+    // An index past the list shows no menu.
+    MenuReader none;
+    SetPopupMenuHook(&MenuReader::Hook, &none);
+    m_dlg->SendMessage(WM_RECORD_MENU, 1, 0);
+    SetPopupMenuHook(nullptr, nullptr);
+    EXPECT_TRUE(none.items.empty());
 }
 
 TEST_F(SearchPagesTest, OneChannelIsDeletedOrCopiedAndNothingWhileASearchRuns)

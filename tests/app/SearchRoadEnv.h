@@ -20,16 +20,8 @@
 
 namespace searchtest
 {
-// The main window with the filter bar's answers in the test's hand.
 class CTestSearchDlg : public CVantorDlg
 {
-public:
-    RECORD_KIND kind{1, -1};
-    int hourMask = -1;
-
-protected:
-    RECORD_KIND GetFilterKind() override { return kind; }
-    int GetFilterHourMask() override { return hourMask; }
 };
 
 inline CString W(const std::string& path)

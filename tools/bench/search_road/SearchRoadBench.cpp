@@ -31,6 +31,7 @@
 #include "platform/afx/WinApp.h"
 
 #include "app/VantorDlg.h"
+#include "playback/DlgPanelVideo.h"
 #include "common/SysUtil.h"
 #include "res/ResourceTables.h"
 #include "shell/Setting.h"
@@ -171,11 +172,14 @@ int main(int argc, char** argv)
             seconds.push_back(std::chrono::duration<double>(Clock::now() - t0).count());
             records = dlg.GetAllFiles().size();
         }
-        std::printf("search and list fill of %d files (%zu records, %zu days): median %.3f s of %d runs "
-                    "(min %.3f, max %.3f)\n",
-                    kDays * kChannels * kSpans, records, dlg.GetDays().size(), Median(seconds), runs,
-                    *std::min_element(seconds.begin(), seconds.end()),
-                    *std::max_element(seconds.begin(), seconds.end()));
+        const size_t shown =
+            dlg.GetVideoPanel() ? dlg.GetVideoPanel()->GetVideoDlg().GetFileList()->size() : 0;
+        std::printf(
+            "search and list fill of %d files (%zu records, %zu days, %zu listed): median %.3f s of %d "
+            "runs (min %.3f, max %.3f)\n",
+            kDays * kChannels * kSpans, records, dlg.GetDays().size(), shown, Median(seconds), runs,
+            *std::min_element(seconds.begin(), seconds.end()),
+            *std::max_element(seconds.begin(), seconds.end()));
         dlg.DestroyWindow();
     }
     SetSkinTheme(nullptr);
