@@ -243,8 +243,15 @@ void CDlgPanelVideo::RecalcLayout()
         v = m_bShowPicker ? w - strip : w;
     }
     m_rcStrip.SetRect(a.left + v, a.top, a.left + v + strip, a.bottom - c);
-    m_wndPicker.MoveWindow(m_rcStrip.left + 20, m_rcStrip.top + 3, std::max(strip - 28, 0),
-                           std::max(m_rcStrip.Height() - 6, 0));
+    const int pickerHeight = std::max(m_rcStrip.Height() - 6, 0);
+    m_wndPicker.MoveWindow(m_rcStrip.left + 20, m_rcStrip.top + 3, std::max(strip - 28, 0), pickerHeight);
+    // Whether the thumbnails fit, and so whether the strip needs its scroll bar, changes with
+    // the strip's height; the manager weighs that again only when refreshed.
+    if (pickerHeight != m_nPickerHeight) {
+        m_nPickerHeight = pickerHeight;
+        if (m_wndPicker.Picker().GetItemCount() > 0)
+            m_wndPicker.Refresh();
+    }
     m_dlgVideo.MoveWindow(a.left, a.top, v, h - c);
     const int x0 = m_bShowPicker ? a.left + v + strip + 5 : a.left + v + 12;
     m_wndMap.MoveWindow(x0, a.top, std::max(a.right - x0, 0), a.bottom - c - a.top);

@@ -92,4 +92,5 @@ private:
     const std::vector<SEARCH_FILE_RECORD>* m_pFiles;
     int m_bShowPicker;
     CCxOrvexButton m_btnToggle;
+    int m_nPickerHeight = 0; // as the last layout left it
 };

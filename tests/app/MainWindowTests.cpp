@@ -125,10 +125,20 @@ TEST_F(MainWindowTest, PagesFollowTheTitleBarAndFullScreenShowsTheVideoPageAlone
     dlg.ScreenToClient(&page);
     EXPECT_FALSE(Visible(*dlg.GetTopBar()));
     EXPECT_EQ(page, CRect(1, 1, client.right - 1, client.bottom - 1));
+    // The video page shows its video dialog alone, over the whole page.
+    CDlgPanelVideo& video = *dlg.GetVideoPanel();
+    CRect pageClient, videoRect;
+    video.GetClientRect(&pageClient);
+    video.GetVideoDlg().GetWindowRect(&videoRect);
+    video.ScreenToClient(&videoRect);
+    EXPECT_EQ(videoRect, pageClient);
+    EXPECT_FALSE(Visible(video.GetMapFrame()));
+    EXPECT_FALSE(Visible(video.GetCurve()));
     // Esc leaves full screen and does not close.
     EXPECT_TRUE(dlg.OnKeyEscape());
     EXPECT_FALSE(dlg.IsFullScreen());
     EXPECT_TRUE(Visible(*dlg.GetTopBar()));
+    EXPECT_TRUE(Visible(video.GetCurve()));
     EXPECT_TRUE(m_app.boxes.empty());
     EXPECT_TRUE(::IsWindowVisible(dlg.m_hWnd));
 }

@@ -294,4 +294,31 @@ TEST_F(VideoPageE2E, TheStripFollowsTheSearchMovesThePreviewGridAndPlaysADoubleC
     EXPECT_EQ(video.GetCurFileIndex(), 3);
     EXPECT_EQ(page->GetPickerSel(), 3);
 }
+TEST_F(VideoPageE2E, TheStripsScrollBarFollowsTheWindowsSize)
+{
+    CVantorDlg& dlg = Open();
+    dlg.ShowWindow(SW_RESTORE);
+    CDlgPanelVideo* page = dlg.GetVideoPanel();
+    std::vector<SEARCH_FILE_RECORD> records(5);
+    for (SEARCH_FILE_RECORD& r : records)
+        std::memset(&r, 0, sizeof(r));
+    page->SetFileList(&records);
+    page->ClearPicker();
+    page->FillPicker();
+    CWndPickerManager& strip = page->GetPicker();
+    // Five thumbnails of 61 pixels: a low window cannot show them all, a tall one can.
+    struct Case
+    {
+        int height;
+        bool slider;
+    } cases[] = {{560, true}, {900, false}, {560, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.height);
+        dlg.MoveWindow(0, 0, 1000, c.height);
+        PumpFor(30);
+        EXPECT_EQ(strip.IsSliderShown() != FALSE, c.slider);
+        const double fraction = strip.Picker().GetVisibleFraction();
+        EXPECT_EQ(fraction < 0.9999, c.slider);
+    }
+}
 } // namespace
