@@ -175,7 +175,7 @@ public:
     {
         // The search worker's report of a check that found nothing to search (wParam
         // run id, lParam the check's result).
-        WM_SEARCH_FAILED = 0x1450,
+        WM_SEARCH_FAILED = 0x1451,
         // The file-open buttons' command and the find-files command.
         ID_FILE_OPEN = 57601,
         ID_FIND_FILE = 32776,

@@ -52,15 +52,17 @@ BOOL CThreadBase::Start(LPTHREAD_START_ROUTINE callback, LPVOID param)
     m_pParam = param;
     ResetEvent(m_hStopEvent);
     auto* start = new THREAD_START{callback, param, this};
+    // The body may ask for its run id at once: it is set before the thread exists.
+    m_dwRunId = NextRunId();
     DWORD id = 0;
     HANDLE thread = CreateThread(nullptr, 0, &CThreadBase::ThreadEntry, start, 0, &id);
     if (!thread) {
         delete start;
+        m_dwRunId = 0;
         return FALSE;
     }
     m_hThread = thread;
     m_dwThreadId = id;
-    m_dwRunId = NextRunId();
     return TRUE;
 }
 

@@ -16,12 +16,14 @@ struct POLLING_WORK
     std::atomic<bool> started{false};
     std::atomic<bool> sawStop{false};
     std::atomic<bool> eventWasReset{false};
+    std::atomic<DWORD> seenRunId{0};
 };
 
 DWORD WINAPI PollUntilStopped(LPVOID arg)
 {
     auto* work = static_cast<POLLING_WORK*>(arg);
     work->eventWasReset = WaitForSingleObject(work->owner->GetStopEvent(), 0) != WAIT_OBJECT_0;
+    work->seenRunId = work->owner->GetRunId();
     work->started = true;
     while (WaitForSingleObject(work->owner->GetStopEvent(), 0) != WAIT_OBJECT_0)
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
@@ -112,7 +114,9 @@ TEST(ThreadBase, EveryRunSeesAResetStopEventAndAFreshRunId)
     CThreadBase first;
     CThreadBase second;
     std::set<DWORD> runIds;
-    for (int run = 0; run < 3; ++run) {
+    // Many runs, since a body that asks for its id at once races the thread's start.
+    const int runs = 40;
+    for (int run = 0; run < runs; ++run) {
         POLLING_WORK a, b;
         a.owner = &first;
         b.owner = &second;
@@ -121,12 +125,15 @@ TEST(ThreadBase, EveryRunSeesAResetStopEventAndAFreshRunId)
         WaitFor(a.started);
         WaitFor(b.started);
         EXPECT_TRUE(a.eventWasReset) << "run " << run;
+        // The body sees the id its owner reports, so its messages can carry it.
+        EXPECT_EQ(a.seenRunId.load(), first.GetRunId()) << "run " << run;
+        EXPECT_EQ(b.seenRunId.load(), second.GetRunId()) << "run " << run;
         runIds.insert(first.GetRunId());
         runIds.insert(second.GetRunId());
         EXPECT_TRUE(first.Stop(INFINITE));
         EXPECT_TRUE(second.Stop(INFINITE));
     }
-    EXPECT_EQ(runIds.size(), 6u) << "run ids are never reused";
+    EXPECT_EQ(runIds.size(), 2u * runs) << "run ids are never reused";
     EXPECT_EQ(runIds.count(0), 0u);
 }
 
