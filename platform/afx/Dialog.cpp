@@ -89,7 +89,9 @@ BOOL CDialog::CreateFromTemplate(HWND owner, bool modal)
     const LRESULT focusDefault = SendMessage(WM_INITDIALOG, reinterpret_cast<WPARAM>(first), 0);
     if (!m_hWnd)
         return FALSE;
-    if (visible || modal)
+    // A dialog that showed itself while it started (a maximised main window) keeps
+    // the state it chose.
+    if ((visible || modal) && !IsWindowVisible())
         ShowWindow(SW_SHOWNORMAL);
     if (focusDefault && first && ::IsWindow(first))
         ::SetFocus(first);

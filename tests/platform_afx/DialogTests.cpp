@@ -436,3 +436,52 @@ TEST(Dialog, ArrowsMoveWithinARadioGroupAndCheckAsTheyGo)
     dlg.DestroyWindow();
 }
 } // namespace
+
+#include <QGuiApplication>
+#include <QScreen>
+
+namespace
+{
+const DIALOG_RESOURCE kMainLike = {9003, 0, 0, 120, 80, WS_POPUP, 0, L"", nullptr, 8, nullptr, nullptr, 0};
+
+// A main window that maximises itself while it starts, as the program's does.
+class CMaximisingDlg : public CDialog
+{
+public:
+    CMaximisingDlg() : CDialog(9003) {}
+    BOOL OnInitDialog() override
+    {
+        CDialog::OnInitDialog();
+        ShowWindow(SW_MAXIMIZE);
+        SetTimer(1, 20, nullptr);
+        return TRUE;
+    }
+    RECT shown{};
+    BOOL zoomed = FALSE;
+
+protected:
+    DECLARE_MESSAGE_MAP()
+    void OnTimer(UINT_PTR)
+    {
+        KillTimer(1);
+        GetWindowRect(&shown);
+        zoomed = ::IsZoomed(m_hWnd);
+        EndDialog(IDOK);
+    }
+};
+
+BEGIN_MESSAGE_MAP(CMaximisingDlg, CDialog)
+    ON_WM_TIMER()
+END_MESSAGE_MAP()
+
+TEST(Dialog, AModalDialogThatMaximisedItselfStaysMaximisedWhenShown)
+{
+    AfxRegisterDialogTemplate(&kMainLike);
+    CMaximisingDlg dlg;
+    ASSERT_EQ(dlg.DoModal(), IDOK);
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_TRUE(dlg.zoomed);
+    EXPECT_EQ(dlg.shown.right - dlg.shown.left, area.width());
+    EXPECT_EQ(dlg.shown.bottom - dlg.shown.top, area.height());
+}
+} // namespace
