@@ -28,6 +28,7 @@
 #include <QApplication>
 
 #include "libs/strova/RecordingName.h"
+#include "tools/bench/common/NamesOnlyDisk.h"
 #include "platform/afx/WinApp.h"
 
 #include "app/VantorDlg.h"
@@ -43,40 +44,7 @@ using Clock = std::chrono::steady_clock;
 
 namespace
 {
-constexpr int kDays = 30;
-constexpr int kChannels = 8;
-constexpr int kSpans = 96;
 constexpr int kSortRecords = 30000;
-
-void BuildDisk(const fs::path& root)
-{
-    fs::create_directories(root);
-    std::ofstream(root / "DEVICE.INF") << "Format=STROVA-DISK 2\nName=Bench\nIO1=Brake\n";
-    const long long firstDay = strova::DaysFromCivil(2026, 11, 1);
-    for (int d = 0; d < kDays; ++d) {
-        const SYSTEMTIME date = strova::SystemTimeFromLocalEpochMs((firstDay + d) * 86400000ll);
-        const fs::path day = root / strova::FormatDayFolderName(date.wYear, date.wMonth, date.wDay);
-        fs::create_directories(day);
-        std::ofstream events(day / "EVENTS.IDX");
-        events << "STROVA-EVENTS 1\n";
-        for (int s = 0; s < kSpans; ++s) {
-            strova::RecordingName name;
-            name.stStart = strova::SystemTimeFromLocalEpochMs(((firstDay + d) * 86400ll + s * 900) * 1000);
-            name.nDurationMs = 900000;
-            name.uAlarmFlags = s % 10 == 0 ? 2u : 0u;
-            if (name.uAlarmFlags) {
-                char line[64];
-                std::snprintf(line, sizeof line, "%02d:%02d:05.000 1001 0 00000001\n", name.stStart.wHour,
-                              name.stStart.wMinute);
-                events << line;
-            }
-            for (int c = 1; c <= kChannels; ++c) {
-                name.uChannelMask = 1u << (c - 1);
-                std::ofstream(day / strova::FormatRecordingName(name));
-            }
-        }
-    }
-}
 
 void ServeUntil(const std::function<bool()>& done, int timeoutMs)
 {
@@ -145,9 +113,9 @@ int main(int argc, char** argv)
 
     std::printf("sort of %d shuffled results: %.3f s\n", kSortRecords, SortSeconds());
 
-    std::fprintf(stderr, "making a disk of %d recording names...\n", kDays * kChannels * kSpans);
+    std::fprintf(stderr, "making a disk of %d recording names...\n", bench::kNamesOnlyFiles);
     const fs::path root = work / "disk";
-    BuildDisk(root);
+    bench::WriteNamesOnlyDisk(root);
 
     // The program folder is the build's, which holds the assets beside the executable.
     const std::wstring appDir = fs::path(argv[0]).parent_path().lexically_normal().wstring() + L"/";
@@ -177,7 +145,7 @@ int main(int argc, char** argv)
         std::printf(
             "search and list fill of %d files (%zu records, %zu days, %zu listed): median %.3f s of %d "
             "runs (min %.3f, max %.3f)\n",
-            kDays * kChannels * kSpans, records, dlg.GetDays().size(), shown, Median(seconds), runs,
+            bench::kNamesOnlyFiles, records, dlg.GetDays().size(), shown, Median(seconds), runs,
             *std::min_element(seconds.begin(), seconds.end()),
             *std::max_element(seconds.begin(), seconds.end()));
         dlg.DestroyWindow();

@@ -25,46 +25,14 @@
 #include <dirent.h>
 
 #include "libs/strova/RecordingName.h"
+#include "tools/bench/common/NamesOnlyDisk.h"
 #include "libs/strova/strova_search.h"
 
 namespace fs = std::filesystem;
 
 namespace
 {
-constexpr int kDays = 30;
-constexpr int kChannels = 8;
-constexpr int kSpans = 96;
 constexpr int kRuns = 15;
-
-void BuildDisk(const fs::path& root)
-{
-    fs::create_directories(root);
-    std::ofstream(root / "DEVICE.INF") << "Format=STROVA-DISK 2\nName=Bench\nIO1=Brake\n";
-    const long long firstDay = strova::DaysFromCivil(2026, 11, 1);
-    for (int d = 0; d < kDays; ++d) {
-        const SYSTEMTIME date = strova::SystemTimeFromLocalEpochMs((firstDay + d) * 86400000ll);
-        const fs::path day = root / strova::FormatDayFolderName(date.wYear, date.wMonth, date.wDay);
-        fs::create_directories(day);
-        std::ofstream events(day / "EVENTS.IDX");
-        events << "STROVA-EVENTS 1\n";
-        for (int s = 0; s < kSpans; ++s) {
-            strova::RecordingName name;
-            name.stStart = strova::SystemTimeFromLocalEpochMs(((firstDay + d) * 86400ll + s * 900) * 1000);
-            name.nDurationMs = 900000;
-            name.uAlarmFlags = s % 10 == 0 ? 2u : 0u;
-            if (name.uAlarmFlags) {
-                char line[64];
-                std::snprintf(line, sizeof line, "%02d:%02d:05.000 1001 0 00000001\n", name.stStart.wHour,
-                              name.stStart.wMinute);
-                events << line;
-            }
-            for (int c = 1; c <= kChannels; ++c) {
-                name.uChannelMask = 1u << (c - 1);
-                std::ofstream(day / strova::FormatRecordingName(name));
-            }
-        }
-    }
-}
 
 long long WalkNames(const std::string& dir)
 {
@@ -192,9 +160,9 @@ int main(int argc, char** argv)
         root = argv[1];
     }
     if (!fs::exists(root / "DEVICE.INF")) {
-        std::printf("building %d days x %d channels x %d spans in %s\n", kDays, kChannels, kSpans,
-                    root.c_str());
-        BuildDisk(root);
+        std::printf("building %d days x %d channels x %d spans in %s\n", bench::kNamesOnlyDays,
+                    bench::kNamesOnlyChannels, bench::kNamesOnlySpans, root.c_str());
+        bench::WriteNamesOnlyDisk(root);
     }
     const std::string r = root.string();
     // Warm the directory cache once, as a second search of the same disk would find it.
