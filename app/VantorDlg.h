@@ -308,6 +308,9 @@ private:
     BOOL ResolveSelRecord(SEARCH_FILE_RECORD** ppShown, SEARCH_FILE_RECORD** ppOwn);
     BOOL RefuseWhileBusy();
     static RECORD_KEY KeyOf(const SEARCH_FILE_RECORD& record);
+    // Makes the record at this index of the shown list the record menu's; FALSE for an
+    // index outside it.
+    BOOL SelectShownRecord(LPARAM index);
     static BOOL Matches(const SEARCH_FILE_RECORD& record, const RECORD_KEY& key);
     int FindOwnRecord(const RECORD_KEY& key) const;
     // Deletes the walked entries' files and reports each; entries whose path is not

@@ -171,27 +171,28 @@ LRESULT CVantorDlg::OnRecordMenu(WPARAM wParam, LPARAM)
     return 0;
 }
 
-LRESULT CVantorDlg::OnRecordDeleteChannel(WPARAM wParam, LPARAM lParam)
+BOOL CVantorDlg::SelectShownRecord(LPARAM index)
 {
     CDlgVideo* video = GetVideoDlg();
     const std::vector<SEARCH_FILE_RECORD>* shown = video ? video->GetFileList() : nullptr;
-    if (!shown || lParam < 0 || lParam >= static_cast<LPARAM>(shown->size()))
-        return 0;
-    m_nSelRecord = static_cast<int>(lParam);
-    m_selKey = KeyOf((*shown)[lParam]);
-    OnDeleteChannelFile(static_cast<UINT>(wParam));
+    if (!shown || index < 0 || index >= static_cast<LPARAM>(shown->size()))
+        return FALSE;
+    m_nSelRecord = static_cast<int>(index);
+    m_selKey = KeyOf((*shown)[index]);
+    return TRUE;
+}
+
+LRESULT CVantorDlg::OnRecordDeleteChannel(WPARAM wParam, LPARAM lParam)
+{
+    if (SelectShownRecord(lParam))
+        OnDeleteChannelFile(static_cast<UINT>(wParam));
     return 0;
 }
 
 LRESULT CVantorDlg::OnRecordCopyChannel(WPARAM wParam, LPARAM lParam)
 {
-    CDlgVideo* video = GetVideoDlg();
-    const std::vector<SEARCH_FILE_RECORD>* shown = video ? video->GetFileList() : nullptr;
-    if (!shown || lParam < 0 || lParam >= static_cast<LPARAM>(shown->size()))
-        return 0;
-    m_nSelRecord = static_cast<int>(lParam);
-    m_selKey = KeyOf((*shown)[lParam]);
-    OnSaveChannelFileAs(static_cast<UINT>(wParam));
+    if (SelectShownRecord(lParam))
+        OnSaveChannelFileAs(static_cast<UINT>(wParam));
     return 0;
 }
 
