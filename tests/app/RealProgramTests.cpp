@@ -9,6 +9,9 @@
 #include <thread>
 #include <vector>
 
+#include <QImage>
+#include <QString>
+
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -107,7 +110,7 @@ TEST(RealProgram, RunsUnderAnXServerAndClosesWhenAsked)
     vantor::test::TempDir dir;
     const std::string disk = dir.Child("disk");
     const std::string make = "'" + (built / "mkrecorder").string() +
-                             "' --days 1 --channels 2 --spans 2 --span-seconds 2 '" + disk + "' >/dev/null";
+                             "' --days 1 --channels 2 --spans 2 --span-seconds 8 '" + disk + "' >/dev/null";
     ASSERT_EQ(std::system(make.c_str()), 0);
 
     const int display = FreeDisplay();
@@ -149,6 +152,28 @@ TEST(RealProgram, RunsUnderAnXServerAndClosesWhenAsked)
     const std::string shot = "import -display " + name + " -window root '" +
                              (vantor::test::ArtifactDir() / "real-program.png").string() + "' 2>/dev/null";
     EXPECT_EQ(std::system(shot.c_str()), 0);
+
+    // A double-click on the first preview plays it on the video page: its pane's picture
+    // moves on between two looks.
+    if (fs::exists("/usr/bin/xdotool")) {
+        const std::string click =
+            "DISPLAY=" + name + " xdotool mousemove 330 250 click --repeat 2 --delay 60 1";
+        EXPECT_EQ(std::system(click.c_str()), 0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2000));
+        ASSERT_TRUE(first.Running()) << "the program ended while starting to play";
+        const auto look = [&](const char* file) {
+            const fs::path path = vantor::test::ArtifactDir() / file;
+            const std::string grab =
+                "import -display " + name + " -window root '" + path.string() + "' 2>/dev/null";
+            EXPECT_EQ(std::system(grab.c_str()), 0);
+            return QImage(QString::fromStdString(path.string())).copy(20, 80, 340, 180);
+        };
+        const QImage before = look("real-program-video.png");
+        std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+        const QImage after = look("real-program-video-later.png");
+        ASSERT_FALSE(before.isNull());
+        EXPECT_NE(before, after) << "the first pane shows no moving picture";
+    }
 
     // Close asks first; the question is answered with OK through the same road. Other dialogs
     // of the program are top-level windows too: the themed question box is the one without
