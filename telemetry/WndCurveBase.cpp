@@ -409,12 +409,15 @@ void CWndCurveBase::DrawCursorText(HDC hdc, const RECT& client)
     HGDIOBJ oldFont = ::SelectObject(hdc, font);
     const int oldMode = ::SetBkMode(hdc, TRANSPARENT);
     const COLORREF oldColor = ::SetTextColor(hdc, RGB(0, 0, 0));
-    // A white tag behind the text keeps it readable where it crosses the time labels.
+    // A white tag behind the text keeps it readable where it crosses the time labels; it
+    // reaches down to the labels' baseline so that a label under it is hidden whole
+    // rather than cut in half.
     int height = 0;
     const int textWidth = GetTextWidthStr(hdc, m_strCursorText, &height);
     const int centre = (m_rcCursorText.left + m_rcCursorText.right) / 2;
+    const int labelBottom = m_rcTimeBand.bottom - 10;
     const RECT tag{centre - textWidth / 2 - 3, m_rcCursorText.bottom - height, centre + textWidth / 2 + 4,
-                   m_rcCursorText.bottom};
+                   std::max<int>(m_rcCursorText.bottom, std::min<int>(labelBottom, m_rcTimeBand.bottom))};
     FillSolidRect(hdc, &tag, RGB(255, 255, 255));
     RECT box = m_rcCursorText;
     ::DrawText(hdc, m_strCursorText, -1, &box, DT_CENTER | DT_SINGLELINE | DT_BOTTOM);

@@ -160,7 +160,7 @@ TEST_F(AlarmTypeTest, TreeHoldsTheNamedTypesUnderTheRootAndAPicture)
     // Root, the plain alarm item without a box, then the 31 types.
     ASSERT_EQ(texts.size(), 33u);
     EXPECT_EQ(texts[0], "Type");
-    EXPECT_EQ(texts[1], "alarm");
+    EXPECT_EQ(texts[1], "Alarm");
     EXPECT_EQ(texts[2], "Motion");
     EXPECT_EQ(texts[32], "Custom");
     EXPECT_EQ(states[0], 2u);
