@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include "tests/app/AppDialogEnv.h"
+#include "tests/app/MainWindowFixture.h"
 #include "tests/support/TestPump.h"
 #include "platform/win/WndTable.h"
 
@@ -46,32 +47,16 @@ bool Visible(const CWnd& wnd)
     return wnd.GetSafeHwnd() && ::IsWindowVisible(wnd.GetSafeHwnd());
 }
 
-class MainWindowTest : public AppDialogTest
+class MainWindowTest : public MainWindowFixture<CTestVantorDlg>
 {
 protected:
-    void SetUp() override
-    {
-        AppDialogTest::SetUp();
-        Load();
-        CVantorDlg::RegisterWindowClass();
-    }
-    void TearDown() override
-    {
-        if (m_dlg && m_dlg->GetSafeHwnd())
-            m_dlg->DestroyWindow();
-        m_dlg.reset();
-        AppDialogTest::TearDown();
-    }
     CTestVantorDlg& Open()
     {
-        m_dlg = std::make_unique<CTestVantorDlg>();
-        EXPECT_TRUE(m_dlg->Create(CVantorDlg::IDD));
-        m_dlg->ShowWindow(SW_SHOW);
+        CreateMain();
         // The file page comes forward through a posted command of the title bar.
         EXPECT_TRUE(vantor::test::PumpUntil([&] { return Visible(m_dlg->GetFilePageWnd()); }));
         return *m_dlg;
     }
-    std::unique_ptr<CTestVantorDlg> m_dlg;
 };
 
 TEST_F(MainWindowTest, OpensMaximisedWithTitleBarAndFilePage)

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "tests/app/AppDialogEnv.h"
+#include "tests/app/MainWindowFixture.h"
 #include "tests/support/TestPump.h"
 #include "tools/mkrecorder/Mkrecorder.h"
 
@@ -47,27 +48,12 @@ inline mkrecorder::DiskOptions TinyDisk(int days, int spansPerDay)
     return o;
 }
 
-class SearchRoadTest : public dlgtest::AppDialogTest
+class SearchRoadTest : public dlgtest::MainWindowFixture<CTestSearchDlg>
 {
 protected:
-    void SetUp() override
-    {
-        AppDialogTest::SetUp();
-        Load();
-        CVantorDlg::RegisterWindowClass();
-    }
-    void TearDown() override
-    {
-        if (m_dlg && m_dlg->GetSafeHwnd())
-            m_dlg->DestroyWindow();
-        m_dlg.reset();
-        AppDialogTest::TearDown();
-    }
     CTestSearchDlg& Open()
     {
-        m_dlg = std::make_unique<CTestSearchDlg>();
-        EXPECT_TRUE(m_dlg->Create(CVantorDlg::IDD));
-        m_dlg->ShowWindow(SW_SHOW);
+        CreateMain();
         vantor::test::PumpFor(50);
         return *m_dlg;
     }
@@ -96,7 +82,5 @@ protected:
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         return !dlg.IsSearchBusy();
     }
-
-    std::unique_ptr<CTestSearchDlg> m_dlg;
 };
 } // namespace searchtest
