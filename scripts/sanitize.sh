@@ -5,10 +5,14 @@
 # Usage: scripts/sanitize.sh [extra cmake args...]
 set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
-FLAGS="-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
+# GCC's flow analysis misreads the instrumented code and warns of uninitialised
+# reads inside the standard library (std::regex, std::function); the sanitizer
+# itself is the check for those here.
+FLAGS="-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer -Wno-maybe-uninitialized"
 export BUILD_DIR="${SANITIZE_DIR:-$ROOT/build-sanitize}"
 # Leaks are not checked: Qt and the font libraries keep caches until exit.
-export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=0:strict_string_checks=1:detect_stack_use_after_return=1}"
+# scripts/asan.supp names reports from system libraries.
+export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=0:strict_string_checks=1:detect_stack_use_after_return=1:suppressions=$ROOT/scripts/asan.supp}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 # Tests are listed when they run, not at link time, where a slow instrumented
 # binary could miss the discovery timeout.

@@ -166,10 +166,12 @@ int PlayerSession::Open(const OpenRequest& req, STROVA_HPLAYER handle)
         std::memcpy(&m_info.stStart, &header->header.stStart, sizeof m_info.stStart);
         m_terminal = header->header.terminal;
         m_io = header->header.io;
-    } else if (groupStart.wYear != 0) {
-        m_info.stStart = groupStart;
     } else {
-        LocalTimeOf(m_channels[0]->CreationTime(), m_info.stStart);
+        // Built aside: m_info is packed too, so its SYSTEMTIME cannot be bound to a reference.
+        SYSTEMTIME start = groupStart;
+        if (start.wYear == 0)
+            LocalTimeOf(m_channels[0]->CreationTime(), start);
+        std::memcpy(&m_info.stStart, &start, sizeof m_info.stStart);
     }
     std::int64_t length = last - first;
     if (length <= 0 && header)

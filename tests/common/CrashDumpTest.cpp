@@ -30,6 +30,18 @@ volatile int* volatile g_null = nullptr;
 
 volatile bool g_keepGoing = true;
 
+// The faults are meant: under the undefined-behaviour sanitizer they must still
+// reach the crash filter as signals instead of being reported and stopped there.
+[[gnu::noinline, gnu::no_sanitize("null")]] void WriteNull()
+{
+    *g_null = 1;
+}
+
+[[gnu::noinline, gnu::no_sanitize("integer-divide-by-zero")]] void DivideByZero()
+{
+    g_zero = 10 / g_zero;
+}
+
 // Runs until the stack is gone; the flag only hides that from the compiler.
 [[gnu::noinline]] int Recurse(int depth)
 {
@@ -101,10 +113,8 @@ struct CrashCase
 TEST(CrashDump, OneReportPerCrashWithBacktrace)
 {
     const CrashCase cases[] = {
-        {"null write", SIGSEGV, [] { *g_null = 1; }},
-        {"stack overflow", SIGSEGV, [] { Recurse(0); }},
-        {"divide by zero", SIGFPE, [] { g_zero = 10 / g_zero; }},
-        {"abort", SIGABRT, [] { std::abort(); }},
+        {"null write", SIGSEGV, [] { WriteNull(); }},       {"stack overflow", SIGSEGV, [] { Recurse(0); }},
+        {"divide by zero", SIGFPE, [] { DivideByZero(); }}, {"abort", SIGABRT, [] { std::abort(); }},
         {"trap", SIGILL, [] { __builtin_trap(); }},
     };
     for (const auto& c : cases) {
@@ -149,7 +159,7 @@ TEST(CrashDump, ReportsNeverOverwriteEachOther)
     const std::string folder = dir.Child("Mdump");
     // Two crashes within the same second keep two reports.
     for (int i = 0; i < 2; ++i) {
-        const int status = RunCrashingChild(folder, [] { *g_null = 1; });
+        const int status = RunCrashingChild(folder, WriteNull);
         ASSERT_TRUE(WIFSIGNALED(status));
     }
     const auto files = FilesIn(folder);

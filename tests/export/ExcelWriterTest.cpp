@@ -63,7 +63,7 @@ TEST(ExcelWriter, RowTextsFollowTheFramesParts)
     negative.nX = -32768;
 
     std::vector<BYTE> cut = Block(&gps, &sensor, false);
-    cut.resize(cut.size() - 4);
+    cut.erase(cut.end() - 4, cut.end());
     const unsigned long long stamp = 1796112000123456ull; // its last five digits are dropped
     struct Case
     {

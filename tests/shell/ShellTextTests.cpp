@@ -204,7 +204,8 @@ TEST_F(ShellText, RecordCopyDropsPreviewAndKeepsLibraryBytes)
     EXPECT_STREQ(dst.group.szPath[0], "/media/a.mdv");
     EXPECT_EQ(strnlen(dst.group.szPath[1], 260), 259u);
     EXPECT_EQ(dst.group.nChannel[1], 2);
-    EXPECT_EQ(dst.group.ullStartStamp, src.group.ullStartStamp);
+    // Read by value: the packed record leaves the stamp unaligned.
+    EXPECT_EQ(ULONGLONG{dst.group.ullStartStamp}, ULONGLONG{src.group.ullStartStamp});
     EXPECT_EQ(dst.group.reserved[331], 9);
     for (char c : dst.szPreview)
         ASSERT_EQ(c, 0);

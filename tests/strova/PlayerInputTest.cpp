@@ -287,15 +287,15 @@ TEST(PlayerFileInfoTest, PlainFilesRunOnTheClockOfTheirSearchGroup)
     ASSERT_EQ(2u, groups.size());
     for (const FILE_GROUP& g : groups) {
         SCOPED_TRACE(g.szPath[0]);
-        ASSERT_NE(0u, g.ullStartStamp);
+        ASSERT_NE(0u, +g.ullStartStamp);
         const int channels[] = {1};
         const HWND windows[] = {SinkBoard::Window(1)};
         STROVA_HPLAYER player = 0;
         ASSERT_EQ(0, STROVA_OpenFile(&plugin, &g, channels, windows, 1, nullptr, 0, 1, &player));
         FILE_INFO info{};
         ASSERT_EQ(0, STROVA_GetFileInfo(player, &info));
-        EXPECT_EQ(g.ullStartStamp, info.ullStartStamp);
-        EXPECT_EQ(g.ullStartStamp + 4000000, info.ullEndStamp);
+        EXPECT_EQ(+g.ullStartStamp, +info.ullStartStamp);
+        EXPECT_EQ(g.ullStartStamp + 4000000, +info.ullEndStamp);
         ASSERT_EQ(0, STROVA_SetPlayTime(player, 1000));
         ASSERT_EQ(0, STROVA_PlayOneFrame(player, FALSE, FALSE));
         EXPECT_EQ(g.ullStartStamp + 1040000, board.Sink(1)->Last().stamp);

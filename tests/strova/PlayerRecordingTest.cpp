@@ -118,7 +118,7 @@ TEST_F(PlayerRecordingTest, InformationAndFirstGpsComeFromTheHeaderAtOnce)
     ASSERT_EQ(0, STROVA_GetFileInfo(m_player, &info));
     const FILE_GROUP& g = m_groups[0];
     EXPECT_EQ(0, std::memcmp(&g.stStart, &info.stStart, sizeof(SYSTEMTIME)));
-    EXPECT_EQ(g.ullStartStamp, info.ullStartStamp);
+    EXPECT_EQ(+g.ullStartStamp, +info.ullStartStamp);
     EXPECT_NEAR(4000, info.nDurationMs, 1000 / kFps);
     EXPECT_EQ(2, info.nChannelCount);
 
@@ -275,7 +275,7 @@ TEST_P(PlayerCopyTest, CopiesKeepTheirTelemetry)
 
     FILE_INFO info{};
     ASSERT_EQ(0, STROVA_GetFileInfo(m_player, &info));
-    EXPECT_EQ(m_groups[0].ullStartStamp, info.ullStartStamp);
+    EXPECT_EQ(+m_groups[0].ullStartStamp, +info.ullStartStamp);
     TERMINAL_INFO term{};
     ASSERT_EQ(0, STROVA_GetTerminalInfo(m_player, &term));
     const TERMINAL_INFO want = mkrecorder::SampleTerminal(m_options.seed);

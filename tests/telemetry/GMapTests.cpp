@@ -372,8 +372,10 @@ TEST_F(RecordingMapTest, DayOverviewShowsTheWholeRoute)
         swprintf(lon, 24, L"%.07f", gps.dLongitude);
         swprintf(lat, 24, L"%.07f", gps.dLatitude);
         ASSERT_EQ(MAP_TKPushPoint(m_map.GetTrackId(), lon, lat), 0);
-        minLon = std::min(minLon, gps.dLongitude), maxLon = std::max(maxLon, gps.dLongitude);
-        minLat = std::min(minLat, gps.dLatitude), maxLat = std::max(maxLat, gps.dLatitude);
+        // By value: std::min/max take references and the packed record leaves these unaligned.
+        const double lonValue = gps.dLongitude, latValue = gps.dLatitude;
+        minLon = std::min(minLon, lonValue), maxLon = std::max(maxLon, lonValue);
+        minLat = std::min(minLat, latValue), maxLat = std::max(maxLat, latValue);
     }
     MAP_TKDrawPoint(m_map.GetTrackId());
     wchar_t lon[24], lat[24];
