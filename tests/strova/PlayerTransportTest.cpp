@@ -407,9 +407,9 @@ TEST_F(PlayerTransportTest, RatesOutsideTheStepsAreRefusedAndFastRatesKeepTheClo
     ASSERT_EQ(0, STROVA_Play(m_player));
     ASSERT_TRUE(WaitEnds());
     EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::milliseconds(3500));
-    // It ran to the end; at this rate a loaded machine may drop the last few pictures
-    // as late (64 times 25 is 1.6 pictures a millisecond).
-    EXPECT_GE(m_sink->Last().mark, 90);
+    // It ran to the end: at least its last key frame (a second before the end) was shown.
+    // A machine that cannot decode 1,600 pictures a second falls back to key frames only.
+    EXPECT_GE(m_sink->Last().mark, 75);
 }
 
 TEST_F(PlayerTransportTest, SlowMotionRunsBehindTheWallClock)
