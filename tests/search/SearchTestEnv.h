@@ -12,6 +12,7 @@
 #include "platform/afx/Afx.h"
 #include "tests/shell/AppTestEnv.h"
 #include "tests/support/FakeMainServices.h"
+#include "tests/support/WindowInput.h"
 
 namespace searchtest
 {
@@ -49,8 +50,14 @@ private:
 };
 
 QImage Grab(HWND hwnd, const std::string& artifact = "");
-COLORREF PixelOf(const QImage& image, int x, int y);
-void Click(HWND hwnd, int x, int y);
-void DoubleClick(HWND hwnd, int x, int y);
+using vantor::test::PixelOf;
+inline void Click(HWND hwnd, int x, int y)
+{
+    vantor::test::ClickAt(hwnd, x, y);
+}
+inline void DoubleClick(HWND hwnd, int x, int y)
+{
+    vantor::test::DoubleClickAt(hwnd, x, y);
+}
 
 } // namespace searchtest

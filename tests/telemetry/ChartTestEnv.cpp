@@ -2,10 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QApplication>
-#include <QMouseEvent>
-#include <QWidget>
-
 #include <algorithm>
 #include <fstream>
 #include <regex>
@@ -13,7 +9,6 @@
 
 #include "platform/win/GdiBridge.h"
 #include "platform/win/WinProfile.h"
-#include "platform/win/WndTable.h"
 #include "libs/strova/RecordingName.h"
 #include "res/ResourceTables.h"
 #include "shell/FrameData.h"
@@ -108,61 +103,19 @@ void Canvas::Save(const std::string& name) const
     Image().save(QString::fromStdString(path.string()));
 }
 
-QImage Grab(HWND hwnd, const std::string& artifact)
-{
-    vantor::win::WndEntry* e = vantor::win::Lookup(hwnd);
-    if (!e)
-        return {};
-    QImage image = e->widget->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    if (!artifact.empty()) {
-        const auto path = vantor::test::ArtifactDir() / artifact;
-        std::filesystem::create_directories(path.parent_path());
-        image.save(QString::fromStdString(path.string()));
-    }
-    return image;
-}
-
-COLORREF PixelOf(const QImage& image, int x, int y)
-{
-    const QRgb c = image.pixel(x, y);
-    return RGB(qRed(c), qGreen(c), qBlue(c));
-}
-
-namespace
-{
-void Mouse(HWND hwnd, int x, int y, QEvent::Type type, Qt::MouseButton button, Qt::MouseButtons buttons)
-{
-    vantor::win::WndEntry* e = vantor::win::Lookup(hwnd);
-    if (!e)
-        return;
-    POINT origin{0, 0};
-    ::ClientToScreen(hwnd, &origin);
-    const QPointF local(x, y);
-    const QPointF global(origin.x + x, origin.y + y);
-    QMouseEvent event(type, local, local, global, button, buttons, Qt::NoModifier);
-    QApplication::sendEvent(e->widget, &event);
-}
-} // namespace
-
 void MouseDown(HWND hwnd, int x, int y)
 {
-    Mouse(hwnd, x, y, QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton);
+    vantor::test::SendMouse(hwnd, x, y, QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton);
 }
 
 void MouseMoveHeld(HWND hwnd, int x, int y)
 {
-    Mouse(hwnd, x, y, QEvent::MouseMove, Qt::NoButton, Qt::LeftButton);
+    vantor::test::SendMouse(hwnd, x, y, QEvent::MouseMove, Qt::NoButton, Qt::LeftButton);
 }
 
 void MouseUp(HWND hwnd, int x, int y)
 {
-    Mouse(hwnd, x, y, QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton);
-}
-
-void Click(HWND hwnd, int x, int y)
-{
-    MouseDown(hwnd, x, y);
-    MouseUp(hwnd, x, y);
+    vantor::test::SendMouse(hwnd, x, y, QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton);
 }
 
 FILE_INFO FileInfo(int year, int month, int day, int hour, int minute, int second, int durationMs)

@@ -12,6 +12,7 @@
 #include "platform/afx/Afx.h"
 #include "libs/strova/strova_types.h"
 #include "tests/shell/AppTestEnv.h"
+#include "tests/support/WindowInput.h"
 
 class CWndSpeedCurve;
 class CWndSensor;
@@ -67,12 +68,18 @@ private:
 };
 
 // The window's picture as painted, saved under the artifact folder when a name is given.
-QImage Grab(HWND hwnd, const std::string& artifact = "");
-COLORREF PixelOf(const QImage& image, int x, int y);
+using vantor::test::PixelOf;
+inline QImage Grab(HWND hwnd, const std::string& artifact = "")
+{
+    return vantor::test::GrabWindow(hwnd, artifact);
+}
 void MouseDown(HWND hwnd, int x, int y);
 void MouseMoveHeld(HWND hwnd, int x, int y);
 void MouseUp(HWND hwnd, int x, int y);
-void Click(HWND hwnd, int x, int y);
+inline void Click(HWND hwnd, int x, int y)
+{
+    vantor::test::ClickAt(hwnd, x, y);
+}
 
 // A group's FILE_INFO: its local start, length, and the stamp of that start.
 FILE_INFO FileInfo(int year, int month, int day, int hour, int minute, int second, int durationMs);

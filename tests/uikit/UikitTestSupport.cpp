@@ -2,36 +2,21 @@
 
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <QElapsedTimer>
-#include <QMouseEvent>
 #include <QThread>
-#include <QWidget>
 
 #include <algorithm>
 #include <cstdlib>
 
 #include "common/ImgBase.h"
 #include "platform/win/GdiBridge.h"
-#include "platform/win/WndTable.h"
 #include "tests/support/TestPaths.h"
 
 namespace vantor::test
 {
 QImage Grab(HWND hwnd, const std::string& artifact)
 {
-    win::WndEntry* e = win::Lookup(hwnd);
-    if (!e)
-        return {};
-    QImage image = e->widget->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    image.save(QString::fromStdString((ArtifactDir() / artifact).string()));
-    return image;
-}
-
-COLORREF PixelOf(const QImage& image, int x, int y)
-{
-    const QRgb c = image.pixel(x, y);
-    return RGB(qRed(c), qGreen(c), qBlue(c));
+    return GrabWindow(hwnd, artifact);
 }
 
 RECT InkOf(const QImage& image, COLORREF background)
@@ -48,34 +33,14 @@ RECT InkOf(const QImage& image, COLORREF background)
     return r.right > r.left ? r : RECT{0, 0, 0, 0};
 }
 
-namespace
-{
-void Mouse(HWND hwnd, int x, int y, QEvent::Type type, Qt::MouseButton button, Qt::MouseButtons buttons)
-{
-    win::WndEntry* e = win::Lookup(hwnd);
-    if (!e)
-        return;
-    POINT origin{0, 0};
-    ::ClientToScreen(hwnd, &origin);
-    const QPointF local(x, y);
-    const QPointF global(origin.x + x, origin.y + y);
-    QMouseEvent event(type, local, local, global, button, buttons, Qt::NoModifier);
-    QApplication::sendEvent(e->widget, &event);
-}
-} // namespace
-
 void MouseClick(HWND hwnd, int x, int y, bool right)
 {
-    const Qt::MouseButton button = right ? Qt::RightButton : Qt::LeftButton;
-    Mouse(hwnd, x, y, QEvent::MouseButtonPress, button, button);
-    Mouse(hwnd, x, y, QEvent::MouseButtonRelease, button, Qt::NoButton);
+    ClickAt(hwnd, x, y, right ? Qt::RightButton : Qt::LeftButton);
 }
 
 void MouseDoubleClick(HWND hwnd, int x, int y)
 {
-    MouseClick(hwnd, x, y);
-    Mouse(hwnd, x, y, QEvent::MouseButtonDblClick, Qt::LeftButton, Qt::LeftButton);
-    Mouse(hwnd, x, y, QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton);
+    DoubleClickAt(hwnd, x, y);
 }
 
 void WriteQuadrants(const std::filesystem::path& path, const wchar_t* mime, int width, int height)

@@ -13,12 +13,12 @@
 
 #include "platform/afx/Afx.h"
 #include "tests/support/Surface.h"
+#include "tests/support/WindowInput.h"
 
 namespace vantor::test
 {
 // The window's picture as it is on screen, saved under the artifact folder.
 QImage Grab(HWND hwnd, const std::string& artifact);
-COLORREF PixelOf(const QImage& image, int x, int y);
 // Bounding box of the pixels of image that are not colour c.
 RECT InkOf(const QImage& image, COLORREF background);
 
