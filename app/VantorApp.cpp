@@ -15,6 +15,7 @@
 #include "platform/win/WinSingleInstance.h"
 
 #include "app/VantorDlg.h"
+#include "playback/DlgCtrlBar.h"
 #include "common/ImgBase.h"
 #include "common/Language.h"
 #include "common/LogFile.h"
@@ -272,45 +273,12 @@ BOOL CVantorApp::TranslatePlayKey(MSG* pMsg)
 {
     if (pMsg->message != WM_KEYDOWN)
         return FALSE;
-    WPARAM command = 0;
-    switch (pMsg->wParam) {
-    case VK_SPACE:
-        command = 1115;
-        break;
-    case VK_UP:
-        command = 5175;
-        break;
-    case VK_DOWN:
-        command = 5176;
-        break;
-    case VK_LEFT:
-        command = 1145;
-        break;
-    case VK_RIGHT:
-        command = 1144;
-        break;
-    case 'S':
-        if (::GetAsyncKeyState(VK_CONTROL) == 0)
-            return TRUE;
-        command = 1116;
-        break;
-    case 'M':
-        command = 1125;
-        break;
-    case VK_PRIOR:
-        command = 1149;
-        break;
-    case VK_NEXT:
-        command = 1148;
-        break;
-    case VK_HOME:
-    case VK_END:
-        return TRUE;
-    default:
+    const int command = PlayKeyCommand(static_cast<UINT>(pMsg->wParam), ::GetAsyncKeyState(VK_CONTROL) != 0);
+    if (command < 0)
         return FALSE;
-    }
-    if (auto* main = dynamic_cast<CVantorDlg*>(AfxGetMainWnd()))
-        main->PostToVideoDlg(WM_CTRLBAR_COMMAND, command, 0);
+    if (command > 0)
+        if (auto* main = dynamic_cast<CVantorDlg*>(AfxGetMainWnd()))
+            main->PostToVideoDlg(WM_CTRLBAR_COMMAND, command, 0);
     return TRUE;
 }
 

@@ -534,3 +534,32 @@ void CDlgCtrlBar::OnDestroy()
     if (m_volumeBar.GetSafeHwnd())
         m_volumeBar.DestroyWindow();
 }
+
+int PlayKeyCommand(UINT key, BOOL control)
+{
+    switch (key) {
+    case VK_SPACE:
+        return 1115;
+    case VK_UP:
+        return 5175;
+    case VK_DOWN:
+        return 5176;
+    case VK_LEFT:
+        return 1145;
+    case VK_RIGHT:
+        return 1144;
+    case 'S':
+        return control ? 1116 : 0;
+    case 'M':
+        return 1125;
+    case VK_PRIOR:
+        return 1149;
+    case VK_NEXT:
+        return 1148;
+    case VK_HOME:
+    case VK_END:
+        return 0;
+    default:
+        return -1;
+    }
+}

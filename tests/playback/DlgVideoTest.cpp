@@ -87,35 +87,9 @@ public:
         FakeMainServices::TranslatePlayKey(pMsg);
         if (pMsg->message != WM_KEYDOWN || !video)
             return FALSE;
-        int command = 0;
-        switch (pMsg->wParam) {
-        case VK_SPACE:
-            command = 1115;
-            break;
-        case VK_UP:
-            command = 5175;
-            break;
-        case VK_DOWN:
-            command = 5176;
-            break;
-        case VK_LEFT:
-            command = 1145;
-            break;
-        case VK_RIGHT:
-            command = 1144;
-            break;
-        case VK_PRIOR:
-            command = 1149;
-            break;
-        case VK_NEXT:
-            command = 1148;
-            break;
-        case 'M':
-            command = 1125;
-            break;
-        default:
+        const int command = PlayKeyCommand(static_cast<UINT>(pMsg->wParam), FALSE);
+        if (command <= 0)
             return FALSE;
-        }
         ::PostMessage(video, WM_CTRLBAR_COMMAND, command, 0);
         ++keys;
         return TRUE;
