@@ -38,21 +38,15 @@ public:
     using CDlgConvertBatch::m_lstClips;
 };
 
-class ConvertBatch : public ::testing::Test
+class ConvertBatch : public ExportDialogTest
 {
 protected:
     void SetUp() override
     {
-        CSetting::GetInstance()->Load(L"");
-        m_theme = std::make_unique<CPathManager>(W(m_tree.AppDir()).c_str());
-        SetSkinTheme(m_theme.get());
-        vantor::res::RegisterResourceTables();
+        LoadSkin();
         STROVA_Initialize();
-        m_out = m_tree.Child("out") + "/";
-        fs::create_directories(m_tree.Child("rec"));
+        ASSERT_NO_FATAL_FAILURE(MakeFiles("out", 1, 5000));
         CSetting::GetInstance()->SetOutputPath(W(m_out).c_str());
-        m_group = MakeGroup(m_tree.Child("rec"), 1, 5000);
-        ASSERT_EQ(m_group.nCount, 1);
         m_parent.CreateEx(0, L"STATIC", L"video", WS_POPUP, CRect(0, 0, 900, 90), nullptr, 0);
         m_bar = std::make_unique<CDlgCtrlBar>(&m_parent);
         ASSERT_TRUE(m_bar->Create(CDlgCtrlBar::IDD, &m_parent));
@@ -95,12 +89,7 @@ protected:
             .save(QString::fromStdString((vantor::test::ArtifactDir() / name).string()));
     }
 
-    PrivateTree m_tree{true};
-    std::unique_ptr<CPathManager> m_theme;
-    CBoxApp m_app;
     vantor::test::FakeMainServices m_main;
-    FILE_GROUP m_group{};
-    std::string m_out;
     CWnd m_parent;
     std::unique_ptr<CDlgCtrlBar> m_bar;
     CProbeBatch m_dlg;

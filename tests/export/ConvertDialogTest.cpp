@@ -73,21 +73,15 @@ std::vector<std::string> FilesIn(const std::string& folder)
     return names;
 }
 
-class ConvertDialog : public ::testing::Test
+class ConvertDialog : public ExportDialogTest
 {
 protected:
     void SetUp() override
     {
-        CSetting::GetInstance()->Load(L"");
-        m_theme = std::make_unique<CPathManager>(W(m_tree.AppDir()).c_str());
-        SetSkinTheme(m_theme.get());
-        vantor::res::RegisterResourceTables();
+        LoadSkin();
         STROVA_Initialize();
-        m_out = m_tree.Child("out") + "/";
-        fs::create_directories(m_tree.Child("rec"));
+        ASSERT_NO_FATAL_FAILURE(MakeFiles("out", 2, kDurationMs));
         CSetting::GetInstance()->SetOutputPath(W(m_out).c_str());
-        m_group = MakeGroup(m_tree.Child("rec"), 2, kDurationMs);
-        ASSERT_EQ(m_group.nCount, 2);
         ASSERT_TRUE(m_dlg.Create(IDD_CONVERT, nullptr));
         m_dlg.SetConvertFile(&m_group, nullptr);
     }
@@ -120,12 +114,7 @@ protected:
     std::string Out(const std::string& name) const { return m_out + name; }
     std::string Stem(int channel) const { return fs::path(m_group.szPath[channel]).stem().string(); }
 
-    PrivateTree m_tree{true};
-    std::unique_ptr<CPathManager> m_theme;
-    CBoxApp m_app;
     vantor::test::FakeMainServices m_main;
-    FILE_GROUP m_group{};
-    std::string m_out;
     CProbeConvert m_dlg;
 };
 } // namespace

@@ -2,8 +2,12 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 
 #include "common/Language.h"
+#include "res/ResourceTables.h"
+#include "shell/Setting.h"
+#include "uikit/SkinTheme.h"
 #include "libs/strova/RecordingName.h"
 #include "tests/support/TestPaths.h"
 #include "tools/mkrecorder/RecordingWriter.h"
@@ -128,5 +132,21 @@ bool ReadSheet(const std::string& path, const std::string& sheet, std::size_t ma
     for (std::size_t end; (end = out.find('\n', start)) != std::string::npos; start = end + 1)
         rows.push_back(out.substr(start, end - start));
     return true;
+}
+
+void ExportDialogTest::LoadSkin()
+{
+    CSetting::GetInstance()->Load(L"");
+    m_theme = std::make_unique<CPathManager>(apptest::W(m_tree.AppDir()).c_str());
+    SetSkinTheme(m_theme.get());
+    vantor::res::RegisterResourceTables();
+}
+
+void ExportDialogTest::MakeFiles(const std::string& outName, int channels, int durationMs)
+{
+    m_out = m_tree.Child(outName) + "/";
+    std::filesystem::create_directories(m_tree.Child("rec"));
+    m_group = MakeGroup(m_tree.Child("rec"), channels, durationMs);
+    ASSERT_EQ(m_group.nCount, channels);
 }
 } // namespace exporttest

@@ -3,11 +3,16 @@
 // What the export tests share: an application object that answers message boxes and keeps
 // their texts, recordings of the sample generator, and a spreadsheet reader.
 
+#include <gtest/gtest.h>
+
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/afx/Afx.h"
 #include "libs/strova/strova_types.h"
+#include "tests/shell/AppTestEnv.h"
+#include "uikit/PathManager.h"
 
 namespace exporttest
 {
@@ -29,7 +34,24 @@ std::wstring Text(int id);
 // A group of `channels` one-channel recordings of `durationMs` at 10 frames a second,
 // starting 2026-12-01 08:00:00, written into `folder`.
 FILE_GROUP MakeGroup(const std::string& folder, int channels, int durationMs);
-// The same starting at hour:minute:second of that day.
+
+// What the export dialogs' tests start from: settings, skin and dialog templates loaded
+// from a private tree, an output folder and a group of recordings under it.
+class ExportDialogTest : public ::testing::Test
+{
+protected:
+    void LoadSkin();
+    // m_out becomes the tree's `outName` folder; the group's recordings go to rec/.
+    void MakeFiles(const std::string& outName, int channels, int durationMs);
+
+    apptest::PrivateTree m_tree{true};
+    std::unique_ptr<CPathManager> m_theme;
+    CBoxApp m_app;
+    FILE_GROUP m_group{};
+    std::string m_out;
+};
+
+// The same as MakeGroup starting at hour:minute:second of that day.
 FILE_GROUP MakeGroupAt(const std::string& folder, int channels, int durationMs, int hour, int minute,
                        int second);
 // What each frame of such a recording carries, and its stamp.

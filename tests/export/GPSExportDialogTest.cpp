@@ -49,21 +49,15 @@ std::size_t LineCount(const std::string& path)
     return n;
 }
 
-class GPSExportDialog : public ::testing::Test
+class GPSExportDialog : public ExportDialogTest
 {
 protected:
     void SetUp() override
     {
-        CSetting::GetInstance()->Load(L"");
-        m_theme = std::make_unique<CPathManager>(W(m_tree.AppDir()).c_str());
-        SetSkinTheme(m_theme.get());
-        vantor::res::RegisterResourceTables();
+        LoadSkin();
         Trakdump_Initialize();
-        m_out = m_tree.Child("gps") + "/";
-        fs::create_directories(m_tree.Child("rec"));
+        ASSERT_NO_FATAL_FAILURE(MakeFiles("gps", 2, kDurationMs));
         CSetting::GetInstance()->SetGpsPath(W(m_out).c_str());
-        m_group = MakeGroup(m_tree.Child("rec"), 2, kDurationMs);
-        ASSERT_EQ(m_group.nCount, 2);
         ASSERT_TRUE(m_dlg.Create(IDD_GPS_EXPORT, nullptr));
         m_dlg.SetExportFile(&m_group);
         ASSERT_FALSE(Text(11082).empty());
@@ -93,12 +87,7 @@ protected:
     }
     std::string Out(const std::string& name) const { return m_out + name; }
 
-    PrivateTree m_tree{true};
-    std::unique_ptr<CPathManager> m_theme;
-    CBoxApp m_app;
     vantor::test::FakeMainServices m_main;
-    FILE_GROUP m_group{};
-    std::string m_out;
     CProbeExport m_dlg;
 };
 } // namespace
