@@ -2,6 +2,25 @@
 
 IMPLEMENT_DYNAMIC(CDateTimeCtrl, CWnd)
 
+namespace
+{
+bool IsFieldKey(WPARAM vk)
+{
+    return vk == VK_LEFT || vk == VK_RIGHT || vk == VK_UP || vk == VK_DOWN || (vk >= '0' && vk <= '9') ||
+           (vk >= VK_NUMPAD0 && vk <= VK_NUMPAD9);
+}
+} // namespace
+
+BOOL CDateTimeCtrl::PreTranslateMessage(MSG* pMsg)
+{
+    if (pMsg->hwnd == m_hWnd && pMsg->message == WM_KEYDOWN && IsFieldKey(pMsg->wParam) &&
+        ::GetKeyState(VK_CONTROL) >= 0) {
+        ::SendMessage(m_hWnd, pMsg->message, pMsg->wParam, pMsg->lParam);
+        return TRUE;
+    }
+    return CWnd::PreTranslateMessage(pMsg);
+}
+
 BOOL CDateTimeCtrl::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID)
 {
     return CWnd::Create(DATETIMEPICK_CLASSW, nullptr, dwStyle, rect, pParentWnd, nID);

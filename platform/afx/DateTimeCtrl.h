@@ -29,4 +29,8 @@ public:
     BOOL SetRange(const COleDateTime* pMinRange, const COleDateTime* pMaxRange);
     // GDTR_MIN and GDTR_MAX for the ends that are set; open ends come back null.
     DWORD GetRange(COleDateTime* pMinRange, COleDateTime* pMaxRange) const;
+
+    // The field keys (arrows and digits) go to the picker before any window above it can
+    // take them as its own commands.
+    BOOL PreTranslateMessage(MSG* pMsg) override;
 };

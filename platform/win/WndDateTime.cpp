@@ -102,6 +102,7 @@ public:
 
     void SetValue(const QDateTime& value)
     {
+        m_typedCount = 0;
         m_value = Clamp(value);
         SetNone(false);
         Show();
@@ -139,7 +140,204 @@ public:
     const QDateTime& Low() const { return m_low; }
     const QDateTime& High() const { return m_high; }
 
+    // The desktop picker's keyboard: Left and Right select the previous or next field (round
+    // the ends), Up and Down step the selected field round its own range without carrying
+    // into the next, and digits fill the selected field: a second digit joins the first
+    // while the field allows the number, otherwise it starts the field anew. True when the
+    // key was one of them.
+    bool EditKey(UINT vk)
+    {
+        const int count = sectionCount();
+        if (count <= 0)
+            return false;
+        int field = std::clamp(currentSectionIndex(), 0, count - 1);
+        if (vk == VK_LEFT || vk == VK_RIGHT) {
+            field = (field + (vk == VK_LEFT ? count - 1 : 1)) % count;
+            SelectField(field);
+            return true;
+        }
+        if (vk == VK_UP || vk == VK_DOWN) {
+            Step(field, vk == VK_UP ? 1 : -1);
+            return true;
+        }
+        int digit = -1;
+        if (vk >= '0' && vk <= '9')
+            digit = static_cast<int>(vk - '0');
+        else if (vk >= VK_NUMPAD0 && vk <= VK_NUMPAD9)
+            digit = static_cast<int>(vk - VK_NUMPAD0);
+        if (digit < 0)
+            return false;
+        Type(field, digit);
+        return true;
+    }
+
 private:
+    struct FieldRange
+    {
+        int low;
+        int high;
+    };
+
+    bool TwelveHours() const
+    {
+        for (int i = 0; i < sectionCount(); ++i)
+            if (sectionAt(i) == AmPmSection)
+                return true;
+        return false;
+    }
+
+    // Years as the editor shows them: four digits, or two of the value's century.
+    int YearDigits() const { return displayFormat().contains(QLatin1String("yyyy")) ? 4 : 2; }
+
+    FieldRange RangeOf(Section s) const
+    {
+        switch (s) {
+        case HourSection:
+            return TwelveHours() ? FieldRange{1, 12} : FieldRange{0, 23};
+        case MinuteSection:
+        case SecondSection:
+            return {0, 59};
+        case DaySection:
+            return {1, m_value.date().daysInMonth()};
+        case MonthSection:
+            return {1, 12};
+        case YearSection:
+            return YearDigits() == 4 ? FieldRange{kEarliest.date().year(), kLatest.date().year()}
+                                     : FieldRange{0, 99};
+        default:
+            return {0, 0};
+        }
+    }
+
+    // The field's number as it shows.
+    int FieldValue(Section s) const
+    {
+        const QDate d = m_value.date();
+        const QTime t = m_value.time();
+        switch (s) {
+        case HourSection:
+            return TwelveHours() ? (t.hour() + 11) % 12 + 1 : t.hour();
+        case MinuteSection:
+            return t.minute();
+        case SecondSection:
+            return t.second();
+        case DaySection:
+            return d.day();
+        case MonthSection:
+            return d.month();
+        case YearSection:
+            return YearDigits() == 4 ? d.year() : d.year() % 100;
+        default:
+            return 0;
+        }
+    }
+
+    // The kept value with field `s` showing `number`; the day follows a shorter month.
+    QDateTime WithField(Section s, int number) const
+    {
+        QDate d = m_value.date();
+        QTime t = m_value.time();
+        int year = d.year(), month = d.month(), day = d.day();
+        switch (s) {
+        case HourSection:
+            t = QTime(TwelveHours() ? number % 12 + (t.hour() >= 12 ? 12 : 0) : number, t.minute(),
+                      t.second(), t.msec());
+            break;
+        case MinuteSection:
+            t = QTime(t.hour(), number, t.second(), t.msec());
+            break;
+        case SecondSection:
+            t = QTime(t.hour(), t.minute(), number, t.msec());
+            break;
+        case AmPmSection:
+            t = t.addSecs(t.hour() >= 12 ? -12 * 3600 : 12 * 3600);
+            break;
+        case DaySection:
+            day = number;
+            break;
+        case MonthSection:
+            month = number;
+            break;
+        case YearSection:
+            year = YearDigits() == 4 ? number : year - year % 100 + number;
+            break;
+        default:
+            break;
+        }
+        d = QDate(year, month, std::min(day, QDate(year, month, 1).daysInMonth()));
+        return QDateTime(d, t, Qt::UTC);
+    }
+
+    void Step(int field, int delta)
+    {
+        m_typedCount = 0;
+        const Section s = sectionAt(field);
+        if (s == AmPmSection) {
+            Take(field, WithField(s, 0));
+            return;
+        }
+        const FieldRange r = RangeOf(s);
+        if (r.high <= r.low)
+            return;
+        const int span = r.high - r.low + 1;
+        const int next = (FieldValue(s) - r.low + delta % span + span) % span + r.low;
+        Take(field, WithField(s, next));
+    }
+
+    void Type(int field, int digit)
+    {
+        const Section s = sectionAt(field);
+        const FieldRange r = RangeOf(s);
+        if (r.high <= r.low || s == AmPmSection)
+            return;
+        const int width = s == YearSection ? YearDigits() : 2;
+        if (field != m_typedField)
+            m_typedCount = 0;
+        m_typedField = field;
+        int number = m_typedCount ? m_typed * 10 + digit : digit;
+        int typed = m_typedCount + 1;
+        if (typed > width || number > r.high) {
+            number = digit;
+            typed = 1;
+        }
+        m_typed = number;
+        m_typedCount = typed == width ? 0 : typed;
+        // A four-digit year counts once all its digits are there; a leading 0 waits for the next.
+        if ((s == YearSection && width == 4 && typed < 4) || number < r.low)
+            return;
+        Take(field, WithField(s, number));
+    }
+
+    // A value the range refuses is not taken.
+    void Take(int field, const QDateTime& value)
+    {
+        if (Clamp(value) != value || (value == m_value && !m_none)) {
+            SelectField(field);
+            return;
+        }
+        m_value = value;
+        SetNone(false);
+        Show();
+        SelectField(field);
+        Notify();
+    }
+
+    void SelectField(int field)
+    {
+        if (field != m_typedField)
+            m_typedCount = 0;
+        setCurrentSectionIndex(field);
+        setSelectedSection(sectionAt(field));
+    }
+
+    void Notify()
+    {
+        NMDATETIMECHANGE nm{};
+        nm.dwFlags = GDT_VALID;
+        nm.st = ToSystemTime(m_value);
+        SendNotify(m_hwnd, &nm.nmhdr, DTN_DATETIMECHANGE);
+    }
+
     template <typename F> void Quietly(F&& change)
     {
         const bool was = m_quiet;
@@ -194,10 +392,7 @@ private:
             return;
         m_value = merged;
         SetNone(false);
-        NMDATETIMECHANGE nm{};
-        nm.dwFlags = GDT_VALID;
-        nm.st = ToSystemTime(m_value);
-        SendNotify(m_hwnd, &nm.nmhdr, DTN_DATETIMECHANGE);
+        Notify();
     }
 
     HWND m_hwnd;
@@ -207,6 +402,10 @@ private:
     QColor m_text;
     bool m_none = false;
     bool m_quiet = false;
+    // Digits typed into field m_typedField so far (m_typedCount of them, 0: none pending).
+    int m_typedField = -1;
+    int m_typed = 0;
+    int m_typedCount = 0;
 };
 
 QWidget* MakePicker(HWND hwnd, DWORD style, QWidget* parent)
@@ -288,6 +487,17 @@ LRESULT PickerProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         return SetControlFont(hwnd, picker, wParam, lParam);
     case WM_GETDLGCODE:
         return DLGC_WANTARROWS | DLGC_WANTCHARS;
+    case WM_KEYDOWN:
+        if (GetKeyState(VK_CONTROL) >= 0 && picker->EditKey(static_cast<UINT>(wParam)))
+            return 0;
+        PassCurrentEventToQt(hwnd);
+        return 0;
+    case WM_CHAR:
+        // Digits were taken with their keys.
+        if (wParam >= L'0' && wParam <= L'9')
+            return 0;
+        PassCurrentEventToQt(hwnd);
+        return 0;
     case WM_SETFOCUS:
     case WM_KILLFOCUS: {
         NMHDR hdr{};
