@@ -1,5 +1,6 @@
 #include "export/ExcelWriter.h"
 
+#include <cmath>
 #include <cstdarg>
 #include <cstdio>
 
@@ -14,12 +15,27 @@ const char* const kColumns[11] = {"TIME",      "VALID", "LON", "LAT", "ANGLE", "
 std::string Text(const char* format, ...) __attribute__((format(printf, 1, 2)));
 std::string Text(const char* format, ...)
 {
-    char buffer[64];
+    // A cell holds its whole value: a damaged record's coordinate can have 300 digits.
     va_list args;
     va_start(args, format);
-    std::vsnprintf(buffer, sizeof buffer, format, args);
+    va_list again;
+    va_copy(again, args);
+    const int size = std::vsnprintf(nullptr, 0, format, args);
     va_end(args);
-    return buffer;
+    std::string text;
+    if (size > 0) {
+        text.resize(static_cast<std::size_t>(size) + 1);
+        std::vsnprintf(text.data(), text.size(), format, again);
+        text.resize(static_cast<std::size_t>(size));
+    }
+    va_end(again);
+    return text;
+}
+
+// A value that is no number is written "nan", whatever its sign.
+std::string Degrees(double value)
+{
+    return std::isnan(value) ? std::string("nan") : Text("%.6f", value);
 }
 } // namespace
 
@@ -44,8 +60,8 @@ void CExcelWriter::FormatRow(const FRAME_DATA* data, int length, DWORD stampLow,
         const unsigned long long stamp = (static_cast<unsigned long long>(stampHigh) << 32) | stampLow;
         cells[0] = Text("%llu", stamp / 100000);
         cells[1] = Text("%d", gps.nValid);
-        cells[2] = Text("%.6f", gps.dLongitude);
-        cells[3] = Text("%.6f", gps.dLatitude);
+        cells[2] = Degrees(gps.dLongitude);
+        cells[3] = Degrees(gps.dLatitude);
         cells[4] = Text("%u", static_cast<unsigned>(gps.wAngle));
         cells[5] = Text("%u", static_cast<unsigned>(gps.wSpeed));
         cells[6] = Text("%d", gps.nSpeedUnit);

@@ -1,5 +1,6 @@
 // The spreadsheet writer: the texts of a row, and real workbooks read back with openpyxl.
 
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 
@@ -85,6 +86,25 @@ TEST(ExcelWriter, RowTextsFollowTheFramesParts)
                                 static_cast<int>(c.block.size()), static_cast<DWORD>(stamp),
                                 static_cast<DWORD>(stamp >> 32), cells);
         EXPECT_EQ(Joined(cells), c.want);
+    }
+}
+
+// Damaged records hold any double: each cell keeps its whole value, read back to the same number.
+TEST(ExcelWriter, ExtremeCoordinatesAreWrittenWhole)
+{
+    const double values[] = {1.7976931348623157e308, -1.7976931348623157e308, 1e300, -180.25, 123.5};
+    for (double v : values) {
+        GPS_DATA gps{};
+        gps.nValid = 1;
+        gps.dLongitude = v;
+        gps.dLatitude = -v;
+        const auto block = Block(&gps, nullptr, false);
+        std::string cells[11];
+        CExcelWriter::FormatRow(reinterpret_cast<const FRAME_DATA*>(block.data()),
+                                static_cast<int>(block.size()), 0, 0, cells);
+        EXPECT_EQ(std::strtod(cells[2].c_str(), nullptr), v) << cells[2];
+        EXPECT_EQ(std::strtod(cells[3].c_str(), nullptr), -v) << cells[3];
+        EXPECT_EQ(cells[2].substr(cells[2].size() - 7, 1), ".") << cells[2]; // six decimals, nothing cut
     }
 }
 

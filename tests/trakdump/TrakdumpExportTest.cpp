@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "TrakdumpMedia.h"
+#include "libs/trakdump/ExportWriter.h"
 #include "libs/trakdump/XmlText.h"
 #include "tests/support/TestPaths.h"
 
@@ -342,4 +343,45 @@ TEST(TrakdumpXml, EscapesMarkupAndRepairsBadText)
     };
     for (const Case& c : cases)
         EXPECT_EQ(trakdump::XmlEscape(c.in), c.out) << c.in;
+}
+
+// Damaged records hold any double: every frame stays one line of seven fields, each
+// coordinate its whole value (read back to the same number) or "nan".
+TEST(TrakdumpGpsText, ExtremeCoordinatesKeepOneWholeLinePerFrame)
+{
+    TempDir dir;
+    const std::string path = dir.Child("extreme_GPS.txt");
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    auto writer = trakdump::MakeExportWriter(GPS_EXPORT_TXT_GPS, file);
+    ASSERT_TRUE(writer && writer->Begin({}));
+    const double values[] = {1.7976931348623157e308, -1.7976931348623157e308, 9.9e307,  -180.25,
+                             std::nan(""),           -std::nan(""),           HUGE_VAL, 13.4};
+    constexpr int kFrames = 300;
+    const std::uint64_t start = 1796112000000000ull;
+    for (int i = 0; i < kFrames; ++i) {
+        trakdump::FrameParts parts;
+        parts.bGps = true;
+        parts.gps.nValid = 1;
+        parts.gps.dLongitude = values[i % 8];
+        parts.gps.dLatitude = values[(i + 3) % 8];
+        ASSERT_TRUE(writer->Add(start + i * 100000ull, parts));
+    }
+    ASSERT_TRUE(writer->Finish());
+    writer.reset();
+
+    const auto rows = ReadRows(path);
+    ASSERT_EQ(rows.size(), static_cast<std::size_t>(kFrames + 1));
+    for (int i = 0; i < kFrames; ++i) {
+        const auto& row = rows[static_cast<std::size_t>(i + 1)];
+        ASSERT_EQ(row.size(), 7u) << "line " << i + 2;
+        const double want[] = {values[i % 8], values[(i + 3) % 8]};
+        for (int k = 0; k < 2; ++k) {
+            const std::string& cell = row[static_cast<std::size_t>(2 + k)];
+            if (std::isnan(want[k]))
+                EXPECT_EQ(cell, "nan");
+            else
+                EXPECT_EQ(std::strtod(cell.c_str(), nullptr), want[k]) << cell;
+        }
+    }
 }
