@@ -15,6 +15,9 @@ namespace convert
 namespace
 {
 constexpr std::size_t kPathBytes = STROVA_PATH_SIZE;
+// A recorder's file name holds its length in milliseconds as eight digits.
+constexpr std::size_t kLengthDigits = 8;
+constexpr long long kMaxNameLengthMs = 99999999;
 
 bool IsSeparator(wchar_t c)
 {
@@ -71,7 +74,8 @@ CString CleanName(const CString& name)
     return CString(text.c_str());
 }
 
-std::string SourceAtRangeStart(const char* path, const SYSTEMTIME& groupStart, const SYSTEMTIME& rangeStart)
+std::string SourceForRange(const char* path, const SYSTEMTIME& groupStart, const SYSTEMTIME& rangeStart,
+                           long long rangeMs)
 {
     std::string text = path ? path : "";
     char from[16], to[16];
@@ -81,8 +85,20 @@ std::string SourceAtRangeStart(const char* path, const SYSTEMTIME& groupStart, c
     const std::size_t slash = text.find_last_of("/\\");
     const std::size_t begin = slash == std::string::npos ? 0 : slash + 1;
     const std::size_t at = text.find(from, begin);
-    if (at != std::string::npos)
-        text.replace(at, 6, to);
+    if (at == std::string::npos)
+        return text;
+    text.replace(at, 6, to);
+    const std::size_t field = at + 7;
+    if (rangeMs < 0 || rangeMs > kMaxNameLengthMs || field + kLengthDigits > text.size() ||
+        text[at + 6] != '_')
+        return text;
+    const auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+    if (!std::all_of(text.begin() + field, text.begin() + field + kLengthDigits, isDigit) ||
+        (field + kLengthDigits < text.size() && isDigit(text[field + kLengthDigits])))
+        return text;
+    char length[16];
+    std::snprintf(length, sizeof length, "%08lld", rangeMs);
+    text.replace(field, kLengthDigits, length);
     return text;
 }
 

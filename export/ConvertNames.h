@@ -25,7 +25,10 @@ CString NameFromPlate(const char* plate, const SYSTEMTIME& now, int channel);
 CString CleanName(const CString& name);
 // The source path with the first occurrence of the group start's "hhmmss" in its file name
 // replaced by the range start's, so that a file named after its start is named after the range.
-std::string SourceAtRangeStart(const char* path, const SYSTEMTIME& groupStart, const SYSTEMTIME& rangeStart);
+// When a recorder's eight-digit length follows ("hhmmss_LLLLLLLL") and `rangeMs` is not
+// negative, the length becomes the range's, so that a clip names its own length.
+std::string SourceForRange(const char* path, const SYSTEMTIME& groupStart, const SYSTEMTIME& rangeStart,
+                           long long rangeMs);
 // "<channel>-YYYYMMDD-hhmmss-hhmmss" of a merged job, dated with the day of its recordings.
 CString MergeName(int channel, const SYSTEMTIME& day, const SYSTEMTIME& from, const SYSTEMTIME& to);
 // folder + name + ext, or with "_1", "_2", ... before ext while a file or folder of that path

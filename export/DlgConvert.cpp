@@ -512,8 +512,10 @@ void CDlgConvert::StartJob(const FILE_GROUP& job, const int* rows, BOOL bMp4, in
         char first[kPathBytes] = {};
         std::memcpy(first, job.szPath[0], kPathBytes - 1);
         std::string source = first;
-        if (startMs > 0)
-            source = convert::SourceAtRangeStart(first, m_fileGroup.stStart, AsSystemTime(m_dtStart));
+        // A part of the group is named after its own start and length.
+        if (startMs > 0 || endMs < m_fileGroup.nDurationMs)
+            source =
+                convert::SourceForRange(first, m_fileGroup.stStart, AsSystemTime(m_dtStart), endMs - startMs);
         name = MakeOutputName(job, CString(Acsii2UnicodeStr(source).c_str()));
     } else {
         startMs = collection.startSec * 1000LL;

@@ -156,11 +156,13 @@ TEST_F(ConvertBatch, ThreeClipsConvertInRowOrderOneAtATime)
     // AVI clips bring the conversion dialog's own text after each, then the run's.
     EXPECT_EQ(m_app.boxes, std::vector<std::wstring>(4, Text(11082)));
     const std::string stem = fs::path(m_group.szPath[0]).stem().string();
-    std::string second = stem, third = stem;
-    second.replace(second.find("080000"), 6, "080001");
-    third.replace(third.find("080000"), 6, "080002");
+    std::string first = stem, second = stem, third = stem;
+    first.replace(first.find("080000_00005000"), 15, "080000_00002000");
+    // Each clip names its own start and length.
+    second.replace(second.find("080000_00005000"), 15, "080001_00003000");
+    third.replace(third.find("080000_00005000"), 15, "080002_00003000");
     const double seconds[] = {2, 3, 3};
-    const std::string names[] = {stem + ".avi", second + ".avi", third + ".avi"};
+    const std::string names[] = {first + ".avi", second + ".avi", third + ".avi"};
     for (int i = 0; i < 3; ++i) {
         const MediaFacts facts = ProbeMedia(m_out + names[i]);
         ASSERT_TRUE(facts.opened) << names[i];

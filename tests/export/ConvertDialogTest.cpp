@@ -150,8 +150,9 @@ TEST_F(ConvertDialog, RangeNamesTheFileAfterItsStartAndNeverOverwrites)
     ASSERT_TRUE(Run(1));
     m_dlg.SetTimeRange(1, 3);
     ASSERT_TRUE(Run(2));
+    // Named after the range: its start and its own length.
     std::string renamed = Stem(0);
-    renamed.replace(renamed.find("080000"), 6, "080001");
+    renamed.replace(renamed.find("080000_00004000"), 15, "080001_00002000");
     EXPECT_EQ(FilesIn(m_out), (std::vector<std::string>{renamed + ".avi", renamed + "_1.avi"}));
     ExpectPlayable(Out(renamed + ".avi"), 1, 2.0);
 }

@@ -71,12 +71,30 @@ TEST(ConvertNames, PlateNamesAreCleanedAndBounded)
     EXPECT_EQ(CleanName(CString(std::wstring(500, L'x').c_str())).GetLength(), kMaxNameChars);
 }
 
-TEST(ConvertNames, SourceFollowsTheRangeStart)
+TEST(ConvertNames, SourceFollowsTheRangeStartAndLength)
 {
-    EXPECT_EQ(SourceAtRangeStart("/080000/CH01_20261201_080000.mdv", At(8, 0, 0), At(8, 0, 30)),
-              "/080000/CH01_20261201_080030.mdv");
-    // A name without the start's digits keeps its name.
-    EXPECT_EQ(SourceAtRangeStart("/rec/front.mdv", At(8, 0, 0), At(8, 0, 30)), "/rec/front.mdv");
+    const struct
+    {
+        const char* path;
+        long long rangeMs;
+        const char* named;
+    } cases[] = {
+        {"/080000/CH01_20261201_080000.mdv", 7000, "/080000/CH01_20261201_080030.mdv"},
+        // A recorder's name carries the clip's own length, not the recording's.
+        {"/d/CH01_20261201_080000_00020000_00000000.mdv", 7000,
+         "/d/CH01_20261201_080030_00007000_00000000.mdv"},
+        {"/d/MC000C_20261201_080000_00020000_00000004.mdvx", 0,
+         "/d/MC000C_20261201_080030_00000000_00000004.mdvx"},
+        {"/d/CH01_20261201_080000_00020000_00000000.mdv", -1,
+         "/d/CH01_20261201_080030_00020000_00000000.mdv"},
+        // Not eight digits after the start: no length to replace.
+        {"/d/CH01_20261201_080000_0002000.mdv", 7000, "/d/CH01_20261201_080030_0002000.mdv"},
+        {"/d/CH01_20261201_080000_000200001.mdv", 7000, "/d/CH01_20261201_080030_000200001.mdv"},
+        // A name without the start's digits keeps its name.
+        {"/rec/front.mdv", 7000, "/rec/front.mdv"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(SourceForRange(c.path, At(8, 0, 0), At(8, 0, 30), c.rangeMs), c.named) << c.path;
 }
 
 TEST(ConvertNames, UniquePathNeverNamesAnExistingFileOrFolder)
