@@ -36,6 +36,9 @@ const struct
 
 constexpr std::size_t kPathBytes = STROVA_PATH_SIZE;
 constexpr int kMaxMergeSeconds = 3600;
+constexpr int kTextFinished = 11082;
+constexpr int kTextNotWritten = 11094;
+constexpr int kTextNothingInRange = 11078;
 
 CString Text(int id)
 {
@@ -307,11 +310,21 @@ void CDlgConvert::OnStart()
         // The run ends here; the channels still queued are dropped.
         StopJob();
         m_nQueue.clear();
+        m_nRunResult = RUN_STOPPED;
         return;
     }
+    m_nRunResult = RUN_FAILED;
     if (!CheckInput())
         return;
     m_bJobFailed = FALSE;
+    m_nFilesWritten = 0;
+    m_nRunResult = RUN_ACTIVE;
+    m_runRecords.clear();
+    if (IsMerge()) {
+        CMainServices* services = GetMainServices();
+        if (const std::vector<SEARCH_FILE_RECORD>* records = services ? services->GetFoundRecords() : nullptr)
+            m_runRecords = *records;
+    }
     if (IsMp4())
         StartMp4();
     else
@@ -481,10 +494,8 @@ void CDlgConvert::StartJob(const FILE_GROUP& job, const int* rows, BOOL bMp4, in
                                            widths, heights);
         ShowResolution(job, rows, widths, heights);
     } else {
-        CMainServices* services = GetMainServices();
-        const std::vector<SEARCH_FILE_RECORD>* records = services ? services->GetFoundRecords() : nullptr;
-        if (!records || !convert::CollectMerge(*records, job.nChannel[0], AsSystemTime(m_dtStart),
-                                               AsSystemTime(m_dtEnd), collection)) {
+        if (!convert::CollectMerge(m_runRecords, job.nChannel[0], AsSystemTime(m_dtStart),
+                                   AsSystemTime(m_dtEnd), collection)) {
             // Nothing of this channel in the range: the run goes on with the next one.
             m_bEmptyJob = TRUE;
             ConvertCallBack(STROVA_CONVERT_FINISHED, 0, static_cast<CWnd*>(this));
@@ -495,7 +506,10 @@ void CDlgConvert::StartJob(const FILE_GROUP& job, const int* rows, BOOL bMp4, in
                                                 static_cast<int>(collection.paths.size()), IsMp4());
     }
     if (!m_pConvertor->IsOpen()) {
-        if (merge || result != 2)
+        // A cancelled password prompt says nothing; the run ends either way.
+        const BOOL cancelled = !merge && result == 2;
+        m_nRunResult = cancelled ? RUN_STOPPED : RUN_FAILED;
+        if (!cancelled)
             AfxMessageBox(Text(11081), MB_OK);
         return;
     }
@@ -538,7 +552,8 @@ void CDlgConvert::StartJob(const FILE_GROUP& job, const int* rows, BOOL bMp4, in
     }
     SetDlgItemText(IDC_CONVERT_FILE, L"");
     StopJob();
-    AfxMessageBox(Text(11094), MB_OK);
+    m_nRunResult = RUN_FAILED;
+    AfxMessageBox(Text(kTextNotWritten), MB_OK);
 }
 
 void CDlgConvert::ShowResolution(const FILE_GROUP& job, const int* rows, const int* widths,
@@ -568,11 +583,23 @@ void CDlgConvert::StopJob()
 
 void CDlgConvert::FinishRun()
 {
-    if (!m_bNotifyDone)
+    // A job whose file could not be completed, or a run that wrote nothing, is not reported
+    // as converted, and is always told.
+    int text = kTextFinished;
+    if (m_bJobFailed) {
+        m_nRunResult = RUN_FAILED;
+        text = kTextNotWritten;
+    } else if (m_nFilesWritten == 0) {
+        m_nRunResult = RUN_EMPTY;
+        text = kTextNothingInRange;
+    } else {
+        m_nRunResult = RUN_DONE;
+    }
+    m_runRecords.clear();
+    if (m_nRunResult == RUN_DONE && !m_bNotifyDone)
         return;
     m_bNotifyDone = FALSE;
-    // A job whose file could not be completed is not reported as converted.
-    AfxMessageBox(Text(m_bJobFailed ? 11094 : 11082), MB_OK);
+    AfxMessageBox(Text(text), MB_OK);
 }
 
 void CDlgConvert::EnableControls(BOOL bEnable)
@@ -604,6 +631,8 @@ LRESULT CDlgConvert::OnConvertProgress(WPARAM wParam, LPARAM lParam)
     m_bEmptyJob = FALSE;
     if (lParam != 0)
         m_bJobFailed = TRUE;
+    else if (!emptyJob)
+        ++m_nFilesWritten;
     m_progress.SetPos(100);
     StopJob();
     if (!IsMp4()) {
@@ -613,8 +642,6 @@ LRESULT CDlgConvert::OnConvertProgress(WPARAM wParam, LPARAM lParam)
         m_bNotifyDone = TRUE;
         StartMp4();
     } else {
-        if (m_bJobFailed)
-            m_bNotifyDone = TRUE; // a failure is always told
         FinishRun();
     }
     return 0;
@@ -689,6 +716,7 @@ void CDlgConvert::OnCancel()
             return;
         StopJob();
         m_nQueue.clear();
+        m_nRunResult = RUN_STOPPED;
     }
     ShowWindow(SW_HIDE);
 }

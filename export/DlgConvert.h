@@ -37,6 +37,19 @@ public:
     void StartConvert(BOOL bNotify);
     BOOL IsConverting() const;
 
+    // How the last run ended. A run is active from its start until its last job has ended,
+    // also between two of its jobs, while no conversion is open.
+    enum
+    {
+        RUN_NONE = 0,
+        RUN_ACTIVE = 1,
+        RUN_DONE = 2,    // every job wrote its file
+        RUN_FAILED = 3,  // input refused, or a job could not be opened, started or completed
+        RUN_EMPTY = 4,   // a merge run found no recording of its channels in the range
+        RUN_STOPPED = 5, // stopped by the user, or the password prompt was cancelled
+    };
+    int GetRunResult() const { return m_nRunResult; }
+
     BOOL OnInitDialog() override;
     void OnOK() override {}
     void OnCancel() override;
@@ -100,4 +113,9 @@ protected:
     std::vector<int> m_mergeChannels; // the channel of each merge-list row
     BOOL m_bEmptyJob = FALSE;         // a merge job with nothing to convert posted its own end
     BOOL m_bJobFailed = FALSE;        // a job of the run ended without its file
+    int m_nFilesWritten = 0;          // jobs of the run that completed their file
+    int m_nRunResult = RUN_NONE;
+    // The main window's records as the merge run found them when it started: a folder search
+    // refills the main window's list on its worker while the run goes on.
+    std::vector<SEARCH_FILE_RECORD> m_runRecords;
 };

@@ -22,6 +22,9 @@ constexpr UINT kWatchMs = 2000;
 constexpr int kTextState = 11070;
 // A clip the run ended before: not converted, so not shown as done.
 constexpr int kTextSkipped = 11074;
+constexpr int kTextFailed = 11077;
+constexpr int kTextFinished = 11082;
+constexpr int kTextSomeFailed = 11079;
 
 CString Text(int id)
 {
@@ -107,6 +110,8 @@ int CDlgConvertBatch::GetStateText(int state)
         return 11073;
     case CLIP_SKIPPED:
         return kTextSkipped;
+    case CLIP_FAILED:
+        return kTextFailed;
     default:
         return 0;
     }
@@ -178,6 +183,7 @@ void CDlgConvertBatch::OnStart()
         return;
     }
     m_nCurClip = 0;
+    m_nFailedClips = 0;
     const int rows = std::min(GetClipCount(), m_lstClips.GetItemCount());
     bool any = false;
     for (int i = 0; i < rows; ++i) {
@@ -221,19 +227,51 @@ void CDlgConvertBatch::StartClip(int index)
     m_pDlgConvert->StartConvert(FALSE);
 }
 
+// The own conversion dialog holds an open conversion, or its run goes on between two jobs.
+BOOL CDlgConvertBatch::IsClipConverting() const
+{
+    return m_pDlgConvert->IsConverting() || m_pDlgConvert->GetRunResult() == CDlgConvert::RUN_ACTIVE;
+}
+
+void CDlgConvertBatch::EndClip(int index)
+{
+    if (index < 0 || index >= GetClipCount())
+        return;
+    if (index < m_lstClips.GetItemCount())
+        m_lstClips.SetCheck(index, FALSE);
+    BATCH_CLIP& clip = m_vecClips[index];
+    if (clip.nState != CLIP_CONVERTING)
+        return;
+    // The conversion dialog has told its own failure; the clip shows what came of it.
+    if (m_pDlgConvert->GetRunResult() == CDlgConvert::RUN_DONE) {
+        clip.nState = CLIP_DONE;
+    } else {
+        clip.nState = CLIP_FAILED;
+        ++m_nFailedClips;
+    }
+    RefreshRow(index);
+}
+
+void CDlgConvertBatch::EndRun()
+{
+    for (int i = 0; i < GetClipCount(); ++i) {
+        if (m_vecClips[i].nState == CLIP_QUEUED) {
+            m_vecClips[i].nState = CLIP_SKIPPED;
+            RefreshRow(i);
+        }
+    }
+    m_bRunning = FALSE;
+    SetDlgItemText(IDC_BATCH_START_STOP, Text(11059));
+    if (CWnd* button = GetDlgItem(IDC_BATCH_START_STOP))
+        button->EnableWindow(TRUE);
+    AfxMessageBox(Text(m_nFailedClips ? kTextSomeFailed : kTextFinished), MB_OK);
+}
+
 void CDlgConvertBatch::OnTimer(UINT_PTR nIDEvent)
 {
-    if (nIDEvent == kWatchTimer && m_pDlgConvert && m_pDlgConvert->GetSafeHwnd() &&
-        !m_pDlgConvert->IsConverting()) {
+    if (nIDEvent == kWatchTimer && m_pDlgConvert && m_pDlgConvert->GetSafeHwnd() && !IsClipConverting()) {
         KillTimer(kWatchTimer);
-        if (m_nCurClip >= 0 && m_nCurClip < GetClipCount()) {
-            if (m_nCurClip < m_lstClips.GetItemCount())
-                m_lstClips.SetCheck(m_nCurClip, FALSE);
-            if (m_vecClips[m_nCurClip].nState == CLIP_CONVERTING) {
-                m_vecClips[m_nCurClip].nState = CLIP_DONE;
-                RefreshRow(m_nCurClip);
-            }
-        }
+        EndClip(m_nCurClip);
         if (m_bRunning) {
             for (int i = std::max(0, m_nCurClip); i < GetClipCount(); ++i) {
                 if (m_vecClips[i].nState != CLIP_QUEUED)
@@ -245,17 +283,7 @@ void CDlgConvertBatch::OnTimer(UINT_PTR nIDEvent)
                 return;
             }
         }
-        for (int i = 0; i < GetClipCount(); ++i) {
-            if (m_vecClips[i].nState == CLIP_QUEUED) {
-                m_vecClips[i].nState = CLIP_SKIPPED;
-                RefreshRow(i);
-            }
-        }
-        m_bRunning = FALSE;
-        SetDlgItemText(IDC_BATCH_START_STOP, Text(11059));
-        if (CWnd* button = GetDlgItem(IDC_BATCH_START_STOP))
-            button->EnableWindow(TRUE);
-        AfxMessageBox(Text(11082), MB_OK);
+        EndRun();
     }
     CDlgPopupBase::OnTimer(nIDEvent);
 }

@@ -37,6 +37,7 @@ public:
         CLIP_CONVERTING = 2,
         CLIP_DONE = 3,
         CLIP_SKIPPED = 4, // the run ended before its turn
+        CLIP_FAILED = 5,  // its conversion did not write its file
     };
 
     explicit CDlgConvertBatch(CWnd* pParent = nullptr);
@@ -74,6 +75,9 @@ protected:
     void OnDestroy();
 
     void StartClip(int index);
+    void EndClip(int index);
+    void EndRun();
+    BOOL IsClipConverting() const;
     void SoftStop();
     void DeleteRows(const std::vector<int>& ascending);
     void RefreshRow(int row);
@@ -83,5 +87,6 @@ protected:
     std::vector<BATCH_CLIP> m_vecClips;
     CDlgConvert* m_pDlgConvert = nullptr;
     int m_nCurClip = 0;
+    int m_nFailedClips = 0; // clips of the current run whose conversion failed
     CDlgCtrlBar* m_pCtrlBar = nullptr;
 };

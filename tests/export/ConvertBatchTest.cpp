@@ -175,6 +175,24 @@ TEST_F(ConvertBatch, ThreeClipsConvertInRowOrderOneAtATime)
     }
 }
 
+TEST_F(ConvertBatch, AFailedClipShowsItsStateAndTheRunItsFailure)
+{
+    FILE_GROUP gone = m_group;
+    const std::string missing = m_tree.Child("gone/" + fs::path(m_group.szPath[0]).filename().string());
+    std::snprintf(gone.szPath[0], sizeof gone.szPath[0], "%s", missing.c_str());
+    m_dlg.AddClip(&gone, 0, 2);
+    m_dlg.AddClip(&m_group, 1, 3);
+    Click(IDC_BATCH_START_STOP);
+    ASSERT_TRUE(WaitRunEnd());
+    vantor::test::PumpFor(100);
+    EXPECT_EQ(States(), (std::vector<int>{CDlgConvertBatch::CLIP_FAILED, CDlgConvertBatch::CLIP_DONE}));
+    EXPECT_EQ(m_dlg.m_lstClips.GetItemText(0, 1), CString(Text(11077).c_str()));
+    EXPECT_EQ(m_dlg.m_lstClips.GetItemText(1, 1), CString(Text(11073).c_str()));
+    // The conversion dialog's own texts for each clip, then the run's failure.
+    EXPECT_EQ(m_app.boxes, (std::vector<std::wstring>{Text(11081), Text(11082), Text(11079)}));
+    Shot("convert_batch_failed.png");
+}
+
 TEST_F(ConvertBatch, SoftStopEndsAfterTheRunningClip)
 {
     m_dlg.AddClip(&m_group, 0, 2);

@@ -111,6 +111,17 @@ protected:
         vantor::test::PumpFor(100); // nothing more may follow
         return done;
     }
+    // The merge pickers' times of day.
+    void MergeRange(int h0, int m0, int s0, int h1, int m1, int s1)
+    {
+        COleDateTime from, to;
+        m_dlg.m_dtcMergeStart.GetTime(from);
+        to = from;
+        from.SetDateTime(from.GetYear(), from.GetMonth(), from.GetDay(), h0, m0, s0);
+        to.SetDateTime(to.GetYear(), to.GetMonth(), to.GetDay(), h1, m1, s1);
+        m_dlg.m_dtcMergeStart.SetTime(from);
+        m_dlg.m_dtcMergeEnd.SetTime(to);
+    }
     std::string Out(const std::string& name) const { return m_out + name; }
     std::string Stem(int channel) const { return fs::path(m_group.szPath[channel]).stem().string(); }
 
@@ -212,6 +223,39 @@ TEST_F(ConvertDialog, MergeConvertsEveryCheckedRowBeyondTheEighth)
     ASSERT_TRUE(Run(1));
     EXPECT_EQ(FilesIn(m_out),
               (std::vector<std::string>{"10-20261201-090000-090001.avi", "9-20261201-090000-090001.avi"}));
+}
+
+TEST_F(ConvertDialog, AMergeRunThatFindsNothingSaysSo)
+{
+    std::vector<SEARCH_FILE_RECORD> records(1);
+    records[0].group = m_group; // 08:00:00 to 08:00:04
+    m_main.foundRecords = &records;
+    m_dlg.SetConvertFile(&m_group, nullptr);
+    Check(IDC_CONVERT_MERGE, true);
+    MergeRange(10, 0, 0, 10, 30, 0);
+    ASSERT_TRUE(Run(1));
+    EXPECT_EQ(m_app.boxes, std::vector<std::wstring>{Text(11078)});
+    EXPECT_EQ(m_dlg.GetRunResult(), CDlgConvert::RUN_EMPTY);
+    EXPECT_TRUE(!fs::exists(m_out) || FilesIn(m_out).empty());
+}
+
+TEST_F(ConvertDialog, AMergeRunKeepsTheRecordsItStartedWith)
+{
+    std::vector<SEARCH_FILE_RECORD> records(1);
+    records[0].group = m_group;
+    m_main.foundRecords = &records;
+    m_dlg.SetConvertFile(&m_group, nullptr);
+    Check(IDC_CONVERT_MERGE, true);
+    MergeRange(8, 0, 0, 8, 0, 4);
+    Click(IDC_CONVERT_START_STOP);
+    ASSERT_TRUE(m_dlg.IsConverting());
+    // A new folder search empties the main window's list while the first channel converts.
+    records.clear();
+    ASSERT_TRUE(vantor::test::PumpUntil([&] { return !m_app.boxes.empty() && !m_dlg.IsConverting(); }));
+    EXPECT_EQ(m_app.boxes, std::vector<std::wstring>{Text(11082)});
+    EXPECT_EQ(m_dlg.GetRunResult(), CDlgConvert::RUN_DONE);
+    EXPECT_EQ(FilesIn(m_out),
+              (std::vector<std::string>{"1-20261201-080000-080004.avi", "2-20261201-080000-080004.avi"}));
 }
 
 TEST_F(ConvertDialog, RefusesBadInput)
