@@ -1,7 +1,9 @@
 #include "export/DlgGetPicture.h"
 
 #include <algorithm>
+#include <cstring>
 #include <cwctype>
+#include <memory>
 
 #include "platform/afx/FileDialog.h"
 #include "platform/win/Win32.h"
@@ -41,6 +43,35 @@ CRect ChildRect(CWnd* parent, CWnd* child)
     child->GetWindowRect(&r);
     parent->ScreenToClient(&r);
     return r;
+}
+
+// Whether the file begins with the signature of its kind.
+BOOL HasSignature(const CString& path, const char* magic, std::size_t size)
+{
+    HANDLE file = ::CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return FALSE;
+    char head[4] = {};
+    DWORD read = 0;
+    const BOOL ok = ::ReadFile(file, head, static_cast<DWORD>(size), &read, nullptr) && read == size;
+    ::CloseHandle(file);
+    return ok && std::memcmp(head, magic, size) == 0;
+}
+
+// Writes the picture of `sources` (tried in order) to `path` as a file of `type`: a source that
+// is already of that kind is copied, any other is decoded and encoded, so that the file is what
+// its name says.
+BOOL SavePictureAs(const CString* sources, int count, int type, const CString& path)
+{
+    const char* magic = type == CImgBase::SAVE_BMP ? "BM" : "\xFF\xD8\xFF";
+    const std::size_t size = type == CImgBase::SAVE_BMP ? 2 : 3;
+    if (count > 0 && HasSignature(sources[0], magic, size))
+        return ::CopyFileW(sources[0], path, FALSE);
+    std::unique_ptr<CImgBase> image(CImgBase::Create());
+    for (int i = 0; i < count; ++i)
+        if (image->Load(sources[i]))
+            return image->Save(type, path);
+    return FALSE;
 }
 } // namespace
 
@@ -291,10 +322,14 @@ void CDlgGetPicture::SaveAs()
         return;
     CString extension = path.Mid(dot + 1);
     extension.MakeLower();
-    if (extension == L"jpg")
-        ::CopyFileW(PictureFile(m_nCurPicture, L".jpg"), path, FALSE);
-    else if (extension == L"bmp")
-        ::CopyFileW(PictureFile(m_nCurPicture, L".bmp"), path, FALSE);
+    const CString jpg = PictureFile(m_nCurPicture, L".jpg"), bmp = PictureFile(m_nCurPicture, L".bmp");
+    if (extension == L"jpg") {
+        const CString sources[] = {jpg, bmp};
+        SavePictureAs(sources, 2, CImgBase::SAVE_JPEG, path);
+    } else if (extension == L"bmp") {
+        const CString sources[] = {bmp, jpg};
+        SavePictureAs(sources, 2, CImgBase::SAVE_BMP, path);
+    }
 }
 
 void CDlgGetPicture::SetMapImageFile(const CString& path)

@@ -3,6 +3,7 @@
 
 #include <sys/stat.h>
 
+#include <cstring>
 #include <filesystem>
 #include <memory>
 
@@ -247,6 +248,34 @@ TEST_F(SnapshotReport, SaveAsCopiesTheChosenKindOnly)
     m_save.path = CString(png.c_str());
     m_page->SaveAs();
     EXPECT_FALSE(fs::exists(png));
+}
+
+// Whatever the capture left under each name, the saved file is the kind its name says.
+TEST_F(SnapshotReport, SaveAsWritesTheKindItsNameSays)
+{
+    Open(2);
+    const QImage picture(QString::fromStdString(m_narrow[1] + ".bmp"));
+    ASSERT_FALSE(picture.isNull());
+    // The capture's pictures under each other's names.
+    picture.save(QString::fromStdString(m_narrow[1] + ".bmp"), "JPG");
+    picture.save(QString::fromStdString(m_narrow[1] + ".jpg"), "BMP");
+    m_page->SendMessage(WM_SNAPSHOT_SELECT, 1, 0);
+    const struct
+    {
+        const char* name;
+        const char* magic;
+        const char* format;
+    } cases[] = {{"real.bmp", "BM", "BMP"}, {"real.jpg", "\xFF\xD8\xFF", "JPG"}};
+    for (const auto& c : cases) {
+        const std::string path = m_tree.Child(c.name);
+        m_save.path = CString(path.c_str());
+        m_page->SaveAs();
+        const std::string bytes = vantor::test::ReadFile(path);
+        EXPECT_EQ(bytes.substr(0, std::strlen(c.magic)), c.magic) << c.name;
+        QImage saved;
+        EXPECT_TRUE(saved.loadFromData(QByteArray::fromStdString(bytes), c.format)) << c.name;
+        EXPECT_EQ(saved.size(), picture.size()) << c.name;
+    }
 }
 
 TEST_F(SnapshotReport, PrintsTwoPagesWithMapPicturesAndNotes)
