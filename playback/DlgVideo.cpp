@@ -14,6 +14,7 @@
 #include "common/DebugTrace.h"
 #include "common/Language.h"
 #include "export/GPSExport.h"
+#include "export/ReportPosition.h"
 #include "res/Resource.h"
 #include "shell/DrawUtil.h"
 #include "shell/MainServices.h"
@@ -87,6 +88,17 @@ enum : UINT
     CMD_ZOOM_OUT = 1193,
     CMD_CLIP = 1194,
 };
+
+// The report page's vehicle: where the selected channel's recording was at the play position.
+void FillReportPosition(VIDEO_REPORT* report, CStrovaPlayer& player, const FILE_GROUP& group, int index)
+{
+    PLUGIN_NAME plugin{};
+    player.GetPluginName(&plugin);
+    GPS_DATA gps{};
+    if (index >= 0 && index < group.nCount &&
+        ReadGpsAtPlayTime(&plugin, group, group.nChannel[index], player.GetPlayTime(), &gps))
+        FillReportGps(report, gps);
+}
 } // namespace
 
 BEGIN_MESSAGE_MAP(CDlgVideo, CDialog)
@@ -1128,6 +1140,8 @@ void CDlgVideo::ShowReport()
     report.latitude = m_strLatitude;
     report.speed = FormatSpeedText(m_nSpeed, m_nSpeedUnit).GetString();
     report.nDirection = m_nDirection;
+    if (m_bHasOpenGroup)
+        FillReportPosition(&report, m_player, m_openGroup, GetSoundChannel());
     m_pHooks->RunReport(this, report);
 }
 

@@ -1,0 +1,140 @@
+// The snapshot report of the playing video dialog shows the vehicle where the recording was at
+// that moment: the position, speed and heading of the last GPS fix up to the play position.
+
+#include <cstring>
+#include <filesystem>
+#include <memory>
+
+#include <gtest/gtest.h>
+
+#include "ExportTestSupport.h"
+#include "export/ReportPosition.h"
+#include "libs/strova/VideoSurface.h"
+#include "libs/strova/strova_player.h"
+#include "libs/trakdump/trakdump.h"
+#include "playback/DlgVideo.h"
+#include "playback/VideoDialogHooks.h"
+#include "shell/FrameData.h"
+#include "shell/Messages.h"
+#include "shell/ShellText.h"
+#include "tests/support/FakeMainServices.h"
+#include "tests/support/TestPump.h"
+#include "uikit/SkinTheme.h"
+
+using namespace exporttest;
+
+namespace
+{
+constexpr int kDurationMs = 6000;
+
+// Keeps the report instead of running the page.
+class CReportHooks : public CVideoDialogHooks
+{
+public:
+    void RunReport(CWnd*, const VIDEO_REPORT& report) override
+    {
+        reports.push_back(report);
+        for (const std::wstring& base : report.pictures) {
+            ::DeleteFileW((base + L".jpg").c_str());
+            ::DeleteFileW((base + L".bmp").c_str());
+        }
+    }
+    std::vector<VIDEO_REPORT> reports;
+};
+
+// The fix of the last frame at or before `playMs` that carries one.
+bool LastFixBefore(int playMs, GPS_DATA* out)
+{
+    std::vector<FRAME_DATA> frames;
+    std::vector<unsigned long long> stamps;
+    ExpectedFrames(kDurationMs, frames, stamps);
+    bool found = false;
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+        if (stamps[i] > stamps[0] + static_cast<unsigned long long>(playMs) * 1000)
+            break;
+        FRAME_PARTS parts{};
+        GPS_DATA gps{};
+        if (SplitFrameData(reinterpret_cast<const BYTE*>(&frames[i]), sizeof frames[i], &parts) &&
+            GetFrameGps(parts, &gps) && gps.nValid) {
+            *out = gps;
+            found = true;
+        }
+    }
+    return found;
+}
+
+class ReportPosition : public ExportDialogTest
+{
+protected:
+    void SetUp() override
+    {
+        LoadSkin();
+        STROVA_Initialize();
+        Trakdump_Initialize();
+        strova::RegisterVideoSurfaces();
+        ASSERT_NO_FATAL_FAILURE(MakeFiles("out", 1, kDurationMs));
+        m_host.CreateEx(0, L"STATIC", L"host", WS_POPUP | WS_VISIBLE, CRect(0, 0, 640, 480), nullptr, 0);
+    }
+    void TearDown() override
+    {
+        if (m_video) {
+            m_video->DestroyWindow();
+            m_video.reset();
+        }
+        m_host.DestroyWindow();
+        Trakdump_UnInitialize();
+        STROVA_UnInitialize();
+        SetSkinTheme(nullptr);
+    }
+
+    vantor::test::FakeMainServices m_main;
+    CWnd m_host;
+    CReportHooks m_hooks;
+    std::unique_ptr<CDlgVideo> m_video;
+};
+} // namespace
+
+TEST_F(ReportPosition, TheReportShowsWhereTheRecordingWasAtThatMoment)
+{
+    m_video = std::make_unique<CDlgVideo>(&m_host);
+    m_video->SetHooks(&m_hooks);
+    ASSERT_TRUE(m_video->Create(CDlgVideo::IDD, &m_host));
+    m_video->MoveWindow(0, 0, 640, 480);
+    m_video->ShowWindow(SW_SHOW);
+    std::vector<SEARCH_FILE_RECORD> records(1);
+    std::memset(&records[0], 0, sizeof records[0]);
+    records[0].group = m_group;
+    m_video->SetFileList(records);
+    ASSERT_EQ(m_video->PlayFile(0), 1);
+    ASSERT_TRUE(vantor::test::PumpUntil([&] { return m_video->Player().GetPlayTime() >= 2500; }, 30000));
+    m_video->Player().Pause(TRUE);
+    vantor::test::PumpFor(100);
+    const int playMs = m_video->Player().GetPlayTime();
+
+    m_video->SendMessage(WM_CTRLBAR_COMMAND, 1120, 0);
+    ASSERT_EQ(m_hooks.reports.size(), 1u);
+    const VIDEO_REPORT& report = m_hooks.reports[0];
+    GPS_DATA want{};
+    ASSERT_TRUE(LastFixBefore(playMs, &want));
+    CString longitude, latitude;
+    ASSERT_TRUE(FormatGpsPosition(&want, &longitude, &latitude));
+    EXPECT_EQ(report.longitude, std::wstring(longitude.GetString())) << playMs;
+    EXPECT_EQ(report.latitude, std::wstring(latitude.GetString()));
+    EXPECT_EQ(report.speed, std::wstring(FormatSpeedText(want.wSpeed, want.nSpeedUnit).GetString()));
+    EXPECT_EQ(report.nDirection, HeadingToSector(want.wAngle));
+}
+
+// A recording that cannot be read leaves the page its default position.
+TEST_F(ReportPosition, NoFixNoPosition)
+{
+    FILE_GROUP gone = m_group;
+    std::snprintf(gone.szPath[0], sizeof gone.szPath[0], "%s", m_tree.Child("gone.mdv").c_str());
+    GPS_DATA gps{};
+    EXPECT_FALSE(ReadGpsAtPlayTime(nullptr, gone, gone.nChannel[0], 1000, &gps));
+    // Before its first frame the first fix of the recording stands.
+    GPS_DATA first{};
+    ASSERT_TRUE(LastFixBefore(0, &first));
+    ASSERT_TRUE(ReadGpsAtPlayTime(nullptr, m_group, m_group.nChannel[0], 0, &gps));
+    EXPECT_EQ(gps.dLongitude, first.dLongitude);
+    EXPECT_EQ(gps.dLatitude, first.dLatitude);
+}
