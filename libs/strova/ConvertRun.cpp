@@ -186,7 +186,7 @@ int RunConversion(const ConvertPlan& plan, int startMs, int endMs, int gapMs, CC
 
     const char* pw = plan.passwords.empty() ? nullptr : plan.passwords.data();
     std::vector<std::unique_ptr<CConvertSource>> sources;
-    std::int64_t base = INT64_MAX;
+    std::int64_t base = INT64_MAX, firstPicture = INT64_MAX;
     for (std::size_t i = 0; i < plan.channels.size(); ++i) {
         auto src = std::make_unique<CConvertSource>(
             plan.channels[i], static_cast<int>(i) == plan.nAudioChannel, pw, plan.nPasswordCount, &stop);
@@ -196,6 +196,7 @@ int RunConversion(const ConvertPlan& plan, int startMs, int endMs, int gapMs, CC
             return STROVA_ERR_FAILED;
         if (rc == 0) {
             base = std::min(base, first);
+            firstPicture = std::min(firstPicture, first + src->LeadUs());
             sources.push_back(std::move(src));
         }
     }
@@ -214,7 +215,7 @@ int RunConversion(const ConvertPlan& plan, int startMs, int endMs, int gapMs, CC
     for (std::size_t i = 0; i < sources.size(); ++i)
         if (sources[i]->AudioParameters())
             audioOut[i] = writer.AddAudio(sources[i]->AudioParameters());
-    writer.SetCreationTime(base);
+    writer.SetCreationTime(firstPicture); // the file is listed at its first picture
     if (const int rc = writer.Begin(); rc < 0)
         return rc;
 

@@ -73,7 +73,7 @@ int CConvertSource::Prime(const ConvertRange& range, std::int64_t* firstUs)
     if (m_held.empty())
         return STROVA_ERR_NOTHING;
     m_bStarted = true;
-    *firstUs = m_held.front().absUs;
+    *firstUs = m_held.front().absUs - LeadUs();
     return 0;
 }
 
@@ -109,6 +109,7 @@ bool CConvertSource::OpenNextFile()
         m_bFileTimed = false;
         m_bHaveLastPts = false;
         m_bSeekedFile = false;
+        m_bFilePictureSeen = false;
         const std::int64_t rel = m_range.llStartUs - f.llStartUs;
         if (!m_bStarted && !m_bNoSeekOnce && rel > 2 * kSeekMarginUs)
             m_bSeekedFile = m_input->SeekBefore(rel - kSeekMarginUs);
@@ -165,6 +166,8 @@ void CConvertSource::OnVideo(AVPacket* pkt)
     // a reference past the end still come with it.
     const bool pastEnd = abs - (ptsUs - dtsUs) > m_range.llEndUs;
     const bool key = (pkt->flags & AV_PKT_FLAG_KEY) != 0;
+    const bool firstPictureOfFile = !m_bFilePictureSeen && !m_bSeekedFile;
+    m_bFilePictureSeen = true;
 
     // Pictures before a file's first key frame cannot be decoded.
     if (!m_bFileHasKey && !key) {
@@ -192,7 +195,8 @@ void CConvertSource::OnVideo(AVPacket* pkt)
         }
         if (key && (abs <= start || m_held.empty())) {
             ClearHeld(m_held);
-            DropPrerollBefore(ptsUs);
+            m_bKeepLead = firstPictureOfFile;
+            DropPrerollBefore(m_bKeepLead ? ptsUs - kPrerollUs : ptsUs);
         }
         if (pastEnd) {
             // The range ends before this picture: what is held (if anything) is all of it.
@@ -274,6 +278,13 @@ void CConvertSource::DropPrerollBefore(std::int64_t ptsUs)
     m_preroll.erase(m_preroll.begin(), keep);
 }
 
+std::int64_t CConvertSource::LeadUs() const
+{
+    if (!m_bKeepLead || m_held.empty() || m_preroll.empty())
+        return 0;
+    return std::max<std::int64_t>(m_held.front().ptsUs - m_preroll.front().ptsUs, 0);
+}
+
 void CConvertSource::FlushHeld()
 {
     m_bFlushed = true;
@@ -281,7 +292,7 @@ void CConvertSource::FlushHeld()
         ClearHeld(m_preroll);
         return;
     }
-    const std::int64_t keyPts = m_held.front().ptsUs;
+    const std::int64_t keyPts = m_held.front().ptsUs - LeadUs();
     for (Held& h : m_held)
         EmitVideo(h);
     m_held.clear();

@@ -69,6 +69,8 @@ public:
         return m_frameRate.num > 0 ? m_frameRate : AVRational{1000000, static_cast<int>(m_llFrameUs)};
     }
     int NalLengthSize() const { return m_nNalLengthSize; }
+    // How long the sound kept before the first picture leads it (after Prime, before Next).
+    std::int64_t LeadUs() const;
     // Recording-clock time of the last picture given, for progress.
     std::int64_t PositionUs() const { return m_llPrevAbsUs; }
 
@@ -114,6 +116,7 @@ private:
     bool m_bHaveLastPts = false;
     bool m_bSeekedFile = false; // read from a seek, not from its beginning
     bool m_bNoSeekOnce = false;
+    bool m_bFilePictureSeen = false;
     std::vector<Held> m_fileAudio; // sound read before the file's first picture
 
     // State of the whole run.
@@ -124,6 +127,9 @@ private:
     std::int64_t m_llTailUs = 0; // sound is taken up to this clock time after the end
     std::vector<Held> m_held;    // pictures from the cut's key frame to the range's start
     std::vector<Held> m_preroll; // sound read before the range's start
+    // The cut's key frame is its file's first picture: the sound the file starts with before it
+    // belongs to the cut too, and the pictures start that much later in the output.
+    bool m_bKeepLead = false;
     std::deque<ConvertPacket> m_ready;
     std::int64_t m_llBaseUs = 0;
     bool m_bHaveOut = false;

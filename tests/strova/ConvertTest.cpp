@@ -1,11 +1,13 @@
 // Conversion to AVI and MP4 through the library's C API, checked by reading the written files
 // back with libavformat/libavcodec: streams, length, pictures (frame marks) and telemetry.
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -102,6 +104,7 @@ struct OutputFile
     std::vector<std::vector<std::uint64_t>> stamps; // per video stream, in file order
     int headers = 0;                                // recording headers seen
     double audioSeconds = 0;                        // summed length of the sound packets
+    int audioPackets = 0;
 };
 
 OutputFile ReadOutput(const std::string& path)
@@ -139,6 +142,7 @@ OutputFile ReadOutput(const std::string& path)
             out.headers += t.bHasHeader;
         } else if (rank < 0 && fc->streams[pkt->stream_index]->codecpar->codec_type == AVMEDIA_TYPE_AUDIO) {
             out.audioSeconds += pkt->duration * av_q2d(fc->streams[pkt->stream_index]->time_base);
+            ++out.audioPackets;
         }
         av_packet_unref(pkt);
     }
@@ -371,6 +375,11 @@ TEST_P(ConvertWhole, FileHasItsStreamsLengthPicturesAndTelemetry)
     EXPECT_EQ(std::vector<AVCodecID>(static_cast<std::size_t>(c.channels), AV_CODEC_ID_H264), f.video);
     EXPECT_EQ(c.audio ? 1u : 0u, f.audio.size());
     EXPECT_NEAR(c.audio ? durationMs / 1000.0 : 0.0, f.audioSeconds, 0.1);
+    // The whole recording converts with every sound packet, the last one included.
+    if (c.audio) {
+        const std::string source = entries[static_cast<std::size_t>(c.audioIndex)].first;
+        EXPECT_EQ(ReadOutput(source).audioPackets, f.audioPackets);
+    }
     EXPECT_NEAR(durationMs / 1000.0, f.seconds, 1.0); // within one GOP
     ASSERT_EQ(static_cast<std::size_t>(c.channels), f.stamps.size());
     for (const auto& s : f.stamps)
@@ -843,6 +852,103 @@ TEST(Convert, ConversionClosedFromItsOwnCallbackEndsWithoutAFile)
     EXPECT_TRUE(Leftovers(dir).empty());
     std::lock_guard lock(r.mutex);
     EXPECT_EQ(0, r.finished);
+}
+
+// A callback may wait for another thread that calls into the same conversion (a window asked
+// synchronously from the report, say): the report holds no lock those calls need.
+TEST(Convert, CallbackWaitingForAnotherThreadsCallsDoesNotBlockThem)
+{
+    TempDir dir;
+    const std::string p = MakeRecording(dir, kStart, 6000, {1});
+    const FILE_GROUP g = Group({{p, 1}}, kStart, 6000);
+    STROVA_HCONVERT h = 0;
+    ASSERT_EQ(0, STROVA_OpenConvert(nullptr, &g, g.nChannel, 1, 1, 0, nullptr, 0, nullptr, nullptr, &h));
+    Reports r;
+    std::atomic<int> asked{0}, answeredInTime{0};
+    std::atomic<int> busy{0}, setCallback{-1};
+    r.onProgress = [&](int percent) {
+        if (percent == 0 || asked.exchange(1) != 0)
+            return;
+        auto done = std::make_shared<std::promise<void>>();
+        std::future<void> answered = done->get_future();
+        std::thread other([&, done] {
+            setCallback = STROVA_SetConvertCallBack(h, &r, &Reports::Callback);
+            busy = STROVA_StartConvert(h, 0, 6000, dir.Child("second.mp4").c_str(), 300000);
+            done->set_value();
+        });
+        answeredInTime = answered.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+        other.join();
+    };
+    ASSERT_EQ(0, STROVA_SetConvertCallBack(h, &r, &Reports::Callback));
+    ASSERT_EQ(0, STROVA_StartConvert(h, 0, 6000, dir.Child("c.mp4").c_str(), 300000));
+    ASSERT_TRUE(r.WaitFinished());
+    EXPECT_EQ(0, r.result);
+    EXPECT_EQ(1, answeredInTime.load());
+    EXPECT_EQ(0, setCallback.load());
+    EXPECT_EQ(STROVA_ERR_CONVERT_BUSY, busy.load());
+    EXPECT_EQ(0, STROVA_CloseConvert(h));
+}
+
+// Conversions stopped, closed and started again from several threads and from their own
+// callbacks: every call returns, and nothing is reported after a close has returned.
+TEST(Convert, ConcurrentStopsClosesAndRestartsEndCleanly)
+{
+    TempDir dir;
+    const std::string p = MakeRecording(dir, kStart, 4000, {1}, true);
+    const FILE_GROUP g = Group({{p, 1}}, kStart, 4000);
+    constexpr int kConversions = 6;
+    struct Job
+    {
+        STROVA_HCONVERT h = 0;
+        Reports r;
+        std::atomic<bool> closed{false};
+        std::atomic<int> afterClose{0};
+    };
+    std::vector<std::unique_ptr<Job>> jobs;
+    for (int i = 0; i < kConversions; ++i) {
+        auto j = std::make_unique<Job>();
+        ASSERT_EQ(
+            0, STROVA_OpenConvert(nullptr, &g, g.nChannel, 1, i % 2, 0, nullptr, 0, nullptr, nullptr, &j->h));
+        Job* raw = j.get();
+        j->r.onProgress = [raw, i](int percent) {
+            if (raw->closed.load())
+                ++raw->afterClose;
+            if (i % 3 == 0 && percent > 0) // every third closes itself from its report
+                STROVA_CloseConvert(raw->h);
+        };
+        ASSERT_EQ(0, STROVA_SetConvertCallBack(j->h, &j->r, &Reports::Callback));
+        jobs.push_back(std::move(j));
+    }
+    std::vector<std::thread> threads;
+    for (int i = 0; i < kConversions; ++i) {
+        threads.emplace_back([&, i] {
+            Job& j = *jobs[static_cast<std::size_t>(i)];
+            const std::string name = "out" + std::to_string(i);
+            for (int round = 0; round < 3; ++round) {
+                STROVA_StartConvert(j.h, 0, 4000, dir.Child(name + "_" + std::to_string(round)).c_str(), 0);
+                std::this_thread::sleep_for(std::chrono::milliseconds(5 * round));
+                STROVA_StopConvert(j.h);
+            }
+            STROVA_StartConvert(j.h, 0, 4000, dir.Child(name + "_last").c_str(), 0);
+            if (i % 2 == 0) {
+                STROVA_CloseConvert(j.h);
+                j.closed = true;
+            }
+        });
+    }
+    for (auto& t : threads)
+        t.join();
+    for (auto& j : jobs) {
+        if (!j->closed) {
+            STROVA_CloseConvert(j->h);
+            j->closed = true;
+        }
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    for (auto& j : jobs) {
+        EXPECT_EQ(0, j->afterClose.load());
+        EXPECT_EQ(STROVA_ERR_CONVERT_HANDLE, STROVA_StopConvert(j->h));
+    }
 }
 
 TEST(Convert, RefusesWhatItCannotConvert)
