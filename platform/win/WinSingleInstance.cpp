@@ -24,6 +24,7 @@ int g_fd = -1;
 constexpr char kQueuePrefix[] = "handover-";
 constexpr std::size_t kQueueDigits = 20;
 constexpr char kCounter[] = "handover.seq";
+constexpr int kCounterWaitMs = 5000;
 
 // A folder only this user can use: made with mode 0700, and taken only when
 // it is ours and not open to others.
@@ -224,12 +225,16 @@ BOOL QueueInstanceMessage(const std::string& message)
         open((folder + "/" + kCounter).c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (counter < 0)
         return FALSE;
-    // The counter's lock orders the senders: numbers are given out one at a time.
-    while (flock(counter, LOCK_EX) != 0) {
-        if (errno != EINTR) {
+    // The counter's lock orders the senders: numbers are given out one at a time. A
+    // sender that holds it for long (stopped, say) makes the others give up, not hang.
+    int waited = 0;
+    while (flock(counter, LOCK_EX | LOCK_NB) != 0) {
+        if ((errno != EWOULDBLOCK && errno != EINTR) || waited >= kCounterWaitMs) {
             close(counter);
             return FALSE;
         }
+        usleep(10000);
+        waited += 10;
     }
     std::string temp = folder + "/.handover-XXXXXX";
     const int fd = mkostemp(temp.data(), O_CLOEXEC);

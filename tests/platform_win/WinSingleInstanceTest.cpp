@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -185,6 +186,16 @@ TEST(SingleInstance, QueuedMessagesComeBackWholeAndOldestFirst)
     for (const std::string& m : messages) {
         ASSERT_TRUE(TakeInstanceMessage(&got));
         EXPECT_EQ(got, m);
+    }
+    EXPECT_FALSE(TakeInstanceMessage(&got));
+    // A sender that keeps the numbering locked makes the next one give up, not hang.
+    {
+        const std::string counter = dir.Child("vantor") + "/handover.seq";
+        const int held = open(counter.c_str(), O_RDWR | O_CREAT, 0600);
+        ASSERT_GE(held, 0);
+        ASSERT_EQ(flock(held, LOCK_EX), 0);
+        EXPECT_FALSE(QueueInstanceMessage("blocked"));
+        close(held);
     }
     EXPECT_FALSE(TakeInstanceMessage(&got));
     // A copy that takes the lock drops what was left for a copy that has ended.
