@@ -32,6 +32,8 @@
 
 namespace
 {
+constexpr int kLogError = 3;
+
 const char* StartupReportPath()
 {
     const char* path = std::getenv("VANTOR_STARTUP_REPORT");
@@ -150,14 +152,21 @@ BOOL CVantorApp::InitInstance()
     // hands its path to the first and ends.
     CSetting* setting = CSetting::GetInstance();
     if (!setting->IsMultiInstance()) {
-        m_bOwnsLock = AcquireSingleInstanceLock(VANTOR_INSTANCE_LOCK);
-        if (!m_bOwnsLock) {
+        const int lock = TrySingleInstanceLock(VANTOR_INSTANCE_LOCK);
+        m_bOwnsLock = lock == INSTANCE_LOCK_TAKEN;
+        if (lock == INSTANCE_LOCK_BUSY) {
             if (!HandOver(commandLine))
                 CLogFile::GetInstance()->Log(
-                    1, L"InitInstance: another copy holds the lock but shows no window");
+                    kLogError,
+                    L"CVantorApp::InitInstance---1 another copy holds the lock but shows no window");
             UninitGdiPlus();
             return FALSE;
         }
+        // Without a private folder nothing can tell whether another copy runs: this one
+        // runs all the same.
+        if (lock == INSTANCE_LOCK_UNUSABLE)
+            CLogFile::GetInstance()->Log(kLogError, L"CVantorApp::InitInstance---2 no private folder for the "
+                                                    L"single-instance lock; starting without the test");
     }
 
     wchar_t folder[MAX_PATH] = {0};

@@ -6,6 +6,7 @@
 
 #include "platform/afx/Dc.h"
 #include "platform/win/WinProcess.h"
+#include "platform/win/WndEnum.h"
 
 #include "app/DlgLoading.h"
 #include "app/VantorApp.h"
@@ -64,6 +65,7 @@ BEGIN_MESSAGE_MAP(CVantorDlg, CDialog)
     ON_MESSAGE(WM_FRAME_STATUS, OnFrameStatus)
     ON_MESSAGE(WM_FRAME_GSENSOR, OnFrameGSensor)
     ON_MESSAGE(WM_STATUS_SETUP_CHANGED, OnStatusSetupChanged)
+    ON_MESSAGE(WM_SETTINGS_CHANGED, OnSettingsChanged)
     // The search road
     ON_COMMAND(ID_FILE_OPEN, OnFileOpen)
     ON_COMMAND(ID_FIND_FILE, OnFindFile)
@@ -108,7 +110,8 @@ CVantorDlg::CVantorDlg(CWnd* pParent)
       m_dwLastMapTick(::GetTickCount()), m_nSpeed(0), m_nSpeedUnit(0),
       m_nMapMoves(0), m_curGps{}, m_nGValues{}, m_curStatus{},
       m_strSearchPath(CSetting::GetInstance()->GetLastFolder()), m_nCheckStates{}, m_szPluginName{},
-      m_nHandoverDepth(0), m_nHandovers(0), m_bPainted(FALSE), m_bFolderMode(TRUE), m_ioInfo{}, m_folderInfo{}
+      m_nHandoverDepth(0), m_nHandovers(0), m_nHandoversTaken(0), m_bPainted(FALSE),
+      m_bFolderMode(TRUE), m_ioInfo{}, m_folderInfo{}
 {
     for (int i = 0; i < 8; ++i)
         m_strIONames[i].Format(L"I/O_%d", i + 1);
@@ -116,7 +119,7 @@ CVantorDlg::CVantorDlg(CWnd* pParent)
     for (int i = 0; i < 4; ++i)
         m_strIONames[8 + i] = CLanguage::GetInstance()->GetText(alarmTexts[i]).c_str();
     LoadCheckStates();
-    m_pVideoBk->Load(CSetting::GetInstance()->GetThemeRoot() + L"video_bk.png");
+    m_pVideoBk->Load(CSetting::GetInstance()->GetThemeRoot() + L"video_bk.jpg");
     m_curStatus.byAcc = 255; // no status yet
 }
 
@@ -459,39 +462,93 @@ BOOL CVantorDlg::RunProgram(LPCTSTR application, LPCTSTR commandLine, LPCTSTR cu
     return TRUE;
 }
 
+// Every start that handed over queued its own message before it posted this one; a
+// message that arrives while a hand-over is acted on (inside a nested loop) leaves its
+// entry to the drain that runs already.
 LRESULT CVantorDlg::OnOpenHandover(WPARAM wParam, LPARAM)
 {
     ++m_nHandovers;
     if (IsIconic())
         ShowWindow(SW_RESTORE);
-    if (wParam == 0) {
-        ShowWindow(SW_SHOWNOACTIVATE);
-        return 0;
+    if (wParam != 0) {
+        if (m_nHandoverDepth >= 1)
+            m_nHandoverDepth = 2;
+        else
+            DrainHandovers();
     }
-    if (m_nHandoverDepth >= 2)
-        return 0;
-    if (m_nHandoverDepth == 1)
-        m_nHandoverDepth = 2;
-    int type = 0;
-    CString path;
-    BOOL read = FALSE;
-    {
-        std::lock_guard<std::mutex> lock(m_lockHandover);
-        read = ReadHandoverFile(&type, &path);
-    }
-    if (!read)
-        return 0;
-    m_nHandoverDepth = 1;
-    if (type == 1) {
-        StopSearch();
-        OpenFile(path);
-    } else if (type == 2) {
-        StopSearch();
-        StartSearch(path, TRUE);
-    }
-    ShowWindow(SW_SHOW);
-    m_nHandoverDepth = 0;
+    BringActiveForward();
     return 0;
+}
+
+void CVantorDlg::DrainHandovers()
+{
+    m_nHandoverDepth = 1;
+    for (;;) {
+        int type = 0;
+        CString path;
+        BOOL read = FALSE;
+        {
+            std::lock_guard<std::mutex> lock(m_lockHandover);
+            read = ReadHandoverFile(&type, &path);
+        }
+        if (!read)
+            break;
+        ++m_nHandoversTaken;
+        CLogFile::GetInstance()->Log(2, L"CVantorDlg::OnOpenHandover---1 type %d path %s", type,
+                                     EscapeForLog(path).GetString());
+        if (type == 1) {
+            StopSearch();
+            OpenFile(path);
+        } else if (type == 2) {
+            StopSearch();
+            StartSearch(path, TRUE);
+        }
+    }
+    m_nHandoverDepth = 0;
+}
+
+// The window the user was working in comes forward: a pending modal box (the main
+// window is disabled under it) rather than the main window, so it stays on top and
+// answers.
+void CVantorDlg::BringActiveForward()
+{
+    if (IsWindowEnabled()) {
+        ShowWindow(SW_SHOW);
+        return;
+    }
+    HWND top = nullptr;
+    // Creation order: the last enabled window shown is the newest modal box.
+    ::EnumWindows(
+        [](HWND hwnd, LPARAM param) -> BOOL {
+            if (::IsWindowVisible(hwnd) && ::IsWindowEnabled(hwnd))
+                *reinterpret_cast<HWND*>(param) = hwnd;
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&top));
+    if (top)
+        ::SetForegroundWindow(top);
+}
+
+// A path as one log line: the escapes keep line feeds, tabs and backslashes apart.
+CString CVantorDlg::EscapeForLog(const CString& text)
+{
+    CString out;
+    for (int i = 0; i < text.GetLength(); ++i) {
+        const wchar_t c = text[i];
+        if (c == L'\\')
+            out += L"\\\\";
+        else if (c == L'\n')
+            out += L"\\n";
+        else if (c == L'\r')
+            out += L"\\r";
+        else if (c == L'\t')
+            out += L"\\t";
+        else if (c < 0x20 || c == 0x7F)
+            out.AppendFormat(L"\\x%02X", static_cast<unsigned>(c));
+        else
+            out += c;
+    }
+    return out;
 }
 
 void CVantorDlg::LoadCheckStates()
@@ -605,10 +662,39 @@ void CVantorDlg::ClearMapVehicle()
         m_dlgVideo.GetVideoDlg().ResetVideoWnds();
 }
 
+// The video dialog switches its layout and stores the count itself.
 void CVantorDlg::SetVideoWndNum(int nWndNum)
 {
-    if (nWndNum >= 1 && nWndNum <= 3)
-        CSetting::GetInstance()->m_nWndNum = nWndNum;
+    if (nWndNum < 1 || nWndNum > 3)
+        return;
+    CDlgVideo& video = m_dlgVideo.GetVideoDlg();
+    if (!video.GetSafeHwnd()) {
+        CSetting::GetInstance()->SetWndNum(nWndNum);
+        return;
+    }
+    if (nWndNum == 1)
+        video.SetWnd1();
+    else if (nWndNum == 2)
+        video.SetWnd4();
+    else
+        video.SetWnd9();
+}
+
+// Options OK and the pane menu's view switches: everything that shows a setting
+// takes it again.
+LRESULT CVantorDlg::OnSettingsChanged(WPARAM, LPARAM)
+{
+    if (m_dlgVideo.GetSafeHwnd())
+        m_dlgVideo.UpdateLayout();
+    RecalcLayout();
+    CDlgVideo& video = m_dlgVideo.GetVideoDlg();
+    if (video.GetSafeHwnd()) {
+        video.ShowDriverOSD();
+        video.ShowLicenseNumOSD();
+    }
+    if (m_dlgVideo.GetCurve().GetSafeHwnd())
+        m_dlgVideo.GetCurve().GetSpeedChart().SetSpeedUnit(CSetting::GetInstance()->GetSpeedUnit());
+    return 0;
 }
 
 const std::vector<SEARCH_FILE_RECORD>* CVantorDlg::GetFoundRecords()

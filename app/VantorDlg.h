@@ -85,6 +85,11 @@ public:
     const CString& GetSearchPath() const { return m_strSearchPath; }
     const CString& GetOpenFile() const { return m_strOpenFile; }
     int GetHandoverCount() const { return m_nHandovers; }
+    // The hand-overs taken off the queue and acted on.
+    int GetHandoversTaken() const { return m_nHandoversTaken; }
+    // A path as one log line: backslash, line feed, carriage return, tab and other
+    // control characters written as C escapes.
+    static CString EscapeForLog(const CString& text);
     // The latest live values (speed in the recording's unit, 32 bits).
     int GetLiveSpeed() const { return m_nSpeed; }
     // The latest G values in 1/1024 g (x, y, z).
@@ -125,9 +130,13 @@ protected:
     LRESULT OnFrameStatus(WPARAM wParam, LPARAM lParam);
     LRESULT OnFrameGSensor(WPARAM wParam, LPARAM lParam);
     LRESULT OnStatusSetupChanged(WPARAM wParam, LPARAM lParam);
+    LRESULT OnSettingsChanged(WPARAM wParam, LPARAM lParam);
 
 private:
     void CreateChildren();
+    // Acts on every queued hand-over, oldest first.
+    void DrainHandovers();
+    void BringActiveForward();
     void StartMap();
     void ShowPage(int nPage) override; // 0 the file page, 1 the video page
     void UpdateMapPosition(const GPS_DATA& gps);
@@ -166,6 +175,7 @@ private:
     std::mutex m_lockHandover;
     int m_nHandoverDepth;
     int m_nHandovers;
+    int m_nHandoversTaken;
     BOOL m_bPainted;
     // The search road ---------------------------------------------------------------
     // Folder search, day selection, record filter, list fill and the record menu; they

@@ -104,9 +104,13 @@ int CStrovaPlayer::OpenFile(const FILE_GROUP* group, const int* channels, const 
     // The prompt is a window: a worker thread gets the library's answer instead.
     while (result == STROVA_ERR_PASSWORD && vantor::win::IsGuiThread() && AskPassword())
         result = OpenWithRemembered(&m_szPluginName, group, channels, windows, count, flag);
-    // With saving off the typed password stays in memory for this session only (the
-    // settings store keeps it off the disk), so the next record of the group opens
-    // without asking again.
+    // With saving off a typed password serves this open only: the remembered one
+    // becomes empty, whatever the open's result.
+    CSetting* setting = CSetting::GetInstance();
+    if (!setting->IsSavePassword()) {
+        const char empty[STROVA_PASSWORD_SIZE] = {};
+        setting->AddPassword(empty, FALSE);
+    }
     if (result == 0)
         m_pCalls->SetVolume(m_hPlayer, static_cast<WORD>(m_nVolume));
     return result;

@@ -10,6 +10,8 @@
 #include "platform/win/WinDesktop.h"
 #include "platform/win/WinProcess.h"
 #include "platform/win/WinShell.h"
+#include "platform/win/WinSingleInstance.h"
+#include "platform/win/WinText.h"
 #include "libs/strova/strova_search.h"
 
 #include "common/AppDirectory.h"
@@ -970,36 +972,31 @@ void SplitCommandLine(const wchar_t* text, std::vector<CString>& tokens)
         tokens.emplace_back(arg);
 }
 
-CString GetHandoverFilePath()
-{
-    std::wstring folder = vantor::win::GetRuntimeFolder();
-    if (folder.empty())
-        return CString();
-    wchar_t exe[MAX_PATH] = {};
-    GetModuleFileNameW(nullptr, exe, MAX_PATH);
-    return CString(folder) + PathFindFileNameW(exe) + L".ini";
-}
-
+// A hand-over is one queued message: the type in decimal, a line feed, then the path
+// as UTF-8, every byte of it (a path may hold line feeds, blanks and quotes).
 BOOL WriteHandoverFile(int type, const wchar_t* path)
 {
-    CString file = GetHandoverFilePath();
-    if (file.IsEmpty())
-        return FALSE;
-    wchar_t text[16];
-    swprintf(text, 16, L"%d", type);
-    BOOL ok = WritePrivateProfileStringW(L"CONFIG", L"type", text, file);
-    return WritePrivateProfileStringW(L"CONFIG", L"path", path ? path : L"", file) && ok;
+    std::string message = std::to_string(type) + "\n";
+    if (path)
+        message += vantor::win::WideToUtf8(path);
+    return QueueInstanceMessage(message);
 }
 
 BOOL ReadHandoverFile(int* type, CString* path)
 {
-    CString file = GetHandoverFilePath();
     int t = 0;
     CString p;
-    if (!file.IsEmpty()) {
-        t = ProfileInt(L"CONFIG", L"type", 0, file);
-        p = ProfileText(L"CONFIG", L"path", L"", 259, file);
-        DeleteFileW(file);
+    std::string message;
+    // Messages that do not read as a type and a path are dropped on the way.
+    while (t == 0 && TakeInstanceMessage(&message)) {
+        const std::size_t line = message.find('\n');
+        if (line == std::string::npos || line == 0 || line > 2)
+            continue;
+        const std::string digits = message.substr(0, line);
+        if (digits.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        t = std::stoi(digits);
+        p = vantor::win::Utf8ToWide(message.substr(line + 1)).c_str();
     }
     if (type)
         *type = t;

@@ -224,7 +224,8 @@ private:
 
 // Appends the tokens of a command line (the program's own path first) to tokens.
 void SplitCommandLine(const wchar_t* text, std::vector<CString>& tokens);
-// The hand-over file of a second instance: in the user's runtime folder.
-CString GetHandoverFilePath();
+// A second instance's hand-over: queued whole in the single-instance folder, one
+// message per sender, none lost or changed; the running copy takes them oldest
+// first. Read returns FALSE when no message with a type other than 0 is left.
 BOOL WriteHandoverFile(int type, const wchar_t* path);
 BOOL ReadHandoverFile(int* type, CString* path);

@@ -8,6 +8,7 @@
 
 #include "platform/afx/Wnd.h"
 #include "platform/win/MsgQueue.h"
+#include "platform/win/WinProcess.h"
 
 IMPLEMENT_DYNAMIC(CWinThread, CCmdTarget)
 IMPLEMENT_DYNAMIC(CWinApp, CWinThread)
@@ -16,18 +17,11 @@ namespace
 {
 CWinApp* g_app = nullptr;
 
+// Quoted so that the command-line split gives the argument back unchanged: backslashes
+// before a quote (or before the closing quote) are doubled.
 CString QuoteArgument(const CString& arg)
 {
-    if (!arg.IsEmpty() && arg.FindOneOf(L" \t\"") < 0)
-        return arg;
-    CString quoted(L"\"");
-    for (int i = 0; i < arg.GetLength(); ++i) {
-        if (arg[i] == L'"')
-            quoted += L'\\';
-        quoted += arg[i];
-    }
-    quoted += L'"';
-    return quoted;
+    return CString(vantor::win::QuoteArgument(std::wstring(arg.GetString())));
 }
 } // namespace
 

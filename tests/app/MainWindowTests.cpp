@@ -10,12 +10,22 @@
 #include "tests/app/AppDialogEnv.h"
 #include "tests/app/MainWindowFixture.h"
 #include "tests/support/TestPump.h"
+#include "platform/win/WinProcess.h"
+#include "platform/win/WinSingleInstance.h"
 #include "platform/win/WndTable.h"
 
 #include "app/DlgLoading.h"
+#include "app/DlgTop.h"
 #include "app/VantorApp.h"
 #include "app/VantorDlg.h"
+#include "common/ImgBase.h"
+#include "playback/DlgVideo.h"
+#include "playback/VideoPaneOwner.h"
+#include "playback/WndVideo.h"
+#include "res/Resource.h"
 #include "shell/Messages.h"
+#include "telemetry/DlgCurve.h"
+#include "telemetry/WndSpeedCurve.h"
 #include "shell/Setting.h"
 
 using namespace dlgtest;
@@ -346,10 +356,134 @@ TEST_F(MainWindowTest, HandOverReachesTheRunningWindow)
     EXPECT_TRUE(CVantorApp::HandOver(line, 1));
     EXPECT_TRUE(vantor::test::PumpUntil([&] { return dlg.GetHandoverCount() == 1; }));
     EXPECT_EQ(dlg.GetSearchPath(), CString(apptest::W(folder).c_str()));
-    // The file is read once: a path-less hand-over only shows the window.
+    // The message is taken once: a path-less hand-over only shows the window.
     EXPECT_TRUE(CVantorApp::HandOver(L"vantor", 1));
     EXPECT_TRUE(vantor::test::PumpUntil([&] { return dlg.GetHandoverCount() == 2; }));
     EXPECT_EQ(dlg.GetSearchPath(), CString(apptest::W(folder).c_str()));
+    EXPECT_EQ(dlg.GetHandoversTaken(), 1);
+}
+
+// Starts that hand over one after another before the window gets to them: each path is
+// taken whole, in the order the starts ran, and the last one is searched.
+TEST_F(MainWindowTest, HandOversQueuedTogetherAreAllTakenInOrder)
+{
+    CVantorDlg& dlg = Open();
+    const std::vector<std::string> names = {"back\\slash\\", "line\nfeed", "tab\tand trailing space ",
+                                            "\xe8\xa1\x8c\xe8\xbd\xa6 \"quoted\""};
+    for (const std::string& name : names) {
+        const std::string folder = m_tree.Child("disks") + "/" + name;
+        std::filesystem::create_directories(folder);
+        const CString line = CString(L"vantor ") + vantor::win::QuoteArgument(apptest::W(folder)).c_str();
+        ASSERT_TRUE(CVantorApp::HandOver(line, 1)) << name;
+    }
+    EXPECT_TRUE(vantor::test::PumpUntil([&] { return dlg.GetHandoverCount() == int(names.size()); }));
+    EXPECT_EQ(dlg.GetHandoversTaken(), int(names.size()));
+    EXPECT_EQ(dlg.GetSearchPath(), CString(apptest::W(m_tree.Child("disks") + "/" + names.back()).c_str()));
+}
+
+// A message that cannot be read changes nothing but still shows the window.
+TEST_F(MainWindowTest, AnUnreadableHandOverStillShowsTheWindow)
+{
+    CVantorDlg& dlg = Open();
+    const CString before = dlg.GetSearchPath();
+    dlg.ShowWindow(SW_HIDE);
+    ASSERT_FALSE(::IsWindowVisible(dlg.m_hWnd));
+    ASSERT_TRUE(QueueInstanceMessage("not a hand-over"));
+    dlg.PostMessage(WM_OPEN_HANDOVER, 1, 0);
+    EXPECT_TRUE(vantor::test::PumpUntil([&] { return dlg.GetHandoverCount() == 1; }));
+    EXPECT_TRUE(::IsWindowVisible(dlg.m_hWnd));
+    EXPECT_EQ(dlg.GetHandoversTaken(), 0);
+    EXPECT_EQ(dlg.GetSearchPath(), before);
+}
+
+TEST(HandOverLog, EscapesKeepEveryPathOnOneLine)
+{
+    struct Case
+    {
+        const wchar_t* path;
+        const wchar_t* logged;
+    } cases[] = {
+        {L"/plain", L"/plain"},
+        {L"back\\slash\\", L"back\\\\slash\\\\"},
+        {L"a\nb\rc\td", L"a\\nb\\rc\\td"},
+        {L"bell\x07", L"bell\\x07"},
+        {L"\u884c\u8f66 \"q\"", L"\u884c\u8f66 \"q\""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(std::wstring(CVantorDlg::EscapeForLog(c.path).GetString()), std::wstring(c.logged));
+}
+
+// The idle panes draw the theme's background picture.
+TEST_F(MainWindowTest, IdlePanesGetTheThemeBackground)
+{
+    CVantorDlg& dlg = Open();
+    ASSERT_NE(dlg.GetVideoBkImage(), nullptr);
+    EXPECT_GT(dlg.GetVideoBkImage()->GetWidth(), 0u);
+}
+
+// The options dialog opened from the title bar: OK applies the new speed unit, the map
+// and chart switches and (at once, whatever the end) the pane count.
+TEST_F(MainWindowTest, OptionsTakeEffectAtOnce)
+{
+    CVantorDlg& dlg = Open();
+    dlg.SendMessage(WM_SWITCH_PAGE, CDlgTop::IDC_BTN_VIDEO, 0);
+    CDlgPanelVideo& page = *dlg.GetVideoPanel();
+    CDlgVideo& video = page.GetVideoDlg();
+    ASSERT_TRUE(vantor::test::PumpUntil([&] { return Visible(page.GetMapFrame()); }));
+    ASSERT_TRUE(Visible(page.GetCurve()));
+    ASSERT_EQ(IniInt(L"VIDEO", L"WNDNUM", 2), 2);
+    EXPECT_FALSE(Visible(*video.GetVideoWnd(8)));
+    EXPECT_EQ(page.GetCurve().GetSpeedChart().GetCurve().GetUnit(), CString(L"km/h"));
+
+    Script script({{false, [](HWND d) {
+                        Arrow(d, IDC_CONFIG_SPEEDUNIT, 1); // mph
+                        Arrow(d, IDC_CONFIG_WNDNUM, 1);    // nine panes
+                        Click(d, IDC_CONFIG_HIDEMAP);
+                        Click(d, IDC_CONFIG_HIDECURVE);
+                        Key(d, Qt::Key_Return);
+                    }}});
+    script.RunDuring([&] { dlg.GetTopBar()->SendMessage(WM_COMMAND, ID_SYSMENU_SETTINGS, 0); });
+    EXPECT_EQ(page.GetCurve().GetSpeedChart().GetCurve().GetUnit(), CString(L"mp/h"));
+    EXPECT_FALSE(Visible(page.GetMapFrame()));
+    EXPECT_FALSE(Visible(page.GetCurve()));
+    EXPECT_EQ(IniInt(L"VIDEO", L"WNDNUM"), 3);
+    for (int i = 0; i < 9; ++i)
+        EXPECT_TRUE(Visible(*video.GetVideoWnd(i))) << i;
+    SaveShot(dlg.m_hWnd, "main-options-applied.png");
+
+    // Cancel after a new pane count keeps that count; the speed unit stays as it was.
+    Script cancel({{false, [](HWND d) {
+                        Arrow(d, IDC_CONFIG_WNDNUM, -2); // one pane
+                        Arrow(d, IDC_CONFIG_SPEEDUNIT, 1);
+                        Key(d, Qt::Key_Escape);
+                    }}});
+    cancel.RunDuring([&] { dlg.GetTopBar()->SendMessage(WM_COMMAND, ID_SYSMENU_SETTINGS, 0); });
+    EXPECT_EQ(IniInt(L"VIDEO", L"WNDNUM"), 1);
+    EXPECT_TRUE(Visible(*video.GetVideoWnd(0)));
+    EXPECT_FALSE(Visible(*video.GetVideoWnd(1)));
+    EXPECT_EQ(page.GetCurve().GetSpeedChart().GetCurve().GetUnit(), CString(L"mp/h"));
+}
+
+// The pane menu's view switches move the video page at once.
+TEST_F(MainWindowTest, PaneMenuViewSwitchesTakeEffectAtOnce)
+{
+    CVantorDlg& dlg = Open();
+    dlg.SendMessage(WM_SWITCH_PAGE, CDlgTop::IDC_BTN_VIDEO, 0);
+    CDlgPanelVideo& page = *dlg.GetVideoPanel();
+    ASSERT_TRUE(vantor::test::PumpUntil([&] { return Visible(page.GetMapFrame()); }));
+    CRect before;
+    page.GetVideoDlg().GetWindowRect(&before);
+    page.GetVideoDlg().OnPaneCommand(0, ID_PANE_SHOW_MAP);
+    EXPECT_FALSE(Visible(page.GetMapFrame()));
+    CRect wider;
+    page.GetVideoDlg().GetWindowRect(&wider);
+    EXPECT_GT(wider.Width(), before.Width());
+    page.GetVideoDlg().OnPaneCommand(0, ID_PANE_SHOW_CURVE);
+    EXPECT_FALSE(Visible(page.GetCurve()));
+    page.GetVideoDlg().OnPaneCommand(0, ID_PANE_SHOW_MAP);
+    EXPECT_TRUE(Visible(page.GetMapFrame()));
+    EXPECT_EQ(IniInt(L"VIDEO", L"ShowMap"), 1);
+    EXPECT_EQ(IniInt(L"VIDEO", L"ShowCurve"), 0);
 }
 
 TEST(OpenArgument, ClassifiesThePathOfTheCommandLine)

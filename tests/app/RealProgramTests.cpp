@@ -4,7 +4,11 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <cstdio>
 #include <fstream>
+#include <iterator>
+#include <memory>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -188,4 +192,311 @@ TEST(RealProgram, RunsUnderAnXServerAndClosesWhenAsked)
     ASSERT_NE(question, nullptr) << "no close question";
     EXPECT_TRUE(::PostMessage(question, WM_COMMAND, IDOK, 0));
     EXPECT_EQ(first.Wait(15000), 0);
+}
+
+namespace
+{
+// The built program under its own X server, with settings, state and logs in a private tree.
+class RealProgramRun : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_built = fs::path(VANTOR_ARTIFACT_DIR).parent_path() / "bin";
+        const bool ci = std::getenv("CI") != nullptr;
+        if (!fs::exists(m_built / "vantor") || !fs::exists("/usr/bin/Xvfb")) {
+            if (ci)
+                FAIL() << "the program or Xvfb is missing";
+            GTEST_SKIP() << "the program or Xvfb is missing (scripts/deps.sh installs Xvfb)";
+        }
+        const int display = FreeDisplay();
+        ASSERT_GT(display, 0);
+        m_display = ":" + std::to_string(display);
+        m_xvfb = std::make_unique<Child>(std::vector<std::string>{"/usr/bin/Xvfb", m_display, "-screen", "0",
+                                                                  "1280x800x24", "-nolisten", "tcp"},
+                                         std::vector<std::string>{});
+        for (int i = 0; i < 100 && !fs::exists("/tmp/.X11-unix/X" + std::to_string(display)); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        ASSERT_TRUE(m_xvfb->Running());
+        m_env = {"DISPLAY=" + m_display, "QT_QPA_PLATFORM=xcb", "XDG_CONFIG_HOME=" + m_dir.Child("config"),
+                 "XDG_STATE_HOME=" + m_dir.Child("state"), "HOME=" + m_dir.Child("home")};
+        // No association question at the first start.
+        fs::create_directories(m_dir.Child("config") + "/vantor");
+        vantor::test::WriteFile(m_dir.Child("config") + "/vantor/Player.ini", "[SYSTEM]\nAUTOCHK=0\n");
+    }
+    void TearDown() override
+    {
+        m_program.reset();
+        m_xvfb.reset();
+    }
+    // Starts the program; TRUE once its main window is there.
+    HWND Start(const std::vector<std::string>& args = {})
+    {
+        std::vector<std::string> argv = {(m_built / "vantor").string()};
+        argv.insert(argv.end(), args.begin(), args.end());
+        m_program = std::make_unique<Child>(argv, m_env);
+        return WaitForWindow(VANTOR_MAIN_CLASS, *m_program, 20000);
+    }
+    std::unique_ptr<Child> Second(const std::string& path)
+    {
+        return std::make_unique<Child>(std::vector<std::string>{(m_built / "vantor").string(), path}, m_env);
+    }
+    int Run(const std::string& command)
+    {
+        return std::system(("DISPLAY=" + m_display + " " + command).c_str());
+    }
+    std::string Output(const std::string& command)
+    {
+        std::string out;
+        if (FILE* pipe = popen(("DISPLAY=" + m_display + " " + command).c_str(), "r")) {
+            char buffer[256];
+            while (fgets(buffer, sizeof buffer, pipe))
+                out += buffer;
+            pclose(pipe);
+        }
+        return out;
+    }
+    QImage Shot(const char* file)
+    {
+        const fs::path path = vantor::test::ArtifactDir() / file;
+        EXPECT_EQ(Run("import -window root '" + path.string() + "' 2>/dev/null"), 0);
+        return QImage(QString::fromStdString(path.string()));
+    }
+    // The lines of the program's logs (in the program folder, or the state folder when that
+    // cannot be written) that hold text.
+    std::vector<std::string> LogLines(const std::string& text)
+    {
+        std::vector<std::string> lines;
+        for (const fs::path& folder : {m_built / "Log", fs::path(m_dir.Child("state")) / "vantor" / "Log"}) {
+            std::error_code error;
+            for (const auto& entry : fs::directory_iterator(folder, error)) {
+                std::ifstream in(entry.path(), std::ios::binary);
+                std::string line;
+                while (std::getline(in, line))
+                    if (line.find(text) != std::string::npos)
+                        lines.push_back(line);
+            }
+        }
+        return lines;
+    }
+
+    fs::path m_built;
+    vantor::test::TempDir m_dir;
+    std::string m_display;
+    std::vector<std::string> m_env;
+    std::unique_ptr<Child> m_xvfb;
+    std::unique_ptr<Child> m_program;
+};
+
+// Undoes the escapes a hand-over's log line writes its path with.
+std::string Unescape(const std::string& text)
+{
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\\' || i + 1 >= text.size()) {
+            out += text[i];
+            continue;
+        }
+        const char c = text[++i];
+        if (c == 'n')
+            out += '\n';
+        else if (c == 'r')
+            out += '\r';
+        else if (c == 't')
+            out += '\t';
+        else if (c == 'x' && i + 2 < text.size()) {
+            out += static_cast<char>(std::stoi(text.substr(i + 1, 2), nullptr, 16));
+            i += 2;
+        } else
+            out += c;
+    }
+    return out;
+}
+} // namespace
+
+// A fatal signal in the running program leaves its crash report in the dump folder.
+TEST_F(RealProgramRun, ACrashLeavesAReportInTheDumpFolder)
+{
+    const auto started = fs::file_time_type::clock::now() - std::chrono::seconds(2);
+    ASSERT_NE(Start(), nullptr) << "no main window";
+    ASSERT_EQ(kill(m_program->Pid(), SIGSEGV), 0);
+    EXPECT_EQ(m_program->Wait(15000), 128 + SIGSEGV);
+    std::vector<fs::path> reports;
+    for (const fs::path& folder : {m_built / "Mdump", fs::path(m_dir.Child("state")) / "vantor" / "Mdump"}) {
+        std::error_code error;
+        for (const auto& entry : fs::directory_iterator(folder, error)) {
+            const std::string name = entry.path().filename().string();
+            if (name.rfind("Vantor_", 0) == 0 && entry.path().extension() == ".dmp" &&
+                entry.last_write_time() >= started)
+                reports.push_back(entry.path());
+        }
+    }
+    ASSERT_FALSE(reports.empty()) << "no report in " << (m_built / "Mdump");
+    bool named = false;
+    for (const fs::path& report : reports) {
+        named = named || vantor::test::ReadFile(report).find("SIGSEGV") != std::string::npos;
+        fs::remove(report);
+    }
+    EXPECT_TRUE(named) << "the report does not name the signal";
+}
+
+// Twenty starts at once, each with a folder of its own, hand their paths to the running
+// copy: every path arrives byte for byte. Starts one after another arrive in their order.
+// A hand-over while a question box is open leaves the box in front, and it answers.
+TEST_F(RealProgramRun, EveryHandedOverPathArrivesWhole)
+{
+    ASSERT_NE(Start(), nullptr) << "no main window";
+    const std::string root = m_dir.Child("handed");
+    const std::vector<std::string> odd = {"back\\slash\\",
+                                          "trailing space ",
+                                          "carriage\rreturn",
+                                          "line\nfeed",
+                                          "tab\there",
+                                          "\"double\" 'single'",
+                                          "\xe8\xa1\x8c\xe8\xbd\xa6\xe8\xae\xb0\xe5\xbd\x95",
+                                          " leading",
+                                          "per%cent%s"};
+    std::vector<std::string> paths;
+    for (int i = 0; i < 20; ++i) {
+        paths.push_back(root + "/" + std::to_string(i) + " " + odd[i % odd.size()]);
+        fs::create_directories(paths.back());
+    }
+    std::vector<std::unique_ptr<Child>> seconds;
+    for (const std::string& path : paths)
+        seconds.push_back(Second(path));
+    for (auto& second : seconds)
+        EXPECT_EQ(second->Wait(30000), 0);
+
+    const std::string tag = "CVantorDlg::OnOpenHandover---1 type 2 path ";
+    const auto arrived = [&] {
+        std::vector<std::string> got;
+        for (const std::string& line : LogLines(tag + root)) {
+            std::string text = line.substr(line.find(tag) + tag.size());
+            if (!text.empty() && text.back() == '\r')
+                text.pop_back(); // the log's own line end
+            got.push_back(Unescape(text));
+        }
+        return got;
+    };
+    std::vector<std::string> got;
+    for (int i = 0; i < 100 && got.size() < paths.size(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        got = arrived();
+    }
+    EXPECT_EQ(std::multiset<std::string>(got.begin(), got.end()),
+              std::multiset<std::string>(paths.begin(), paths.end()));
+
+    // One after another: in the order of the starts.
+    std::vector<std::string> inOrder;
+    for (int i = 0; i < 4; ++i) {
+        inOrder.push_back(root + "/then " + std::to_string(i) + odd[i]);
+        fs::create_directories(inOrder.back());
+        EXPECT_EQ(Second(inOrder.back())->Wait(15000), 0);
+    }
+    for (int i = 0; i < 50 && got.size() < paths.size() + inOrder.size(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        got = arrived();
+    }
+    ASSERT_EQ(got.size(), paths.size() + inOrder.size());
+    EXPECT_EQ(std::vector<std::string>(got.end() - inOrder.size(), got.end()), inOrder);
+    ASSERT_TRUE(m_program->Running());
+
+    if (!fs::exists("/usr/bin/xdotool")) {
+        if (std::getenv("CI"))
+            FAIL() << "xdotool is missing";
+        return;
+    }
+    const HWND main = vantor::win::FindRemoteWindow(VANTOR_MAIN_CLASS, nullptr);
+    ASSERT_NE(main, nullptr);
+    // The last folder holds no recordings: its notice has the focus and Enter answers it.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    EXPECT_EQ(Run("xdotool key Return"), 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+
+    // With the close question open, a further start hands a folder over: a box of the
+    // program (the question, or the new folder's notice over it), not the full-screen main
+    // window, is in front with the focus, and the boxes answer.
+    EXPECT_TRUE(::PostMessage(main, WM_CLOSE, 0, 0));
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    const std::string last = root + "/last";
+    fs::create_directories(last);
+    EXPECT_EQ(Second(last)->Wait(15000), 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    Shot("real-program-handover-question.png");
+    const std::string geometry = Output("xdotool getwindowfocus getwindowgeometry");
+    const std::size_t at = geometry.find("Geometry: ");
+    ASSERT_NE(at, std::string::npos) << geometry;
+    EXPECT_LT(std::stoi(geometry.substr(at + 10)), 900) << geometry;
+    ASSERT_TRUE(m_program->Running());
+    for (int i = 0; i < 6 && m_program->Running(); ++i) {
+        EXPECT_EQ(Run("xdotool key Return"), 0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    }
+    EXPECT_EQ(m_program->Wait(15000), 0);
+}
+
+// Options from the title bar's menu: speed unit mph and nine panes, then OK. The speed
+// chart's unit and the nine panes show at once, and the pane count is in Player.ini.
+TEST_F(RealProgramRun, OptionsApplyAtOnce)
+{
+    if (!fs::exists("/usr/bin/xdotool")) {
+        if (std::getenv("CI"))
+            FAIL() << "xdotool is missing";
+        GTEST_SKIP() << "xdotool is missing (scripts/deps.sh installs it)";
+    }
+    ASSERT_NE(Start(), nullptr) << "no main window";
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    // The video page's button, then the settings entry of the title bar's menu.
+    EXPECT_EQ(Run("xdotool mousemove 400 33 click 1"), 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    const QImage before = Shot("real-program-options-before.png");
+    EXPECT_EQ(Run("xdotool mousemove 1211 13 click 1"), 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    EXPECT_EQ(Run("xdotool key Down Return"), 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    // From the language list: the pane count, then on past the two buttons and the
+    // coordinate box to the speed unit.
+    EXPECT_EQ(Run("xdotool key Tab Down Tab Tab Tab Down"), 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    Shot("real-program-options-dialog.png");
+    EXPECT_EQ(Run("xdotool key Return"), 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    const QImage after = Shot("real-program-options-after.png");
+    ASSERT_TRUE(m_program->Running());
+    std::ifstream ini(m_dir.Child("config") + "/vantor/Player.ini");
+    const std::string text((std::istreambuf_iterator<char>(ini)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("WNDNUM=3"), std::string::npos) << text;
+    EXPECT_NE(text.find("SPEEDUNIT=2"), std::string::npos) << text;
+    ASSERT_FALSE(before.isNull());
+    ASSERT_FALSE(after.isNull());
+    EXPECT_NE(before, after);
+}
+
+// Without a usable folder for the single-instance lock (no runtime folder, the temporary
+// folder's name taken by a file, the state folder unusable too) the program still opens
+// its window, and says in its log that it runs without the test.
+TEST_F(RealProgramRun, StartsWithoutALockFolderAndSaysSo)
+{
+    const std::string tmp = m_dir.Child("tmp");
+    fs::create_directories(tmp);
+    vantor::test::WriteFile(tmp + "/vantor-" + std::to_string(geteuid()), "taken");
+    vantor::test::WriteFile(m_dir.Child("statefile"), "not a folder");
+    const std::string tag = "single-instance lock; starting without the test";
+    const std::size_t before = LogLines(tag).size();
+    m_env.push_back("TMPDIR=" + tmp);
+    m_env.push_back("VANTOR_STARTUP_REPORT=" + m_dir.Child("marks"));
+    for (std::string& e : m_env)
+        if (e.rfind("XDG_STATE_HOME=", 0) == 0)
+            e = "XDG_STATE_HOME=" + m_dir.Child("statefile");
+    // The child must not inherit this process's runtime folder.
+    m_env.push_back("XDG_RUNTIME_DIR=");
+    m_program = std::make_unique<Child>(std::vector<std::string>{(m_built / "vantor").string()}, m_env);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (std::chrono::steady_clock::now() < end && m_program->Running() &&
+           vantor::test::ReadFile(m_dir.Child("marks")).find("painted") == std::string::npos)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_NE(vantor::test::ReadFile(m_dir.Child("marks")).find("painted"), std::string::npos)
+        << "no window was painted";
+    ASSERT_TRUE(m_program->Running());
+    EXPECT_EQ(LogLines(tag).size(), before + 1);
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -139,5 +140,68 @@ TEST(SingleInstance, ThisProcessHoldsItUntilItLetsGo)
     ReleaseSingleInstanceLock();
     Probe probe("self");
     EXPECT_EQ(probe.Answer(), "got");
+}
+} // namespace
+
+namespace
+{
+// Without a runtime folder the lock goes to the temporary folder's vantor-<uid>; when that
+// name is not a private folder of ours, to the user's state folder; with neither the
+// test cannot be made, and the caller is told so rather than told "busy".
+TEST(SingleInstance, AnUnusableSharedFolderFallsBackToOneOfTheUsersOwn)
+{
+    vantor::test::TempDir dir;
+    std::filesystem::permissions(dir.Path(), std::filesystem::perms::owner_all);
+    ScopedEnv runtime("XDG_RUNTIME_DIR", "");
+    ScopedEnv tmp("TMPDIR", dir.Str());
+    ScopedEnv state("XDG_STATE_HOME", dir.Child("state"));
+    // Someone left a file where the shared folder would go.
+    vantor::test::WriteFile(dir.Child("vantor-" + std::to_string(geteuid())), "taken");
+
+    ASSERT_EQ(TrySingleInstanceLock(L"fallback"), INSTANCE_LOCK_TAKEN);
+    EXPECT_TRUE(std::filesystem::exists(dir.Path() / "state" / "vantor" / "run" / "fallback.lock"));
+    EXPECT_EQ(GetSingleInstanceFolder(), (dir.Path() / "state" / "vantor" / "run").wstring() + L"/");
+    {
+        Probe probe("fallback");
+        EXPECT_EQ(probe.Answer(), "busy");
+    }
+    ReleaseSingleInstanceLock();
+
+    // The state folder is unusable too.
+    ScopedEnv noState("XDG_STATE_HOME", dir.Child("vantor-" + std::to_string(geteuid())));
+    EXPECT_EQ(TrySingleInstanceLock(L"fallback"), INSTANCE_LOCK_UNUSABLE);
+    EXPECT_FALSE(QueueInstanceMessage("x"));
+}
+
+// The queue: messages come back whole, oldest first, each to one reader only.
+TEST(SingleInstance, QueuedMessagesComeBackWholeAndOldestFirst)
+{
+    vantor::test::TempDir dir;
+    std::filesystem::permissions(dir.Path(), std::filesystem::perms::owner_all);
+    ScopedEnv runtime("XDG_RUNTIME_DIR", dir.Str());
+    const std::string messages[] = {std::string("2\n/a\0b", 6), "1\n\r\n\t \\ ", std::string(70000, 'x'), ""};
+    for (const std::string& m : messages)
+        ASSERT_TRUE(QueueInstanceMessage(m));
+    std::string got;
+    for (const std::string& m : messages) {
+        ASSERT_TRUE(TakeInstanceMessage(&got));
+        EXPECT_EQ(got, m);
+    }
+    EXPECT_FALSE(TakeInstanceMessage(&got));
+    // A sender that keeps the numbering locked makes the next one give up, not hang.
+    {
+        const std::string counter = dir.Child("vantor") + "/handover.seq";
+        const int held = open(counter.c_str(), O_RDWR | O_CREAT, 0600);
+        ASSERT_GE(held, 0);
+        ASSERT_EQ(flock(held, LOCK_EX), 0);
+        EXPECT_FALSE(QueueInstanceMessage("blocked"));
+        close(held);
+    }
+    EXPECT_FALSE(TakeInstanceMessage(&got));
+    // A copy that takes the lock drops what was left for a copy that has ended.
+    ASSERT_TRUE(QueueInstanceMessage("stale"));
+    ASSERT_EQ(TrySingleInstanceLock(L"queue"), INSTANCE_LOCK_TAKEN);
+    EXPECT_FALSE(TakeInstanceMessage(&got));
+    ReleaseSingleInstanceLock();
 }
 } // namespace

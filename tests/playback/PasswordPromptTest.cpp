@@ -1,6 +1,6 @@
 // The password loop with a protected recording: a wrong password asks again, the right one
 // opens, cancel leaves nothing open; the prompt's own rules; and a password typed with saving
-// off lives in memory only.
+// off serves one open only.
 
 #include <gtest/gtest.h>
 
@@ -131,22 +131,25 @@ TEST_F(PasswordPromptTest, AnEmptyPasswordIsRefusedAndThePromptStays)
     EXPECT_FALSE(m_app.texts[0].empty());
 }
 
-TEST_F(PasswordPromptTest, WithSavingOffThePasswordLivesInMemoryOnly)
+// With saving off a typed password opens that record and is then forgotten: the
+// remembered one is empty after every open, so the next record asks again.
+TEST_F(PasswordPromptTest, WithSavingOffEveryOpenForgetsTheTypedPassword)
 {
     ModalDriver driver([](HWND dialog) {
-        ::SendMessage(::GetDlgItem(dialog, IDC_PASSWORD_SAVE), BM_CLICK, 0, 0);
+        if (::IsDlgButtonChecked(dialog, IDC_PASSWORD_SAVE) == BST_CHECKED)
+            ::SendMessage(::GetDlgItem(dialog, IDC_PASSWORD_SAVE), BM_CLICK, 0, 0);
         TypeText(dialog, L"secret");
         Click(dialog, IDOK);
     });
     EXPECT_EQ(0, Open(0));
     EXPECT_FALSE(CSetting::GetInstance()->IsSavePassword());
-    EXPECT_EQ("secret", Remembered());
+    EXPECT_EQ("", Remembered());
     EXPECT_TRUE(!std::filesystem::exists(AuthFile()) || std::filesystem::file_size(AuthFile()) == 16u);
     EXPECT_EQ(std::string::npos, vantor::test::ReadFile(AuthFile()).find("secret"));
-    // The next record of the session opens without asking again.
     m_player.CloseFile();
     EXPECT_EQ(0, Open(1));
-    EXPECT_EQ(1, driver.Shown());
+    EXPECT_EQ(2, driver.Shown());
+    EXPECT_EQ("", Remembered());
 }
 
 TEST_F(PasswordPromptTest, TheEditTakesThirtyTwoCharacters)

@@ -2,10 +2,14 @@
 
 #include <atomic>
 #include <cstring>
+#include <filesystem>
+#include <set>
 #include <thread>
+#include <vector>
 
 #include "AppTestEnv.h"
 #include "platform/win/WinDesktop.h"
+#include "platform/win/WinSingleInstance.h"
 
 using namespace apptest;
 using vantor::test::ReadFile;
@@ -178,7 +182,22 @@ TEST(RecordingPassword, ReadersGetWholeCopiesWhileTheListIsRebuilt)
     EXPECT_EQ(bad.load(), 0);
 }
 
-TEST(Handover, RoundTripInTheRuntimeFolder)
+// Paths that a command line can carry: every one comes back as it was handed over.
+const wchar_t* const kHostilePaths[] = {
+    L"/media/disk one",
+    L"back\\slash\\",
+    L"/trailing space ",
+    L" leading space",
+    L"/carriage\rreturn",
+    L"/line\nfeed\n",
+    L"/tab\there",
+    L"/\"double\" and 'single' quotes",
+    L"/\u884c\u8f66\u8bb0\u5f55 \u30c6\u30b9\u30c8",
+    L"[CONFIG]\npath=/elsewhere",
+    L"/per%cent%s%n",
+};
+
+TEST(Handover, EveryPathComesBackWholeInTheOrderItWasQueued)
 {
     PrivateTree tree(false);
     int type = -1;
@@ -187,16 +206,53 @@ TEST(Handover, RoundTripInTheRuntimeFolder)
     EXPECT_EQ(type, 0);
     EXPECT_TRUE(path.IsEmpty());
 
-    ASSERT_TRUE(WriteHandoverFile(2, L"/media/disk one"));
-    CString file = GetHandoverFilePath();
-    EXPECT_EQ(file.ToUtf8().rfind(tree.Child("runtime") + "/vantor/", 0), 0u);
-    EXPECT_EQ(vantor::win::GetFileMode(W(tree.Child("runtime") + "/vantor")), 0700);
+    int n = 0;
+    for (const wchar_t* sent : kHostilePaths)
+        ASSERT_TRUE(WriteHandoverFile(1 + n++ % 2, sent));
+    n = 0;
+    for (const wchar_t* sent : kHostilePaths) {
+        ASSERT_TRUE(ReadHandoverFile(&type, &path)) << n;
+        EXPECT_EQ(type, 1 + n++ % 2);
+        EXPECT_EQ(std::wstring(path.GetString()), std::wstring(sent));
+    }
+    EXPECT_FALSE(ReadHandoverFile(&type, &path));
+    // The queue lives in the user's private runtime folder and is empty once read.
+    const std::filesystem::path folder = tree.Child("runtime") + "/vantor";
+    EXPECT_EQ(vantor::win::GetFileMode(W(folder.string())), 0700);
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        EXPECT_EQ(entry.path().filename().string().rfind("handover-", 0), std::string::npos) << entry.path();
+
+    // A message without a type, or with type 0, is passed over.
+    ASSERT_TRUE(QueueInstanceMessage("no type line"));
+    ASSERT_TRUE(WriteHandoverFile(0, L""));
+    ASSERT_TRUE(WriteHandoverFile(2, L"/after"));
     EXPECT_TRUE(ReadHandoverFile(&type, &path));
     EXPECT_EQ(type, 2);
-    EXPECT_EQ(path, L"/media/disk one");
-    EXPECT_FALSE(std::filesystem::exists(file.ToUtf8()));
-
-    ASSERT_TRUE(WriteHandoverFile(0, L""));
+    EXPECT_EQ(path, L"/after");
     EXPECT_FALSE(ReadHandoverFile(&type, &path));
-    EXPECT_FALSE(std::filesystem::exists(file.ToUtf8()));
+}
+
+TEST(Handover, SendersAtOnceAllArrive)
+{
+    PrivateTree tree(false);
+    constexpr int kSenders = 20;
+    std::vector<std::thread> senders;
+    std::atomic<int> failed{0};
+    for (int i = 0; i < kSenders; ++i)
+        senders.emplace_back([i, &failed] {
+            const std::wstring path = L"/sender " + std::to_wstring(i) + L"\n";
+            if (!WriteHandoverFile(2, path.c_str()))
+                ++failed;
+        });
+    for (std::thread& t : senders)
+        t.join();
+    EXPECT_EQ(failed.load(), 0);
+    std::set<std::wstring> got;
+    int type = 0;
+    CString path;
+    while (ReadHandoverFile(&type, &path))
+        got.insert(path.GetString());
+    EXPECT_EQ(got.size(), size_t(kSenders));
+    for (int i = 0; i < kSenders; ++i)
+        EXPECT_EQ(got.count(L"/sender " + std::to_wstring(i) + L"\n"), 1u) << i;
 }
