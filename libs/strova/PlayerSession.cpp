@@ -20,12 +20,7 @@ namespace
 // and how long a call that must return with its picture shown waits for the presenter.
 constexpr std::int64_t kAwaitMicros = 8000000;
 constexpr auto kCallWait = std::chrono::seconds(12);
-// Pictures later than this (in wall time) for a quarter of a second switch the group to key frames.
-constexpr std::int64_t kLateWallMicros = 150000;
-constexpr std::int64_t kLateForMicros = 250000;
 constexpr std::int64_t kIdleWaitMicros = 50000;
-// A group whose decoding would need more than this share of the cores plays key frames only.
-constexpr double kDecodeShare = 0.8;
 // How far the clock may run past the end before the group ends without the last pictures.
 constexpr std::int64_t kEndGraceWallMicros = 300000;
 
@@ -121,6 +116,7 @@ int PlayerSession::Open(const OpenRequest& req, STROVA_HPLAYER handle)
             channel = std::make_unique<PlayerChannel>(i, m_sync);
             err = channel->Open(path, nullptr, nullptr, 0, threads, clockStart);
         }
+        channel->SetClock(&m_clock);
         if (err < 0) {
             LogFailure("cannot open recording", path, err);
             return STROVA_ERR_FAILED;
@@ -271,7 +267,6 @@ void PlayerSession::StartAwaitLocked(std::vector<int> channels, SeekKind kind, s
     const bool stepFirst = kind != SeekKind::Exact;
     m_await = Await{m_gen, std::move(channels), target, stepFirst, WallMicros() + kAwaitMicros};
     m_ended = false;
-    m_lateSince = 0;
     m_clock.SetRunning(false);
     m_clock.SetPosition(target);
     m_sync.presenter.notify_all();
@@ -356,14 +351,7 @@ int PlayerSession::SetPlayRate(int step)
     if (step < -6 || step > 6)
         return STROVA_ERR_ARGUMENT;
     std::lock_guard lk(m_sync.mutex);
-    // Each rate is judged afresh: a slower one may suit the decoders again.
-    if (step != m_step && m_autoKeys) {
-        m_autoKeys = false;
-        for (auto& ch : m_channels)
-            ch->SetAutoKeys(false);
-    }
     m_step = step;
-    m_lateSince = 0;
     m_clock.SetSpeed(SpeedLocked());
     m_sync.presenter.notify_all();
     return 0;
@@ -804,37 +792,6 @@ bool PlayerSession::FinishAwaitLocked(std::unique_lock<std::mutex>& lk)
     return true;
 }
 
-void PlayerSession::WatchDecodeCostLocked(double speed)
-{
-    if (m_autoKeys || m_frameMode != 0)
-        return;
-    double cost = 0; // decoding microseconds per wall second
-    for (auto& ch : m_channels)
-        cost +=
-            static_cast<double>(ch->DecodeMicros()) * 1e6 / static_cast<double>(ch->FrameDuration()) * speed;
-    if (cost > kDecodeShare * 1e6 * UsableCores()) {
-        m_autoKeys = true;
-        for (auto& ch : m_channels)
-            ch->SetAutoKeys(true);
-    }
-}
-
-void PlayerSession::WatchLatenessLocked(bool late)
-{
-    if (!late) {
-        m_lateSince = 0;
-        return;
-    }
-    const std::int64_t now = WallMicros();
-    if (m_lateSince == 0)
-        m_lateSince = now;
-    else if (now - m_lateSince > kLateForMicros && !m_autoKeys) {
-        m_autoKeys = true;
-        for (auto& ch : m_channels)
-            ch->SetAutoKeys(true);
-    }
-}
-
 std::int64_t PlayerSession::PlayTickLocked(std::unique_lock<std::mutex>& lk)
 {
     const std::int64_t now = m_clock.Position();
@@ -845,7 +802,6 @@ std::int64_t PlayerSession::PlayTickLocked(std::unique_lock<std::mutex>& lk)
     std::int64_t wait = kIdleWaitMicros;
     bool allEnd = true;
     bool failed = false;
-    bool late = false;
     for (auto& chp : m_channels) {
         PlayerChannel& ch = *chp;
         std::optional<Shown> last;
@@ -862,21 +818,21 @@ std::int64_t PlayerSession::PlayTickLocked(std::unique_lock<std::mutex>& lk)
             if (e.frame)
                 last = Shown{ch.Index(), e.stamp, std::move(e.frame), e.bKey};
         }
-        if (last) {
-            const std::int64_t lag = forward ? now - last->stamp : last->stamp - now;
-            if (static_cast<double>(lag) / speed > kLateWallMicros && ch.Mode() != RunMode::BackwardKeys)
-                late = true;
-            shown.push_back(std::move(*last));
+        // Forwards, a picture whose next frame is due already would show late: the channel is
+        // behind (or this thread was held up) and the next picture on time follows. The last
+        // picture of a file has no next one.
+        if (last && forward && !(ch.AtEnd() && ch.Queue().empty())) {
+            const std::int64_t lag = now - last->stamp - ch.FrameDuration();
+            if (static_cast<double>(lag) / speed > PlayerChannel::kLateSlackWallMicros)
+                last.reset();
         }
+        if (last)
+            shown.push_back(std::move(*last));
         if (!(ch.AtEnd() && ch.Queue().empty()))
             allEnd = false;
         else if (ch.Failed())
             failed = true;
     }
-    // At normal speed and slower a passing load only costs a few pictures; key frames only
-    // would last the whole group.
-    WatchLatenessLocked(late && speed > 1.0);
-    WatchDecodeCostLocked(speed);
     // The clock is kept: past the end (or the start, backwards) the group ends on time even
     // when its decoders could not keep up.
     const auto start = static_cast<std::int64_t>(m_info.ullStartStamp);
