@@ -94,44 +94,73 @@ int PlayerSession::Open(const OpenRequest& req, STROVA_HPLAYER handle)
         if (start.wYear >= 1970)
             clockStart = static_cast<std::int64_t>(StampFromLocalTime(start));
     }
+    // Which file and stream each channel is, in the order given.
+    struct Slot
+    {
+        std::string path;
+        int ordinal = 0;
+        ProtectedInput input;
+        std::unique_ptr<PlayerChannel> channel;
+        int result = 0;
+    };
+    std::vector<Slot> slots(static_cast<std::size_t>(req.count));
     std::vector<bool> used(16, false);
     for (int i = 0; i < req.count; ++i) {
         int entry = 0;
-        int ordinal = 0;
-        if (!FindInGroup(group, req.channels[i], used, entry, ordinal))
+        if (!FindInGroup(group, req.channels[i], used, entry, slots[i].ordinal))
             return STROVA_ERR_ARGUMENT;
-        const std::string path = PathOf(group, entry);
-        ProtectedInput input;
-        const int prot = OpenProtectedInput(path, req.passwords, req.passwordCount, input);
+        slots[i].path = PathOf(group, entry);
+    }
+    // The channels open side by side: probing a file is mostly waiting on its first packets, and a
+    // group's first pictures wait for the slowest of them.
+    auto openSlot = [&](int i) {
+        Slot& slot = slots[i];
+        const int prot = OpenProtectedInput(slot.path, req.passwords, req.passwordCount, slot.input);
         if (prot != 0) {
             LogFailure(prot == STROVA_ERR_PASSWORD ? "no password given fits the protected recording"
                                                    : "cannot read the protected recording",
-                       path);
-            return prot;
+                       slot.path);
+            slot.result = prot;
+            return;
         }
-        auto channel = std::make_unique<PlayerChannel>(i, m_sync);
-        int err = channel->Open(path, input.io, input.keep, ordinal, threads, clockStart);
-        if (err == AVERROR_STREAM_NOT_FOUND && ordinal > 0 && !input.io) {
-            ordinal = 0;
-            channel = std::make_unique<PlayerChannel>(i, m_sync);
-            err = channel->Open(path, nullptr, nullptr, 0, threads, clockStart);
+        slot.channel = std::make_unique<PlayerChannel>(i, m_sync);
+        int err =
+            slot.channel->Open(slot.path, slot.input.io, slot.input.keep, slot.ordinal, threads, clockStart);
+        if (err == AVERROR_STREAM_NOT_FOUND && slot.ordinal > 0 && !slot.input.io) {
+            slot.ordinal = 0;
+            slot.channel = std::make_unique<PlayerChannel>(i, m_sync);
+            err = slot.channel->Open(slot.path, nullptr, nullptr, 0, threads, clockStart);
         }
-        channel->SetClock(&m_clock);
         if (err < 0) {
-            LogFailure("cannot open recording", path, err);
-            return STROVA_ERR_FAILED;
+            LogFailure("cannot open recording", slot.path, err);
+            slot.result = STROVA_ERR_FAILED;
         }
+    };
+    {
+        std::vector<std::thread> openers;
+        for (int i = 1; i < req.count; ++i)
+            openers.emplace_back(openSlot, i);
+        openSlot(0);
+        for (auto& t : openers)
+            t.join();
+    }
+    for (const Slot& slot : slots)
+        if (slot.result != 0)
+            return slot.result;
+    for (int i = 0; i < req.count; ++i) {
+        Slot& slot = slots[i];
+        slot.channel->SetClock(&m_clock);
         AudioTrack track;
-        track.path = path;
-        track.ordinal = ordinal;
-        track.firstStamp = channel->FirstStamp();
-        if (input.io && req.passwords && req.passwordCount > 0) {
+        track.path = slot.path;
+        track.ordinal = slot.ordinal;
+        track.firstStamp = slot.channel->FirstStamp();
+        if (slot.input.io && req.passwords && req.passwordCount > 0) {
             track.passwords.assign(req.passwords,
                                    req.passwords + static_cast<std::size_t>(req.passwordCount) * 40);
             track.passwordCount = req.passwordCount;
         }
         m_tracks.push_back(std::move(track));
-        m_channels.push_back(std::move(channel));
+        m_channels.push_back(std::move(slot.channel));
         m_sinks.push_back(req.windows ? MakeSink(req.windows[i]) : nullptr);
     }
     m_pictures.resize(m_channels.size());
