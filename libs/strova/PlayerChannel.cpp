@@ -612,6 +612,13 @@ void PlayerChannel::Execute(const SeekCommand& cmd)
                     answer(std::move(e));
                 continue;
             }
+            // A picture exactly at the target is the answer: none after it can be nearer, and
+            // waiting for the next one to say so would cost a frame or more of decoding (with
+            // B-frames several), which the first picture of a group would wait for.
+            if (kind == SeekKind::Exact && e.stamp == target) {
+                answer(std::move(e));
+                continue;
+            }
             const bool before = kind == SeekKind::PrevFrame ? e.stamp < target : e.stamp <= target;
             if (before) {
                 held = std::move(e.frame);
