@@ -85,7 +85,9 @@ int PlayerSession::Open(const OpenRequest& req, STROVA_HPLAYER handle)
     if (!req.group || !req.channels || req.count <= 0 || req.count > 16)
         return STROVA_ERR_ARGUMENT;
     const FILE_GROUP& group = *req.group;
-    const int threads = DecoderThreadsFor(req.count);
+    // Flag 0 opens a group for its first picture (the preview's open): a decoder without threads
+    // of its own starts at once and gives its first picture out without waiting for a second.
+    const int threads = req.flag == 0 ? 1 : DecoderThreadsFor(req.count);
     // Where the search placed the group: files without stamps of their own start there.
     std::int64_t clockStart = static_cast<std::int64_t>(group.ullStartStamp);
     if (clockStart == 0) {
