@@ -3,8 +3,9 @@
 #include "libs/strova/FailureLog.h"
 
 #include <algorithm>
-
-#include <time.h>
+#include <chrono>
+#include <climits>
+#include <thread>
 
 namespace strova
 {
@@ -20,16 +21,150 @@ void FreePacket(AVPacket* pkt)
     av_packet_free(&pkt);
 }
 
-std::int64_t ThreadCpuMicros()
+std::atomic<std::int64_t> g_extraDecodeCost{0};
+
+std::int64_t WallMicros()
 {
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return static_cast<std::int64_t>(ts.tv_sec) * 1000000 + ts.tv_nsec / 1000;
+    using namespace std::chrono;
+    return duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+// An H.264 access unit whose slices all have nal_ref_idc 0: no other picture refers to it, so
+// it can be left out without harm to the ones after it.
+bool IsDisposable(const AVPacket* pkt, int lengthSize)
+{
+    const std::uint8_t* p = pkt->data;
+    const std::uint8_t* end = p + pkt->size;
+    bool slice = false;
+    auto judge = [&](std::uint8_t header) {
+        const int type = header & 0x1f;
+        if (type == 1 || type == 5) {
+            if (header & 0x60)
+                return false;
+            slice = true;
+        }
+        return true;
+    };
+    if (lengthSize > 0) {
+        while (end - p > lengthSize) {
+            std::size_t n = 0;
+            for (int i = 0; i < lengthSize; ++i)
+                n = n << 8 | p[i];
+            p += lengthSize;
+            if (n == 0 || n > static_cast<std::size_t>(end - p))
+                return false;
+            if (!judge(*p))
+                return false;
+            p += n;
+        }
+        return slice;
+    }
+    // Annex B: every start code is followed by a NAL header.
+    for (; end - p > 3; ++p) {
+        if (p[0] == 0 && p[1] == 0 && p[2] == 1) {
+            if (!judge(p[3]))
+                return false;
+            p += 2;
+        }
+    }
+    return slice;
 }
 } // namespace
 
+void PlayerChannel::SetExtraDecodeCost(std::int64_t micros)
+{
+    g_extraDecodeCost = micros;
+}
+
+PlayerChannel::Plan PlayerChannel::PlanFor(const Timing& t)
+{
+    if (t.key) {
+        // Key frames are what the rest hangs on; only once the next one is due is one passed over.
+        const std::int64_t gop = static_cast<std::int64_t>(t.gopFrames) * t.frameDuration;
+        return gop > 0 && t.lead + gop < t.cost ? Plan::Skip : Plan::Decode;
+    }
+    // Nothing waits for a disposable frame: it goes first, as soon as the lead is thin.
+    if (t.disposable && t.lead < 2 * t.cost + t.frameDuration)
+        return Plan::Skip;
+    if (t.lead >= t.cost)
+        return Plan::Decode;
+    // Late. Decoding on without showing catches up when a frame decodes in less than its own
+    // time, and is worth it when that happens before the next key frame; otherwise the rest of
+    // the run goes and the next key frame starts afresh.
+    const std::int64_t gain = t.frameDuration - t.cost;
+    if (gain <= 0)
+        return Plan::SkipToKey;
+    const std::int64_t framesToCatchUp = (t.cost - t.lead + gain - 1) / gain;
+    return t.untilKey == 0 || framesToCatchUp < t.untilKey ? Plan::Decode : Plan::SkipToKey;
+}
+
+bool PlayerChannel::Stale(std::int64_t stamp) const
+{
+    if (!m_clock || !m_clock->IsRunning())
+        return false;
+    const double speed = m_clock->Speed();
+    if (speed <= 0)
+        return false;
+    const auto slack = static_cast<std::int64_t>(static_cast<double>(kLateSlackWallMicros) * speed);
+    return stamp + m_frameDuration + slack < m_clock->Position();
+}
+
+PlayerChannel::Plan PlayerChannel::PlanPacket(const AVPacket* pkt, std::int64_t stamp)
+{
+    if (!m_clock || !m_clock->IsRunning())
+        return Plan::Decode;
+    const double speed = m_clock->Speed();
+    if (speed <= 0)
+        return Plan::Decode;
+    Timing t;
+    t.lead = stamp - m_clock->Position();
+    t.cost = static_cast<std::int64_t>(static_cast<double>(m_decodeMicros.load()) * speed);
+    t.frameDuration = m_frameDuration;
+    t.gopFrames = m_gopFrames;
+    t.untilKey = m_gopFrames > 0 ? std::max(1, m_gopFrames - m_sinceKey + 1) : 0;
+    t.key = (pkt->flags & AV_PKT_FLAG_KEY) != 0;
+    t.disposable = !t.key && m_h264 && IsDisposable(pkt, m_lengthSize);
+    return PlanFor(t);
+}
+
+void PlayerChannel::CountRun(const AVPacket* pkt)
+{
+    if (pkt->flags & AV_PKT_FLAG_KEY) {
+        if (m_sinceKey > 0)
+            m_gopFrames = m_sinceKey;
+        m_sinceKey = 0;
+    }
+    ++m_sinceKey;
+}
+
+void PlayerChannel::NoteDecodeCost(std::int64_t wallMicros)
+{
+    const std::int64_t mean = m_decodeMicros.load();
+    m_decodeMicros = mean == 0 ? wallMicros : (mean * 7 + wallMicros) / 8;
+}
+
+void PlayerChannel::DropToKey()
+{
+    AVFrame* frame = m_stepFrame;
+    m_decoder.Drain();
+    while (m_decoder.Receive(frame) == 0) {
+        PlayerEntry e;
+        DeliverFrame(frame, e);
+        av_frame_unref(frame);
+        if (Stale(e.stamp))
+            e.frame.reset();
+        if ((e.frame || !e.data.empty()) && !Push(std::move(e)))
+            break;
+    }
+    av_frame_unref(frame);
+    m_decoder.Flush();
+    m_inFlight.clear();
+    m_needKey = true;
+}
+
 PlayerChannel::PlayerChannel(int index, GroupSync& sync)
-    : m_index(index), m_sync(sync), m_stepPacket(av_packet_alloc()), m_stepFrame(av_frame_alloc())
+    : m_index(index), m_sync(sync), m_stepPacket(av_packet_alloc()), m_stepFrame(av_frame_alloc()),
+      m_skippedKey(av_packet_alloc())
 {
 }
 
@@ -38,6 +173,7 @@ PlayerChannel::~PlayerChannel()
     Join();
     av_packet_free(&m_stepPacket);
     av_frame_free(&m_stepFrame);
+    av_packet_free(&m_skippedKey);
     for (auto& [pkt, info] : m_pushBack)
         FreePacket(pkt);
 }
@@ -58,6 +194,7 @@ int PlayerChannel::Open(const std::string& path, AVIOContext* io, std::shared_pt
     m_frameRateMilli = m_reader.FrameRateMilli();
     m_hasAudio = m_reader.HasAudio();
     m_creationTime = m_reader.CreationTime();
+    m_h264 = par->codec_id == AV_CODEC_ID_H264;
     m_threads = threads;
     err = m_decoder.Open(par, threads);
     if (err < 0)
@@ -128,12 +265,6 @@ void PlayerChannel::PostSeek(const SeekCommand& cmd)
     m_wake.notify_all();
 }
 
-void PlayerChannel::SetAutoKeys(bool on)
-{
-    m_autoKeys = on;
-    m_wake.notify_all();
-}
-
 void PlayerChannel::RequestStop()
 {
     m_stop = true;
@@ -171,7 +302,7 @@ void PlayerChannel::Run()
                 break;
             cmd.swap(m_cmd);
             mode = m_mode;
-            keysOnly = mode == RunMode::ForwardKeys || m_autoKeys;
+            keysOnly = mode == RunMode::ForwardKeys;
         }
         if (cmd)
             Execute(*cmd);
@@ -194,8 +325,10 @@ bool PlayerChannel::Push(PlayerEntry entry)
     m_wake.wait(lk, [&] { return m_stop || m_cmd || !Full(); });
     if (m_stop || m_cmd || entry.gen != m_gen)
         return false;
-    if (entry.frame)
+    if (entry.frame) {
         ++m_pictures;
+        m_lastQueued = entry.stamp;
+    }
     // The presenter takes entries by their stamps, so they stay in the order of the way played,
     // whatever order the decoder gave them in.
     // The answer of a seek stays first: the presenter waits for it there.
@@ -386,6 +519,8 @@ bool PlayerChannel::WalkToKeyAtOrBefore(std::int64_t target)
 void PlayerChannel::Execute(const SeekCommand& cmd)
 {
     m_workGen = cmd.gen;
+    av_packet_unref(m_skippedKey);
+    m_lastQueued = INT64_MIN;
     m_decoder.Flush();
     m_inFlight.clear();
     m_needKey = true;
@@ -459,6 +594,10 @@ void PlayerChannel::Execute(const SeekCommand& cmd)
                 av_packet_unref(pkt);
                 continue;
             }
+            // Counted from the key frame the seek starts at, so that the run length holds after it.
+            if (m_needKey)
+                m_sinceKey = 0;
+            CountRun(pkt);
             m_needKey = false;
             m_inFlight[pkt->pts] = std::move(info);
             m_decoder.Send(pkt);
@@ -471,6 +610,13 @@ void PlayerChannel::Execute(const SeekCommand& cmd)
             if (kind == SeekKind::NextFrame) {
                 if (e.stamp > target)
                     answer(std::move(e));
+                continue;
+            }
+            // A picture exactly at the target is the answer: none after it can be nearer, and
+            // waiting for the next one to say so would cost a frame or more of decoding (with
+            // B-frames several), which the first picture of a group would wait for.
+            if (kind == SeekKind::Exact && e.stamp == target) {
+                answer(std::move(e));
                 continue;
             }
             const bool before = kind == SeekKind::PrevFrame ? e.stamp < target : e.stamp <= target;
@@ -527,9 +673,19 @@ void PlayerChannel::StepForward(bool keysOnly)
     PacketTelemetry info;
     const int err = NextPacket(pkt, info);
     bool end = false;
+    std::int64_t cost = -1; // wall microseconds of this packet's decoding, when it was decoded
     if (err < 0) {
         m_decoder.Drain();
         end = true;
+    } else {
+        CountRun(pkt);
+    }
+    const bool key = !end && (pkt->flags & AV_PKT_FLAG_KEY);
+    const Plan plan = end || keysOnly || (m_needKey && !key)
+                          ? Plan::Decode
+                          : PlanPacket(pkt, static_cast<std::int64_t>(info.ullStamp));
+    if (end) {
+        // Only the pictures still inside the decoder are left.
     } else if ((m_needKey || keysOnly) && !(pkt->flags & AV_PKT_FLAG_KEY)) {
         PushData(info);
     } else if (keysOnly) {
@@ -543,36 +699,63 @@ void PlayerChannel::StepForward(bool keysOnly)
         e.gen = m_workGen;
         if (e.frame || !e.data.empty())
             Push(std::move(e));
+    } else if (plan != Plan::Decode) {
+        // A key frame or a run left out: the frames after it need the next key frame. The
+        // telemetry of a frame left out still reaches the clock's listeners.
+        if (key || plan == Plan::SkipToKey)
+            DropToKey();
+        if (key) {
+            av_packet_unref(m_skippedKey);
+            if (av_packet_ref(m_skippedKey, pkt) == 0)
+                m_skippedKeyStamp = static_cast<std::int64_t>(info.ullStamp);
+        }
+        PushData(info);
     } else {
         m_needKey = false;
         m_inFlight[pkt->pts] = std::move(info);
-        const std::int64_t t0 = ThreadCpuMicros();
+        const std::int64_t t0 = WallMicros();
         m_decoder.Send(pkt);
-        // A running mean of the processor time a frame takes, for the group's choice of key
-        // frames only. A decoder with threads of its own is not measured here: lateness tells.
-        // Key frames are few and dear, and the first ones pay for the decoder's start: only the
-        // frames between them count, and only once a few were seen.
-        if (!keysOnly && m_threads == 1 && !(pkt->flags & AV_PKT_FLAG_KEY)) {
-            const std::int64_t us = ThreadCpuMicros() - t0;
-            m_decodeMean = m_decodeSamples == 0 ? us : (m_decodeMean * 7 + us) / 8;
-            if (++m_decodeSamples >= 12)
-                m_decodeMicros = m_decodeMean;
-        }
+        if (const std::int64_t extra = g_extraDecodeCost.load(); extra > 0)
+            std::this_thread::sleep_for(std::chrono::microseconds(extra));
+        cost = WallMicros() - t0;
     }
     av_packet_unref(pkt);
-    while (m_decoder.Receive(frame) == 0) {
+    // What the decoding of a frame costs in wall time, with the cores as shared now: the
+    // channel's measure of what it can keep up with. Taking pictures out counts, waiting for
+    // room in the queue does not.
+    for (;;) {
+        const std::int64_t t0 = WallMicros();
+        const int got = m_decoder.Receive(frame);
+        if (cost >= 0)
+            cost += WallMicros() - t0;
+        if (got != 0)
+            break;
         PlayerEntry e;
         DeliverFrame(frame, e);
         av_frame_unref(frame);
-        // Frames still inside the decoder from before the switch to key frames are dropped.
-        if (keysOnly && !e.bKey)
+        // Frames still inside the decoder from before the switch to key frames are dropped; a
+        // picture whose time is over was decoded for the ones after it, and is not shown.
+        if ((keysOnly && !e.bKey) || Stale(e.stamp))
             e.frame.reset();
         if ((e.frame || !e.data.empty()) && !Push(std::move(e)))
             break;
     }
     av_frame_unref(frame);
-    if (end)
+    if (cost >= 0)
+        NoteDecodeCost(cost);
+    if (end && m_skippedKey->size > 0 && m_skippedKeyStamp > m_lastQueued) {
+        PlayerEntry e;
+        e.stamp = m_skippedKeyStamp;
+        e.frame = DecodeAlone(m_skippedKey);
+        e.bKey = true;
+        e.gen = m_workGen;
+        if (e.frame)
+            Push(std::move(e));
+    }
+    if (end) {
+        av_packet_unref(m_skippedKey);
         MarkEnd(err == AVERROR_EOF ? 0 : err);
+    }
 }
 
 void PlayerChannel::StepBackward()

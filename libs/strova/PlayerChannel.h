@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <climits>
 #include <deque>
 #include <map>
 #include <optional>
@@ -9,8 +10,9 @@
 
 #include "libs/strova/DecoderVideo.h"
 #include "libs/strova/DemuxReader.h"
-#include "libs/strova/PlayerEntry.h"
 #include "libs/strova/PacketTelemetry.h"
+#include "libs/strova/PlayerClock.h"
+#include "libs/strova/PlayerEntry.h"
 
 namespace strova
 {
@@ -31,11 +33,14 @@ public:
              int threads, std::int64_t clockStart = 0);
     void Join();
 
+    // The group's clock, given before Start. A channel that falls behind it leaves out the frames it
+    // cannot decode in time; without one (the default) it decodes every frame.
+    void SetClock(const PlayerClock* clock) { m_clock = clock; }
+
     // Group lock held by the caller for the following.
     // Starts the thread; it lands on the first picture as if asked to seek there with `first`.
     void Start(const SeekCommand& first);
     void PostSeek(const SeekCommand& cmd); // drops the queue and whatever was asked before
-    void SetAutoKeys(bool on);
     void RequestStop();
     const std::deque<PlayerEntry>& Queue() const { return m_queue; }
     PlayerEntry PopFront();
@@ -60,6 +65,32 @@ public:
     // Wall microseconds one frame takes to decode, as measured lately; 0 before the first.
     std::int64_t DecodeMicros() const { return m_decodeMicros.load(); }
 
+    // A picture may show this much wall time after the frame that follows it was due; later it is
+    // left out, so that what shows is what the clock says.
+    static constexpr std::int64_t kLateSlackWallMicros = 60000;
+
+    // What a channel that runs late does with its next packet.
+    enum class Plan
+    {
+        Decode,
+        Skip,      // leave this frame out; nothing refers to it, or it is a key frame whose next is due
+        SkipToKey, // leave out the rest of the run: the frames after it cannot be on time
+    };
+    struct Timing
+    {
+        std::int64_t lead = 0;          // stream microseconds until the frame is due (negative: late)
+        std::int64_t cost = 0;          // stream microseconds one decode takes at the clock's speed
+        std::int64_t frameDuration = 0; // stream microseconds
+        int untilKey = 0;               // frames up to the next key frame; 0 when not known
+        int gopFrames = 0;              // frames from key frame to key frame; 0 when not known
+        bool key = false;
+        bool disposable = false; // no other frame refers to it
+    };
+    static Plan PlanFor(const Timing& t);
+    // Makes every decode take this many wall microseconds more, process-wide: a slow machine for
+    // the tests of the above.
+    static void SetExtraDecodeCost(std::int64_t micros);
+
 private:
     void Run();
     void Execute(const SeekCommand& cmd);
@@ -80,6 +111,13 @@ private:
     // No more pictures for the current seek; `failure` is the error that stopped them, 0 at the end.
     void MarkEnd(int failure = 0);
     bool Full() const;
+    // Whether the clock has run past the frame after this one: the picture would show late.
+    bool Stale(std::int64_t stamp) const;
+    Plan PlanPacket(const AVPacket* pkt, std::int64_t stamp);
+    // Leaves the decoder empty, its pictures that are still on time queued, for a key frame next.
+    void DropToKey();
+    void NoteDecodeCost(std::int64_t wallMicros);
+    void CountRun(const AVPacket* pkt); // keeps the length of the key-frame runs
 
     const int m_index;
     std::string m_path; // for the log
@@ -102,6 +140,7 @@ private:
     PacketTelemetry m_firstTelemetry;
 
     std::atomic<std::int64_t> m_decodeMicros{0};
+    const PlayerClock* m_clock = nullptr;
 
     // Worker thread only.
     AVPacket* m_stepPacket;
@@ -115,8 +154,14 @@ private:
     bool m_lastKeysOnly = false;
     std::int64_t m_cursor = 0; // backwards play: stamp of the last key frame shown
     std::uint64_t m_workGen = 0;
-    std::int64_t m_decodeMean = 0;
-    int m_decodeSamples = 0;
+    // The last key frame left out, and the stamp of the last picture queued: a file whose last
+    // key frames were all left out still ends on its last key frame's picture.
+    AVPacket* m_skippedKey;
+    std::int64_t m_skippedKeyStamp = 0;
+    std::int64_t m_lastQueued = INT64_MIN;
+    int m_sinceKey = 0;  // packets read since the last key frame
+    int m_gopFrames = 0; // packets from the last key frame to the one before; 0 before two were seen
+    bool m_h264 = false;
 
     // Group lock.
     std::deque<PlayerEntry> m_queue;
@@ -124,7 +169,6 @@ private:
     std::optional<SeekCommand> m_cmd;
     std::uint64_t m_gen = 0;
     RunMode m_mode = RunMode::Forward;
-    bool m_autoKeys = false;
     bool m_eof = false;
     bool m_failed = false;
     bool m_stop = false;

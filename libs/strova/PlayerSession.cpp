@@ -20,12 +20,7 @@ namespace
 // and how long a call that must return with its picture shown waits for the presenter.
 constexpr std::int64_t kAwaitMicros = 8000000;
 constexpr auto kCallWait = std::chrono::seconds(12);
-// Pictures later than this (in wall time) for a quarter of a second switch the group to key frames.
-constexpr std::int64_t kLateWallMicros = 150000;
-constexpr std::int64_t kLateForMicros = 250000;
 constexpr std::int64_t kIdleWaitMicros = 50000;
-// A group whose decoding would need more than this share of the cores plays key frames only.
-constexpr double kDecodeShare = 0.8;
 // How far the clock may run past the end before the group ends without the last pictures.
 constexpr std::int64_t kEndGraceWallMicros = 300000;
 
@@ -90,7 +85,9 @@ int PlayerSession::Open(const OpenRequest& req, STROVA_HPLAYER handle)
     if (!req.group || !req.channels || req.count <= 0 || req.count > 16)
         return STROVA_ERR_ARGUMENT;
     const FILE_GROUP& group = *req.group;
-    const int threads = DecoderThreadsFor(req.count);
+    // Flag 0 opens a group for its first picture (the preview's open): a decoder without threads
+    // of its own starts at once and gives its first picture out without waiting for a second.
+    const int threads = req.flag == 0 ? 1 : DecoderThreadsFor(req.count);
     // Where the search placed the group: files without stamps of their own start there.
     std::int64_t clockStart = static_cast<std::int64_t>(group.ullStartStamp);
     if (clockStart == 0) {
@@ -99,43 +96,73 @@ int PlayerSession::Open(const OpenRequest& req, STROVA_HPLAYER handle)
         if (start.wYear >= 1970)
             clockStart = static_cast<std::int64_t>(StampFromLocalTime(start));
     }
+    // Which file and stream each channel is, in the order given.
+    struct Slot
+    {
+        std::string path;
+        int ordinal = 0;
+        ProtectedInput input;
+        std::unique_ptr<PlayerChannel> channel;
+        int result = 0;
+    };
+    std::vector<Slot> slots(static_cast<std::size_t>(req.count));
     std::vector<bool> used(16, false);
     for (int i = 0; i < req.count; ++i) {
         int entry = 0;
-        int ordinal = 0;
-        if (!FindInGroup(group, req.channels[i], used, entry, ordinal))
+        if (!FindInGroup(group, req.channels[i], used, entry, slots[i].ordinal))
             return STROVA_ERR_ARGUMENT;
-        const std::string path = PathOf(group, entry);
-        ProtectedInput input;
-        const int prot = OpenProtectedInput(path, req.passwords, req.passwordCount, input);
+        slots[i].path = PathOf(group, entry);
+    }
+    // The channels open side by side: probing a file is mostly waiting on its first packets, and a
+    // group's first pictures wait for the slowest of them.
+    auto openSlot = [&](int i) {
+        Slot& slot = slots[i];
+        const int prot = OpenProtectedInput(slot.path, req.passwords, req.passwordCount, slot.input);
         if (prot != 0) {
             LogFailure(prot == STROVA_ERR_PASSWORD ? "no password given fits the protected recording"
                                                    : "cannot read the protected recording",
-                       path);
-            return prot;
+                       slot.path);
+            slot.result = prot;
+            return;
         }
-        auto channel = std::make_unique<PlayerChannel>(i, m_sync);
-        int err = channel->Open(path, input.io, input.keep, ordinal, threads, clockStart);
-        if (err == AVERROR_STREAM_NOT_FOUND && ordinal > 0 && !input.io) {
-            ordinal = 0;
-            channel = std::make_unique<PlayerChannel>(i, m_sync);
-            err = channel->Open(path, nullptr, nullptr, 0, threads, clockStart);
+        slot.channel = std::make_unique<PlayerChannel>(i, m_sync);
+        int err =
+            slot.channel->Open(slot.path, slot.input.io, slot.input.keep, slot.ordinal, threads, clockStart);
+        if (err == AVERROR_STREAM_NOT_FOUND && slot.ordinal > 0 && !slot.input.io) {
+            slot.ordinal = 0;
+            slot.channel = std::make_unique<PlayerChannel>(i, m_sync);
+            err = slot.channel->Open(slot.path, nullptr, nullptr, 0, threads, clockStart);
         }
         if (err < 0) {
-            LogFailure("cannot open recording", path, err);
-            return STROVA_ERR_FAILED;
+            LogFailure("cannot open recording", slot.path, err);
+            slot.result = STROVA_ERR_FAILED;
         }
+    };
+    {
+        std::vector<std::thread> openers;
+        for (int i = 1; i < req.count; ++i)
+            openers.emplace_back(openSlot, i);
+        openSlot(0);
+        for (auto& t : openers)
+            t.join();
+    }
+    for (const Slot& slot : slots)
+        if (slot.result != 0)
+            return slot.result;
+    for (int i = 0; i < req.count; ++i) {
+        Slot& slot = slots[i];
+        slot.channel->SetClock(&m_clock);
         AudioTrack track;
-        track.path = path;
-        track.ordinal = ordinal;
-        track.firstStamp = channel->FirstStamp();
-        if (input.io && req.passwords && req.passwordCount > 0) {
+        track.path = slot.path;
+        track.ordinal = slot.ordinal;
+        track.firstStamp = slot.channel->FirstStamp();
+        if (slot.input.io && req.passwords && req.passwordCount > 0) {
             track.passwords.assign(req.passwords,
                                    req.passwords + static_cast<std::size_t>(req.passwordCount) * 40);
             track.passwordCount = req.passwordCount;
         }
         m_tracks.push_back(std::move(track));
-        m_channels.push_back(std::move(channel));
+        m_channels.push_back(std::move(slot.channel));
         m_sinks.push_back(req.windows ? MakeSink(req.windows[i]) : nullptr);
     }
     m_pictures.resize(m_channels.size());
@@ -271,7 +298,6 @@ void PlayerSession::StartAwaitLocked(std::vector<int> channels, SeekKind kind, s
     const bool stepFirst = kind != SeekKind::Exact;
     m_await = Await{m_gen, std::move(channels), target, stepFirst, WallMicros() + kAwaitMicros};
     m_ended = false;
-    m_lateSince = 0;
     m_clock.SetRunning(false);
     m_clock.SetPosition(target);
     m_sync.presenter.notify_all();
@@ -356,14 +382,7 @@ int PlayerSession::SetPlayRate(int step)
     if (step < -6 || step > 6)
         return STROVA_ERR_ARGUMENT;
     std::lock_guard lk(m_sync.mutex);
-    // Each rate is judged afresh: a slower one may suit the decoders again.
-    if (step != m_step && m_autoKeys) {
-        m_autoKeys = false;
-        for (auto& ch : m_channels)
-            ch->SetAutoKeys(false);
-    }
     m_step = step;
-    m_lateSince = 0;
     m_clock.SetSpeed(SpeedLocked());
     m_sync.presenter.notify_all();
     return 0;
@@ -804,37 +823,6 @@ bool PlayerSession::FinishAwaitLocked(std::unique_lock<std::mutex>& lk)
     return true;
 }
 
-void PlayerSession::WatchDecodeCostLocked(double speed)
-{
-    if (m_autoKeys || m_frameMode != 0)
-        return;
-    double cost = 0; // decoding microseconds per wall second
-    for (auto& ch : m_channels)
-        cost +=
-            static_cast<double>(ch->DecodeMicros()) * 1e6 / static_cast<double>(ch->FrameDuration()) * speed;
-    if (cost > kDecodeShare * 1e6 * UsableCores()) {
-        m_autoKeys = true;
-        for (auto& ch : m_channels)
-            ch->SetAutoKeys(true);
-    }
-}
-
-void PlayerSession::WatchLatenessLocked(bool late)
-{
-    if (!late) {
-        m_lateSince = 0;
-        return;
-    }
-    const std::int64_t now = WallMicros();
-    if (m_lateSince == 0)
-        m_lateSince = now;
-    else if (now - m_lateSince > kLateForMicros && !m_autoKeys) {
-        m_autoKeys = true;
-        for (auto& ch : m_channels)
-            ch->SetAutoKeys(true);
-    }
-}
-
 std::int64_t PlayerSession::PlayTickLocked(std::unique_lock<std::mutex>& lk)
 {
     const std::int64_t now = m_clock.Position();
@@ -845,7 +833,6 @@ std::int64_t PlayerSession::PlayTickLocked(std::unique_lock<std::mutex>& lk)
     std::int64_t wait = kIdleWaitMicros;
     bool allEnd = true;
     bool failed = false;
-    bool late = false;
     for (auto& chp : m_channels) {
         PlayerChannel& ch = *chp;
         std::optional<Shown> last;
@@ -862,21 +849,21 @@ std::int64_t PlayerSession::PlayTickLocked(std::unique_lock<std::mutex>& lk)
             if (e.frame)
                 last = Shown{ch.Index(), e.stamp, std::move(e.frame), e.bKey};
         }
-        if (last) {
-            const std::int64_t lag = forward ? now - last->stamp : last->stamp - now;
-            if (static_cast<double>(lag) / speed > kLateWallMicros && ch.Mode() != RunMode::BackwardKeys)
-                late = true;
-            shown.push_back(std::move(*last));
+        // Forwards, a picture whose next frame is due already would show late: the channel is
+        // behind (or this thread was held up) and the next picture on time follows. The last
+        // picture of a file has no next one.
+        if (last && forward && !(ch.AtEnd() && ch.Queue().empty())) {
+            const std::int64_t lag = now - last->stamp - ch.FrameDuration();
+            if (static_cast<double>(lag) / speed > PlayerChannel::kLateSlackWallMicros)
+                last.reset();
         }
+        if (last)
+            shown.push_back(std::move(*last));
         if (!(ch.AtEnd() && ch.Queue().empty()))
             allEnd = false;
         else if (ch.Failed())
             failed = true;
     }
-    // At normal speed and slower a passing load only costs a few pictures; key frames only
-    // would last the whole group.
-    WatchLatenessLocked(late && speed > 1.0);
-    WatchDecodeCostLocked(speed);
     // The clock is kept: past the end (or the start, backwards) the group ends on time even
     // when its decoders could not keep up.
     const auto start = static_cast<std::int64_t>(m_info.ullStartStamp);

@@ -105,8 +105,6 @@ private:
     void StartAwaitLocked(std::vector<int> channels, SeekKind kind, std::int64_t target);
     bool FinishAwaitLocked(std::unique_lock<std::mutex>& lk);
     std::int64_t PlayTickLocked(std::unique_lock<std::mutex>& lk);
-    void WatchLatenessLocked(bool late);
-    void WatchDecodeCostLocked(double speed);
     bool WaitAwaitLocked(std::unique_lock<std::mutex>& lk);
     bool NextPictureQueuedLocked() const;
     void StepFromQueuesLocked(std::unique_lock<std::mutex>& lk);
@@ -152,8 +150,6 @@ private:
     bool m_ended = false;
     bool m_stop = false;
     bool m_closed = false;
-    bool m_autoKeys = false;
-    std::int64_t m_lateSince = 0;
     std::vector<FramePtr> m_shown;
     std::vector<std::int64_t> m_shownStamp;
     // Size of each channel's last drawn picture; 0 x 0 until its first.

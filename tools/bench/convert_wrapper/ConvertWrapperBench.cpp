@@ -4,11 +4,11 @@
 //
 // Makes a generator recording of one channel, one hour long (352x288 at 15 fps with sound; the
 // length in seconds can be given as VANTOR_BENCH_SECONDS), then converts it by stream copy to MP4
-// through the wrapper and with `ffmpeg -c copy`, in turns, three times each, and prints the
-// median wall times and their ratio (goal: at most 1).
+// through the wrapper and with `ffmpeg -c copy`, in turns, five times each, and prints the
+// median wall times and their ratio (goal: at most 1). The wrapper runs in this process and
+// FFmpeg's tool as a process, so FFmpeg's side carries its process start (some 50 to 100 ms):
+// the library's conversion alone against the tool, both as processes, is bench_strova_convert.
 // Run pinned to two cores: taskset -c 0,1 bench_convert_wrapper
-// Measured on the shared 8-core build machine (load about 60), pinned to two cores, one hour of
-// 222 MB: wrapper 1.42 s against 1.95 s for ffmpeg -c copy, ratio 0.73.
 
 #include <algorithm>
 #include <chrono>
@@ -30,7 +30,7 @@ namespace fs = std::filesystem;
 
 namespace
 {
-constexpr int kRuns = 3;
+constexpr int kRuns = 5;
 
 struct Finished
 {
@@ -137,7 +137,8 @@ int main()
         fs::remove(dir / "wrapper.mp4");
     }
     std::printf(
-        "%.0f MB, %d s: wrapper %.2f s, ffmpeg -c copy %.2f s (medians of %d alternating runs), ratio %.2f\n",
+        "%.0f MB, %d s: wrapper in this process %.2f s, ffmpeg -c copy as a process (its start counted) %.2f "
+        "s (medians of %d alternating runs), ratio %.2f\n",
         static_cast<double>(fs::file_size(job.path)) / 1e6, secondsLong, Median(wrapper), Median(ffmpeg),
         kRuns, Median(wrapper) / Median(ffmpeg));
     fs::remove_all(dir);

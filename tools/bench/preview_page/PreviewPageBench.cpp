@@ -1,16 +1,15 @@
-// The preview grid making the pictures of one page: eight D1 recordings (704x576, 25 fps,
-// 20 s, one channel each), each opened through the player wrapper, its first picture
-// captured to a BMP and shown in its tile, from the page command to the grid's end of page.
-// FFmpeg's side is its own tool on the same eight files, one after the other:
-// `ffmpeg -i FILE -frames:v 1 OUT.bmp`. Five alternating runs each; medians.
+// The preview grid making the pictures of one page: eight D1 recordings (720x576, 25 fps,
+// 20 s, one channel each, camera-like: a moving pattern under fresh noise, libx264 crf 23, a key
+// frame every second), each opened through the player wrapper, its first picture captured to a
+// BMP and shown in its tile, from the page command to the grid's end of page.
+// FFmpeg's side runs in this process as the grid does, on the same eight files one after the
+// other: open, probe, decode the first picture, turn it into BGRA and write it as a BMP. Five
+// alternating runs each; medians.
 //
-// Goal: the page in under 1 s on two cores. Run offscreen and pinned:
+// Goals: the page in under 1 s on two cores, and at least as fast as FFmpeg's side. Run
+// offscreen and pinned:
 //
 //   taskset -c 0,1 bench_preview_page
-//
-// Measured on the shared 8-core build machine pinned to two cores: grid 0.106 s for the page,
-// ffmpeg 1.56 s for the eight files (ratio 0.07). Most of FFmpeg's time is starting its
-// process eight times; the grid opens each file in the running program.
 
 #include <algorithm>
 #include <chrono>
@@ -25,6 +24,12 @@
 #include <unistd.h>
 
 #include <QApplication>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libswscale/swscale.h>
+}
 
 #include "libs/strova/strova.h"
 #include "platform/afx/Afx.h"
@@ -76,17 +81,102 @@ double RunGrid(CDlgPreview& grid, std::vector<SEARCH_FILE_RECORD>& list)
     return AllShown(grid, list) ? s : -1;
 }
 
+// Writes a 32-bit bottom-up BMP.
+bool WriteBmp(const std::string& path, const std::uint8_t* bgra, int width, int height, int stride)
+{
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f)
+        return false;
+    const std::uint32_t pixels = static_cast<std::uint32_t>(width) * height * 4;
+    std::uint8_t header[54] = {'B', 'M'};
+    auto put32 = [&](int at, std::uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            header[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
+    };
+    put32(2, 54 + pixels);
+    put32(10, 54);
+    put32(14, 40);
+    put32(18, static_cast<std::uint32_t>(width));
+    put32(22, static_cast<std::uint32_t>(height));
+    header[26] = 1;
+    header[28] = 32;
+    put32(34, pixels);
+    bool ok = std::fwrite(header, 1, sizeof header, f) == sizeof header;
+    for (int y = height - 1; ok && y >= 0; --y)
+        ok = std::fwrite(bgra + static_cast<std::ptrdiff_t>(y) * stride, 1,
+                         static_cast<std::size_t>(width) * 4, f) == static_cast<std::size_t>(width) * 4;
+    return std::fclose(f) == 0 && ok;
+}
+
+// FFmpeg in this process: the file's first picture as a BMP.
+bool FfmpegFirstPicture(const std::string& in, const std::string& out)
+{
+    AVFormatContext* fc = nullptr;
+    if (avformat_open_input(&fc, in.c_str(), nullptr, nullptr) < 0)
+        return false;
+    bool ok = false;
+    avformat_find_stream_info(fc, nullptr);
+    const int v = av_find_best_stream(fc, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+    if (v >= 0) {
+        const AVCodec* codec = avcodec_find_decoder(fc->streams[v]->codecpar->codec_id);
+        AVCodecContext* dec = avcodec_alloc_context3(codec);
+        avcodec_parameters_to_context(dec, fc->streams[v]->codecpar);
+        AVPacket* pkt = av_packet_alloc();
+        AVFrame* frame = av_frame_alloc();
+        bool got = false;
+        if (avcodec_open2(dec, codec, nullptr) == 0) {
+            while (!got && av_read_frame(fc, pkt) >= 0) {
+                if (pkt->stream_index == v && avcodec_send_packet(dec, pkt) >= 0)
+                    got = avcodec_receive_frame(dec, frame) == 0;
+                av_packet_unref(pkt);
+            }
+            if (!got && avcodec_send_packet(dec, nullptr) >= 0)
+                got = avcodec_receive_frame(dec, frame) == 0;
+        }
+        if (got) {
+            SwsContext* sws = sws_getContext(
+                frame->width, frame->height, static_cast<AVPixelFormat>(frame->format), frame->width,
+                frame->height, AV_PIX_FMT_BGRA, SWS_BILINEAR, nullptr, nullptr, nullptr);
+            std::vector<std::uint8_t> bgra(static_cast<std::size_t>(frame->width) * frame->height * 4);
+            std::uint8_t* planes[1] = {bgra.data()};
+            const int strides[1] = {frame->width * 4};
+            if (sws && sws_scale(sws, frame->data, frame->linesize, 0, frame->height, planes, strides) > 0)
+                ok = WriteBmp(out, bgra.data(), frame->width, frame->height, strides[0]);
+            sws_freeContext(sws);
+        }
+        av_frame_free(&frame);
+        av_packet_free(&pkt);
+        avcodec_free_context(&dec);
+    }
+    avformat_close_input(&fc);
+    return ok;
+}
+
 double RunFfmpeg(const std::vector<SEARCH_FILE_RECORD>& list, const fs::path& out)
 {
     const auto t0 = Clock::now();
-    for (size_t i = 0; i < list.size(); ++i) {
-        const std::string cmd = std::string("ffmpeg -nostdin -v error -y -i '") + list[i].group.szPath[0] +
-                                "' -frames:v 1 '" + (out / ("ff" + std::to_string(i) + ".bmp")).string() +
-                                "'";
-        if (std::system(cmd.c_str()) != 0)
+    for (size_t i = 0; i < list.size(); ++i)
+        if (!FfmpegFirstPicture(list[i].group.szPath[0],
+                                (out / ("ff" + std::to_string(i) + ".bmp")).string()))
             return -1;
-    }
     return std::chrono::duration<double>(Clock::now() - t0).count();
+}
+
+// Gives each recording of the disk camera-like pictures in place of the generator's, under the
+// same name, so that the search still finds it.
+bool MakeCameraLike(const std::vector<SEARCH_FILE_RECORD>& list, int seconds)
+{
+    for (size_t i = 0; i < list.size(); ++i) {
+        const std::string path = list[i].group.szPath[0];
+        const std::string cmd =
+            "ffmpeg -nostdin -v error -y -f lavfi -i \"testsrc2=size=720x576:rate=25:duration=" +
+            std::to_string(seconds) + ",noise=alls=9:allf=t+u:all_seed=" + std::to_string(i + 1) +
+            "\" -c:v libx264 -crf 23 -g 25 -keyint_min 25 -sc_threshold 0 -pix_fmt yuv420p -f mpegts '" +
+            path + ".new' && mv '" + path + ".new' '" + path + "'";
+        if (std::system(cmd.c_str()) != 0)
+            return false;
+    }
+    return true;
 }
 
 // The main window's part that the grid asks for: the plug-in and where to send requests.
@@ -122,8 +212,10 @@ public:
 int main(int argc, char** argv)
 {
     if (argc > 1) {
-        std::printf("usage: bench_preview_page\nThe preview grid's page of eight D1 recordings against "
-                    "ffmpeg -frames:v 1 on the same files.\nRun pinned: taskset -c 0,1 bench_preview_page\n");
+        std::printf(
+            "usage: bench_preview_page\nThe preview grid's page of eight camera-like D1 recordings "
+            "against FFmpeg's first pictures of the same files in this process.\nRun pinned: taskset -c "
+            "0,1 bench_preview_page\n");
         return 0;
     }
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
@@ -144,7 +236,7 @@ int main(int argc, char** argv)
     o.spansPerDay = CDlgPreview::kPageSize;
     o.spanSeconds = 20;
     o.spanStepSeconds = 60;
-    o.width = 704;
+    o.width = 720;
     o.height = 576;
     o.fps = 25;
     std::fprintf(stderr, "writing eight D1 recordings...\n");
@@ -167,6 +259,11 @@ int main(int argc, char** argv)
     }
     if (list.size() != static_cast<size_t>(CDlgPreview::kPageSize)) {
         std::fprintf(stderr, "the disk holds %zu recordings, not 8\n", list.size());
+        return 1;
+    }
+    std::fprintf(stderr, "giving them camera-like pictures...\n");
+    if (!MakeCameraLike(list, o.spanSeconds)) {
+        std::fprintf(stderr, "ffmpeg could not make the camera-like recordings\n");
         return 1;
     }
 
@@ -192,10 +289,12 @@ int main(int argc, char** argv)
             theirs.push_back(b);
         }
         if (rc == 0)
-            std::printf("page of eight D1 previews: grid %.3f s, ffmpeg -frames:v 1 %.3f s (medians of %d "
-                        "alternating runs), ratio %.2f; goal under 1 s: %s\n",
-                        Median(ours), Median(theirs), kRuns, Median(ours) / Median(theirs),
-                        Median(ours) < 1.0 ? "met" : "missed");
+            std::printf(
+                "page of eight camera-like D1 previews, both in this process: grid %.3f s, FFmpeg's "
+                "first pictures as BMP %.3f s (medians of %d alternating runs); speed ratio %.2f (above 1 "
+                "is faster; goal >= 1.0); goal under 1 s: %s\n",
+                Median(ours), Median(theirs), kRuns, Median(theirs) / Median(ours),
+                Median(ours) < 1.0 ? "met" : "missed");
         grid.DestroyWindow();
         parent.DestroyWindow();
     }

@@ -1,17 +1,16 @@
 // Conversion speed of the playback library against FFmpeg's own tool on the same recording.
 //
 // Makes a generator recording of one channel, one hour long (352x288 at 15 fps with sound, as a
-// recorder writes it; the length can be given in seconds as STROVA_BENCH_SECONDS), then times:
-// - the library: STROVA_OpenConvert + STROVA_StartConvert of the whole range, until the finished
-//   report;
+// recorder writes it; the length can be given in seconds as STROVA_BENCH_SECONDS), then times,
+// both as processes started from here, from the start of the process to its end:
+// - the library: this tool started again as a child that makes STROVA_OpenConvert +
+//   STROVA_StartConvert of the whole range and waits for the finished report;
 // - FFmpeg's tool: `ffmpeg -i IN -c copy OUT` on the same file;
-// in turns, a few times per container (Alternating/1 MP4, /0 AVI). At the end it prints per
+// in turns, five times per container (Alternating/1 MP4, /0 AVI). At the end it prints per
 // container the median wall and processor times and their ratios.
 // Goal: ratio (library / ffmpeg) <= 1. Run pinned to two cores as `taskset -c 0,1 bench_strova_convert`.
-// Measured on the shared 8-core build machine (load about 20), pinned to two cores, one hour of
-// 222 MB, two sessions: AVI 0.91 s against 1.32 s and 0.98 s against 1.75 s (ratios 0.69, 0.56);
-// MP4 1.29 s against 1.63 s and 1.36 s against 1.80 s (ratios 0.79, 0.76). Processor time
-// ratios match.
+// Measured on the shared 8-core build machine (load about 25), pinned to two cores, 15 minutes
+// of 55 MB: AVI 0.74 s against 0.94 s (ratio 0.78), MP4 0.96 s against 0.98 s (ratio 0.97).
 
 #include <benchmark/benchmark.h>
 
@@ -106,14 +105,14 @@ struct Finished
     int result = 0;
 };
 
-// One conversion of the whole recording through the C API; false when it failed.
-bool RunLibrary(const Input& in, bool mp4, Sample& sample)
+// One conversion of the whole recording through the C API, in the child process; false when it
+// failed.
+bool ConvertOnce(const std::string& in, int durationMs, bool mp4, const std::string& out)
 {
     FILE_GROUP g{};
-    std::strncpy(g.szPath[0], in.path.c_str(), sizeof g.szPath[0] - 1);
+    std::strncpy(g.szPath[0], in.c_str(), sizeof g.szPath[0] - 1);
     g.nChannel[0] = 1;
     g.nCount = 1;
-    const std::string out = (in.dir / (mp4 ? "library.mp4" : "library.avi")).string();
     fs::remove(out);
     STROVA_HCONVERT h = 0;
     if (STROVA_OpenConvert(nullptr, &g, g.nChannel, 1, mp4, 0, nullptr, 0, nullptr, nullptr, &h) != 0)
@@ -128,17 +127,33 @@ bool RunLibrary(const Input& in, bool mp4, Sample& sample)
         fin->result = value;
         fin->cv.notify_all();
     });
-    const double cpu0 = CpuSeconds(RUSAGE_SELF);
-    const auto t0 = std::chrono::steady_clock::now();
-    STROVA_StartConvert(h, 0, in.durationMs, out.c_str(), 300000);
+    STROVA_StartConvert(h, 0, durationMs, out.c_str(), 300000);
     {
         std::unique_lock lock(f.mutex);
         f.cv.wait(lock, [&] { return f.done; });
     }
-    sample.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    sample.cpu = CpuSeconds(RUSAGE_SELF) - cpu0;
     STROVA_CloseConvert(h);
     return f.result == 0;
+}
+
+std::string Quote(const std::string& s)
+{
+    return "'" + s + "'";
+}
+
+// The library's side as a process of its own, as FFmpeg's tool is.
+bool RunLibrary(const Input& in, bool mp4, Sample& sample)
+{
+    const std::string out = (in.dir / (mp4 ? "library.mp4" : "library.avi")).string();
+    const std::string self = fs::read_symlink("/proc/self/exe").string();
+    const std::string cmd = Quote(self) + " --convert-child " + Quote(in.path) + " " +
+                            std::to_string(in.durationMs) + " " + (mp4 ? "mp4 " : "avi ") + Quote(out);
+    const double cpu0 = CpuSeconds(RUSAGE_CHILDREN);
+    const auto t0 = std::chrono::steady_clock::now();
+    const bool ok = std::system(cmd.c_str()) == 0;
+    sample.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    sample.cpu = CpuSeconds(RUSAGE_CHILDREN) - cpu0;
+    return ok;
 }
 
 bool RunFfmpeg(const Input& in, bool mp4, Sample& sample)
@@ -182,11 +197,14 @@ BENCHMARK(Alternating)->Arg(1)->Arg(0)->Iterations(kRuns)->UseManualTime()->Unit
 
 int main(int argc, char** argv)
 {
+    if (argc == 6 && std::strcmp(argv[1], "--convert-child") == 0)
+        return ConvertOnce(argv[2], std::atoi(argv[3]), std::strcmp(argv[4], "mp4") == 0, argv[5]) ? 0 : 1;
     for (int i = 1; i < argc; ++i)
         if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
             std::printf("usage: bench_strova_convert [--benchmark_* options of Google Benchmark]\n"
                         "Converts a one-hour recording (STROVA_BENCH_SECONDS sets another length) with the\n"
-                        "library and with `ffmpeg -c copy`, in turns, and prints the medians and ratios.\n"
+                        "library and with `ffmpeg -c copy`, both as processes started from here, in turns,\n"
+                        "and prints the medians and ratios.\n"
                         "Run pinned: taskset -c 0,1 bench_strova_convert\n");
             return 0;
         }
@@ -205,11 +223,12 @@ int main(int argc, char** argv)
             ffCpu.push_back(ff[i].cpu);
             ratios.push_back(lib[i].wall / ff[i].wall);
         }
-        std::printf("%s: library %.2f s (cpu %.2f s), ffmpeg -c copy %.2f s (cpu %.2f s); medians of %zu "
-                    "alternating runs; ratio of times %.2f, median of pair ratios %.2f, cpu ratio %.2f\n",
-                    container.c_str(), Median(libWall), Median(libCpu), Median(ffWall), Median(ffCpu),
-                    libWall.size(), Median(libWall) / Median(ffWall), Median(ratios),
-                    Median(libCpu) / Median(ffCpu));
+        std::printf(
+            "%s, both as processes from start to end: library %.2f s (cpu %.2f s), ffmpeg -c copy "
+            "%.2f s (cpu %.2f s); medians of %zu alternating runs; ratio of times %.2f, median of pair "
+            "ratios %.2f, cpu ratio %.2f\n",
+            container.c_str(), Median(libWall), Median(libCpu), Median(ffWall), Median(ffCpu), libWall.size(),
+            Median(libWall) / Median(ffWall), Median(ratios), Median(libCpu) / Median(ffCpu));
     }
     if (!TheInput().dir.empty())
         fs::remove_all(TheInput().dir);

@@ -1,25 +1,36 @@
-// Decoding speed of the playback library against FFmpeg's own decoding loop, and the nine-channel
-// group at fast rates. Run it pinned the way the goals are stated:
+// Decoding speed of the playback library against FFmpeg's own decoding, on camera-like input:
+// D1 pictures (720x576, 25 fps) of a moving test pattern under fresh noise in every frame, coded
+// by libx264 at crf 23 with a key frame every second, about 1.9 Mbit/s, as a camera's pictures
+// cost to decode. Run it pinned the way the goals are stated:
 //
 //   taskset -c 0,1 bench_strova_decode
 //
-// Both sides of the comparison are measured the same way: in this process, on the same file, with
-// the same decoder thread count, from opening the file to the last picture. FFmpeg's side is its
-// libavformat/libavcodec loop (av_read_frame, avcodec_send_packet, avcodec_receive_frame) and
-// nothing else; the library's side is one channel of the player (reader, telemetry, decoder,
-// queue) with every picture handed over as a window takes it (its planes, no conversion).
+// Method (printed by the tool too):
+// - one channel: FFmpeg's libavformat/libavcodec loop (open, probe, av_read_frame,
+//   avcodec_send_packet, avcodec_receive_frame) against one player channel (reader, telemetry,
+//   decoder, queue, every picture handed to a sink as a window takes it), both in this process,
+//   on the same file, with the same decoder threads, in turns; medians of the runs.
+// - nine channels at 1x to 16x: the group played through the C API, counting the distinct
+//   pictures each window was handed, against what nine FFmpeg decoders (one thread each, as
+//   the library gives each channel of nine on two cores) decode in one process on the same
+//   cores: their real-time factor R allows min(1, R / rate) of the frames at a rate.
+// - first picture: STROVA_OpenFile and STROVA_PlayFirstFrame of one D1 channel until its window
+//   has the picture, against FFmpeg in this process opening, probing and decoding the first
+//   picture of the same file.
+// - memory: the nine-channel group at 8x in a fresh process, peak resident size above what the
+//   process held before it opened the group, for two lengths.
 //
-// Goals: one channel's throughput at least 1.0 of FFmpeg's loop; nine channels of 704x576 at
-// 25 fps show every frame with the clock on time at 4x (and 8x on an idle machine); a nine-channel
-// group's peak memory under 200 MB and flat in the recording's length.
+// Goals: one channel at least 1.0 of FFmpeg's loop; nine channels at 4x show at least 90% of
+// the frames, and at 8x and 16x at least the share FFmpeg's decoders manage, with the clock on
+// time; a nine-channel group's peak memory under 200 MB and flat in the recording's length.
 //
-// "Shown" counts the pictures the sinks were handed: the presenter hands over the newest of the
-// pictures due at one tick, so a late tick on a busy machine skips a picture that was decoded.
-// Measured on the shared 8-core build machine (load average 40 to 50), pinned to two cores, 30 s
-// of 704x576: one decoder thread 0.87 to 1.19 of FFmpeg's loop over several sessions (0.89 in the
-// last), two threads 0.97 to 1.06; nine channels on time at 4x, 8x and 16x with 91 to 99% of
-// the frames shown and no fall-back to key frames; the group's peak under 10 MB above the
-// process's 120 MB, the same for 10 s and 40 s recordings.
+// Measured on the shared 8-core build machine pinned to two cores (load average 22 to 30, so
+// FFmpeg's nine decoders reached 2.2x real time, not the 4.4x of idle cores): one channel 1.05
+// of FFmpeg's loop with one thread and 0.99 with two (processor-time ratios 1.00 and 0.97);
+// nine channels showed 99% of the frames at 1x, 95% at 2x, and 0.80, 0.91 and 0.67 of the share
+// FFmpeg's decoders allow at 4x, 8x and 16x (46%, 26%, 10% of all frames), clock on time,
+// widest gap about a key-frame run; first picture 14.7 ms against 8.0 ms; the group's peak
+// 86 MB for 10 s and 40 s alike.
 
 #include <algorithm>
 #include <atomic>
@@ -30,12 +41,14 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <mutex>
 #include <set>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include <sys/resource.h>
 #include <unistd.h>
 
 extern "C" {
@@ -43,11 +56,10 @@ extern "C" {
 #include <libavformat/avformat.h>
 }
 
+#include "libs/strova/DecoderVideo.h"
 #include "libs/strova/PlayerChannel.h"
 #include "libs/strova/strova.h"
 #include "libs/strova/strova_sink.h"
-#include "tools/mkrecorder/FrameArt.h"
-#include "tools/mkrecorder/Mkrecorder.h"
 
 namespace fs = std::filesystem;
 
@@ -55,33 +67,41 @@ namespace
 {
 constexpr int kChannels = 9;
 constexpr int kFps = 25;
-constexpr int kWidth = 704;
+constexpr int kWidth = 720;
 constexpr int kHeight = 576;
 
 struct Options
 {
-    int longSeconds = 60;
+    int longSeconds = 30;
     int groupSeconds = 10;
     int rounds = 5;
     std::vector<int> threads{1, 2};
-    std::vector<int> steps{2, 3};
+    std::vector<int> steps{0, 1, 2, 3, 4};
     bool memory = true;
+    bool firstPicture = true;
+    bool group = true;
+    std::string input;   // a given file instead of the generated one
+    int memoryChild = 0; // internal: the fresh process of a memory run, seconds of its group
 };
 
 void Usage(std::FILE* out)
 {
     std::fprintf(out,
                  "usage: bench_strova_decode [options]\n"
-                 "Decoding throughput of the playback library against FFmpeg's decoding loop in the same\n"
-                 "process, and a nine-channel 704x576 group at fast rates. Run it as\n"
+                 "Decoding throughput of the playback library against FFmpeg's decoding in the same\n"
+                 "process on camera-like D1 input, a nine-channel group at 1x to 16x, the first picture\n"
+                 "and the group's memory. Run it as\n"
                  "  taskset -c 0,1 bench_strova_decode\n"
                  "options:\n"
-                 "  --seconds N        length of the one-channel recording (default 60)\n"
+                 "  --seconds N        length of the one-channel recording (default 30)\n"
                  "  --group-seconds N  length of the nine-channel recordings (default 10)\n"
-                 "  --rounds N         runs of each decode measurement; the best counts (default 5)\n"
+                 "  --rounds N         runs of each measurement, at least 5; medians count (default 5)\n"
                  "  --threads LIST     decoder thread counts, comma separated (default 1,2)\n"
-                 "  --steps LIST       rate steps of the group runs, 2 = 4x, 3 = 8x (default 2,3)\n"
+                 "  --steps LIST       rate steps of the group runs, 2 = 4x (default 0,1,2,3,4)\n"
+                 "  --input FILE       use this recording instead of the generated one\n"
                  "  --no-memory        leave out the peak-memory runs\n"
+                 "  --no-first         leave out the first-picture runs\n"
+                 "  --no-group         leave out the nine-channel runs (and the memory runs)\n"
                  "  --help             this text\n");
 }
 
@@ -124,16 +144,27 @@ int ParseOptions(int argc, char** argv, Options& o)
         } else if (a == "--no-memory") {
             o.memory = false;
             continue;
+        } else if (a == "--no-first") {
+            o.firstPicture = false;
+            continue;
+        } else if (a == "--no-group") {
+            o.group = false;
+            o.memory = false;
+            continue;
         } else if (a == "--seconds" && value) {
             ok = ParseInt(value, 2, 3600, o.longSeconds);
         } else if (a == "--group-seconds" && value) {
             ok = ParseInt(value, 2, 600, o.groupSeconds);
         } else if (a == "--rounds" && value) {
-            ok = ParseInt(value, 1, 100, o.rounds);
+            ok = ParseInt(value, 5, 100, o.rounds);
         } else if (a == "--threads" && value) {
             ok = ParseList(value, 1, 16, o.threads);
         } else if (a == "--steps" && value) {
             ok = ParseList(value, 0, 6, o.steps);
+        } else if (a == "--input" && value) {
+            o.input = value;
+        } else if (a == "--memory-child" && value) {
+            ok = ParseInt(value, 1, 3600, o.memoryChild);
         } else {
             std::fprintf(stderr, "bench_strova_decode: unknown option or missing value: %s\n", a.c_str());
             Usage(stderr);
@@ -153,26 +184,56 @@ double Now()
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
-std::string MakeRecording(const fs::path& dir, int seconds)
+double Median(std::vector<double> v)
+{
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    const std::size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+// Processor seconds of every thread of this process so far.
+double CpuSeconds()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+           static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+double LoadAverage()
+{
+    double load = 0;
+    std::ifstream("/proc/loadavg") >> load;
+    return load;
+}
+
+// A camera's pictures as far as decoding goes: detail everywhere, fresh noise in every frame,
+// x264 at crf 23 (its defaults otherwise), a key frame every second, in MPEG-TS as a recorder
+// writes it. `seed` makes each channel's noise its own.
+std::string MakeCameraVideo(const fs::path& dir, int seconds, int seed)
 {
     fs::create_directories(dir);
-    mkrecorder::RecordingJob job;
-    char name[64];
-    std::snprintf(name, sizeof name, "CH01_20261201_080000_%08d_00000000.mdv", seconds * 1000);
-    job.path = (dir / name).string();
-    job.start = {2026, 12, 2, 1, 8, 0, 0, 0};
-    job.durationMs = seconds * 1000;
-    job.width = kWidth;
-    job.height = kHeight;
-    job.fps = kFps;
-    job.gop = kFps;
-    mkrecorder::CTelemetryModel telemetry(1);
-    std::string error;
-    if (!mkrecorder::WriteRecording(job, telemetry, &error)) {
-        std::fprintf(stderr, "recording: %s\n", error.c_str());
+    const fs::path path = dir / ("camera" + std::to_string(seed) + ".ts");
+    char cmd[1024];
+    std::snprintf(cmd, sizeof cmd,
+                  "ffmpeg -nostdin -v error -y -f lavfi -i "
+                  "\"testsrc2=size=%dx%d:rate=%d:duration=%d,noise=alls=9:allf=t+u:all_seed=%d\" "
+                  "-c:v libx264 -crf 23 -g %d -keyint_min %d -sc_threshold 0 -pix_fmt yuv420p -f mpegts '%s'",
+                  kWidth, kHeight, kFps, seconds, seed, kFps, kFps, path.c_str());
+    if (std::system(cmd) != 0) {
+        std::fprintf(stderr, "ffmpeg could not make the camera-like input\n");
         return {};
     }
-    return job.path;
+    return path.string();
+}
+
+double MegabitsPerSecond(const std::string& path, int seconds)
+{
+    std::error_code ec;
+    const auto bytes = fs::file_size(path, ec);
+    return ec ? 0 : static_cast<double>(bytes) * 8 / 1e6 / seconds;
 }
 
 // FFmpeg's decoding loop: open, probe, read every video packet, decode it; the pictures decoded.
@@ -284,42 +345,34 @@ template <typename Loop> double Fps(const Loop& loop, long long& frames)
     return frames > 0 ? static_cast<double>(frames) / s : 0;
 }
 
-// Counts the generator frame numbers one channel showed, read from the planes' mark row.
+// Distinct pictures each window was handed, by stamp, and the widest gap between them.
 class CountingSink : public IStrovaFrameSink
 {
 public:
     void OnPicture(const STROVA_PICTURE&) override {}
     bool OnPlanes(const STROVA_PLANES& p) override
     {
-        int frame = -1, channel = 0;
-        if (mkrecorder::ReadFrameMark(p.pPlane[0], p.nStride[0], p.nWidth, mkrecorder::kMarkRowHeight, frame,
-                                      channel)) {
-            std::lock_guard lk(m_lock);
-            m_frames.insert(frame);
-        }
+        std::lock_guard lk(m_lock);
+        m_stamps.insert(p.ullStamp);
         return true;
     }
     int Distinct()
     {
         std::lock_guard lk(m_lock);
-        return static_cast<int>(m_frames.size());
+        return static_cast<int>(m_stamps.size());
     }
-    // The frame numbers below `count` that never showed, for the report.
-    std::string Missing(int count)
+    std::uint64_t WidestGap()
     {
         std::lock_guard lk(m_lock);
-        std::string out;
-        for (int f = 0; f < count; ++f)
-            if (!m_frames.count(f)) {
-                out += ' ';
-                out += std::to_string(f);
-            }
-        return out;
+        std::uint64_t widest = 0;
+        for (auto it = m_stamps.begin(); it != m_stamps.end() && std::next(it) != m_stamps.end(); ++it)
+            widest = std::max(widest, *std::next(it) - *it);
+        return widest;
     }
 
 private:
     std::mutex m_lock;
-    std::set<int> m_frames;
+    std::set<std::uint64_t> m_stamps;
 };
 
 std::vector<std::shared_ptr<CountingSink>> g_sinks;
@@ -329,32 +382,15 @@ std::shared_ptr<IStrovaFrameSink> MakeCountingSink(HWND hwnd, void*)
     return g_sinks[static_cast<std::size_t>(reinterpret_cast<std::uintptr_t>(hwnd)) - 1];
 }
 
-bool MakeDisk(const fs::path& root, int seconds, FILE_GROUP& group)
+FILE_GROUP GroupOf(const std::vector<std::string>& paths)
 {
-    mkrecorder::DiskOptions o;
-    o.root = root.string();
-    o.channels = kChannels;
-    o.spansPerDay = 1;
-    o.spanSeconds = seconds;
-    o.width = kWidth;
-    o.height = kHeight;
-    o.fps = kFps;
-    o.gop = kFps;
-    o.alarmEvery = 0;
-    std::string error;
-    if (!mkrecorder::WriteDisk(o, nullptr, &error)) {
-        std::fprintf(stderr, "disk: %s\n", error.c_str());
-        return false;
+    FILE_GROUP g{};
+    for (std::size_t i = 0; i < paths.size() && i < 16; ++i) {
+        std::strncpy(g.szPath[i], paths[i].c_str(), sizeof g.szPath[i] - 1);
+        g.nChannel[i] = static_cast<int>(i) + 1;
     }
-    PLUGIN_NAME plugin{};
-    FOLDER_INFO folder{};
-    IO_INFO io{};
-    STROVA_CheckFolder(o.root.c_str(), 0, 0, 0, &plugin, &folder, &io);
-    STROVA_SearchFile(o.root.c_str(), &plugin, &group, [](const FILE_GROUP* g, void* user) {
-        *static_cast<FILE_GROUP*>(user) = *g;
-        return 0;
-    });
-    return group.nCount == kChannels;
+    g.nCount = static_cast<int>(paths.size());
+    return g;
 }
 
 struct GroupRun
@@ -362,9 +398,10 @@ struct GroupRun
     double wall = 0;       // from Play to the end report
     double shown = 0;      // share of all frames shown, over every channel
     double worstShown = 1; // of the channel that showed fewest
+    double widestGap = 0;  // seconds of the recording between two pictures shown, widest of all
 };
 
-GroupRun PlayGroup(const FILE_GROUP& group, int seconds, int step)
+GroupRun PlayGroup(const FILE_GROUP& group, int frames, int step)
 {
     GroupRun run;
     g_sinks.clear();
@@ -383,46 +420,121 @@ GroupRun PlayGroup(const FILE_GROUP& group, int seconds, int step)
     STROVA_SetEndCallBack(h, &ended, [](int, void* u) { *static_cast<std::atomic<bool>*>(u) = true; });
     STROVA_SetPlayRate(h, step);
     STROVA_PlayFirstFrame(h); // opening and the first pictures are not part of the run
+    const double seconds = static_cast<double>(frames) / kFps;
     const double t0 = Now();
     STROVA_Play(h);
-    while (!ended && Now() - t0 < 4.0 * seconds)
+    while (!ended && Now() - t0 < 4.0 * seconds + 10)
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     run.wall = Now() - t0;
     STROVA_CloseFile(h);
     StrovaSetSinkFactory(nullptr, nullptr);
-    const int all = seconds * kFps;
     for (auto& sink : g_sinks) {
-        const double share = sink->Distinct() / static_cast<double>(all);
+        const double share = sink->Distinct() / static_cast<double>(frames);
         run.shown += share / kChannels;
         run.worstShown = std::min(run.worstShown, share);
+        run.widestGap = std::max(run.widestGap, static_cast<double>(sink->WidestGap()) / 1e6);
     }
     return run;
 }
 
-long PeakRssKb()
+// Nine FFmpeg decoders in this process, one thread each, each on its own file: their
+// real-time factor (seconds of recording decoded per wall second, for all nine together).
+double NineDecodersRealTime(const std::vector<std::string>& files, int threadsEach, int frames)
+{
+    std::vector<std::thread> workers;
+    std::atomic<long long> decoded{0};
+    const double t0 = Now();
+    for (const std::string& f : files)
+        workers.emplace_back([&, f] { decoded += FfmpegLoop(f, threadsEach); });
+    for (auto& w : workers)
+        w.join();
+    const double wall = Now() - t0;
+    const double perChannel = static_cast<double>(decoded.load()) / static_cast<double>(files.size());
+    return perChannel >= frames * 0.99 ? perChannel / kFps / wall : 0;
+}
+
+// FFmpeg in this process: open, probe, decode until the first picture.
+double FfmpegFirstPicture(const std::string& path)
+{
+    const double t0 = Now();
+    AVFormatContext* fc = nullptr;
+    if (avformat_open_input(&fc, path.c_str(), nullptr, nullptr) < 0)
+        return -1;
+    avformat_find_stream_info(fc, nullptr);
+    const int v = av_find_best_stream(fc, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+    double took = -1;
+    if (v >= 0) {
+        const AVCodec* codec = avcodec_find_decoder(fc->streams[v]->codecpar->codec_id);
+        AVCodecContext* dec = avcodec_alloc_context3(codec);
+        avcodec_parameters_to_context(dec, fc->streams[v]->codecpar);
+        if (avcodec_open2(dec, codec, nullptr) == 0) {
+            AVPacket* pkt = av_packet_alloc();
+            AVFrame* frame = av_frame_alloc();
+            bool got = false;
+            while (!got && av_read_frame(fc, pkt) >= 0) {
+                if (pkt->stream_index == v && avcodec_send_packet(dec, pkt) >= 0)
+                    got = avcodec_receive_frame(dec, frame) == 0;
+                av_packet_unref(pkt);
+            }
+            if (!got) {
+                avcodec_send_packet(dec, nullptr);
+                got = avcodec_receive_frame(dec, frame) == 0;
+            }
+            if (got)
+                took = Now() - t0;
+            av_frame_free(&frame);
+            av_packet_free(&pkt);
+        }
+        avcodec_free_context(&dec);
+    }
+    avformat_close_input(&fc);
+    return took;
+}
+
+// The library: open one channel and show its first picture in its window.
+double LibraryFirstPicture(const std::string& path)
+{
+    g_sinks.assign(1, std::make_shared<CountingSink>());
+    StrovaSetSinkFactory(MakeCountingSink, nullptr);
+    const FILE_GROUP group = GroupOf({path});
+    const int channels[] = {1};
+    const HWND windows[] = {reinterpret_cast<HWND>(std::uintptr_t{1})};
+    const double t0 = Now();
+    STROVA_HPLAYER h = 0;
+    double took = -1;
+    if (STROVA_OpenFile(nullptr, &group, channels, windows, 1, nullptr, 0, 0, &h) == 0) {
+        if (STROVA_PlayFirstFrame(h) == 0 && g_sinks[0]->Distinct() > 0)
+            took = Now() - t0;
+        STROVA_CloseFile(h);
+    }
+    StrovaSetSinkFactory(nullptr, nullptr);
+    return took;
+}
+
+long StatusKb(const char* field)
 {
     std::ifstream status("/proc/self/status");
     std::string line;
+    const std::size_t n = std::strlen(field);
     while (std::getline(status, line))
-        if (line.rfind("VmHWM:", 0) == 0)
-            return std::strtol(line.c_str() + 6, nullptr, 10);
+        if (line.compare(0, n, field) == 0)
+            return std::strtol(line.c_str() + n, nullptr, 10);
     return -1;
 }
 
-void ResetPeakRss()
+// The fresh process of a memory run: plays the group once at 8x and prints its peak.
+int MemoryChild(const std::vector<std::string>& files, int seconds)
 {
-    // Writing 5 to clear_refs sets the peak back to what is resident now.
-    std::ofstream("/proc/self/clear_refs") << "5";
+    const FILE_GROUP group = GroupOf(files);
+    const long before = StatusKb("VmRSS:");
+    PlayGroup(group, seconds * kFps, 3);
+    std::printf("%ld %ld\n", before, StatusKb("VmHWM:"));
+    return 0;
 }
 
-long RssKb()
+std::string Quote(const std::string& s)
 {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmRSS:", 0) == 0)
-            return std::strtol(line.c_str() + 6, nullptr, 10);
-    return -1;
+    return "'" + s + "'";
 }
 } // namespace
 
@@ -432,59 +544,137 @@ int main(int argc, char** argv)
     if (const int rc = ParseOptions(argc, argv, o))
         return rc < 0 ? 0 : rc;
     av_log_set_level(AV_LOG_ERROR);
+    std::setvbuf(stdout, nullptr, _IOLBF, 0); // each result as it comes
     const fs::path work = fs::temp_directory_path() / ("strova-decode-bench-" + std::to_string(::getpid()));
-    std::printf("cores usable: %d (pin with taskset -c 0,1 for the stated goals)\n", strova::UsableCores());
-    std::printf("FFmpeg is measured in this process: its libavformat/libavcodec decoding loop on the same\n"
-                "file with the same decoder thread count and thread type, from opening the file to the last\n"
-                "picture, best of %d runs; the library the same way, one player channel handing every\n"
-                "picture to a sink as a window takes it.\n\n",
-                o.rounds);
 
-    const std::string file = MakeRecording(work / "long", o.longSeconds);
+    if (o.memoryChild > 0) {
+        std::vector<std::string> files;
+        for (int c = 0; c < kChannels; ++c)
+            files.push_back(o.input + std::to_string(c) + ".ts");
+        return MemoryChild(files, o.memoryChild);
+    }
+
+    std::printf("cores usable: %d (pin with taskset -c 0,1 for the stated goals); load average at the "
+                "start %.1f\n",
+                strova::UsableCores(), LoadAverage());
+    std::printf(
+        "Input: D1 %dx%d at %d fps, a moving test pattern under fresh noise in every frame, libx264 crf 23,\n"
+        "a key frame every second, MPEG-TS. Every figure is the median of %d runs; FFmpeg's side and the\n"
+        "library's run in this process, in turns, so that other load on the machine burdens both alike.\n\n",
+        kWidth, kHeight, kFps, o.rounds);
+
+    const std::string file = o.input.empty() ? MakeCameraVideo(work / "one", o.longSeconds, 1) : o.input;
     if (file.empty())
         return 1;
+    std::printf("one-channel input: %s, %.2f Mbit/s\n", file.c_str(), MegabitsPerSecond(file, o.longSeconds));
+    std::printf("one channel: FFmpeg's loop (open, probe, read, send, receive) against a player channel\n"
+                "handing every picture to a sink, same file, same decoder threads and thread type:\n");
     for (const int threads : o.threads) {
         long long libFrames = 0, ffFrames = 0;
         // Warm the file cache and the decoders once on each side.
         FfmpegLoop(file, threads);
         LibraryLoop(file, threads);
-        // The two sides take turns, so that a machine busy with other work burdens both alike.
-        double ff = 0, lib = 0;
+        std::vector<double> ff, lib, ratio, ffCpu, libCpu;
         for (int r = 0; r < o.rounds; ++r) {
-            ff = std::max(ff, Fps([&] { return FfmpegLoop(file, threads); }, ffFrames));
-            lib = std::max(lib, Fps([&] { return LibraryLoop(file, threads); }, libFrames));
+            double c0 = CpuSeconds();
+            ff.push_back(Fps([&] { return FfmpegLoop(file, threads); }, ffFrames));
+            ffCpu.push_back(static_cast<double>(ffFrames) / std::max(1e-6, CpuSeconds() - c0));
+            c0 = CpuSeconds();
+            lib.push_back(Fps([&] { return LibraryLoop(file, threads); }, libFrames));
+            libCpu.push_back(static_cast<double>(libFrames) / std::max(1e-6, CpuSeconds() - c0));
+            ratio.push_back(ff.back() > 0 ? lib.back() / ff.back() : 0);
         }
-        std::printf("decode %dx%d, %d thread(s): library %.0f fps (%lld pictures), FFmpeg loop %.0f fps "
-                    "(%lld pictures), ratio %.2f (goal >= 1.0)\n",
-                    kWidth, kHeight, threads, lib, libFrames, ff, ffFrames, ff > 0 ? lib / ff : 0.0);
+        std::printf(
+            "  %d thread(s): library %.0f fps (%lld pictures), FFmpeg %.0f fps (%lld pictures), speed ratio "
+            "of medians %.2f, median of run ratios %.2f (goal >= 1.0); per processor second library "
+            "%.0f, FFmpeg %.0f pictures, ratio %.2f (load %.1f)\n",
+            threads, Median(lib), libFrames, Median(ff), ffFrames,
+            Median(ff) > 0 ? Median(lib) / Median(ff) : 0.0, Median(ratio), Median(libCpu), Median(ffCpu),
+            Median(ffCpu) > 0 ? Median(libCpu) / Median(ffCpu) : 0.0, LoadAverage());
     }
 
-    FILE_GROUP group{};
-    if (!MakeDisk(work / "disk", o.groupSeconds, group))
-        return 1;
+    if (o.firstPicture) {
+        std::vector<double> ff, lib;
+        for (int r = 0; r < o.rounds; ++r) {
+            ff.push_back(FfmpegFirstPicture(file));
+            lib.push_back(LibraryFirstPicture(file));
+        }
+        const double a = Median(ff), b = Median(lib);
+        std::printf(
+            "\nfirst picture of one D1 channel: library (open, first picture in its window) %.1f ms,\n"
+            "FFmpeg (open, probe, decode the first picture) %.1f ms; speed ratio %.2f (above 1 is faster)\n",
+            b * 1000, a * 1000, b > 0 ? a / b : 0.0);
+    }
+
+    if (!o.group) {
+        fs::remove_all(work);
+        return 0;
+    }
+    // Nine channels, each its own noise.
+    std::vector<std::string> files;
+    const fs::path groupDir = work / "group";
+    for (int c = 0; c < kChannels; ++c) {
+        const std::string f = MakeCameraVideo(groupDir, o.groupSeconds, 10 + c);
+        if (f.empty())
+            return 1;
+        const std::string named = (groupDir / ("ch" + std::to_string(c) + ".ts")).string();
+        fs::rename(f, named);
+        files.push_back(named);
+    }
+    const FILE_GROUP group = GroupOf(files);
+    const int frames = o.groupSeconds * kFps;
+    const int threadsEach = strova::DecoderThreadsFor(kChannels);
+    std::vector<double> rt;
+    for (int r = 0; r < o.rounds; ++r)
+        rt.push_back(NineDecodersRealTime(files, threadsEach, frames));
+    const double realTime = Median(rt);
+    std::printf("\nnine channels of %d s: FFmpeg's nine decoders in one process (%d thread(s) each, as the\n"
+                "library gives them) decode at %.2fx real time (load %.1f). Share of all frames each rate\n"
+                "shows, against the share those decoders allow (min(1, real time / rate)):\n",
+                o.groupSeconds, threadsEach, realTime, LoadAverage());
     for (const int step : o.steps) {
-        const GroupRun run = PlayGroup(group, o.groupSeconds, step);
-        const double ideal = o.groupSeconds / std::ldexp(1.0, step);
-        std::printf("nine channels at %gx: %.1f%% of all frames shown (fewest on one channel %.1f%%), clock "
-                    "ratio %.2f (1.00 on time)\n",
-                    std::ldexp(1.0, step), 100 * run.shown, 100 * run.worstShown,
-                    run.wall > 0 ? ideal / run.wall : 0.0);
+        std::vector<double> shown, worst, clock, gap;
+        const double rate = std::ldexp(1.0, step);
+        for (int r = 0; r < o.rounds; ++r) {
+            const GroupRun run = PlayGroup(group, frames, step);
+            shown.push_back(run.shown);
+            worst.push_back(run.worstShown);
+            clock.push_back(run.wall > 0 ? o.groupSeconds / rate / run.wall : 0);
+            gap.push_back(run.widestGap);
+        }
+        const double anchor = std::min(1.0, realTime / rate);
+        std::printf("  %2gx: %5.1f%% shown (fewest on one channel %5.1f%%), FFmpeg's decoders allow %5.1f%%, "
+                    "ratio %.2f; widest gap %.2f s; clock %.2f (1.00 on time; load %.1f)\n",
+                    rate, 100 * Median(shown), 100 * Median(worst), 100 * anchor,
+                    anchor > 0 ? Median(shown) / anchor : 0.0, Median(gap), Median(clock), LoadAverage());
     }
 
     if (o.memory) {
-        // The same group twice, the second time four times as long: the peak stays where it was.
-        FILE_GROUP longer{};
-        if (!MakeDisk(work / "disk-long", o.groupSeconds * 4, longer))
-            return 1;
-        for (const auto& [g, seconds] :
-             {std::pair{&group, o.groupSeconds}, std::pair{&longer, o.groupSeconds * 4}}) {
-            const long before = RssKb();
-            ResetPeakRss();
-            PlayGroup(*g, seconds, 3);
+        // The same group twice, the second time four times as long, each in a fresh process of
+        // this tool: the peak stays where it was.
+        std::vector<std::string> longer;
+        const fs::path longDir = work / "group-long";
+        for (int c = 0; c < kChannels; ++c) {
+            const std::string f = MakeCameraVideo(longDir, o.groupSeconds * 4, 10 + c);
+            if (f.empty())
+                return 1;
+            fs::rename(f, longDir / ("ch" + std::to_string(c) + ".ts"));
+        }
+        const std::string self = fs::read_symlink("/proc/self/exe").string();
+        for (const auto& [dir, seconds] :
+             {std::pair{groupDir, o.groupSeconds}, std::pair{longDir, o.groupSeconds * 4}}) {
+            const std::string cmd = Quote(self) + " --memory-child " + std::to_string(seconds) + " --input " +
+                                    Quote((dir / "ch").string());
+            long before = -1, peak = -1;
+            if (std::FILE* child = ::popen(cmd.c_str(), "r")) {
+                if (std::fscanf(child, "%ld %ld", &before, &peak) != 2)
+                    before = peak = -1;
+                ::pclose(child);
+            }
             std::printf(
-                "nine channels of %d s at 8x: peak memory %.1f MB above the %.1f MB before (goal < 200 MB, "
-                "flat in length)\n",
-                seconds, (PeakRssKb() - before) / 1024.0, before / 1024.0);
+                "nine channels of %d s at 8x in a fresh process: peak memory %.1f MB above the %.1f MB "
+                "before (goal < 200 MB, flat in length)\n",
+                seconds, (peak - before) / 1024.0, before / 1024.0);
         }
     }
     fs::remove_all(work);
