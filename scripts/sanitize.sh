@@ -3,8 +3,14 @@
 # own folder (SANITIZE_DIR, default build-sanitize/) and runs the whole test suite
 # there; fails on the first report. Slow, so it is run by hand, not on every submission.
 # Usage: scripts/sanitize.sh [extra cmake args...]
+#        scripts/sanitize.sh --thread   ThreadSanitizer on the playback library's tests
+#                                        (conversion and player), in build-tsan/
 set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
+if [ "${1:-}" = "--thread" ]; then
+    shift
+    exec "$ROOT/scripts/sanitize-thread.sh" "$@"
+fi
 # GCC's flow analysis misreads the instrumented code and warns of uninitialised
 # reads inside the standard library (std::regex, std::function); the sanitizer
 # itself is the check for those here.

@@ -263,10 +263,12 @@ struct Reports
     int result = -999;
     int delayMs = 0;                     // slows the conversion down: each report waits
     std::function<void(int)> onProgress; // runs on the library's thread
+    std::atomic<int> inside{0};          // reports under way
 
     static void Callback(int type, int value, void* user)
     {
         auto* r = static_cast<Reports*>(user);
+        ++r->inside;
         if (type == STROVA_CONVERT_PROGRESS && r->onProgress)
             r->onProgress(value);
         {
@@ -281,6 +283,17 @@ struct Reports
         r->cv.notify_all();
         if (r->delayMs)
             std::this_thread::sleep_for(std::chrono::milliseconds(r->delayMs));
+        --r->inside; // the last touch of the reports
+    }
+
+    // A conversion closed from its own report is not waited for: the report's caller waits
+    // until that report has returned before it lets the reports go.
+    bool WaitOutside()
+    {
+        const auto until = std::chrono::steady_clock::now() + kWait;
+        while (inside.load() != 0 && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        return inside.load() == 0;
     }
 
     bool WaitFinished()
@@ -850,6 +863,7 @@ TEST(Convert, ConversionClosedFromItsOwnCallbackEndsWithoutAFile)
     while (!Leftovers(dir).empty() && std::chrono::steady_clock::now() < until)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     EXPECT_TRUE(Leftovers(dir).empty());
+    EXPECT_TRUE(r.WaitOutside());
     std::lock_guard lock(r.mutex);
     EXPECT_EQ(0, r.finished);
 }
@@ -946,6 +960,7 @@ TEST(Convert, ConcurrentStopsClosesAndRestartsEndCleanly)
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     for (auto& j : jobs) {
+        EXPECT_TRUE(j->r.WaitOutside());
         EXPECT_EQ(0, j->afterClose.load());
         EXPECT_EQ(STROVA_ERR_CONVERT_HANDLE, STROVA_StopConvert(j->h));
     }
