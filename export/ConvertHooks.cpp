@@ -14,12 +14,12 @@ CConvertHooks::~CConvertHooks()
 
 void CConvertHooks::ShowConvert(CWnd* pParent, const FILE_GROUP* pGroup, const TERMINAL_INFO* pTerminal)
 {
-    if (!pGroup)
-        return;
     CreateModelessDlg(m_pConvert, pParent, SW_HIDE, TRUE);
     if (!m_pConvert)
         return;
-    m_pConvert->SetConvertFile(pGroup, pTerminal);
+    // Without a record the dialog still opens, with the one it was last given.
+    if (pGroup)
+        m_pConvert->SetConvertFile(pGroup, pTerminal);
     m_pConvert->ShowWindow(SW_SHOW);
 }
 

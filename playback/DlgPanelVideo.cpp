@@ -6,11 +6,14 @@
 #include "platform/afx/Dc.h"
 
 #include "common/CharsetConv.h"
+#include "res/Resource.h"
 #include "shell/DrawUtil.h"
 #include "shell/MainServices.h"
 #include "shell/Messages.h"
 #include "shell/Setting.h"
 #include "telemetry/GMap.h"
+
+#include "playback/DlgCapture.h"
 
 namespace
 {
@@ -25,6 +28,7 @@ BEGIN_MESSAGE_MAP(CDlgPanelVideo, CDialog)
     ON_WM_ERASEBKGND()
     ON_WM_SIZE()
     ON_WM_DESTROY()
+    ON_WM_SHOWWINDOW()
     ON_BN_CLICKED(IDC_PICKER_TOGGLE, OnToggle)
     ON_MESSAGE(kMsgPickerReload, OnPickerReload)
 END_MESSAGE_MAP()
@@ -35,7 +39,10 @@ CDlgPanelVideo::CDlgPanelVideo(CWnd* pParent)
 {
 }
 
-CDlgPanelVideo::~CDlgPanelVideo() = default;
+CDlgPanelVideo::~CDlgPanelVideo()
+{
+    delete m_pCapture;
+}
 
 void CDlgPanelVideo::DoDataExchange(CDataExchange* pDX)
 {
@@ -84,10 +91,47 @@ void CDlgPanelVideo::CreateChildren()
     m_wndPicker.SetVertical(TRUE);
     if (!m_bShowPicker)
         m_wndPicker.ShowWindow(SW_HIDE);
+    CreateCapture();
     m_btnToggle.Create(L"", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, CRect(0, 0, 0, 0), this, IDC_PICKER_TOGGLE);
     SetPickerButtonImages(m_bShowPicker);
     // An owner-drawn skinned button shows only after it is shown again.
     m_btnToggle.ShowWindow(SW_SHOW);
+}
+
+void CDlgPanelVideo::CreateCapture()
+{
+    // Without a parent: the popup floats over whatever lies under it.
+    m_pCapture = new CDlgCapture(nullptr);
+    if (!m_pCapture->Create(IDD_CAPTURE, nullptr)) {
+        delete m_pCapture;
+        m_pCapture = nullptr;
+        return;
+    }
+    m_pCapture->ShowWindow(SW_HIDE);
+    if (CMainServices* main = GetMainServices())
+        m_pCapture->SetOwnerWnd(main->GetMainHwnd());
+}
+
+void CDlgPanelVideo::HideCapture()
+{
+    if (m_pCapture && m_pCapture->GetSafeHwnd())
+        m_pCapture->ShowWindow(SW_HIDE);
+}
+
+void CDlgPanelVideo::ShowCapture(POINT point, BOOL bShow)
+{
+    if (!m_pCapture || !m_pCapture->GetSafeHwnd())
+        return;
+    m_pCapture->MoveWindow(point.x, point.y - 65, CDlgCapture::kWidth, CDlgCapture::kHeight);
+    m_pCapture->ShowWindow(bShow ? SW_SHOW : SW_HIDE);
+    m_pCapture->Invalidate(TRUE);
+}
+
+void CDlgPanelVideo::OnShowWindow(BOOL bShow, UINT nStatus)
+{
+    CDialog::OnShowWindow(bShow, nStatus);
+    if (!bShow)
+        HideCapture();
 }
 
 void CDlgPanelVideo::AddPlaceholderItems()
@@ -121,6 +165,12 @@ std::vector<PICKER_ITEM> CDlgPanelVideo::GetPickerItems()
 
 void CDlgPanelVideo::OnDestroy()
 {
+    if (m_pCapture) {
+        if (m_pCapture->GetSafeHwnd())
+            m_pCapture->DestroyWindow();
+        delete m_pCapture;
+        m_pCapture = nullptr;
+    }
     Reset();
     CDialog::OnDestroy();
 }
@@ -191,6 +241,8 @@ void CDlgPanelVideo::ShowChildren(BOOL bShow)
     }
     if (m_dlgCurve.GetSafeHwnd())
         m_dlgCurve.ShowWindow(bShow && s->IsShowCurve() ? SW_SHOW : SW_HIDE);
+    if (!bShow)
+        HideCapture();
 }
 
 void CDlgPanelVideo::UpdateLayout()

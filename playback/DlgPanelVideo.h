@@ -17,6 +17,8 @@
 #include "playback/DlgVideo.h"
 #include "playback/WndPickerManager.h"
 
+class CDlgCapture;
+
 class CDlgPanelVideo : public CDialog
 {
 public:
@@ -58,6 +60,10 @@ public:
     CWndPickerManager& GetPicker() { return m_wndPicker; }
     CCxOrvexButton& GetToggleButton() { return m_btnToggle; }
     CRect GetStripRect() const { return m_rcStrip; }
+    // The snapshot popup: null when its window could not be made.
+    CDlgCapture* GetCapture() { return m_pCapture; }
+    // Places the popup just above the point and shows or hides it.
+    void ShowCapture(POINT point, BOOL bShow);
 
     BOOL PreTranslateMessage(MSG* pMsg) override;
     BOOL OnInitDialog() override;
@@ -71,11 +77,14 @@ protected:
     BOOL OnEraseBkgnd(CDC* pDC);
     void OnSize(UINT nType, int cx, int cy);
     void OnDestroy();
+    void OnShowWindow(BOOL bShow, UINT nStatus);
     void OnToggle();
     LRESULT OnPickerReload(WPARAM wParam, LPARAM lParam);
 
 private:
     void CreateChildren();
+    void CreateCapture();
+    void HideCapture();
     void AddPlaceholderItems();
     void AddRecordItem(const SEARCH_FILE_RECORD& record, int index);
     void ShowChildren(BOOL bShow);
@@ -92,5 +101,6 @@ private:
     const std::vector<SEARCH_FILE_RECORD>* m_pFiles;
     int m_bShowPicker;
     CCxOrvexButton m_btnToggle;
-    int m_nPickerHeight = 0; // as the last layout left it
+    CDlgCapture* m_pCapture = nullptr; // a popup of its own, owned here
+    int m_nPickerHeight = 0;           // as the last layout left it
 };

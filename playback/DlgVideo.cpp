@@ -16,6 +16,8 @@
 #include "export/GPSExport.h"
 #include "export/ReportPosition.h"
 #include "res/Resource.h"
+#include "search/DlgPanelFile.h"
+#include "search/DlgPreview.h"
 #include "shell/DrawUtil.h"
 #include "shell/MainServices.h"
 #include "shell/Messages.h"
@@ -59,11 +61,6 @@ CDlgPanelVideo* Page()
 {
     CMainServices* main = GetMainServices();
     return main ? main->GetVideoPanel() : nullptr;
-}
-
-int SecondOfDay(const SYSTEMTIME& st)
-{
-    return st.wHour * 3600 + st.wMinute * 60 + st.wSecond;
 }
 
 // The control bar's buttons and the keys.
@@ -295,13 +292,31 @@ int CDlgVideo::PlayFile(int index)
         return 0;
     m_nCurIndex = index;
     const FILE_GROUP group = m_vecFiles[index].group;
+    const BOOL locked = group.nProtectedMask != 0 && !m_vecFiles[index].szPreview[0];
     const int result = OpenFiles(group);
+    if (result && locked)
+        RemakePreviews(index);
     if (CDlgPanelVideo* page = Page()) {
         page->SelectPickerItem(m_nCurIndex);
         if (page->GetCurve().GetSafeHwnd())
             page->GetCurve().GetSensorChart().Clear();
     }
     return result;
+}
+
+void CDlgVideo::RemakePreviews(int index)
+{
+    // The password of a protected record is known now: the pictures that could not be made
+    // without it are made again, and the strip takes them when the grid is done.
+    CMainServices* main = GetMainServices();
+    CDlgPanelFile* files = main ? main->GetFilePanel() : nullptr;
+    CDlgPreview* grid = files ? files->GetPreview() : nullptr;
+    if (!grid || !grid->GetSafeHwnd())
+        return;
+    if (grid->GetPage() == CDlgPreview::PageOfRecord(index))
+        grid->GoToPage(grid->GetPage());
+    else
+        grid->ShowPreviewID(index);
 }
 
 int CDlgVideo::PlayFileByName(const wchar_t* path)
@@ -447,7 +462,8 @@ int CDlgVideo::OpenFiles(const FILE_GROUP& group)
     CDlgPanelVideo* page = Page();
     if (page && page->GetCurve().GetSafeHwnd())
         page->GetCurve().GetSensorChart().SetShowDate(&m_fileInfo.stStart);
-    if (m_arrange.GetMode() == 10 && !m_arrange.IsGrid() && m_arrange.GetSingle() != 0) {
+    // The one-pane layout shows the selected pane, but the group plays from pane 0 on.
+    if (m_arrange.GetMode() == 10 && m_arrange.GetSingle() != 0) {
         SelectVideoWnd(0);
         CRect area = GetVideoRect();
         m_arrange.ShowSingle(&area, 0);
@@ -480,6 +496,9 @@ void CDlgVideo::Stop()
         m_pCtrlBar->SetSoundImage(m_bSound);
     }
     std::fill(std::begin(m_bPlayRect), std::end(m_bPlayRect), 0);
+    // A record the list no longer holds is not replayed; play starts again at the first.
+    if (!ValidIndex())
+        m_nCurIndex = 0;
     if (CMainServices* main = GetMainServices())
         main->ClearMapVehicle();
 }
@@ -579,6 +598,10 @@ void CDlgVideo::OnTimer(UINT_PTR nIDEvent)
     }
     int pos = m_player.GetPlayTime();
     pos = std::min(pos, m_player.GetFileLength());
+    // The event chart has no data line of its own to show where play is: its cursor does.
+    CDlgPanelVideo* page = Page();
+    if (page && page->GetCurve().GetSafeHwnd())
+        page->GetCurve().GetTemplateChart().SetPlayTime(pos);
     if (!m_pCtrlBar)
         return;
     if (!m_bSliderDown)
@@ -701,6 +724,9 @@ void CDlgVideo::SetLayoutMode(int mode)
     if (!m_wndVideo[kPanes - 1].GetSafeHwnd())
         return;
     CRect area = GetVideoRect();
+    // A chosen layout ends a maximised pane.
+    if (!m_arrange.IsGrid())
+        m_arrange.ToggleSingle(m_nSelWnd);
     if (mode == 10)
         m_arrange.ShowSingle(&area, m_nSelWnd);
     else
@@ -800,13 +826,13 @@ void CDlgVideo::ToggleMaxVideoWnd(int index)
     if (index < 0 || index >= kPanes)
         return;
     SelectVideoWnd(index);
+    // In the one-pane layout the pane is alone already.
+    if (m_arrange.IsGrid() && m_arrange.GetMode() == 10)
+        return;
+    m_arrange.ToggleSingle(index);
+    // The area may have changed since the grid was last arranged.
     CRect area = GetVideoRect();
-    if (m_arrange.IsGrid()) {
-        m_arrange.ShowSingle(&area, index);
-    } else {
-        m_arrange.ToggleSingle(index);
-        m_arrange.Relayout(&area, SW_SHOW);
-    }
+    m_arrange.Relayout(&area, SW_SHOW);
     m_player.AdjustedWnd();
 }
 
@@ -995,12 +1021,14 @@ void CDlgVideo::SeekTrack()
         CMainServices* main = GetMainServices();
         if (main && main->GetMap())
             main->GetMap()->ResetTrack();
-        // The charts count seconds of the day, not of the record.
+        // The charts count seconds from their own base, which a group that passes midnight
+        // moves back a day.
         CDlgPanelVideo* page = Page();
         if (page && page->GetCurve().GetSafeHwnd()) {
-            const int second = SecondOfDay(m_fileInfo.stStart) + pos / 1000;
-            page->GetCurve().GetSpeedChart().RemoveAfter(second);
-            page->GetCurve().GetIoChart().RemoveAfter(second);
+            CWndSpeedCurve& speed = page->GetCurve().GetSpeedChart();
+            CWndIO& io = page->GetCurve().GetIoChart();
+            speed.RemoveAfter(speed.GetBaseSecond() + pos / 1000);
+            io.RemoveAfter(io.GetBaseSecond() + pos / 1000);
         }
     }
     m_dwLastSeek = ::GetTickCount();

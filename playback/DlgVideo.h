@@ -171,6 +171,7 @@ private:
     BOOL CaptureToTemp(int channel, std::wstring* name);
     void CaptureAll(std::vector<std::wstring>* names);
     void ClearClipState();
+    void RemakePreviews(int index);
 
     CWndVideo m_wndVideo[kPanes];
     CDlgCtrlBar* m_pCtrlBar;

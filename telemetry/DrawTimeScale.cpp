@@ -239,9 +239,14 @@ void Tick(HDC hdc, int x, int bottom, int length)
     ::LineTo(hdc, x, bottom - length);
 }
 
-void Label(HDC hdc, const CString& text, RECT box, UINT align)
+// Draws the label and returns where its ink lies.
+RECT Label(HDC hdc, const CString& text, RECT box, UINT align)
 {
     ::DrawText(hdc, text, -1, &box, align | DT_SINGLELINE | DT_BOTTOM | DT_NOCLIP);
+    int height = 0;
+    const int width = GetTextWidthStr(hdc, text, &height);
+    const int left = align & DT_RIGHT ? box.right - width : box.left;
+    return RECT{left, box.bottom - height, left + width, box.bottom};
 }
 } // namespace
 
@@ -259,6 +264,7 @@ void CDrawTimeScale::Draw(HDC hdc, const RECT* rc)
     HGDIOBJ oldFont = ::SelectObject(hdc, font);
 
     m_rcAxis = r;
+    m_vecLabels.clear();
     ::MoveToEx(hdc, r.left, r.bottom, nullptr);
     ::LineTo(hdc, r.right, r.bottom);
     DrawTicks(hdc, r, *rc);
@@ -292,7 +298,7 @@ void CDrawTimeScale::DrawTicks(HDC hdc, const RECT& r, const RECT& band)
         Tick(hdc, static_cast<int>(x), r.bottom, 10);
         const CString text = FormatLabel(first + static_cast<double>(i) * tick);
         const RECT box{static_cast<int>(x + 1), labelTop, static_cast<int>(x + perMajor), labelBottom};
-        Label(hdc, text, box, DT_LEFT);
+        m_vecLabels.push_back(Label(hdc, text, box, DT_LEFT));
         if (!haveLabel)
             firstBox = box;
         haveLabel = true;
@@ -320,11 +326,14 @@ void CDrawTimeScale::DrawTicks(HDC hdc, const RECT& r, const RECT& band)
     if (firstBox.left > r.left)
         Tick(hdc, r.left, r.bottom, 10);
     if (firstBox.left > r.left + 3)
-        Label(hdc, FormatLabel(m_dStart), RECT{r.left - 40, firstBox.top, r.left, firstBox.bottom}, DT_RIGHT);
+        m_vecLabels.insert(m_vecLabels.begin(),
+                           Label(hdc, FormatLabel(m_dStart),
+                                 RECT{r.left - 40, firstBox.top, r.left, firstBox.bottom}, DT_RIGHT));
     const int w = GetTextWidthStr(hdc, lastText, nullptr);
     if (r.right - (lastBox.left + w) >= 10) {
         Tick(hdc, r.right, r.bottom, 10);
-        Label(hdc, FormatLabel(m_dEnd + 59), RECT{r.right - 10, firstBox.top, r.right + 50, firstBox.bottom},
-              DT_LEFT);
+        m_vecLabels.push_back(Label(hdc, FormatLabel(m_dEnd + 59),
+                                    RECT{r.right - 10, firstBox.top, r.right + 50, firstBox.bottom},
+                                    DT_LEFT));
     }
 }

@@ -4,6 +4,8 @@
 // (seconds of the day, 0 to 86400), one of eight zoom levels, a cursor second and
 // the rectangle it was last drawn into, which the pixel mapping uses. UI thread only.
 
+#include <vector>
+
 #include "platform/afx/String.h"
 #include "platform/win/Win32.h"
 
@@ -54,6 +56,8 @@ public:
     int GetTickSeconds() const;
     int GetFirstTick(int* firstSecond, double* pixelsPerTick, int* tickSeconds) const;
     RECT GetAxisRect() const { return m_rcAxis; }
+    // Where the labels of the last drawing lie, from left to right.
+    const std::vector<RECT>& GetLabelRects() const { return m_vecLabels; }
 
     void Draw(HDC hdc, const RECT* rc);
 
@@ -73,4 +77,5 @@ private:
     double m_dStart = 0.0;
     double m_dEnd = kDaySeconds;
     RECT m_rcAxis{};
+    std::vector<RECT> m_vecLabels;
 };

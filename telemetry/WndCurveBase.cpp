@@ -395,7 +395,9 @@ void CWndCurveBase::FollowCursorSecond()
 
 void CWndCurveBase::DrawCursorText(HDC hdc, const RECT& client)
 {
-    if (m_strCursorText.IsEmpty())
+    m_rcCursorTag = RECT{};
+    // A cursor out of view has no text: it would name a time the axis does not show.
+    if (m_strCursorText.IsEmpty() || m_nCursorX < m_rcChart.left || m_nCursorX > m_rcChart.right)
         return;
     const int width = m_rcCursorText.right - m_rcCursorText.left;
     if (m_rcCursorText.left < client.left) {
@@ -416,8 +418,10 @@ void CWndCurveBase::DrawCursorText(HDC hdc, const RECT& client)
     const int textWidth = GetTextWidthStr(hdc, m_strCursorText, &height);
     const int centre = (m_rcCursorText.left + m_rcCursorText.right) / 2;
     const int labelBottom = m_rcTimeBand.bottom - 10;
-    const RECT tag{centre - textWidth / 2 - 3, m_rcCursorText.bottom - height, centre + textWidth / 2 + 4,
-                   std::max<int>(m_rcCursorText.bottom, std::min<int>(labelBottom, m_rcTimeBand.bottom))};
+    RECT tag{centre - textWidth / 2 - 3, m_rcCursorText.bottom - height, centre + textWidth / 2 + 4,
+             std::max<int>(m_rcCursorText.bottom, std::min<int>(labelBottom, m_rcTimeBand.bottom))};
+    FitTagAmongLabels(&tag);
+    m_rcCursorTag = tag;
     FillSolidRect(hdc, &tag, RGB(255, 255, 255));
     RECT box = m_rcCursorText;
     ::DrawText(hdc, m_strCursorText, -1, &box, DT_CENTER | DT_SINGLELINE | DT_BOTTOM);
@@ -425,6 +429,26 @@ void CWndCurveBase::DrawCursorText(HDC hdc, const RECT& client)
     ::SetBkMode(hdc, oldMode);
     ::SelectObject(hdc, oldFont);
     ::DeleteObject(font);
+}
+
+void CWndCurveBase::FitTagAmongLabels(RECT* tag)
+{
+    const std::vector<RECT>& labels = m_timeScale.GetLabelRects();
+    auto meets = [tag](const RECT& label) { return tag->left < label.right + 2 && tag->right > label.left; };
+    // The first label says where the axis starts: the text moves right of it rather than
+    // hide it (the moved box is stored, so the next move repaints where it was).
+    if (!labels.empty() && meets(labels.front())) {
+        const int shift = labels.front().right + 2 - tag->left;
+        ::OffsetRect(tag, shift, 0);
+        ::OffsetRect(&m_rcCursorText, shift, 0);
+    }
+    // Any other label the tag reaches it hides whole rather than cut in half.
+    for (size_t i = 1; i < labels.size(); ++i) {
+        if (!meets(labels[i]))
+            continue;
+        tag->left = std::min<LONG>(tag->left, labels[i].left - 1);
+        tag->right = std::max<LONG>(tag->right, labels[i].right + 1);
+    }
 }
 
 void CWndCurveBase::DrawLevelBox(HDC hdc)

@@ -53,6 +53,8 @@ public:
     RECT GetSliderBandRect() const { return m_rcSliderBand; }
     RECT GetCursorRect() const { return m_rcCursor; }
     RECT GetCursorTextRect() const { return m_rcCursorText; }
+    // The white tag the cursor text was last drawn on.
+    RECT GetCursorTagRect() const { return m_rcCursorTag; }
     int GetCursorX() const { return m_nCursorX; }
     CString GetCursorText() const { return m_strCursorText; }
     BOOL IsLevelBoxShown() const { return m_bLevelBox; }
@@ -104,6 +106,7 @@ protected:
     RECT m_rcTimeBand{};
     RECT m_rcCursor{};
     RECT m_rcCursorText{};
+    RECT m_rcCursorTag{};
     RECT m_rcPlot{};
     RECT m_rcLevelBox{};
     RECT m_rcSliderBand{};
@@ -126,6 +129,7 @@ private:
     void ScrollStep();
     void FollowCursorSecond();
     void DrawCursorText(HDC hdc, const RECT& client);
+    void FitTagAmongLabels(RECT* tag);
     void DrawLevelBox(HDC hdc);
     void DrawArrows(HDC hdc);
 };

@@ -1,5 +1,7 @@
 #include "telemetry/WndCurveTemplate.h"
 
+#include <algorithm>
+
 #include "common/ImgBase.h"
 #include "common/Language.h"
 #include "shell/DrawUtil.h"
@@ -102,6 +104,18 @@ void CWndCurveTemplate::SetStartTime(const SYSTEMTIME* start)
     m_nDayYear = start->wYear;
     m_nDayMonth = start->wMonth;
     m_nDay = start->wDay;
+    SetPlayTime(0);
+}
+
+void CWndCurveTemplate::SetPlayTime(int ms)
+{
+    // The axis is the start's day: play past midnight stays at its end.
+    const int second =
+        std::clamp(m_nStartSecond + std::max(ms, 0) / 1000, 0, static_cast<int>(CDrawTimeScale::kDaySeconds));
+    if (second == m_timeScale.GetCursor() && !m_strCursorText.IsEmpty())
+        return;
+    SetCursorTime(second);
+    UpdateCursorText();
 }
 
 void CWndCurveTemplate::SetEventList(const std::vector<EVENT_RECORD>& events)

@@ -32,6 +32,8 @@ public:
     void SetCurveType(int kind);
     int GetCurveType() const { return m_nCurveType; }
     void SetStartTime(const SYSTEMTIME* start);
+    // The cursor follows play: ms into the recording that started at the start time.
+    void SetPlayTime(int ms);
     void SetEventList(const std::vector<EVENT_RECORD>& events);
     // The curve a kind draws; -1 for the event grid or nothing.
     static int CurveForKind(int kind);

@@ -102,8 +102,13 @@ void CWndIO::AddSample(ULONGLONG stamp, BYTE bits, int value)
 
 void CWndIO::RemoveAfter(int second)
 {
-    for (CDrawPulse& row : m_rows)
-        row.RemoveAfter(second < 0 ? 0u : static_cast<unsigned>(second));
+    // A second before the axis's midnight keeps no point at all.
+    for (CDrawPulse& row : m_rows) {
+        if (second < 0)
+            row.Clear();
+        else
+            row.RemoveAfter(static_cast<unsigned>(second));
+    }
     InvalidateChart();
 }
 

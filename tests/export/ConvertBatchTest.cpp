@@ -257,11 +257,11 @@ TEST_F(ConvertBatch, TheVideoDialogsHooksDriveTheRealDialogs)
     EXPECT_EQ(hooks.GetClipCount(), 0);
     EXPECT_TRUE(m_bar->GetClipMarkList().empty());
 
-    hooks.ShowConvert(&m_parent, nullptr, nullptr); // no valid record: nothing opens
-    EXPECT_EQ(hooks.GetConvertDlg(), nullptr);
+    hooks.ShowConvert(&m_parent, nullptr, nullptr); // no valid record: the dialog opens empty
+    ASSERT_NE(hooks.GetConvertDlg(), nullptr);
+    EXPECT_TRUE(hooks.GetConvertDlg()->IsWindowVisible());
     TERMINAL_INFO terminal{};
     hooks.ShowConvert(&m_parent, &m_group, &terminal);
-    ASSERT_NE(hooks.GetConvertDlg(), nullptr);
     EXPECT_TRUE(hooks.GetConvertDlg()->IsWindowVisible());
     EXPECT_FALSE(hooks.IsConverting());
 }

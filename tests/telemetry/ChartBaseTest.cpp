@@ -213,21 +213,29 @@ TEST_F(ChartBaseTest, CursorTextStaysInsideTheClient)
 {
     Make(800, 200);
     const RECT plot = m_chart.GetPlotRect();
-    // The box is 160 wide around the cursor line, moved inside when it would leave.
+    // The box is 160 wide around the cursor line, moved inside when it would leave, and on
+    // past the first time label, which the text never hides.
     struct Case
     {
         int x;
-        int left, right; // 0: around the line
+        int left, right; // 0: around the line; -1: right of the first label
     };
-    for (const Case& c : {Case{400, 0, 0}, Case{755, 639, 799}, Case{60, 1, 161}}) {
+    for (const Case& c : {Case{400, 0, 0}, Case{755, 639, 799}, Case{60, -1, -1}}) {
         SCOPED_TRACE(c.x);
         Click(m_chart.m_hWnd, c.x, plot.top + 10);
         const QImage image = Grab(m_chart.m_hWnd);
         const RECT box = m_chart.GetCursorTextRect();
         const int x = m_chart.GetCursorX();
         EXPECT_NEAR(c.x, x, 1);
-        EXPECT_EQ(c.left ? c.left : x - 80, box.left);
-        EXPECT_EQ(c.right ? c.right : x + 80, box.right);
         EXPECT_EQ(8, Utf8(m_chart.GetCursorText()).size()); // hh:mm:ss
+        if (c.left >= 0) {
+            EXPECT_EQ(c.left ? c.left : x - 80, box.left);
+            EXPECT_EQ(c.right ? c.right : x + 80, box.right);
+            continue;
+        }
+        const RECT first = m_chart.GetTimeScale().GetLabelRects().front();
+        EXPECT_GE(box.left, 1);
+        EXPECT_EQ(box.right - box.left, 160);
+        EXPECT_GT(m_chart.GetCursorTagRect().left, first.right);
     }
 }
