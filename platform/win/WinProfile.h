@@ -7,8 +7,12 @@
 // goes to a temporary file in the same folder that is renamed over the old one,
 // under a lock on the folder so that two processes never lose each other's edit.
 // A file name without a folder is taken relative to the current directory.
+// A file is parsed once per change and kept parsed between calls; a file larger
+// than 4 MiB is not read: reads give the defaults, writes fail and leave it as it
+// is, and the log says so once.
 
 #include <cstddef>
+#include <cstdint>
 
 #include "platform/win/WinTypes.h"
 
@@ -63,4 +67,6 @@ namespace vantor::win
 // after writing this many bytes of the temporary file, as on a full disk.
 // SIZE_MAX (the default) disables it.
 void SetProfileWriteLimitForTest(size_t bytes);
+// How many times a settings file has been parsed: once per change of the file.
+std::uint64_t ProfileParsesForTest();
 } // namespace vantor::win
