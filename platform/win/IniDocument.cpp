@@ -369,6 +369,23 @@ bool IniDocument::Save(const std::string& path, unsigned newFileMode, bool keepM
     return true;
 }
 
+bool IniDocument::HoldsBytes(const std::string& bytes) const
+{
+    const std::string bom = m_encoding == IniEncoding::Utf8Bom   ? "\xEF\xBB\xBF"
+                            : m_encoding == IniEncoding::Utf16Le ? "\xFF\xFE"
+                            : m_encoding == IniEncoding::Utf16Be ? "\xFE\xFF"
+                                                                 : "";
+    if (bytes.compare(0, bom.size(), bom) != 0)
+        return false;
+    size_t pos = bom.size();
+    for (const Line& line : m_lines) {
+        if (bytes.compare(pos, line.raw.size(), line.raw) != 0)
+            return false;
+        pos += line.raw.size();
+    }
+    return pos == bytes.size();
+}
+
 IniDocument::Line IniDocument::ParseLine(std::string raw, const std::wstring& text)
 {
     Line line;
@@ -523,6 +540,14 @@ std::string IniDocument::Encode(const std::wstring& text) const
     return out;
 }
 
+void IniDocument::Reparse()
+{
+    const bool exists = m_exists;
+    const std::string bytes = Bytes();
+    Parse(bytes);
+    m_exists = exists;
+}
+
 IniDocument::Line IniDocument::MakeLine(const std::wstring& text) const
 {
     return ParseLine(Encode(text + m_eol), text);
@@ -546,7 +571,7 @@ bool IniDocument::EnsureSection(const std::wstring& section)
     if (!m_lines.empty())
         EnsureEndsWithLineEnd(m_lines.size() - 1);
     m_lines.push_back(MakeLine(L"[" + Trim(section) + L"]"));
-    Reindex();
+    Reparse();
     return true;
 }
 
@@ -558,7 +583,7 @@ bool IniDocument::SetValue(const std::wstring& section, const std::wstring& key,
     if (!FindSection(section, b, e)) {
         EnsureSection(section);
         m_lines.push_back(MakeLine(wantedKey + L"=" + newValue));
-        Reindex();
+        Reparse();
         return true;
     }
     size_t lastContent = b;
@@ -574,6 +599,7 @@ bool IniDocument::SetValue(const std::wstring& section, const std::wstring& key,
             const bool hadEol =
                 old.size() >= lf.size() && old.compare(old.size() - lf.size(), lf.size(), lf) == 0;
             m_lines[i] = hadEol ? MakeLine(text) : ParseLine(Encode(text), text);
+            Reparse();
             return true;
         }
         if (line.kind != Kind::Blank)
@@ -582,7 +608,7 @@ bool IniDocument::SetValue(const std::wstring& section, const std::wstring& key,
     EnsureEndsWithLineEnd(lastContent);
     m_lines.insert(m_lines.begin() + static_cast<std::ptrdiff_t>(lastContent + 1),
                    MakeLine(wantedKey + L"=" + newValue));
-    Reindex();
+    Reparse();
     return true;
 }
 
@@ -596,7 +622,7 @@ bool IniDocument::DeleteKey(const std::wstring& section, const std::wstring& key
         const Line& line = m_lines[i];
         if (line.kind == Kind::Entry && EqualsNoCase(line.name, wanted)) {
             m_lines.erase(m_lines.begin() + static_cast<std::ptrdiff_t>(i));
-            Reindex();
+            Reparse();
             return true;
         }
     }
@@ -610,7 +636,7 @@ bool IniDocument::DeleteSection(const std::wstring& section)
         return false;
     m_lines.erase(m_lines.begin() + static_cast<std::ptrdiff_t>(b),
                   m_lines.begin() + static_cast<std::ptrdiff_t>(e));
-    Reindex();
+    Reparse();
     return true;
 }
 
@@ -621,7 +647,7 @@ bool IniDocument::ReplaceSection(const std::wstring& section, const std::vector<
         EnsureSection(section);
         for (const auto& l : lines)
             m_lines.push_back(MakeLine(OneLine(l)));
-        Reindex();
+        Reparse();
         return true;
     }
     // Keep the blank lines that separate this section from the next one.
@@ -636,7 +662,7 @@ bool IniDocument::ReplaceSection(const std::wstring& section, const std::vector<
                   m_lines.begin() + static_cast<std::ptrdiff_t>(bodyEnd));
     m_lines.insert(m_lines.begin() + static_cast<std::ptrdiff_t>(b + 1),
                    std::make_move_iterator(body.begin()), std::make_move_iterator(body.end()));
-    Reindex();
+    Reparse();
     return true;
 }
 } // namespace vantor::win::detail

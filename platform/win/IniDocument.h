@@ -39,6 +39,8 @@ public:
     void Parse(const std::string& bytes);
     // The file's bytes as Save writes them.
     std::string Bytes() const;
+    // Whether bytes are what Bytes() would give, without building that copy.
+    bool HoldsBytes(const std::string& bytes) const;
     // Writes to a temporary file in the same folder and renames it over the old
     // one; the old file stays whole when anything fails. newFileMode applies
     // when the file did not exist (the old mode is kept otherwise).
@@ -97,6 +99,9 @@ private:
     std::wstring TextOf(const Line& line) const;
     // Rebuilds the section index after lines were read, added or removed.
     void Reindex();
+    // Parses the document's own bytes again after an edit: a name with a line break
+    // in it reads back as the file will, not as it was given.
+    void Reparse();
     // [begin, end) lines of the first section of that name; begin is its header.
     bool FindSection(const std::wstring& section, size_t& begin, size_t& end) const;
     std::string Encode(const std::wstring& text) const;

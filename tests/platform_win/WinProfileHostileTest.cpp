@@ -209,4 +209,22 @@ TEST(ProfileCache, SeesAChangeThatKeepsSizeInodeAndModificationTime)
     std::filesystem::remove(file);
     EXPECT_EQ(GetPrivateProfileIntW(L"A", L"k", -1, path.c_str()), static_cast<UINT>(-1));
 }
+TEST(ProfileCache, AWriteReadsBackAsTheFileWill)
+{
+    // Names with line breaks are written as they are given and split into lines in the
+    // file; what is read after the write is what the file holds, not what was asked.
+    TempDir dir;
+    const std::string file = dir.Child("Player.ini");
+    WriteFile(file, "[A]\nk=1\n");
+    const std::wstring path = W(file);
+    ASSERT_TRUE(WritePrivateProfileStringW(L"A", L"x\n[B]\nj", L"2", path.c_str()));
+    EXPECT_EQ(ReadText(L"B", L"j", path), L"2");
+    EXPECT_EQ(ReadText(L"A", L"x\n[B]\nj", path), L"dflt");
+    ASSERT_TRUE(WritePrivateProfileStringW(L"C\n[D", L"k", L"3", path.c_str()));
+    EXPECT_EQ(ReadText(L"C", L"k", path), L"dflt");
+    std::wstring names(64, L'#');
+    const DWORD n = GetPrivateProfileSectionNamesW(names.data(), 64, path.c_str());
+    EXPECT_EQ(names.substr(0, n), std::wstring(L"A\0B\0C\0D\0", 8));
+    EXPECT_EQ(ReadText(L"D", L"k", path), L"3");
+}
 } // namespace
