@@ -224,7 +224,7 @@ IniDocument* OpenProfile(LPCWSTR file)
     if (!exists) {
         entry.doc = IniDocument();
     } else if (!(entry.stamp.exists && entry.doc.Exists() && entry.stamp.size == stamp.size &&
-                 entry.doc.Bytes() == bytes)) {
+                 entry.doc.HoldsBytes(bytes))) {
         entry.doc.Parse(bytes);
         ++g_parses;
     }
@@ -258,15 +258,6 @@ BOOL SaveProfile(LPCWSTR file, IniDocument& doc)
     }
     SetLastError(error);
     return saved ? TRUE : FALSE;
-}
-
-// The value as GetPrivateProfileString reads it, or nothing.
-std::optional<std::wstring> ReadValue(LPCWSTR section, LPCWSTR key, LPCWSTR file)
-{
-    const IniDocument* doc = OpenProfile(file);
-    if (!doc)
-        return std::nullopt;
-    return doc->Value(section, key);
 }
 
 // Leading blanks, sign, then 0x/0o/0b or decimal digits; the digits before the
@@ -311,13 +302,13 @@ UINT ParseProfileInt(const std::wstring& s)
 }
 } // namespace
 
-DWORD GetPrivateProfileStringW(LPCWSTR section, LPCWSTR key, LPCWSTR defaultValue, LPWSTR buf, DWORD size,
-                               LPCWSTR file)
+namespace vantor::win::detail
 {
-    std::lock_guard lock(ProfileMutex());
+DWORD ProfileString(const IniDocument* doc, LPCWSTR section, LPCWSTR key, LPCWSTR defaultValue, LPWSTR buf,
+                    DWORD size)
+{
     if (!buf || size == 0)
         return 0;
-    const IniDocument* doc = OpenProfile(file);
     if (!section) {
         SetLastError(doc ? ERROR_SUCCESS : GetLastError());
         return CopyList(doc ? doc->SectionNames() : std::vector<std::wstring>{}, buf, size);
@@ -340,15 +331,68 @@ DWORD GetPrivateProfileStringW(LPCWSTR section, LPCWSTR key, LPCWSTR defaultValu
     return CopyValue(*value, buf, size);
 }
 
+UINT ProfileInt(const IniDocument* doc, LPCWSTR section, LPCWSTR key, INT defaultValue)
+{
+    if (!section || !key || !doc)
+        return static_cast<UINT>(defaultValue);
+    const std::optional<std::wstring> value = doc->Value(section, key);
+    if (!value || value->empty())
+        return static_cast<UINT>(defaultValue);
+    return ParseProfileInt(*value);
+}
+
+DWORD ProfileSection(const IniDocument* doc, LPCWSTR section, LPWSTR buf, DWORD size)
+{
+    if (!buf || size == 0)
+        return 0;
+    std::vector<std::wstring> lines;
+    if (section && doc)
+        lines = doc->SectionLines(section);
+    return CopyList(lines, buf, size);
+}
+
+bool EditProfileString(IniDocument& doc, LPCWSTR section, LPCWSTR key, LPCWSTR value)
+{
+    bool changed = false;
+    if (!key)
+        changed = doc.DeleteSection(section);
+    else if (!value)
+        changed = doc.DeleteKey(section, key);
+    else
+        changed = doc.SetValue(section, key, value);
+    // Setting a key of a missing file creates the file even when it adds nothing.
+    return changed || (!doc.Exists() && key && value);
+}
+
+bool EditProfileSection(IniDocument& doc, LPCWSTR section, LPCWSTR lines)
+{
+    if (!lines)
+        return doc.DeleteSection(section);
+    std::vector<std::wstring> list;
+    for (const wchar_t* p = lines; *p; p += std::wcslen(p) + 1)
+        list.emplace_back(p);
+    doc.ReplaceSection(section, list);
+    return true;
+}
+} // namespace vantor::win::detail
+
+using namespace vantor::win::detail;
+
+DWORD GetPrivateProfileStringW(LPCWSTR section, LPCWSTR key, LPCWSTR defaultValue, LPWSTR buf, DWORD size,
+                               LPCWSTR file)
+{
+    std::lock_guard lock(ProfileMutex());
+    if (!buf || size == 0)
+        return 0;
+    return ProfileString(OpenProfile(file), section, key, defaultValue, buf, size);
+}
+
 UINT GetPrivateProfileIntW(LPCWSTR section, LPCWSTR key, INT defaultValue, LPCWSTR file)
 {
     if (!section || !key)
         return static_cast<UINT>(defaultValue);
     std::lock_guard lock(ProfileMutex());
-    const std::optional<std::wstring> value = ReadValue(section, key, file);
-    if (!value || value->empty())
-        return static_cast<UINT>(defaultValue);
-    return ParseProfileInt(*value);
+    return ProfileInt(OpenProfile(file), section, key, defaultValue);
 }
 
 DWORD GetPrivateProfileSectionW(LPCWSTR section, LPWSTR buf, DWORD size, LPCWSTR file)
@@ -356,11 +400,7 @@ DWORD GetPrivateProfileSectionW(LPCWSTR section, LPWSTR buf, DWORD size, LPCWSTR
     std::lock_guard lock(ProfileMutex());
     if (!buf || size == 0)
         return 0;
-    std::vector<std::wstring> lines;
-    if (section)
-        if (const IniDocument* doc = OpenProfile(file))
-            lines = doc->SectionLines(section);
-    return CopyList(lines, buf, size);
+    return ProfileSection(section ? OpenProfile(file) : nullptr, section, buf, size);
 }
 
 DWORD GetPrivateProfileSectionNamesW(LPWSTR buf, DWORD size, LPCWSTR file)
@@ -378,18 +418,11 @@ BOOL WritePrivateProfileStringW(LPCWSTR section, LPCWSTR key, LPCWSTR value, LPC
         return FALSE;
     }
     std::lock_guard lock(ProfileMutex());
-    const vantor::win::detail::FolderLock folderLock(vantor::win::PathToUtf8(file));
+    const FolderLock folderLock(vantor::win::PathToUtf8(file));
     IniDocument* doc = OpenProfile(file);
     if (!doc)
         return FALSE;
-    bool changed = false;
-    if (!key)
-        changed = doc->DeleteSection(section);
-    else if (!value)
-        changed = doc->DeleteKey(section, key);
-    else
-        changed = doc->SetValue(section, key, value);
-    if (!changed && (doc->Exists() || !key || !value))
+    if (!EditProfileString(*doc, section, key, value))
         return TRUE;
     return SaveProfile(file, *doc);
 }
@@ -401,19 +434,12 @@ BOOL WritePrivateProfileSectionW(LPCWSTR section, LPCWSTR lines, LPCWSTR file)
         return FALSE;
     }
     std::lock_guard lock(ProfileMutex());
-    const vantor::win::detail::FolderLock folderLock(vantor::win::PathToUtf8(file));
+    const FolderLock folderLock(vantor::win::PathToUtf8(file));
     IniDocument* doc = OpenProfile(file);
     if (!doc)
         return FALSE;
-    if (!lines) {
-        if (!doc->DeleteSection(section))
-            return TRUE;
-        return SaveProfile(file, *doc);
-    }
-    std::vector<std::wstring> list;
-    for (const wchar_t* p = lines; *p; p += std::wcslen(p) + 1)
-        list.emplace_back(p);
-    doc->ReplaceSection(section, list);
+    if (!EditProfileSection(*doc, section, lines))
+        return TRUE;
     return SaveProfile(file, *doc);
 }
 

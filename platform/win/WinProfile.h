@@ -61,6 +61,21 @@ inline BOOL WritePrivateProfileSection(LPCWSTR section, LPCWSTR lines, LPCWSTR f
     return WritePrivateProfileSectionW(section, lines, file);
 }
 
+namespace vantor::win::detail
+{
+class IniDocument;
+
+// The profile calls on a file's parsed form, without the file (null: a file that could
+// not be read): what the functions above do once they hold it. The edits return whether
+// the file must be saved.
+DWORD ProfileString(const IniDocument* doc, LPCWSTR section, LPCWSTR key, LPCWSTR defaultValue, LPWSTR buf,
+                    DWORD size);
+UINT ProfileInt(const IniDocument* doc, LPCWSTR section, LPCWSTR key, INT defaultValue);
+DWORD ProfileSection(const IniDocument* doc, LPCWSTR section, LPWSTR buf, DWORD size);
+bool EditProfileString(IniDocument& doc, LPCWSTR section, LPCWSTR key, LPCWSTR value);
+bool EditProfileSection(IniDocument& doc, LPCWSTR section, LPCWSTR lines);
+} // namespace vantor::win::detail
+
 namespace vantor::win
 {
 // Fault injection for tests of the atomic write: when set, a profile write fails
