@@ -30,6 +30,14 @@ namespace
 constexpr int kW = 512;
 constexpr int kH = 384;
 
+// What a hostile server may cost the map in resident memory. AddressSanitizer keeps
+// freed blocks in its quarantine (256 MB by default) before it hands them out again.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr long long kMemoryBound = (100ll + 256) * 1024 * 1024;
+#else
+constexpr long long kMemoryBound = 100ll * 1024 * 1024;
+#endif
+
 long long ResidentBytes()
 {
     std::ifstream statm("/proc/self/statm");
@@ -252,7 +260,7 @@ TEST_F(TileFetchTest, HostileAnswersAreCutOffWhileTheyArriveAndNeverCached)
             m_nMap = ShowMapUntilServerIsDone(asked + 4);
             growth = memory.Growth();
         }
-        EXPECT_LT(growth, 100ll * 1024 * 1024);
+        EXPECT_LT(growth, kMemoryBound);
         long long total = 0;
         const int added = CountFiles(m_fixture.CacheRoot(), &total) - filesBefore;
         EXPECT_LE(total, kBound);
