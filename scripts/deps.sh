@@ -9,7 +9,7 @@ PACKAGES=(
     qt6-base-dev qt6-multimedia-dev
     libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libswresample-dev ffmpeg
     zlib1g-dev libminizip-dev libssl-dev libxlsxwriter-dev
-    gpsbabel python3-openpyxl python3-lunardate
+    gpsbabel python3-openpyxl python3-lunardate poppler-utils
     tzdata fonts-dejavu-core fonts-wqy-microhei
     xvfb imagemagick xdotool
 )

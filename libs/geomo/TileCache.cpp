@@ -5,10 +5,12 @@
 #include <filesystem>
 #include <vector>
 
+#include <QBuffer>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImageReader>
 #include <QSaveFile>
 #include <QStandardPaths>
 
@@ -22,6 +24,8 @@ namespace fs = std::filesystem;
 constexpr char kMagic[8] = {'V', 'T', 'I', 'L', 'E', '1', 0, 0};
 constexpr int kHeaderSize = 8 + 8 + 32;
 constexpr std::int64_t kMaxTileBytes = 4 * 1024 * 1024;
+// Tiles are 256 or 512 pixels.
+constexpr int kMaxTileSide = 1024;
 
 QByteArray Sha256(const QByteArray& data)
 {
@@ -44,6 +48,18 @@ QByteArray Unwrap(const QByteArray& file)
     return payload;
 }
 } // namespace
+
+QImage TileCache::Decode(const QByteArray& encoded)
+{
+    QBuffer buffer;
+    buffer.setData(encoded);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    const QSize size = reader.size();
+    if (!size.isValid() || size.width() > kMaxTileSide || size.height() > kMaxTileSide)
+        return {};
+    return reader.read();
+}
 
 TileCache& TileCache::Instance()
 {
@@ -75,8 +91,8 @@ QImage TileCache::Load(const QString& path)
     }
     QByteArray payload = Unwrap(file.readAll());
     file.close();
-    QImage image;
-    if (payload.isEmpty() || !image.loadFromData(payload) || image.isNull()) {
+    const QImage image = payload.isEmpty() ? QImage() : Decode(payload);
+    if (image.isNull()) {
         std::error_code ec;
         std::int64_t size = static_cast<std::int64_t>(fs::file_size(path.toStdString(), ec));
         if (QFile::remove(path) && !ec) {

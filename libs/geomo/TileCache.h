@@ -25,6 +25,9 @@ public:
     // The file of one tile of the server whose URL template is `source`.
     QString PathOf(const QString& source, int z, int x, int y) const;
 
+    // The picture of a tile's encoded bytes; null when they are no picture, or one larger
+    // than a tile can be (a small file can hold a picture of gigabytes).
+    static QImage Decode(const QByteArray& encoded);
     // The tile's picture; a null image when there is none. A damaged file is deleted.
     QImage Load(const QString& path);
     // Writes the encoded picture; false when it could not be written. Trims the cache to

@@ -1,5 +1,7 @@
 #include "libs/geomo/TileLoader.h"
 
+#include <memory>
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
@@ -8,6 +10,7 @@
 #include <QNetworkRequest>
 #include <QPointer>
 #include <QThreadPool>
+#include <QTimer>
 #include <QUrl>
 
 #include "libs/geomo/TileCache.h"
@@ -20,8 +23,19 @@ namespace
 constexpr int kMemoryTiles = 160;
 // A tile that could not be had is asked for again after this long.
 constexpr std::int64_t kRetryMs = 30000;
-constexpr int kTransferTimeoutMs = 15000;
+// A reply that sends nothing for this long is given up.
+constexpr int kTransferTimeoutMs = 8000;
+// A tile not had this long after it was asked for is given up, however it trickles, so
+// that a slow server cannot hold the connections that the other tiles wait for.
+constexpr int kTileDeadlineMs = 12000;
+// By then a reply must have brought this much, or have ended: one byte a second has not.
+constexpr int kRateCheckMs = 3000;
+constexpr qint64 kMinBytesAtRateCheck = 2048;
+// A tile is a few tens of KB; a reply past this is cut off as it arrives.
 constexpr qint64 kMaxReplyBytes = 4 * 1024 * 1024;
+// Requests open at once per map: as many as connections to one server, so that a
+// request's clock starts when it is sent, not while it waits for a connection.
+constexpr int kMaxInFlight = 6;
 
 QThreadPool& DiskPool()
 {
@@ -83,6 +97,7 @@ TileLoader::TileLoader(const QString& urlTemplate, std::int64_t cacheBound, std:
 
 TileLoader::~TileLoader()
 {
+    m_bClosing = true;
     if (m_net) {
         // Replies still running are aborted with their manager.
         for (QNetworkReply* reply : m_net->findChildren<QNetworkReply*>())
@@ -137,21 +152,63 @@ void TileLoader::OnDiskResult(std::uint64_t key, const QImage& image)
 
 void TileLoader::Fetch(std::uint64_t key)
 {
+    m_queue.push_back(key);
+    StartFetches();
+}
+
+void TileLoader::StartFetches()
+{
+    while (!m_bClosing && m_nInFlight < kMaxInFlight && !m_queue.isEmpty())
+        Send(m_queue.takeFirst());
+}
+
+void TileLoader::Send(std::uint64_t key)
+{
     if (!m_net)
         m_net = new QNetworkAccessManager(this);
+    ++m_nInFlight;
     int z, x, y;
     Unpack(key, &z, &x, &y);
     QNetworkRequest request{QUrl(UrlOf(z, x, y))};
     request.setHeader(QNetworkRequest::UserAgentHeader, QStringLiteral("vantor-map/1.0"));
     request.setTransferTimeout(kTransferTimeoutMs);
+    request.setMaximumRedirectsAllowed(5);
     QNetworkReply* reply = m_net->get(request);
+    // Never much more than the bound held for one reply, whatever the server sends; the
+    // slack lets the count pass the bound, so the reply is cut rather than stalled.
+    reply->setReadBufferSize(kMaxReplyBytes + 256 * 1024);
     connect(reply, &QNetworkReply::finished, this, [this, key, reply] { OnReply(key, reply); });
+    connect(reply, &QNetworkReply::metaDataChanged, reply, [reply] {
+        bool known = false;
+        const qint64 length = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&known);
+        if (known && length > kMaxReplyBytes)
+            reply->abort();
+    });
+    auto received = std::make_shared<qint64>(0);
+    connect(reply, &QNetworkReply::downloadProgress, reply, [reply, received](qint64 got, qint64) {
+        *received = got;
+        if (got > kMaxReplyBytes)
+            reply->abort();
+    });
+    QTimer::singleShot(kRateCheckMs, reply, [reply, received] {
+        if (reply->isRunning() && *received < kMinBytesAtRateCheck)
+            reply->abort();
+    });
+    QTimer::singleShot(kTileDeadlineMs, reply, [reply] {
+        if (reply->isRunning())
+            reply->abort();
+    });
 }
 
 void TileLoader::OnReply(std::uint64_t key, QNetworkReply* reply)
 {
     reply->deleteLater();
+    --m_nInFlight;
+    if (m_bClosing)
+        return;
+    StartFetches();
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    // An aborted reply ends with an error: a cut tile is never decoded or kept.
     if (reply->error() != QNetworkReply::NoError || status != 200 ||
         reply->bytesAvailable() > kMaxReplyBytes) {
         Settle(key, nullptr);
@@ -165,9 +222,9 @@ void TileLoader::OnReply(std::uint64_t key, QNetworkReply* reply)
     OnDisk(
         this,
         [bytes, path, bound] {
-            QImage image;
+            QImage image = TileCache::Decode(bytes);
             // Only a picture that decodes goes into the cache.
-            if (image.loadFromData(bytes) && !image.isNull())
+            if (!image.isNull())
                 TileCache::Instance().Store(path, bytes, bound);
             return image;
         },

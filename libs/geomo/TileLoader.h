@@ -11,6 +11,7 @@
 #include <QCache>
 #include <QHash>
 #include <QImage>
+#include <QList>
 #include <QObject>
 #include <QString>
 
@@ -38,7 +39,10 @@ public:
 
 private:
     void OnDiskResult(std::uint64_t key, const QImage& image);
+    // Queues the tile for the server; StartFetches sends what the open requests allow.
     void Fetch(std::uint64_t key);
+    void StartFetches();
+    void Send(std::uint64_t key);
     void OnReply(std::uint64_t key, QNetworkReply* reply);
     void OnFetched(std::uint64_t key, const QImage& image);
     void Settle(std::uint64_t key, const QImage* image);
@@ -50,5 +54,8 @@ private:
     QHash<std::uint64_t, bool> m_pending;
     QHash<std::uint64_t, std::int64_t> m_failedUntil; // ms of the monotonic clock
     QNetworkAccessManager* m_net = nullptr;
+    QList<std::uint64_t> m_queue; // tiles waiting to be sent
+    int m_nInFlight = 0;
+    bool m_bClosing = false;
 };
 } // namespace geomo

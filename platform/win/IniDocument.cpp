@@ -1,5 +1,6 @@
 #include "platform/win/IniDocument.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <climits>
@@ -8,6 +9,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <utility>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -26,6 +28,14 @@ std::atomic<size_t> g_saveLimit{SIZE_MAX};
 bool IsBlank(wchar_t c)
 {
     return c == L' ' || c == L'\t' || c == L'\r' || c == L'\n' || c == L'\v' || c == L'\f';
+}
+
+// Sections and keys compare by this form, as EqualsNoCase compares them.
+std::wstring Fold(std::wstring s)
+{
+    for (auto& c : s)
+        c = ToLower(c);
+    return s;
 }
 
 std::wstring Trim(const std::wstring& s)
@@ -163,28 +173,85 @@ unsigned DefaultFileMode()
     return 0666u & ~mask;
 }
 
-bool IniDocument::Load(const std::string& path)
+bool ReadIniFile(const std::string& path, std::string& bytes, struct stat& fileStat, bool& exists)
+{
+    bytes.clear();
+    exists = false;
+    fileStat = {};
+    // Non-blocking, so that a FIFO in the file's place cannot hold the caller.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        const int err = errno;
+        if (err == ENOENT || err == ENOTDIR)
+            return true;
+        return FailWithErrno(err);
+    }
+    struct Closer
+    {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    if (::fstat(fd, &fileStat) != 0)
+        return FailWithErrno(errno);
+    exists = true;
+    if (!S_ISREG(fileStat.st_mode))
+        return Fail(ERROR_ACCESS_DENIED);
+    if (fileStat.st_size > static_cast<off_t>(IniDocument::kMaxFileBytes))
+        return Fail(ERROR_FILE_TOO_LARGE);
+    bytes.resize(static_cast<size_t>(fileStat.st_size) + 1);
+    size_t done = 0;
+    // The file may grow while it is read: never read past the bound.
+    for (;;) {
+        if (done == bytes.size()) {
+            if (bytes.size() > IniDocument::kMaxFileBytes) {
+                bytes.clear();
+                return Fail(ERROR_FILE_TOO_LARGE);
+            }
+            bytes.resize(std::min(bytes.size() * 2, IniDocument::kMaxFileBytes + 1));
+        }
+        const ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            bytes.clear();
+            return FailWithErrno(errno);
+        }
+        if (n == 0)
+            break;
+        done += static_cast<size_t>(n);
+    }
+    bytes.resize(done);
+    return true;
+}
+
+bool IniDocument::Load(const std::string& path, struct stat* fileStat)
 {
     m_lines.clear();
     m_exists = false;
     m_encoding = IniEncoding::Utf8;
     m_eol = L"\r\n";
+    Reindex();
+    std::string bytes;
     struct stat st
     {
     };
-    if (::stat(path.c_str(), &st) != 0) {
-        if (errno == ENOENT || errno == ENOTDIR)
-            return true;
-        return FailWithErrno(errno);
-    }
-    if (S_ISDIR(st.st_mode))
-        return Fail(ERROR_ACCESS_DENIED);
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return FailWithErrno(errno ? errno : EACCES);
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    m_exists = true;
+    bool exists = false;
+    const bool ok = ReadIniFile(path, bytes, st, exists);
+    if (fileStat)
+        *fileStat = st;
+    if (!ok)
+        return false;
+    if (exists)
+        Parse(bytes);
+    return true;
+}
 
+void IniDocument::Parse(const std::string& bytes)
+{
+    m_lines.clear();
+    m_exists = true;
+    m_encoding = IniEncoding::Utf8;
+    m_eol = L"\r\n";
     size_t pos = 0;
     size_t unit = 1;
     if (bytes.size() >= 3 && bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) {
@@ -204,30 +271,58 @@ bool IniDocument::Load(const std::string& path)
     while (pos < bytes.size()) {
         size_t end = pos;
         bool found = false;
-        while (end + unit <= bytes.size()) {
-            const bool lf = unit == 1 ? bytes[end] == '\n'
-                                      : (bigEndian ? (bytes[end] == 0 && bytes[end + 1] == '\n')
-                                                   : (bytes[end] == '\n' && bytes[end + 1] == 0));
-            end += unit;
-            if (lf) {
-                found = true;
-                break;
+        if (unit == 1) {
+            const void* lf = std::memchr(bytes.data() + pos, '\n', bytes.size() - pos);
+            found = lf != nullptr;
+            end = found ? static_cast<size_t>(static_cast<const char*>(lf) - bytes.data()) + 1 : bytes.size();
+        } else {
+            while (end + unit <= bytes.size()) {
+                const bool lf = bigEndian ? (bytes[end] == 0 && bytes[end + 1] == '\n')
+                                          : (bytes[end] == '\n' && bytes[end + 1] == 0);
+                end += unit;
+                if (lf) {
+                    found = true;
+                    break;
+                }
             }
+            if (!found)
+                end = bytes.size();
         }
-        if (!found)
-            end = bytes.size();
-        Line line;
-        line.raw = bytes.substr(pos, end - pos);
-        const std::wstring decoded = unit == 1 ? Utf8ToWide(line.raw) : DecodeUtf16(line.raw, bigEndian);
+        std::string raw = bytes.substr(pos, end - pos);
+        const std::wstring decoded = unit == 1 ? Utf8ToWide(raw) : DecodeUtf16(raw, bigEndian);
         if (!eolKnown && found) {
             eolKnown = true;
             m_eol = (decoded.size() >= 2 && decoded[decoded.size() - 2] == L'\r') ? L"\r\n" : L"\n";
         }
-        line.text = StripLineEnd(decoded);
-        m_lines.push_back(std::move(line));
+        m_lines.push_back(ParseLine(std::move(raw), StripLineEnd(decoded)));
         pos = end;
     }
-    return true;
+    Reindex();
+}
+
+std::string IniDocument::Bytes() const
+{
+    std::string data;
+    switch (m_encoding) {
+    case IniEncoding::Utf8Bom:
+        data = "\xEF\xBB\xBF";
+        break;
+    case IniEncoding::Utf16Le:
+        data = "\xFF\xFE";
+        break;
+    case IniEncoding::Utf16Be:
+        data = "\xFE\xFF";
+        break;
+    case IniEncoding::Utf8:
+        break;
+    }
+    size_t total = data.size();
+    for (const Line& line : m_lines)
+        total += line.raw.size();
+    data.reserve(total);
+    for (const Line& line : m_lines)
+        data += line.raw;
+    return data;
 }
 
 bool IniDocument::Save(const std::string& path, unsigned newFileMode, bool keepMode) const
@@ -254,22 +349,7 @@ bool IniDocument::Save(const std::string& path, unsigned newFileMode, bool keepM
         SetLastError(err == ENOENT ? ERROR_PATH_NOT_FOUND : ErrorFromErrno(err));
         return false;
     }
-    std::string data;
-    switch (m_encoding) {
-    case IniEncoding::Utf8Bom:
-        data = "\xEF\xBB\xBF";
-        break;
-    case IniEncoding::Utf16Le:
-        data = "\xFF\xFE";
-        break;
-    case IniEncoding::Utf16Be:
-        data = "\xFE\xFF";
-        break;
-    case IniEncoding::Utf8:
-        break;
-    }
-    for (const Line& line : m_lines)
-        data += line.raw;
+    const std::string data = Bytes();
     size_t budget = g_saveLimit.load();
     bool ok = WriteAll(fd, data, budget) &&
               ::fchmod(fd, existed && keepMode ? (st.st_mode & 07777) : newFileMode) == 0 && ::fsync(fd) == 0;
@@ -289,64 +369,103 @@ bool IniDocument::Save(const std::string& path, unsigned newFileMode, bool keepM
     return true;
 }
 
-IniDocument::Parsed IniDocument::Parse(const std::wstring& text)
+bool IniDocument::HoldsBytes(const std::string& bytes) const
 {
-    Parsed p;
-    const std::wstring t = Trim(text);
-    if (t.empty()) {
-        p.kind = Kind::Blank;
-    } else if (t[0] == L';') {
-        p.kind = Kind::Comment;
-    } else if (t[0] == L'[') {
-        p.kind = Kind::Section;
-        const size_t close = t.rfind(L']');
-        p.name = Trim(close == std::wstring::npos || close == 0 ? t.substr(1) : t.substr(1, close - 1));
+    const std::string bom = m_encoding == IniEncoding::Utf8Bom   ? "\xEF\xBB\xBF"
+                            : m_encoding == IniEncoding::Utf16Le ? "\xFF\xFE"
+                            : m_encoding == IniEncoding::Utf16Be ? "\xFE\xFF"
+                                                                 : "";
+    if (bytes.compare(0, bom.size(), bom) != 0)
+        return false;
+    size_t pos = bom.size();
+    for (const Line& line : m_lines) {
+        if (bytes.compare(pos, line.raw.size(), line.raw) != 0)
+            return false;
+        pos += line.raw.size();
+    }
+    return pos == bytes.size();
+}
+
+IniDocument::Line IniDocument::ParseLine(std::string raw, const std::wstring& text)
+{
+    Line line;
+    line.raw = std::move(raw);
+    size_t b = 0, e = text.size();
+    while (b < e && IsBlank(text[b]))
+        ++b;
+    while (e > b && IsBlank(text[e - 1]))
+        --e;
+    if (b == e) {
+        line.kind = Kind::Blank;
+    } else if (text[b] == L';') {
+        line.kind = Kind::Comment;
+    } else if (text[b] == L'[') {
+        line.kind = Kind::Section;
+        const size_t close = text.rfind(L']', e - 1);
+        const size_t nameEnd = close == std::wstring::npos || close == b ? e : close;
+        line.name = Trim(text.substr(b + 1, nameEnd - b - 1));
     } else {
-        const size_t eq = t.find(L'=');
-        if (eq == std::wstring::npos) {
-            p.kind = Kind::Other;
+        const size_t eq = text.find(L'=', b);
+        if (eq == std::wstring::npos || eq >= e) {
+            line.kind = Kind::Other;
+            line.name = text.substr(b, e - b);
         } else {
-            p.kind = Kind::Entry;
-            p.name = Trim(t.substr(0, eq));
-            p.value = Trim(t.substr(eq + 1));
+            line.kind = Kind::Entry;
+            line.name = Trim(text.substr(b, eq - b));
+            line.value = Trim(text.substr(eq + 1, e - eq - 1));
         }
     }
-    return p;
+    return line;
+}
+
+std::wstring IniDocument::TextOf(const Line& line) const
+{
+    const bool utf16 = m_encoding == IniEncoding::Utf16Le || m_encoding == IniEncoding::Utf16Be;
+    return StripLineEnd(utf16 ? DecodeUtf16(line.raw, m_encoding == IniEncoding::Utf16Be)
+                              : Utf8ToWide(line.raw));
+}
+
+void IniDocument::Reindex()
+{
+    m_sections.clear();
+    m_firstSection.clear();
+    for (size_t i = 0; i < m_lines.size(); ++i) {
+        if (m_lines[i].kind != Kind::Section)
+            continue;
+        if (!m_sections.empty())
+            m_sections.back().end = i;
+        m_sections.push_back(Section{i, m_lines.size()});
+        m_firstSection.emplace(Fold(m_lines[i].name), m_sections.size() - 1);
+    }
 }
 
 bool IniDocument::FindSection(const std::wstring& section, size_t& begin, size_t& end) const
 {
-    const std::wstring wanted = Trim(section);
-    for (size_t i = 0; i < m_lines.size(); ++i) {
-        const Parsed p = Parse(m_lines[i].text);
-        if (p.kind != Kind::Section || !EqualsNoCase(p.name, wanted))
-            continue;
-        begin = i;
-        end = i + 1;
-        while (end < m_lines.size() && Parse(m_lines[end].text).kind != Kind::Section)
-            ++end;
-        return true;
-    }
-    return false;
+    const auto it = m_firstSection.find(Fold(Trim(section)));
+    if (it == m_firstSection.end())
+        return false;
+    begin = m_sections[it->second].begin;
+    end = m_sections[it->second].end;
+    return true;
 }
 
 std::vector<std::wstring> IniDocument::SectionNames() const
 {
     std::vector<std::wstring> names;
-    for (const Line& line : m_lines) {
-        const Parsed p = Parse(line.text);
-        if (p.kind == Kind::Section)
-            names.push_back(p.name);
-    }
+    names.reserve(m_sections.size());
+    for (const Section& s : m_sections)
+        names.push_back(m_lines[s.begin].name);
     return names;
 }
 
 std::vector<std::wstring> IniDocument::SectionsStartingWith(const std::wstring& prefix) const
 {
     std::vector<std::wstring> names;
-    for (const std::wstring& name : SectionNames())
+    for (const Section& s : m_sections) {
+        const std::wstring& name = m_lines[s.begin].name;
         if (name.size() >= prefix.size() && EqualsNoCase(name.substr(0, prefix.size()), prefix))
             names.push_back(name);
+    }
     return names;
 }
 
@@ -363,9 +482,9 @@ std::optional<std::wstring> IniDocument::Value(const std::wstring& section, cons
         return std::nullopt;
     const std::wstring wanted = Trim(key);
     for (size_t i = b + 1; i < e; ++i) {
-        const Parsed p = Parse(m_lines[i].text);
-        if (p.kind == Kind::Entry && EqualsNoCase(p.name, wanted))
-            return Unquote(p.value);
+        const Line& line = m_lines[i];
+        if (line.kind == Kind::Entry && EqualsNoCase(line.name, wanted))
+            return Unquote(line.value);
     }
     return std::nullopt;
 }
@@ -377,9 +496,9 @@ std::vector<std::pair<std::wstring, std::wstring>> IniDocument::Entries(const st
     if (!FindSection(section, b, e))
         return out;
     for (size_t i = b + 1; i < e; ++i) {
-        Parsed p = Parse(m_lines[i].text);
-        if (p.kind == Kind::Entry)
-            out.emplace_back(std::move(p.name), std::move(p.value));
+        const Line& line = m_lines[i];
+        if (line.kind == Kind::Entry)
+            out.emplace_back(line.name, line.value);
     }
     return out;
 }
@@ -391,11 +510,11 @@ std::vector<std::wstring> IniDocument::SectionLines(const std::wstring& section)
     if (!FindSection(section, b, e))
         return out;
     for (size_t i = b + 1; i < e; ++i) {
-        const Parsed p = Parse(m_lines[i].text);
-        if (p.kind == Kind::Entry)
-            out.push_back(p.name + L"=" + p.value);
-        else if (p.kind == Kind::Other)
-            out.push_back(Trim(m_lines[i].text));
+        const Line& line = m_lines[i];
+        if (line.kind == Kind::Entry)
+            out.push_back(line.name + L"=" + line.value);
+        else if (line.kind == Kind::Other)
+            out.push_back(line.name);
     }
     return out;
 }
@@ -421,9 +540,17 @@ std::string IniDocument::Encode(const std::wstring& text) const
     return out;
 }
 
+void IniDocument::Reparse()
+{
+    const bool exists = m_exists;
+    const std::string bytes = Bytes();
+    Parse(bytes);
+    m_exists = exists;
+}
+
 IniDocument::Line IniDocument::MakeLine(const std::wstring& text) const
 {
-    return Line{Encode(text + m_eol), text};
+    return ParseLine(Encode(text + m_eol), text);
 }
 
 void IniDocument::EnsureEndsWithLineEnd(size_t index)
@@ -444,6 +571,7 @@ bool IniDocument::EnsureSection(const std::wstring& section)
     if (!m_lines.empty())
         EnsureEndsWithLineEnd(m_lines.size() - 1);
     m_lines.push_back(MakeLine(L"[" + Trim(section) + L"]"));
+    Reparse();
     return true;
 }
 
@@ -455,29 +583,32 @@ bool IniDocument::SetValue(const std::wstring& section, const std::wstring& key,
     if (!FindSection(section, b, e)) {
         EnsureSection(section);
         m_lines.push_back(MakeLine(wantedKey + L"=" + newValue));
+        Reparse();
         return true;
     }
     size_t lastContent = b;
     for (size_t i = b + 1; i < e; ++i) {
-        const Parsed p = Parse(m_lines[i].text);
-        if (p.kind == Kind::Entry && EqualsNoCase(p.name, wantedKey)) {
-            const std::wstring text = p.name + L"=" + newValue;
-            if (text == m_lines[i].text)
+        const Line& line = m_lines[i];
+        if (line.kind == Kind::Entry && EqualsNoCase(line.name, wantedKey)) {
+            const std::wstring text = line.name + L"=" + newValue;
+            if (text == TextOf(line))
                 return false;
             // The last line of a file may have had no line end; keep it that way.
             const std::string lf = Encode(L"\n");
-            const std::string& old = m_lines[i].raw;
+            const std::string& old = line.raw;
             const bool hadEol =
                 old.size() >= lf.size() && old.compare(old.size() - lf.size(), lf.size(), lf) == 0;
-            m_lines[i] = hadEol ? MakeLine(text) : Line{Encode(text), text};
+            m_lines[i] = hadEol ? MakeLine(text) : ParseLine(Encode(text), text);
+            Reparse();
             return true;
         }
-        if (p.kind != Kind::Blank)
+        if (line.kind != Kind::Blank)
             lastContent = i;
     }
     EnsureEndsWithLineEnd(lastContent);
     m_lines.insert(m_lines.begin() + static_cast<std::ptrdiff_t>(lastContent + 1),
                    MakeLine(wantedKey + L"=" + newValue));
+    Reparse();
     return true;
 }
 
@@ -488,9 +619,10 @@ bool IniDocument::DeleteKey(const std::wstring& section, const std::wstring& key
         return false;
     const std::wstring wanted = Trim(key);
     for (size_t i = b + 1; i < e; ++i) {
-        const Parsed p = Parse(m_lines[i].text);
-        if (p.kind == Kind::Entry && EqualsNoCase(p.name, wanted)) {
+        const Line& line = m_lines[i];
+        if (line.kind == Kind::Entry && EqualsNoCase(line.name, wanted)) {
             m_lines.erase(m_lines.begin() + static_cast<std::ptrdiff_t>(i));
+            Reparse();
             return true;
         }
     }
@@ -504,6 +636,7 @@ bool IniDocument::DeleteSection(const std::wstring& section)
         return false;
     m_lines.erase(m_lines.begin() + static_cast<std::ptrdiff_t>(b),
                   m_lines.begin() + static_cast<std::ptrdiff_t>(e));
+    Reparse();
     return true;
 }
 
@@ -514,11 +647,12 @@ bool IniDocument::ReplaceSection(const std::wstring& section, const std::vector<
         EnsureSection(section);
         for (const auto& l : lines)
             m_lines.push_back(MakeLine(OneLine(l)));
+        Reparse();
         return true;
     }
     // Keep the blank lines that separate this section from the next one.
     size_t bodyEnd = e;
-    while (bodyEnd > b + 1 && Parse(m_lines[bodyEnd - 1].text).kind == Kind::Blank)
+    while (bodyEnd > b + 1 && m_lines[bodyEnd - 1].kind == Kind::Blank)
         --bodyEnd;
     std::vector<Line> body;
     for (const auto& l : lines)
@@ -526,7 +660,9 @@ bool IniDocument::ReplaceSection(const std::wstring& section, const std::vector<
     EnsureEndsWithLineEnd(b);
     m_lines.erase(m_lines.begin() + static_cast<std::ptrdiff_t>(b + 1),
                   m_lines.begin() + static_cast<std::ptrdiff_t>(bodyEnd));
-    m_lines.insert(m_lines.begin() + static_cast<std::ptrdiff_t>(b + 1), body.begin(), body.end());
+    m_lines.insert(m_lines.begin() + static_cast<std::ptrdiff_t>(b + 1),
+                   std::make_move_iterator(body.begin()), std::make_move_iterator(body.end()));
+    Reparse();
     return true;
 }
 } // namespace vantor::win::detail

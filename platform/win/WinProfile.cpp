@@ -1,13 +1,22 @@
 #include "platform/win/WinProfile.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <ctime>
 #include <cwchar>
+#include <map>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
+#include <sys/stat.h>
+
 #include "platform/win/IniDocument.h"
+#include "platform/win/LogBridge.h"
 #include "platform/win/WinError.h"
 #include "platform/win/WinText.h"
 
@@ -76,27 +85,179 @@ DWORD CopyList(const std::vector<std::wstring>& items, LPWSTR buf, DWORD size)
     return pos;
 }
 
-bool LoadProfile(LPCWSTR file, IniDocument& doc)
+// Files keep their parsed form between calls: the settings are read key by key,
+// and parsing a large file again at every read stalls the program. An entry is
+// used while the file's identity, size and times are unchanged. A change within
+// the file system's time granularity can leave all of them unchanged, so an entry
+// made less than kRacyNs after the file's last change is checked against the
+// file's bytes before it is used (reading is cheap; parsing is not).
+constexpr std::int64_t kRacyNs = 3'000'000'000;
+constexpr size_t kMaxCachedFiles = 8;
+constexpr size_t kMaxCachedBytes = 16u << 20;
+
+std::int64_t Nanoseconds(const timespec& t)
+{
+    return static_cast<std::int64_t>(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
+}
+
+std::int64_t NowNs()
+{
+    timespec t{};
+    ::clock_gettime(CLOCK_REALTIME, &t);
+    return Nanoseconds(t);
+}
+
+struct Stamp
+{
+    bool exists = false;
+    dev_t dev = 0;
+    ino_t ino = 0;
+    off_t size = 0;
+    std::int64_t mtime = 0, ctime = 0;
+
+    static Stamp Of(bool exists, const struct stat& st)
+    {
+        if (!exists)
+            return {};
+        return {true, st.st_dev, st.st_ino, st.st_size, Nanoseconds(st.st_mtim), Nanoseconds(st.st_ctim)};
+    }
+    bool operator==(const Stamp& o) const
+    {
+        return std::tie(exists, dev, ino, size, mtime, ctime) ==
+               std::tie(o.exists, o.dev, o.ino, o.size, o.mtime, o.ctime);
+    }
+};
+
+struct CachedFile
+{
+    IniDocument doc;
+    Stamp stamp;
+    std::int64_t checkedAt = 0; // when the file last held doc's bytes (taken before the read)
+    std::uint64_t lastUse = 0;
+};
+
+std::map<std::string, CachedFile>& Cache()
+{
+    static auto* cache = new std::map<std::string, CachedFile>;
+    return *cache;
+}
+
+std::uint64_t g_useCounter = 0;
+std::uint64_t g_parses = 0;
+
+// A file that cannot be used is said once per version of it, not at every read.
+void ReportUnusable(const std::string& path, const struct stat& st)
+{
+    static auto* reported = new std::set<std::tuple<std::string, off_t, std::int64_t>>;
+    if (GetLastError() != ERROR_FILE_TOO_LARGE ||
+        !reported->emplace(path, st.st_size, Nanoseconds(st.st_mtim)).second)
+        return;
+    const DWORD error = GetLastError();
+    const std::wstring text = L"settings file " + vantor::win::Utf8ToWide(path) + L" holds " +
+                              std::to_wstring(st.st_size) + L" bytes, more than " +
+                              std::to_wstring(IniDocument::kMaxFileBytes) +
+                              L" can be read: left as it is, defaults used\n";
+    if (const auto sink = vantor::win::GetLibraryLogSink())
+        sink(2, text.c_str());
+    else
+        std::fputs(vantor::win::WideToUtf8(text).c_str(), stderr);
+    SetLastError(error);
+}
+
+void Evict()
+{
+    auto& cache = Cache();
+    auto total = [&] {
+        size_t bytes = 0;
+        for (const auto& [path, entry] : cache)
+            bytes += static_cast<size_t>(entry.stamp.size);
+        return bytes;
+    };
+    while (cache.size() > 1 && (cache.size() > kMaxCachedFiles || total() > kMaxCachedBytes)) {
+        auto oldest = std::min_element(cache.begin(), cache.end(), [](const auto& a, const auto& b) {
+            return a.second.lastUse < b.second.lastUse;
+        });
+        cache.erase(oldest);
+    }
+}
+
+// The file's parsed form, read again only when the file changed; null with the
+// last error set when the file cannot be used. Called under the profile lock.
+IniDocument* OpenProfile(LPCWSTR file)
 {
     if (!file || !*file) {
         SetLastError(ERROR_INVALID_PARAMETER);
-        return false;
+        return nullptr;
     }
-    return doc.Load(vantor::win::PathToUtf8(file));
+    const std::string path = vantor::win::PathToUtf8(file);
+    auto& cache = Cache();
+    auto it = cache.find(path);
+    if (it != cache.end()) {
+        struct stat st
+        {
+        };
+        const bool exists = ::stat(path.c_str(), &st) == 0;
+        const Stamp now = Stamp::Of(exists, st);
+        const bool settled = !now.exists || (now.mtime + kRacyNs <= it->second.checkedAt &&
+                                             now.ctime + kRacyNs <= it->second.checkedAt);
+        if (now == it->second.stamp && settled) {
+            it->second.lastUse = ++g_useCounter;
+            return &it->second.doc;
+        }
+    }
+    const std::int64_t readAt = NowNs();
+    std::string bytes;
+    struct stat st
+    {
+    };
+    bool exists = false;
+    if (!vantor::win::detail::ReadIniFile(path, bytes, st, exists)) {
+        if (it != cache.end())
+            cache.erase(it);
+        ReportUnusable(path, st);
+        return nullptr;
+    }
+    if (it == cache.end())
+        it = cache.emplace(path, CachedFile{}).first;
+    CachedFile& entry = it->second;
+    const Stamp stamp = Stamp::Of(exists, st);
+    if (!exists) {
+        entry.doc = IniDocument();
+    } else if (!(entry.stamp.exists && entry.doc.Exists() && entry.stamp.size == stamp.size &&
+                 entry.doc.HoldsBytes(bytes))) {
+        entry.doc.Parse(bytes);
+        ++g_parses;
+    }
+    entry.stamp = stamp;
+    entry.checkedAt = readAt;
+    entry.lastUse = ++g_useCounter;
+    Evict();
+    return &cache.find(path)->second.doc;
 }
 
-BOOL SaveProfile(LPCWSTR file, const IniDocument& doc)
+// Saves an edited document; the cache then holds what was written, or forgets the
+// file when the write failed (the document no longer matches it).
+BOOL SaveProfile(LPCWSTR file, IniDocument& doc)
 {
-    return doc.Save(vantor::win::PathToUtf8(file), vantor::win::detail::DefaultFileMode()) ? TRUE : FALSE;
-}
-
-// The value as GetPrivateProfileString reads it, or nothing.
-std::optional<std::wstring> ReadValue(LPCWSTR section, LPCWSTR key, LPCWSTR file)
-{
-    IniDocument doc;
-    if (!LoadProfile(file, doc))
-        return std::nullopt;
-    return doc.Value(section, key);
+    const std::string path = vantor::win::PathToUtf8(file);
+    const std::int64_t writtenAt = NowNs();
+    const bool saved = doc.Save(path, vantor::win::detail::DefaultFileMode());
+    const DWORD error = GetLastError();
+    auto it = Cache().find(path);
+    if (it != Cache().end()) {
+        struct stat st
+        {
+        };
+        if (saved && ::stat(path.c_str(), &st) == 0) {
+            it->second.stamp = Stamp::Of(true, st);
+            doc.MarkExists();
+            it->second.checkedAt = writtenAt;
+        } else {
+            Cache().erase(it);
+        }
+    }
+    SetLastError(error);
+    return saved ? TRUE : FALSE;
 }
 
 // Leading blanks, sign, then 0x/0o/0b or decimal digits; the digits before the
@@ -141,28 +302,27 @@ UINT ParseProfileInt(const std::wstring& s)
 }
 } // namespace
 
-DWORD GetPrivateProfileStringW(LPCWSTR section, LPCWSTR key, LPCWSTR defaultValue, LPWSTR buf, DWORD size,
-                               LPCWSTR file)
+namespace vantor::win::detail
 {
-    std::lock_guard lock(ProfileMutex());
+DWORD ProfileString(const IniDocument* doc, LPCWSTR section, LPCWSTR key, LPCWSTR defaultValue, LPWSTR buf,
+                    DWORD size)
+{
     if (!buf || size == 0)
         return 0;
-    IniDocument doc;
-    const bool loaded = LoadProfile(file, doc);
     if (!section) {
-        SetLastError(loaded ? ERROR_SUCCESS : GetLastError());
-        return CopyList(loaded ? doc.SectionNames() : std::vector<std::wstring>{}, buf, size);
+        SetLastError(doc ? ERROR_SUCCESS : GetLastError());
+        return CopyList(doc ? doc->SectionNames() : std::vector<std::wstring>{}, buf, size);
     }
     if (!key) {
         std::vector<std::wstring> keys;
-        if (loaded)
-            for (auto& [name, value] : doc.Entries(section))
+        if (doc)
+            for (auto& [name, value] : doc->Entries(section))
                 keys.push_back(name);
         return CopyList(keys, buf, size);
     }
     std::optional<std::wstring> value;
-    if (loaded)
-        value = doc.Value(section, key);
+    if (doc)
+        value = doc->Value(section, key);
     if (!value) {
         SetLastError(ERROR_FILE_NOT_FOUND);
         return CopyValue(TrimTrailing(defaultValue), buf, size);
@@ -171,15 +331,68 @@ DWORD GetPrivateProfileStringW(LPCWSTR section, LPCWSTR key, LPCWSTR defaultValu
     return CopyValue(*value, buf, size);
 }
 
+UINT ProfileInt(const IniDocument* doc, LPCWSTR section, LPCWSTR key, INT defaultValue)
+{
+    if (!section || !key || !doc)
+        return static_cast<UINT>(defaultValue);
+    const std::optional<std::wstring> value = doc->Value(section, key);
+    if (!value || value->empty())
+        return static_cast<UINT>(defaultValue);
+    return ParseProfileInt(*value);
+}
+
+DWORD ProfileSection(const IniDocument* doc, LPCWSTR section, LPWSTR buf, DWORD size)
+{
+    if (!buf || size == 0)
+        return 0;
+    std::vector<std::wstring> lines;
+    if (section && doc)
+        lines = doc->SectionLines(section);
+    return CopyList(lines, buf, size);
+}
+
+bool EditProfileString(IniDocument& doc, LPCWSTR section, LPCWSTR key, LPCWSTR value)
+{
+    bool changed = false;
+    if (!key)
+        changed = doc.DeleteSection(section);
+    else if (!value)
+        changed = doc.DeleteKey(section, key);
+    else
+        changed = doc.SetValue(section, key, value);
+    // Setting a key of a missing file creates the file even when it adds nothing.
+    return changed || (!doc.Exists() && key && value);
+}
+
+bool EditProfileSection(IniDocument& doc, LPCWSTR section, LPCWSTR lines)
+{
+    if (!lines)
+        return doc.DeleteSection(section);
+    std::vector<std::wstring> list;
+    for (const wchar_t* p = lines; *p; p += std::wcslen(p) + 1)
+        list.emplace_back(p);
+    doc.ReplaceSection(section, list);
+    return true;
+}
+} // namespace vantor::win::detail
+
+using namespace vantor::win::detail;
+
+DWORD GetPrivateProfileStringW(LPCWSTR section, LPCWSTR key, LPCWSTR defaultValue, LPWSTR buf, DWORD size,
+                               LPCWSTR file)
+{
+    std::lock_guard lock(ProfileMutex());
+    if (!buf || size == 0)
+        return 0;
+    return ProfileString(OpenProfile(file), section, key, defaultValue, buf, size);
+}
+
 UINT GetPrivateProfileIntW(LPCWSTR section, LPCWSTR key, INT defaultValue, LPCWSTR file)
 {
     if (!section || !key)
         return static_cast<UINT>(defaultValue);
     std::lock_guard lock(ProfileMutex());
-    const std::optional<std::wstring> value = ReadValue(section, key, file);
-    if (!value || value->empty())
-        return static_cast<UINT>(defaultValue);
-    return ParseProfileInt(*value);
+    return ProfileInt(OpenProfile(file), section, key, defaultValue);
 }
 
 DWORD GetPrivateProfileSectionW(LPCWSTR section, LPWSTR buf, DWORD size, LPCWSTR file)
@@ -187,11 +400,7 @@ DWORD GetPrivateProfileSectionW(LPCWSTR section, LPWSTR buf, DWORD size, LPCWSTR
     std::lock_guard lock(ProfileMutex());
     if (!buf || size == 0)
         return 0;
-    IniDocument doc;
-    std::vector<std::wstring> lines;
-    if (section && LoadProfile(file, doc))
-        lines = doc.SectionLines(section);
-    return CopyList(lines, buf, size);
+    return ProfileSection(section ? OpenProfile(file) : nullptr, section, buf, size);
 }
 
 DWORD GetPrivateProfileSectionNamesW(LPWSTR buf, DWORD size, LPCWSTR file)
@@ -202,27 +411,20 @@ DWORD GetPrivateProfileSectionNamesW(LPWSTR buf, DWORD size, LPCWSTR file)
 BOOL WritePrivateProfileStringW(LPCWSTR section, LPCWSTR key, LPCWSTR value, LPCWSTR file)
 {
     if (!section) {
-        // All three NULL only flushes a cache, which this engine does not have.
+        // All three NULL only flushes a cache, which this engine keeps in step itself.
         if (!key && !value)
             return TRUE;
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
     std::lock_guard lock(ProfileMutex());
-    const vantor::win::detail::FolderLock folderLock(vantor::win::PathToUtf8(file));
-    IniDocument doc;
-    if (!LoadProfile(file, doc))
+    const FolderLock folderLock(vantor::win::PathToUtf8(file));
+    IniDocument* doc = OpenProfile(file);
+    if (!doc)
         return FALSE;
-    bool changed = false;
-    if (!key)
-        changed = doc.DeleteSection(section);
-    else if (!value)
-        changed = doc.DeleteKey(section, key);
-    else
-        changed = doc.SetValue(section, key, value);
-    if (!changed && (doc.Exists() || !key || !value))
+    if (!EditProfileString(*doc, section, key, value))
         return TRUE;
-    return SaveProfile(file, doc);
+    return SaveProfile(file, *doc);
 }
 
 BOOL WritePrivateProfileSectionW(LPCWSTR section, LPCWSTR lines, LPCWSTR file)
@@ -232,20 +434,13 @@ BOOL WritePrivateProfileSectionW(LPCWSTR section, LPCWSTR lines, LPCWSTR file)
         return FALSE;
     }
     std::lock_guard lock(ProfileMutex());
-    const vantor::win::detail::FolderLock folderLock(vantor::win::PathToUtf8(file));
-    IniDocument doc;
-    if (!LoadProfile(file, doc))
+    const FolderLock folderLock(vantor::win::PathToUtf8(file));
+    IniDocument* doc = OpenProfile(file);
+    if (!doc)
         return FALSE;
-    if (!lines) {
-        if (!doc.DeleteSection(section))
-            return TRUE;
-        return SaveProfile(file, doc);
-    }
-    std::vector<std::wstring> list;
-    for (const wchar_t* p = lines; *p; p += std::wcslen(p) + 1)
-        list.emplace_back(p);
-    doc.ReplaceSection(section, list);
-    return SaveProfile(file, doc);
+    if (!EditProfileSection(*doc, section, lines))
+        return TRUE;
+    return SaveProfile(file, *doc);
 }
 
 namespace vantor::win
@@ -253,5 +448,11 @@ namespace vantor::win
 void SetProfileWriteLimitForTest(size_t bytes)
 {
     detail::SetSaveLimit(bytes);
+}
+
+std::uint64_t ProfileParsesForTest()
+{
+    std::lock_guard lock(ProfileMutex());
+    return g_parses;
 }
 } // namespace vantor::win

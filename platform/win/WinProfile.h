@@ -7,8 +7,12 @@
 // goes to a temporary file in the same folder that is renamed over the old one,
 // under a lock on the folder so that two processes never lose each other's edit.
 // A file name without a folder is taken relative to the current directory.
+// A file is parsed once per change and kept parsed between calls; a file larger
+// than 4 MiB is not read: reads give the defaults, writes fail and leave it as it
+// is, and the log says so once.
 
 #include <cstddef>
+#include <cstdint>
 
 #include "platform/win/WinTypes.h"
 
@@ -57,10 +61,27 @@ inline BOOL WritePrivateProfileSection(LPCWSTR section, LPCWSTR lines, LPCWSTR f
     return WritePrivateProfileSectionW(section, lines, file);
 }
 
+namespace vantor::win::detail
+{
+class IniDocument;
+
+// The profile calls on a file's parsed form, without the file (null: a file that could
+// not be read): what the functions above do once they hold it. The edits return whether
+// the file must be saved.
+DWORD ProfileString(const IniDocument* doc, LPCWSTR section, LPCWSTR key, LPCWSTR defaultValue, LPWSTR buf,
+                    DWORD size);
+UINT ProfileInt(const IniDocument* doc, LPCWSTR section, LPCWSTR key, INT defaultValue);
+DWORD ProfileSection(const IniDocument* doc, LPCWSTR section, LPWSTR buf, DWORD size);
+bool EditProfileString(IniDocument& doc, LPCWSTR section, LPCWSTR key, LPCWSTR value);
+bool EditProfileSection(IniDocument& doc, LPCWSTR section, LPCWSTR lines);
+} // namespace vantor::win::detail
+
 namespace vantor::win
 {
 // Fault injection for tests of the atomic write: when set, a profile write fails
 // after writing this many bytes of the temporary file, as on a full disk.
 // SIZE_MAX (the default) disables it.
 void SetProfileWriteLimitForTest(size_t bytes);
+// How many times a settings file has been parsed: once per change of the file.
+std::uint64_t ProfileParsesForTest();
 } // namespace vantor::win

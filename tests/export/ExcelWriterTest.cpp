@@ -9,6 +9,7 @@
 #include "ExportTestSupport.h"
 #include "export/ExcelWriter.h"
 #include "tests/support/TestPaths.h"
+#include "tests/support/MissingTool.h"
 
 using namespace exporttest;
 
@@ -130,7 +131,7 @@ TEST(ExcelWriter, WorkbookHoldsMoreRowsThanTheOldSheetLimit)
     std::size_t total = 0;
     std::string why;
     if (!ReadSheet(path, "GPS", 3, rows, total, why))
-        GTEST_SKIP() << why << ": the workbook is not read back";
+        VANTOR_SKIP_WITHOUT_TOOL(why + ": the workbook is not read back");
     EXPECT_EQ(total, static_cast<std::size_t>(kRows + 1));
     ASSERT_EQ(rows.size(), 3u);
     EXPECT_EQ(rows[0], "TIME|VALID|LON|LAT|ANGLE|SPEED|SPEEDUNIT|X|Y|Z|UNIT");

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <filesystem>
 
+#include <gtest/gtest.h>
+
 #include "common/Language.h"
 #include "res/ResourceTables.h"
 #include "shell/Setting.h"
@@ -121,7 +123,9 @@ bool ReadSheet(const std::string& path, const std::string& sheet, std::size_t ma
     const std::string out =
         Run(python + " '" + script + "' '" + path + "' '" + sheet + "' " + std::to_string(maxRows), status);
     if (status != 0) {
+        // openpyxl is there: a workbook it cannot read is a fault of the writer.
         why = "openpyxl could not read the workbook";
+        ADD_FAILURE() << why << ": " << out;
         return false;
     }
     std::size_t start = out.find('\n');

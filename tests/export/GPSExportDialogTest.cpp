@@ -20,6 +20,7 @@
 #include "tests/shell/AppTestEnv.h"
 #include "tests/support/FakeMainServices.h"
 #include "tests/support/TestPump.h"
+#include "tests/support/MissingTool.h"
 #include "uikit/PathManager.h"
 #include "uikit/SkinTheme.h"
 
@@ -135,7 +136,7 @@ TEST_F(GPSExportDialog, AllInOneSpreadsheetHoldsOneRowPerFrame)
     std::size_t total = 0;
     std::string why;
     if (!ReadSheet(path, "GPS", 1000, rows, total, why))
-        GTEST_SKIP() << why << ": the workbook is not read back";
+        VANTOR_SKIP_WITHOUT_TOOL(why + ": the workbook is not read back");
     ASSERT_EQ(rows.size(), frames.size() + 1);
     EXPECT_EQ(total, rows.size());
     for (std::size_t i = 0; i < frames.size(); ++i) {

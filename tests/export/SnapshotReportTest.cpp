@@ -28,6 +28,7 @@
 #include "res/ResourceTables.h"
 #include "tests/shell/AppTestEnv.h"
 #include "tests/support/TestPump.h"
+#include "tests/support/MissingTool.h"
 #include "uikit/PathManager.h"
 #include "uikit/SkinTheme.h"
 
@@ -319,7 +320,7 @@ TEST_F(SnapshotReport, PrintsTwoPagesWithMapPicturesAndNotes)
               static_cast<std::uintmax_t>((map.Width() & ~3) * map.Height() * 3 + 54));
 
     if (!HaveTool("pdftoppm"))
-        GTEST_SKIP() << "pdftoppm is not installed: the pages are not turned into pictures";
+        VANTOR_SKIP_WITHOUT_TOOL("pdftoppm is not installed: the pages are not turned into pictures");
     const std::string prefix = (vantor::test::ArtifactDir() / "snapshot_report_page").string();
     ASSERT_EQ(std::system(("pdftoppm -r 60 -png '" + m_print.pdf + "' '" + prefix + "'").c_str()), 0);
     const QImage page1(QString::fromStdString(prefix + "-1.png"));

@@ -1,12 +1,18 @@
 // Tiles from a tile server on 127.0.0.1: fetched once, kept in the disk cache, reused by a
 // new map, a damaged cached tile fetched again, the cache kept under its bound, and no
-// request at all without a configured server.
+// request at all without a configured server. A hostile server (bodies without end or of
+// 50 MB, a byte a second, redirect loops, a picture of gigabytes) is cut off while it
+// answers: memory stays bounded, the other tiles still come, and nothing cut is cached.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
+#include <unistd.h>
+
+#include <QTimer>
 #include <QWidget>
 
 #include "MapTestSupport.h"
@@ -17,11 +23,45 @@ using namespace maptest;
 using vantor::test::PumpFor;
 using vantor::test::PumpUntil;
 using vantor::test::TestTileServer;
+using Answer = vantor::test::TestTileServer::Answer;
 
 namespace
 {
 constexpr int kW = 512;
 constexpr int kH = 384;
+
+// What a hostile server may cost the map in resident memory. AddressSanitizer keeps
+// freed blocks in its quarantine (256 MB by default) before it hands them out again.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr long long kMemoryBound = (100ll + 256) * 1024 * 1024;
+#else
+constexpr long long kMemoryBound = 100ll * 1024 * 1024;
+#endif
+
+long long ResidentBytes()
+{
+    std::ifstream statm("/proc/self/statm");
+    long long pages = 0, resident = 0;
+    statm >> pages >> resident;
+    return resident * sysconf(_SC_PAGESIZE);
+}
+
+// The largest growth of resident memory over its value at construction, sampled while
+// the test pumps events.
+class PeakMemory
+{
+public:
+    PeakMemory() : m_start(ResidentBytes()), m_peak(m_start)
+    {
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { m_peak = std::max(m_peak, ResidentBytes()); });
+        m_timer.start(10);
+    }
+    long long Growth() const { return std::max(m_peak, ResidentBytes()) - m_start; }
+
+private:
+    long long m_start, m_peak;
+    QTimer m_timer;
+};
 
 class TileFetchTest : public ::testing::Test
 {
@@ -64,6 +104,28 @@ protected:
             },
             20000);
         Grab(m_host.m_hWnd);
+    }
+
+    // Shows the map and waits until the server has had at least `requests` requests, is
+    // quiet and has no answer open: every reply was taken whole or given up.
+    int ShowMapUntilServerIsDone(int requests)
+    {
+        int map = 0;
+        EXPECT_EQ(
+            MAP_InitMap(0, m_host.m_hWnd, 16, L"13.4143066", L"52.5262481", 0, L"default", 1, L"0,1", &map),
+            0);
+        int last = -1;
+        EXPECT_TRUE(PumpUntil(
+            [&] {
+                Grab(m_host.m_hWnd);
+                PumpFor(100);
+                const bool quiet = m_server.Requests() == last && m_server.OpenAnswers() == 0;
+                last = m_server.Requests();
+                return quiet && last >= requests;
+            },
+            20000))
+            << m_server.Requests() << " requests, " << m_server.OpenAnswers() << " answers open";
+        return map;
     }
 
     TestTileServer m_server;
@@ -169,5 +231,70 @@ TEST_F(TileFetchTest, CacheStaysUnderItsBound)
     EXPECT_LE(total, 1024 * 1024);
     EXPECT_GE(files, 1);
     EXPECT_LT(files, m_server.Requests());
+}
+TEST_F(TileFetchTest, HostileAnswersAreCutOffWhileTheyArriveAndNeverCached)
+{
+    struct Case
+    {
+        Answer answer;
+        const char* name;
+        bool tiles; // the tiles reach the map and the cache
+    } cases[] = {
+        {Answer::Endless, "a body without end", false},
+        {Answer::Huge, "bodies of 50 MB", false},
+        {Answer::NotFound, "404", false},
+        {Answer::RedirectLoop, "redirects without end", false},
+        {Answer::BigPicture, "a PNG of 16000 x 16000 pixels", false},
+        {Answer::Redirect, "a redirect to the tile", true},
+    };
+    constexpr long long kBound = 1024 * 1024;
+    m_fixture.WriteConfig(m_server.UrlTemplate(), 1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_server.SetAnswer(c.answer);
+        const int asked = m_server.Requests();
+        const int filesBefore = CountFiles(m_fixture.CacheRoot());
+        long long growth = 0;
+        {
+            PeakMemory memory;
+            m_nMap = ShowMapUntilServerIsDone(asked + 4);
+            growth = memory.Growth();
+        }
+        EXPECT_LT(growth, kMemoryBound);
+        long long total = 0;
+        const int added = CountFiles(m_fixture.CacheRoot(), &total) - filesBefore;
+        EXPECT_LE(total, kBound);
+        if (c.tiles) {
+            EXPECT_GE(added, 1);
+            EXPECT_TRUE(Near(Grab(m_host.m_hWnd).pixel(kW / 2 + 100, kH / 2 + 100),
+                             TestTileServer::DrawTile(16, 35210, 21491).pixel(100, 100), 16));
+        } else {
+            EXPECT_EQ(added, 0);
+        }
+        ASSERT_EQ(MAP_FreeMap(m_nMap), 0);
+        m_nMap = 0;
+        MAP_UnInitialize();
+    }
+}
+
+TEST_F(TileFetchTest, TricklingRepliesDoNotHoldTheOtherTiles)
+{
+    // A view of at least 4 x 3 tiles; the first six requests, one per connection the map
+    // opens, get a byte a second, the rest their tiles.
+    m_host.DestroyWindow();
+    ASSERT_TRUE(m_host.CreateHost(1024, 768));
+    m_server.SetAnswer(Answer::Trickle, 6);
+    m_fixture.WriteConfig(m_server.UrlTemplate());
+    // The tiles that were not trickled arrive; the trickled ones are given up, not kept cut.
+    m_nMap = ShowMapUntilServerIsDone(12);
+    EXPECT_EQ(CountFiles(m_fixture.CacheRoot()), m_server.Requests() - 6);
+    const QImage image = Grab(m_host.m_hWnd);
+    SaveArtifact(image, "geomo_tiles_after_trickle.png");
+    // The main streets' yellow is on the tiles only, not on the blank grid.
+    int street = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            street += Near(image.pixel(x, y), qRgb(252, 214, 138), 20);
+    EXPECT_GT(street, 1000);
 }
 } // namespace

@@ -5,6 +5,7 @@
 #include <string>
 
 #include <gtest/gtest.h>
+#include "tests/support/MissingTool.h"
 
 namespace
 {
@@ -217,7 +218,7 @@ TEST(LunarCalendar, AgreesWithLunardateDayByDay)
     // 2017 after 6, 2014 after 9) and plain ones.
     std::string rows = RunLunardate("1950, 1985, 2000, 2014, 2017, 2020, 2023, 2024, 2033");
     if (rows.empty())
-        GTEST_SKIP() << "python3-lunardate is not installed (apt-get install python3-lunardate)";
+        VANTOR_SKIP_WITHOUT_TOOL("python3-lunardate is not installed (apt-get install python3-lunardate)");
     std::istringstream in(rows);
     int y, m, d, ly, lm, ld, count = 0;
     while (in >> y >> m >> d >> ly >> lm >> ld) {

@@ -2,12 +2,15 @@
 
 // A tile server for map tests on 127.0.0.1 only: answers "GET /z/x/y.png" with a PNG tile
 // drawn like a small town (streets, blocks, parks and a river that run on across tile
-// edges), counts the requests per path, and can be told to fail. Runs on the test's event
-// loop, so the test pumps events while the map fetches.
+// edges), counts the requests per path, and can be told to fail or to answer as a hostile
+// server does (a body without end, a huge one, one byte a second, redirects). Runs on the
+// test's event loop, so the test pumps events while the map fetches. Bodies are written
+// only as fast as the client reads them, so the server itself holds little memory.
 
 #include <cmath>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 
 #include <QBuffer>
@@ -17,6 +20,7 @@
 #include <QPainterPath>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 
 namespace vantor::test
 {
@@ -46,14 +50,51 @@ public:
         auto it = m_perPath.find(path);
         return it == m_perPath.end() ? 0 : it->second;
     }
+    enum class Answer
+    {
+        Tile,         // the tile
+        NotFound,     // 404
+        Endless,      // 200 without a length, then bytes without end
+        Huge,         // 200 with a length of 50 MB, sent in full as far as the client reads
+        Trickle,      // 200 with a length of 100 KB, one byte a second
+        Redirect,     // 302 to the same tile under /moved/, which answers the tile
+        RedirectLoop, // 302 to itself, without end
+        BigPicture,   // a small PNG that decodes to 16000 x 16000 pixels
+    };
+    // How every request is answered from now on; the first `count` requests from now
+    // get `answer` and the rest `then` when count is given.
+    void SetAnswer(Answer answer, int count = -1, Answer then = Answer::Tile)
+    {
+        m_answer = answer;
+        m_nAnswerLeft = count;
+        m_then = then;
+    }
     // Every request answered 404 when set.
-    void SetFailing(bool failing) { m_bFailing = failing; }
+    void SetFailing(bool failing) { SetAnswer(failing ? Answer::NotFound : Answer::Tile); }
+    // Answers still being sent: requests whose connection the client has not closed yet
+    // (a client that gave up closes its own). Idle connections without a request do not count.
+    int OpenAnswers() const
+    {
+        int open = 0;
+        for (const QTcpSocket* socket : m_server.findChildren<QTcpSocket*>())
+            open += socket->property("answering").toBool() &&
+                    socket->state() != QAbstractSocket::UnconnectedState;
+        return open;
+    }
     // Tiles drawn as noise: large PNGs for the cache bound.
     void SetNoise(bool noise) { m_bNoise = noise; }
 
     static QImage DrawTile(int z, int x, int y);
 
 private:
+    Answer NextAnswer()
+    {
+        const Answer answer = m_answer;
+        if (m_nAnswerLeft > 0 && --m_nAnswerLeft == 0)
+            m_answer = m_then;
+        return answer;
+    }
+
     void OnRead(QTcpSocket* socket)
     {
         QByteArray& buffer = m_pending[socket];
@@ -63,22 +104,99 @@ private:
             return;
         const QList<QByteArray> line = buffer.left(buffer.indexOf("\r\n")).split(' ');
         m_pending.erase(socket);
-        const std::string path = line.size() > 1 ? line[1].toStdString() : std::string();
+        socket->setProperty("answering", true);
+        std::string path = line.size() > 1 ? line[1].toStdString() : std::string();
         ++m_nRequests;
         ++m_perPath[path];
+        const bool moved = path.rfind("/moved/", 0) == 0;
+        const Answer answer = moved ? Answer::Tile : NextAnswer();
+        if (moved)
+            path = path.substr(6);
         int z = 0, x = 0, y = 0;
+        const bool isTile = std::sscanf(path.c_str(), "/%d/%d/%d.png", &z, &x, &y) == 3;
+        switch (answer) {
+        case Answer::Tile:
+        case Answer::NotFound:
+        case Answer::BigPicture:
+            break;
+        case Answer::Endless:
+            Stream(socket, "HTTP/1.1 200 OK\r\nContent-Type: image/png\r\nConnection: close\r\n\r\n", -1);
+            return;
+        case Answer::Huge:
+            Stream(socket,
+                   "HTTP/1.1 200 OK\r\nContent-Type: image/png\r\nConnection: close\r\nContent-Length: " +
+                       QByteArray::number(kHugeBytes) + "\r\n\r\n",
+                   kHugeBytes);
+            return;
+        case Answer::Trickle:
+            Trickle(socket);
+            return;
+        case Answer::Redirect:
+        case Answer::RedirectLoop: {
+            const QByteArray to = answer == Answer::Redirect ? "/moved" + QByteArray::fromStdString(path)
+                                                             : QByteArray::fromStdString(path);
+            socket->write("HTTP/1.1 302 Found\r\nLocation: " + to +
+                          "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+            socket->disconnectFromHost();
+            return;
+        }
+        }
         QByteArray body;
-        if (!m_bFailing && std::sscanf(path.c_str(), "/%d/%d/%d.png", &z, &x, &y) == 3) {
-            QImage tile = m_bNoise ? Noise(x * 7919 + y) : DrawTile(z, x, y);
+        if (answer != Answer::NotFound && isTile) {
             QBuffer out(&body);
             out.open(QIODevice::WriteOnly);
-            tile.save(&out, "PNG");
+            if (answer == Answer::BigPicture) {
+                static const QByteArray big = [] {
+                    QByteArray bytes;
+                    QBuffer png(&bytes);
+                    png.open(QIODevice::WriteOnly);
+                    QImage image(16000, 16000, QImage::Format_Mono);
+                    image.fill(0);
+                    image.save(&png, "PNG");
+                    return bytes;
+                }();
+                out.write(big);
+            } else {
+                QImage tile = m_bNoise ? Noise(x * 7919 + y) : DrawTile(z, x, y);
+                tile.save(&out, "PNG");
+            }
         }
         QByteArray head = body.isEmpty() ? "HTTP/1.1 404 Not Found\r\n" : "HTTP/1.1 200 OK\r\n";
         head += "Content-Type: image/png\r\nConnection: close\r\nContent-Length: " +
                 QByteArray::number(body.size()) + "\r\n\r\n";
         socket->write(head + body);
         socket->disconnectFromHost();
+    }
+
+    // Writes the head, then filler in 64 KB pieces whenever the client has taken the
+    // last ones; `total` < 0 never ends.
+    void Stream(QTcpSocket* socket, const QByteArray& head, qint64 total)
+    {
+        socket->write(head);
+        auto sent = std::make_shared<qint64>(0);
+        auto more = [socket, sent, total] {
+            static const QByteArray piece(64 * 1024, 'x');
+            while (socket->state() == QAbstractSocket::ConnectedState &&
+                   socket->bytesToWrite() < 256 * 1024 && (total < 0 || *sent < total)) {
+                const qint64 n = total < 0 ? piece.size() : std::min<qint64>(piece.size(), total - *sent);
+                socket->write(piece.constData(), n);
+                *sent += n;
+            }
+        };
+        connect(socket, &QTcpSocket::bytesWritten, socket, more);
+        more();
+    }
+
+    void Trickle(QTcpSocket* socket)
+    {
+        socket->write("HTTP/1.1 200 OK\r\nContent-Type: image/png\r\nConnection: close\r\nContent-Length: "
+                      "100000\r\n\r\n");
+        auto* timer = new QTimer(socket);
+        connect(timer, &QTimer::timeout, socket, [socket] {
+            if (socket->state() == QAbstractSocket::ConnectedState)
+                socket->write("x", 1);
+        });
+        timer->start(1000);
     }
 
     static QImage Noise(int seed)
@@ -101,8 +219,11 @@ private:
     std::map<QTcpSocket*, QByteArray> m_pending;
     std::map<std::string, int> m_perPath;
     int m_nRequests = 0;
-    bool m_bFailing = false;
+    Answer m_answer = Answer::Tile;
+    int m_nAnswerLeft = -1;
+    Answer m_then = Answer::Tile;
     bool m_bNoise = false;
+    static constexpr qint64 kHugeBytes = 50ll * 1024 * 1024;
 };
 
 inline QImage TestTileServer::DrawTile(int z, int x, int y)

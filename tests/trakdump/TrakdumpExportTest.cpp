@@ -16,6 +16,7 @@
 #include "libs/trakdump/ExportWriter.h"
 #include "libs/trakdump/XmlText.h"
 #include "tests/support/TestPaths.h"
+#include "tests/support/MissingTool.h"
 
 namespace fs = std::filesystem;
 using namespace trakdump::test;
@@ -208,7 +209,7 @@ TEST_F(TrakdumpTest, KmlIsKml22WithTrackAndTimedPlacemarksAndEscapedTexts)
     EXPECT_NEAR(lonLat[1].toDouble(), last.dLatitude, 1e-7);
 
     if (!HaveCommand("gpsbabel")) {
-        GTEST_SKIP() << "gpsbabel is not installed: the conversion check is skipped";
+        VANTOR_SKIP_WITHOUT_TOOL("gpsbabel is not installed: the conversion check is skipped");
     }
     const std::string gpx = dir.Child("track.gpx");
     ASSERT_EQ(RunCommand("gpsbabel -i kml -f '" + r.path + "' -o gpx -F '" + gpx + "'"), 0);
