@@ -253,6 +253,9 @@ void CVantorDlg::ShowPage(int nPage)
     m_nPage = nPage;
     m_dlgFile.ShowWindow(nPage == PAGE_FILE ? SW_SHOW : SW_HIDE);
     m_dlgVideo.ShowWindow(nPage == PAGE_VIDEO ? SW_SHOW : SW_HIDE);
+    // Every road to a page (the file list's double-click too) latches its title-bar button.
+    if (m_dlgTop.GetSafeHwnd() && (nPage == PAGE_FILE || nPage == PAGE_VIDEO))
+        m_dlgTop.SetPageButton(nPage);
 }
 
 LRESULT CVantorDlg::OnSwitchPage(WPARAM wParam, LPARAM)

@@ -6,6 +6,7 @@
 #include "platform/afx/WinApp.h"
 #include "platform/win/MsgQueue.h"
 #include "platform/win/WinGdi.h"
+#include "platform/win/WinModal.h"
 #include "platform/win/WndTable.h"
 
 IMPLEMENT_DYNAMIC(CDialog, CWnd)
@@ -113,6 +114,7 @@ INT_PTR CDialog::DoModal()
         owner = ::GetAncestor(owner, GA_ROOT);
     m_bEnded = false;
     m_nModalResult = -1;
+    vantor::win::BeginModalLoop();
     const bool disableOwner = owner && ::IsWindowEnabled(owner);
     if (disableOwner)
         ::EnableWindow(owner, FALSE);
@@ -131,6 +133,7 @@ INT_PTR CDialog::DoModal()
     }
     if (disableOwner && ::IsWindow(owner))
         ::SetActiveWindow(owner);
+    vantor::win::EndModalLoop(owner);
     return m_nModalResult;
 }
 

@@ -10,6 +10,7 @@
 
 #include "platform/afx/Wnd.h"
 #include "platform/win/WndTable.h"
+#include "platform/win/WinModal.h"
 
 IMPLEMENT_DYNAMIC(CFileDialog, CCmdTarget)
 
@@ -217,6 +218,7 @@ INT_PTR CFileDialog::DoModal()
     CString typed = m_ofn.lpstrFile ? CString(m_ofn.lpstrFile) : m_strProposed;
     DWORD filterIndex = m_ofn.nFilterIndex ? m_ofn.nFilterIndex : 1;
     m_strPath = CString(L"");
+    const vantor::win::ModalLoopScope modal(m_hOwner);
     for (int round = 0; !g_responder || round < kResponderRounds; ++round) {
         if (Ask(folder, typed, filterIndex) != IDOK)
             return IDCANCEL;

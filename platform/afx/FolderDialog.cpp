@@ -5,10 +5,12 @@
 #include <QFileInfo>
 
 #include "platform/win/WndTable.h"
+#include "platform/win/WinModal.h"
 
 BOOL AfxBrowseForFolder(HWND hWndOwner, LPCTSTR lpszTitle, LPCTSTR lpszInitial, CString& strChosen)
 {
     strChosen = CString(L"");
+    const vantor::win::ModalLoopScope modal(hWndOwner);
     QWidget* owner = nullptr;
     if (vantor::win::WndEntry* e = vantor::win::Lookup(hWndOwner))
         owner = e->widget;

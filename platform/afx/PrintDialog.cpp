@@ -15,6 +15,7 @@
 
 #include "platform/afx/Wnd.h"
 #include "platform/win/GdiBridge.h"
+#include "platform/win/WinModal.h"
 #include "platform/win/WndTable.h"
 
 IMPLEMENT_DYNAMIC(CPrintDialog, CCmdTarget)
@@ -145,6 +146,7 @@ BOOL PrintDlgW(LPPRINTDLG pd)
         return FALSE;
     }
     pd->hDC = nullptr;
+    const vantor::win::ModalLoopScope modal(pd->hwndOwner);
     Choice choice;
     if (pd->Flags & PD_RETURNDEFAULT) {
         const QPrinterInfo info = QPrinterInfo::defaultPrinter();

@@ -139,16 +139,30 @@ void InstallHandlers()
 }
 } // namespace
 
+namespace
+{
+// The debugger's channel is the standard error, and only when asked for with
+// VANTOR_DEBUG (any value but empty or 0); read at every line, so it can be
+// switched in a running test.
+bool DebugOutputWanted()
+{
+    const char* value = std::getenv("VANTOR_DEBUG");
+    return value && *value && std::strcmp(value, "0") != 0;
+}
+} // namespace
+
 void OutputDebugStringW(LPCWSTR text)
 {
-    const std::string utf8 = text ? vantor::win::WideToUtf8(text, std::wcslen(text)) : std::string();
+    if (!text || !DebugOutputWanted())
+        return;
+    const std::string utf8 = vantor::win::WideToUtf8(text, std::wcslen(text));
     std::fwrite(utf8.data(), 1, utf8.size(), stderr);
     std::fflush(stderr);
 }
 
 void OutputDebugStringA(LPCSTR text)
 {
-    if (text) {
+    if (text && DebugOutputWanted()) {
         std::fputs(text, stderr);
         std::fflush(stderr);
     }

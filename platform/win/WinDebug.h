@@ -1,9 +1,10 @@
 #pragma once
 
-// Debugger output, the debugger test and unhandled-failure filters. A fatal
-// signal (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT) is the unhandled exception
-// here: the filter runs on an alternate signal stack and may only make
-// async-signal-safe calls; when it returns, the process ends as the signal would.
+// Debugger output (to the standard error, and only while the environment
+// variable VANTOR_DEBUG is set to anything but empty or 0), the debugger test
+// and unhandled-failure filters. A fatal signal (SIGSEGV, SIGBUS, SIGFPE,
+// SIGILL, SIGABRT) is the unhandled exception here: the filter runs on an alternate signal stack and may only
+// make async-signal-safe calls; when it returns, the process ends as the signal would.
 
 #include <cstddef>
 #include <string>

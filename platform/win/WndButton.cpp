@@ -204,6 +204,13 @@ LRESULT ButtonProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         return DLGC_BUTTON | (type == BS_DEFPUSHBUTTON ? DLGC_DEFPUSHBUTTON : DLGC_UNDEFPUSHBUTTON);
     case WM_NCHITTEST:
         return type == BS_GROUPBOX ? HTTRANSPARENT : DefWindowProc(hwnd, message, wParam, lParam);
+    case WM_CAPTURECHANGED:
+        // A button that loses the mouse (a dialog or menu opened over it) is no longer
+        // pushed and does not click when the button is let go later; it draws anew.
+        if (button && button->isDown())
+            button->setDown(false);
+        w->update();
+        return 0;
     default:
         // The wheel goes on to the parent, as a button does not scroll.
         if (IsWidgetInput(message) && message != WM_MOUSEWHEEL) {

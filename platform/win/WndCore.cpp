@@ -14,6 +14,7 @@
 #include "platform/win/MsgQueue.h"
 #include "platform/win/WinThread.h"
 #include "platform/win/WinError.h"
+#include "platform/win/WinModal.h"
 #include "platform/win/WinMounts.h"
 #include "platform/win/WinUser.h"
 #include "platform/win/WndInternal.h"
@@ -112,6 +113,24 @@ void DestroyTree(HWND hwnd)
         PublishTopLevelWindows();
 }
 
+// A hidden window keeps no keyboard focus: it goes to the top-level window, and a
+// window that is not active forgets a focus inside the hidden one, so activation
+// does not bring it back.
+void MoveFocusOffHidden(QWidget* hidden)
+{
+    QWidget* top = hidden->window();
+    if (top == hidden)
+        return;
+    const auto inside = [hidden](QWidget* f) { return f && (f == hidden || hidden->isAncestorOf(f)); };
+    QWidget* remembered = top->focusWidget();
+    if (!inside(QApplication::focusWidget()) && !inside(remembered))
+        return;
+    if (inside(remembered))
+        remembered->clearFocus();
+    if (QApplication::activeWindow() == top && top->isVisible())
+        top->setFocus(Qt::OtherFocusReason);
+}
+
 int SizeTypeOf(const WndEntry* e)
 {
     if (!e->widget || !e->widget->isWindow())
@@ -198,6 +217,10 @@ void BuildWindowWidget(WndEntry* e, const WndEntry* parentEntry, DWORD style, DW
             flags |= Qt::WindowStaysOnTopHint;
         if (exStyle & WS_EX_TOOLWINDOW)
             flags |= Qt::Tool; // no task-bar entry
+        else if (parentWidget)
+            // An owned window is transient for its owner's window (a plain Qt window never
+            // is under X11), so a window manager keeps it above the owner.
+            flags |= Qt::Dialog;
         e->widget->setParent(parentWidget, flags);
     }
     TagWidget(e->widget, hwnd);
@@ -634,8 +657,11 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
         if (!(flags & SWP_NOZORDER)) {
             if (insertAfter == HWND_BOTTOM)
                 w->lower();
-            else if (insertAfter == HWND_TOP || insertAfter == HWND_TOPMOST)
+            else if (insertAfter == HWND_TOP || insertAfter == HWND_TOPMOST) {
                 w->raise();
+                if (w->isWindow())
+                    RaiseOwnedWindows(hwnd);
+            }
             if (w->isWindow() && (insertAfter == HWND_TOPMOST || insertAfter == HWND_NOTOPMOST)) {
                 const bool visible = w->isVisible();
                 w->setWindowFlag(Qt::WindowStaysOnTopHint, insertAfter == HWND_TOPMOST);
@@ -677,9 +703,9 @@ BOOL ShowWindow(HWND hwnd, int cmd)
         if (!Lookup(hwnd))
             return wasVisible;
         if (!show) {
-            if (GetCapture() == hwnd)
-                ReleaseCapture();
+            CaptureWindowUnusable(hwnd);
             w->hide();
+            MoveFocusOffHidden(w);
             return wasVisible;
         }
         if (w->isWindow()) {
@@ -719,6 +745,7 @@ BOOL ShowWindow(HWND hwnd, int cmd)
             }
             if (cmd != SW_SHOWNA && cmd != SW_SHOWNOACTIVATE && cmd != SW_SHOWMINNOACTIVE && Lookup(hwnd))
                 w->activateWindow();
+            RaiseOwnedWindows(hwnd);
         } else {
             w->show();
             NotifyGeometry(e);
@@ -745,6 +772,50 @@ BOOL IsZoomed(HWND hwnd)
     return e && e->widget && e->widget->property("vantor_maximized").toBool();
 }
 
+namespace vantor::win
+{
+void RaiseOwnedWindows(HWND top)
+{
+    if (!IsGuiThread())
+        return;
+    top = GetAncestor(top, GA_ROOT);
+    if (!Lookup(top))
+        return;
+    // An owned window stays above its owner, and the windows it owns above it.
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        HWND h = HandleOf(w);
+        const WndEntry* e = Lookup(h);
+        if (!e || (e->style & WS_CHILD) || !w->isVisible() || h == top || !e->parent)
+            continue;
+        if (GetAncestor(e->parent, GA_ROOT) == top) {
+            w->raise();
+            RaiseOwnedWindows(h);
+        }
+    }
+}
+
+QWidget* EnabledOwnedWindow(HWND top)
+{
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        const WndEntry* e = Lookup(HandleOf(w));
+        if (e && !(e->style & WS_CHILD) && w->isVisible() && e->parent &&
+            GetAncestor(e->parent, GA_ROOT) == top) {
+            if (w->isEnabled())
+                return w;
+            if (QWidget* deeper = EnabledOwnedWindow(e->hwnd))
+                return deeper;
+        }
+    }
+    return nullptr;
+}
+
+void EndModalLoop(HWND owner)
+{
+    if (owner)
+        RaiseOwnedWindows(owner);
+}
+} // namespace vantor::win
+
 BOOL BringWindowToTop(HWND hwnd)
 {
     return OnUi<BOOL>([&]() -> BOOL {
@@ -752,6 +823,8 @@ BOOL BringWindowToTop(HWND hwnd)
         if (!e || !e->widget)
             return FALSE;
         e->widget->raise();
+        if (e->widget->isWindow())
+            RaiseOwnedWindows(hwnd);
         return TRUE;
     });
 }
@@ -762,8 +835,15 @@ BOOL SetForegroundWindow(HWND hwnd)
         WndEntry* e = Lookup(hwnd);
         if (!e || !e->widget)
             return FALSE;
-        e->widget->window()->raise();
-        e->widget->window()->activateWindow();
+        QWidget* top = e->widget->window();
+        top->raise();
+        RaiseOwnedWindows(hwnd);
+        // A window disabled by a modal box hands the activation to the box, which answers.
+        QWidget* active = top;
+        if (!top->isEnabled())
+            if (QWidget* popup = EnabledOwnedWindow(HandleOf(top)))
+                active = popup;
+        active->activateWindow();
         return TRUE;
     });
 }
@@ -815,6 +895,9 @@ BOOL EnableWindow(HWND hwnd, BOOL enable)
         if (!enable && !wasDisabled) {
             // Whatever mode the window was in (capture, a drag) ends first.
             SendMessage(hwnd, WM_CANCELMODE, 0, 0);
+            if (!Lookup(hwnd))
+                return wasDisabled;
+            CaptureWindowUnusable(hwnd);
             if (!Lookup(hwnd))
                 return wasDisabled;
         }

@@ -15,6 +15,7 @@
 #include "platform/win/WinDateTime.h"
 #include "platform/win/WinEditLines.h"
 #include "platform/win/WinListView.h"
+#include "platform/win/WinModal.h"
 #include "platform/win/WinProgress.h"
 #include "platform/win/WinTreeView.h"
 #include "platform/win/WinUpDown.h"
@@ -298,6 +299,7 @@ int MessageBox(HWND owner, LPCTSTR text, LPCTSTR caption, UINT type)
         RunOnUiThread([&] { result = MessageBox(owner, text, caption, type); });
         return result;
     }
+    const ModalLoopScope modal(owner);
     WndEntry* e = Lookup(owner);
     QMessageBox box(e ? e->widget : nullptr);
     box.setText(QString::fromWCharArray(text ? text : L""));

@@ -291,6 +291,15 @@ bool HandleKey(WndEntry* e, QKeyEvent* ke)
     else if (ke->isAutoRepeat())
         lParam |= 1 << 30;
     HWND target = e->hwnd;
+    // A key never reaches a hidden or disabled window (a focus left behind on a page
+    // that was hidden): its top-level window gets it, or nobody.
+    const bool elsewhere = !e->widget->isVisible() || !e->widget->isEnabled();
+    if (elsewhere) {
+        QWidget* top = e->widget->window();
+        target = top && top->isVisible() && top->isEnabled() ? HandleOf(top) : nullptr;
+        if (!Lookup(target))
+            return true;
+    }
     bool pass = false;
     if (vk) {
         NativeEventContext ctx{target, false};
@@ -304,7 +313,7 @@ bool HandleKey(WndEntry* e, QKeyEvent* ke)
             SendHelpRequest(target);
         // A key the filter consumed yields no character, as TranslateMessage is skipped.
         if (!delivered || !down)
-            return !(pass && Lookup(target));
+            return elsewhere || !(pass && Lookup(target));
     }
     const QString text = ke->text();
     if (down && !text.isEmpty() && Lookup(target)) {
@@ -312,7 +321,7 @@ bool HandleKey(WndEntry* e, QKeyEvent* ke)
         for (const QChar ch : text)
             pass = Route(target, charMessage, ch.unicode(), lParam, QPoint()) || pass;
     }
-    return !(pass && Lookup(target));
+    return elsewhere || !(pass && Lookup(target));
 }
 
 class EventTranslator : public QObject
@@ -377,6 +386,7 @@ public:
         case QEvent::Leave:
             if (g_hover == hwnd && !GetCapture())
                 NoteHover(nullptr);
+            CaptureLeftTheProgram();
             return false;
         case QEvent::WindowActivate:
         case QEvent::WindowDeactivate:

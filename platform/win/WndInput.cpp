@@ -12,6 +12,7 @@
 #include <QWidget>
 
 #include "platform/win/MsgQueue.h"
+#include "platform/win/WinModal.h"
 #include "platform/win/WinUser.h"
 #include "platform/win/WndInternal.h"
 #include "platform/win/WndTable.h"
@@ -172,6 +173,57 @@ void CaptureWindowGone(HWND hwnd)
         g_track = Track{};
 }
 
+void CaptureWindowUnusable(HWND hwnd)
+{
+    // A child of a hidden or disabled window is as unusable as the window itself.
+    for (HWND h = GetCapture(); h; h = GetParent(h)) {
+        if (h == hwnd) {
+            ReleaseCapture();
+            return;
+        }
+        const WndEntry* e = Lookup(h);
+        if (!e || !(e->style & WS_CHILD))
+            return;
+    }
+}
+
+void CaptureLeftTheProgram()
+{
+    // On the desktop the capture window hears every move on the screen; without a
+    // pointer grab the move that takes the cursor off the program's windows is the
+    // last one seen, so the capture window is told where the cursor went.
+    HWND cap = GetCapture();
+    WndEntry* e = Lookup(cap);
+    if (!e || !e->widget || QApplication::mouseButtons() != Qt::NoButton)
+        return;
+    const QPoint global = QCursor::pos();
+    if (QApplication::widgetAt(global))
+        return;
+    NoteCursor(global);
+    const QPoint origin = ClientOriginOnScreen(e);
+    PostMessage(cap, WM_MOUSEMOVE, static_cast<WPARAM>(CurrentKeyFlags()),
+                MAKELPARAM(global.x() - origin.x(), global.y() - origin.y()));
+}
+
+void BeginModalLoop(bool cancelMode)
+{
+    if (!IsGuiThread())
+        return;
+    if (HWND cap = GetCapture()) {
+        if (cancelMode)
+            SendMessage(cap, WM_CANCELMODE, 0, 0);
+        // A window that keeps its capture through WM_CANCELMODE loses it all the same.
+        if (GetCapture())
+            ReleaseCapture();
+    }
+    // A caption drag under way ends where it is.
+    if (g_track.hwnd) {
+        HWND tracked = g_track.hwnd;
+        g_track = Track{};
+        SendMessage(tracked, WM_EXITSIZEMOVE, 0, 0);
+    }
+}
+
 void StartSystemTrack(HWND hwnd, int hitCode, QPoint globalStart)
 {
     WndEntry* e = Lookup(hwnd);
@@ -248,6 +300,9 @@ bool FeedSystemTrack(bool release, QPoint global)
 }
 } // namespace vantor::win
 
+// The capture is this layer's own routing (the event translation sends every mouse
+// message to the capture window); it takes no pointer grab from the windowing
+// system, so no grab outlives the button press that the system itself holds.
 HWND SetCapture(HWND hwnd)
 {
     if (!IsGuiThread())
@@ -256,13 +311,8 @@ HWND SetCapture(HWND hwnd)
     if (!Lookup(hwnd) || old == hwnd)
         return old;
     g_capture = hwnd;
-    if (WndEntry* prev = Lookup(old)) {
-        if (prev->widget && QWidget::mouseGrabber() == prev->widget)
-            prev->widget->releaseMouse();
+    if (Lookup(old))
         SendMessage(old, WM_CAPTURECHANGED, 0, reinterpret_cast<LPARAM>(hwnd));
-    }
-    if (WndEntry* e = Lookup(hwnd); e && e->widget && e->widget->isVisible())
-        e->widget->grabMouse();
     return Lookup(old) ? old : nullptr;
 }
 
@@ -275,13 +325,8 @@ BOOL ReleaseCapture()
 {
     HWND old = g_capture;
     g_capture = nullptr;
-    if (!old)
-        return TRUE;
-    if (WndEntry* e = Lookup(old)) {
-        if (e->widget && QWidget::mouseGrabber() == e->widget)
-            e->widget->releaseMouse();
+    if (old && Lookup(old))
         SendMessage(old, WM_CAPTURECHANGED, 0, 0);
-    }
     return TRUE;
 }
 

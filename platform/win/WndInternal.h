@@ -46,6 +46,12 @@ void StartSystemTrack(HWND hwnd, int hitCode, QPoint globalStart);
 bool SystemTracking();
 bool FeedSystemTrack(bool release, QPoint global);
 void CaptureWindowGone(HWND hwnd);
+// Ends a capture held by hwnd or one of its children (hwnd is being hidden or disabled).
+void CaptureWindowUnusable(HWND hwnd);
+// The cursor left every window of the program while a window holds the capture.
+void CaptureLeftTheProgram();
+// A visible, enabled window owned by top or by its owned windows (a pending modal box).
+QWidget* EnabledOwnedWindow(HWND top);
 
 QRect WindowRectOf(const WndEntry* e);
 QPoint ClientOriginOnScreen(const WndEntry* e);

@@ -18,6 +18,7 @@
 
 #include "platform/afx/MenuTemplate.h"
 #include "platform/win/WinMenu.h"
+#include "platform/win/WinModal.h"
 #include "platform/win/WndTable.h"
 
 using namespace vantor::win;
@@ -440,6 +441,8 @@ BOOL TrackPopupMenuEx(HMENU handle, UINT flags, int x, int y, HWND owner, LPTPMP
     if (menu.isEmpty())
         return FALSE;
     const QPoint at = Place(menu.sizeHint(), flags, x, y, params ? &params->rcExclude : nullptr);
+    // The menu takes the mouse: the capture window hears only that it lost it.
+    BeginModalLoop(false);
     const QPointer<QMenu> previous = g_open;
     g_open = &menu;
     if (g_hook) {

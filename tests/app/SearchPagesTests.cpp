@@ -175,6 +175,9 @@ TEST_F(SearchPagesTest, AFolderOnTheCommandLineMarksItsDaysListsItsRecordsAndADo
     WaitPlaying();
     EXPECT_EQ(Video().GetCurFileIndex(), 1);
     EXPECT_TRUE(Visible(dlg.GetVideoPageWnd()));
+    // The title bar shows the video page's button alone as selected.
+    EXPECT_TRUE(dlg.GetTopBar()->GetVideoButton().IsChecked());
+    EXPECT_FALSE(dlg.GetTopBar()->GetFileButton().IsChecked());
 
     // Another day picked in the calendar lists that day's records.
     calendar.SelectDate(2026, 12, 2);

@@ -1,5 +1,6 @@
 #include "common/DebugTrace.h"
 
+#include <cstdlib>
 #include <regex>
 #include <string>
 
@@ -16,6 +17,13 @@ DWORD FakeTick()
 {
     return g_tick;
 }
+
+// The debugger stream is written only while VANTOR_DEBUG asks for it.
+struct DebugStreamOn
+{
+    DebugStreamOn() { setenv("VANTOR_DEBUG", "1", 1); }
+    ~DebugStreamOn() { unsetenv("VANTOR_DEBUG"); }
+};
 
 TEST(DebugTraceHexDump, CutToFitTable)
 {
@@ -50,6 +58,7 @@ TEST(DebugTraceHexDump, CutToFitTable)
 
 TEST(DebugTraceOutput, TraceGoesToTheDebuggerStream)
 {
+    const DebugStreamOn debug;
     testing::internal::CaptureStderr();
     DebugTrace(L"%s has %d", L"CWndPicker::LoadItems()", 3);
     DebugTrace(L"%s", std::wstring(600, L'z').c_str());
@@ -78,6 +87,7 @@ protected:
 
 TEST_F(TickTimerTest, StartEndAndLapTrace)
 {
+    const DebugStreamOn debug;
     testing::internal::CaptureStderr();
     g_tick = 100;
     TickStart(L"load");

@@ -1,0 +1,32 @@
+#pragma once
+
+// The modal loops of the window and class layers (dialogs, message boxes, menus,
+// the file, folder and print dialogs) start and end through here: a loop that
+// starts cancels the mode of the window that holds the mouse, and one that ends
+// puts the windows its owner owns back above the owner.
+
+#include "platform/win/WinTypes.h"
+
+namespace vantor::win
+{
+// The capture window hears WM_CANCELMODE (a dialog or message box; not a menu,
+// which only takes the mouse); the capture then ends (WM_CAPTURECHANGED).
+void BeginModalLoop(bool cancelMode = true);
+// Raises the visible windows owned by owner's top-level window above it.
+void EndModalLoop(HWND owner);
+// The same for a top-level window brought forward by any other road.
+void RaiseOwnedWindows(HWND top);
+
+// Begins a modal loop for its life.
+class ModalLoopScope
+{
+public:
+    explicit ModalLoopScope(HWND owner) : m_owner(owner) { BeginModalLoop(); }
+    ~ModalLoopScope() { EndModalLoop(m_owner); }
+    ModalLoopScope(const ModalLoopScope&) = delete;
+    ModalLoopScope& operator=(const ModalLoopScope&) = delete;
+
+private:
+    HWND m_owner;
+};
+} // namespace vantor::win
