@@ -96,9 +96,17 @@ public:
         m_ini = m_dir.Child("config") + "/vantor/Player.ini";
         vantor::test::WriteFile(m_ini, ini);
 
-        const std::vector<std::string> env = {"DISPLAY=" + m_display.Name(), "QT_QPA_PLATFORM=xcb",
+        // A runtime folder of its own: programs of tests running side by side would otherwise
+        // find each other's main window and hand their path over instead of starting.
+        const std::string runtime = m_dir.Child("runtime");
+        fs::create_directories(runtime);
+        fs::permissions(runtime, fs::perms::owner_all);
+        const std::vector<std::string> env = {"DISPLAY=" + m_display.Name(),
+                                              "QT_QPA_PLATFORM=xcb",
+                                              "XDG_RUNTIME_DIR=" + runtime,
                                               "XDG_CONFIG_HOME=" + m_dir.Child("config"),
-                                              "XDG_STATE_HOME=" + m_dir.Child("state"), "HOME=" + m_home};
+                                              "XDG_STATE_HOME=" + m_dir.Child("state"),
+                                              "HOME=" + m_home};
         m_program.emplace(std::vector<std::string>{(bin / "vantor").string(), m_disk}, env,
                           (vantor::test::ArtifactDir() / log).string(), m_home);
         const auto main = m_display.WaitWindow(
@@ -312,8 +320,17 @@ protected:
         ASSERT_EQ(m_display->Error(), "");
         m_session.emplace(*m_display);
         const std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        m_session->m_prefix = "real-display-" + ManagerName({GetParam(), 0}) + "-" +
-                              (test.find("Password") != std::string::npos ? "prompt-" : "");
+        m_session->m_prefix = std::string("real-display-") +
+                              (test.find("Password") != std::string::npos ? "prompt-" : "") +
+                              ManagerName({GetParam(), 0}) + "-";
+        // Pictures of failures from an earlier run would mislead.
+        std::error_code ec;
+        for (const fs::directory_entry& e : fs::directory_iterator(vantor::test::ArtifactDir(), ec)) {
+            const std::string name = e.path().filename().string();
+            if (name.rfind(m_session->m_prefix, 0) == 0 && (name.find("-missing.png") != std::string::npos ||
+                                                            name.find("-stuck.png") != std::string::npos))
+                fs::remove(e.path(), ec);
+        }
         std::string why;
         ASSERT_TRUE(m_session->Start(m_session->m_prefix + "program.log", &why)) << why;
     }
@@ -403,8 +420,11 @@ DialogCase PasswordCase(bool fromVideoPage)
             ByTitle("Password"),
             Spot{143, 185},
             [](Session& s, const ScreenWindow& w) {
+                // The field takes the focus from the click before the keys arrive.
                 s.Click(At(w, Spot{194, 102}));
+                Pause(400);
                 s.m_display.Type("vantor");
+                Pause(400);
             },
             [](Session& s) {
                 EXPECT_FALSE(s.Question(2000)) << "the right password did not open the protected recording";
@@ -426,13 +446,7 @@ TEST_P(RealDisplayRun, HoverAndPasswordPromptLeaveThePointerFree)
 // Real clicks open every dialog a person reaches with the mouse, a click on a dialog's
 // button answers it with its result, no dialog leaves the pointer grabbed, and a job's
 // dialog stays above the main window.
-// Disabled until the platform's mouse capture is mended: a press on a skinned button
-// leaves an X pointer grab until the next press in the main window, so the Type and
-// Settings dialogs ignore clicks on their buttons, other clients cannot take the pointer
-// while a dialog is open, and the close question's OK does not end the program; the
-// conversion, GPS-export and batch dialogs fall behind the main window when the box that
-// says their job has finished closes.
-TEST_P(RealDisplayRun, DISABLED_EveryDialogAnswersTheMouse)
+TEST_P(RealDisplayRun, EveryDialogAnswersTheMouse)
 {
     HoverOverButtons();
 
