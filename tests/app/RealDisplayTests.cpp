@@ -47,6 +47,9 @@ constexpr Spot kBoxOk{-53, -26, true};
 constexpr Spot kBoxCancel{52, -26, true};
 constexpr Spot kBoxOnly{0, -26, true};
 
+// How long a window may take to come or go on a busy machine; a passing run waits far less.
+constexpr int kWindowWait = 8000;
+
 void Pause(int ms)
 {
     std::this_thread::sleep_for(std::chrono::milliseconds(ms));
@@ -123,22 +126,23 @@ public:
 
     bool Mine(const ScreenWindow& w) const { return m_program && (w.pid == 0 || w.pid == m_program->Pid()); }
 
-    std::optional<ScreenWindow> Window(const std::function<bool(const ScreenWindow&)>& match, int ms = 4000)
+    std::optional<ScreenWindow> Window(const std::function<bool(const ScreenWindow&)>& match,
+                                       int ms = kWindowWait)
     {
         return m_display.WaitWindow(
             [&](const ScreenWindow& w) { return Mine(w) && w.id != m_main.id && match(w); }, ms);
     }
-    std::optional<ScreenWindow> Titled(const std::string& title, int ms = 4000)
+    std::optional<ScreenWindow> Titled(const std::string& title, int ms = kWindowWait)
     {
         return Window([&](const ScreenWindow& w) { return !w.popup && w.title == title; }, ms);
     }
     // The themed question box has no title of its own.
-    std::optional<ScreenWindow> Question(int ms = 4000)
+    std::optional<ScreenWindow> Question(int ms = kWindowWait)
     {
         return Window([&](const ScreenWindow& w) { return !w.popup && w.width < 900 && w.title == "vantor"; },
                       ms);
     }
-    std::optional<ScreenWindow> Popup(int ms = 4000)
+    std::optional<ScreenWindow> Popup(int ms = kWindowWait)
     {
         return Window([](const ScreenWindow& w) { return w.popup && w.height > 40; }, ms);
     }
@@ -192,7 +196,7 @@ public:
         for (int n = 0; notice && n < 3; ++n) {
             m_display.Screenshot(m_prefix + job + "-finished.png");
             Click(At(*notice, kBoxOnly));
-            if (!m_display.WaitGone(notice->id, 3000)) {
+            if (!m_display.WaitGone(notice->id, kWindowWait)) {
                 ADD_FAILURE() << "the box that says the " << job << " has finished ignored a click on OK";
                 Dismiss(*notice);
             }
@@ -375,7 +379,7 @@ protected:
                 c.before(s, *dialog);
             const Point button = At(*dialog, c.button);
             s.Click(button);
-            if (!display.WaitGone(dialog->id, 3000)) {
+            if (!display.WaitGone(dialog->id, kWindowWait)) {
                 ADD_FAILURE() << "the " << c.name << " dialog ignored a click on its button at " << button.x
                               << "," << button.y;
                 display.Screenshot(prefix + c.name + "-stuck.png");
