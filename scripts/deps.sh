@@ -11,7 +11,7 @@ PACKAGES=(
     zlib1g-dev libminizip-dev libssl-dev libxlsxwriter-dev
     gpsbabel python3-openpyxl python3-lunardate poppler-utils
     tzdata fonts-dejavu-core fonts-wqy-microhei
-    xvfb imagemagick xdotool
+    xvfb imagemagick xdotool openbox libx11-dev
 )
 
 missing=()
