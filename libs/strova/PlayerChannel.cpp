@@ -281,7 +281,7 @@ FramePtr PlayerChannel::DecodeAlone(AVPacket* pkt)
         m_decoder.Drain();
         while (m_decoder.Receive(frame) == 0) {
             if (!out)
-                out = RefFrame(frame);
+                out = m_planar.Convert(frame);
             av_frame_unref(frame);
         }
     }
@@ -310,7 +310,7 @@ void PlayerChannel::DeliverFrame(AVFrame* frame, PlayerEntry& entry)
     // Packets whose pictures never came out (corrupt, or lost to a flush) are not waited for.
     while (m_inFlight.size() > kMaxInFlight)
         m_inFlight.erase(m_inFlight.begin());
-    entry.frame = RefFrame(frame);
+    entry.frame = m_planar.Convert(frame);
     entry.bKey = frame->key_frame != 0;
     entry.gen = m_workGen;
 }

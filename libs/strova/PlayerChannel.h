@@ -11,6 +11,7 @@
 #include "libs/strova/DemuxReader.h"
 #include "libs/strova/PlayerEntry.h"
 #include "libs/strova/PacketTelemetry.h"
+#include "libs/strova/PlayerPicture.h"
 
 namespace strova
 {
@@ -112,6 +113,7 @@ private:
     // Frames inside the decoder, by the pts their packet went in with; bHasStamp: the stamp is the
     // picture's own, not counted in decode order.
     std::map<std::int64_t, PacketTelemetry> m_inFlight;
+    PlanarPicture m_planar;
     bool m_needKey = true;
     bool m_timesInOrder = false; // packets without presentation times: see DeliverFrame
     bool m_lastKeysOnly = false;
