@@ -267,7 +267,8 @@ class PlayerForeignTimelineTest : public ::testing::TestWithParam<TimelineCase>
 {
 };
 
-// Play, seek to 0 and play, Stop and play, then a paused seek to just before the second key frame.
+// Play, seek to 0 and play, Stop and play, then paused seeks, one to just before the second key
+// frame.
 TEST_P(PlayerForeignTimelineTest, EveryPictureIsTheOneItsStampNames)
 {
     TempDir dir;
@@ -314,17 +315,21 @@ TEST_P(PlayerForeignTimelineTest, EveryPictureIsTheOneItsStampNames)
     ASSERT_EQ(0, STROVA_Stop(player));
     playToTheEnd("Stop, then Play");
 
-    // The key frames stand at 0 and 1000 ms: 999 ms is the last picture of the first run of frames.
+    // Paused seeks; the key frames stand at 0 and 1000 ms: 999 ms is the last picture before the
+    // second.
     ASSERT_EQ(0, STROVA_Pause(player, TRUE));
-    watch.Clear();
-    ASSERT_EQ(0, STROVA_SetPlayTime(player, 999));
-    ASSERT_TRUE(watch.WaitPicture());
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    const auto shown = watch.Pictures().back();
-    const int frame = FrameOf(shown.stamp, start, kFrames);
-    EXPECT_EQ(kGop - 1, frame) << "999 ms";
-    if (frame >= 0) {
-        EXPECT_EQ(reference[frame], shown.md5) << "999 ms";
+    for (const auto& [ms, expected] : {std::pair{999, kGop - 1}, std::pair{440, 11}, std::pair{1520, 38}}) {
+        SCOPED_TRACE(std::to_string(ms) + " ms");
+        watch.Clear();
+        ASSERT_EQ(0, STROVA_SetPlayTime(player, ms));
+        ASSERT_TRUE(watch.WaitPicture());
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        const auto shown = watch.Pictures().back();
+        const int frame = FrameOf(shown.stamp, start, kFrames);
+        EXPECT_EQ(expected, frame);
+        if (frame >= 0) {
+            EXPECT_EQ(reference[frame], shown.md5);
+        }
     }
     EXPECT_EQ(0, STROVA_CloseFile(player));
 }
