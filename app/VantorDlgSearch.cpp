@@ -45,6 +45,8 @@ constexpr int kTextFileNotRead = 10501;
 constexpr int kTextNoRecordings = 10502;
 constexpr int kTextFolderNotRead = 10503;
 constexpr int kTextOlderDisk = 10504;
+constexpr int kTextFileEmpty = 10506;
+constexpr int kTextFileDamaged = 10507;
 // WM_FILELIST_ITEM, WM_PREVIEW_PLAY codes that play.
 constexpr WPARAM kFileListPlay = 1021;
 constexpr WPARAM kPreviewPlay = 1002;
@@ -147,8 +149,16 @@ void CVantorDlg::OpenFile(const CString& path)
             full = CString(absolute.wstring());
     }
     PLUGIN_NAME plugin{};
-    if (STROVA_CheckFileName(ToAnsi(full).c_str(), &plugin) != 0) {
-        AfxMessageBox(CLanguage::GetInstance()->GetText(kTextFileNotRead).c_str(), MB_OK);
+    const int checked = STROVA_CheckFileName(ToAnsi(full).c_str(), &plugin);
+    if (checked != 0) {
+        // Why, and of which file: a list of files dropped at once fails one by one.
+        const int text = checked == STROVA_ERR_EMPTY     ? kTextFileEmpty
+                         : checked == STROVA_ERR_DAMAGED ? kTextFileDamaged
+                                                         : kTextFileNotRead;
+        CString message = CLanguage::GetInstance()->GetText(text).c_str();
+        message += L"\n";
+        message += full.Mid(full.ReverseFind(kSeparator) + 1);
+        AfxMessageBox(message, MB_OK);
         return;
     }
     const CString folder = full.Left(full.ReverseFind(kSeparator) + 1);

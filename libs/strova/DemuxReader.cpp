@@ -3,6 +3,7 @@
 #include "libs/strova/TextUtil.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 extern "C" {
@@ -26,8 +27,27 @@ const AVInputFormat* FormatOfPath(const std::string& path)
 }
 } // namespace
 
+AVRational StreamFrameRate(const AVStream* st)
+{
+    const AVRational avg = st->avg_frame_rate;
+    const AVRational real = st->r_frame_rate;
+    const bool hasAvg = avg.num > 0 && avg.den > 0;
+    const bool hasReal = real.num > 0 && real.den > 0;
+    if (!hasAvg)
+        return hasReal ? real : AVRational{0, 1};
+    // A copy into a container with a finer tick (TS into AVI) keeps one packet every few ticks,
+    // and the average counts the ticks: it is a whole multiple of the real rate then.
+    if (hasReal && av_cmp_q(real, avg) < 0) {
+        const double ratio = av_q2d(avg) / av_q2d(real);
+        if (ratio > 1.5 && std::abs(ratio - std::round(ratio)) < 0.01)
+            return real;
+    }
+    return avg;
+}
+
 DemuxReader::~DemuxReader()
 {
+    DropAhead();
     if (m_fmt)
         avformat_close_input(&m_fmt);
 }
@@ -70,7 +90,36 @@ int DemuxReader::Open(const std::string& path, AVIOContext* io, std::shared_ptr<
     const AVCodecParameters* par = CodecParams();
     if (par->width <= 0 || par->height <= 0)
         return AVERROR_INVALIDDATA;
+    ReadAhead();
     return 0;
+}
+
+void DemuxReader::ReadAhead()
+{
+    // Enough packets to see past a reordering of B-frames.
+    constexpr int kAhead = 12;
+    std::int64_t last = AV_NOPTS_VALUE;
+    for (int i = 0; i < kAhead; ++i) {
+        AVPacket* pkt = av_packet_alloc();
+        if (!pkt || ReadFromFile(pkt) < 0) {
+            av_packet_free(&pkt);
+            break;
+        }
+        if (pkt->dts != AV_NOPTS_VALUE) {
+            if (last != AV_NOPTS_VALUE && pkt->dts > last &&
+                (m_packetStep == 0 || pkt->dts - last < m_packetStep))
+                m_packetStep = pkt->dts - last;
+            last = pkt->dts;
+        }
+        m_ahead.push_back(pkt);
+    }
+}
+
+void DemuxReader::DropAhead()
+{
+    for (AVPacket* pkt : m_ahead)
+        av_packet_free(&pkt);
+    m_ahead.clear();
 }
 
 const AVCodecParameters* DemuxReader::CodecParams() const
@@ -79,6 +128,18 @@ const AVCodecParameters* DemuxReader::CodecParams() const
 }
 
 int DemuxReader::ReadPacket(AVPacket* pkt)
+{
+    if (!m_ahead.empty()) {
+        AVPacket* held = m_ahead.front();
+        m_ahead.pop_front();
+        av_packet_move_ref(pkt, held);
+        av_packet_free(&held);
+        return 0;
+    }
+    return ReadFromFile(pkt);
+}
+
+int DemuxReader::ReadFromFile(AVPacket* pkt)
 {
     for (;;) {
         const int err = av_read_frame(m_fmt, pkt);
@@ -134,6 +195,7 @@ bool DemuxReader::SeekBefore(std::int64_t micros)
 {
     if (!m_timed)
         return false;
+    DropAhead();
     m_lastMicros = AV_NOPTS_VALUE;
     const std::int64_t ts = av_rescale_q(micros, AVRational{1, 1000000}, m_fmt->streams[m_stream]->time_base);
     return av_seek_frame(m_fmt, m_stream, ts, AVSEEK_FLAG_BACKWARD) >= 0;
@@ -141,7 +203,17 @@ bool DemuxReader::SeekBefore(std::int64_t micros)
 
 bool DemuxReader::Rewind()
 {
+    DropAhead();
     m_lastMicros = AV_NOPTS_VALUE;
+    // Only bare streams and transport streams read their times from the bytes they stand on.
+    // Other readers (AVI) count their packets from the index entry they stand at, which a byte
+    // seek leaves where it was: the times would go on from there. They go back by time.
+    if (m_timed && std::strcmp(m_fmt->iformat->name, "mpegts") != 0) {
+        const AVStream* st = m_fmt->streams[m_stream];
+        const std::int64_t start = st->start_time != AV_NOPTS_VALUE ? st->start_time : 0;
+        if (av_seek_frame(m_fmt, m_stream, start, AVSEEK_FLAG_BACKWARD) >= 0)
+            return true;
+    }
     if (av_seek_frame(m_fmt, -1, 0, AVSEEK_FLAG_BYTE) >= 0)
         return true;
     return avformat_seek_file(m_fmt, -1, INT64_MIN, INT64_MIN, INT64_MIN, 0) >= 0;
@@ -149,6 +221,7 @@ bool DemuxReader::Rewind()
 
 bool DemuxReader::SeekToByte(std::int64_t pos, std::int64_t micros)
 {
+    DropAhead();
     if (pos < 0 || av_seek_frame(m_fmt, -1, pos, AVSEEK_FLAG_BYTE) < 0)
         return false;
     m_lastMicros = micros - FrameDurationMicros();
@@ -163,10 +236,25 @@ std::int64_t DemuxReader::DurationMicros() const
     return m_fmt->duration != AV_NOPTS_VALUE && m_fmt->duration > 0 ? m_fmt->duration : 0;
 }
 
-std::int64_t DemuxReader::FrameDurationMicros() const
+AVRational DemuxReader::FrameRate() const
 {
     const AVStream* st = m_fmt->streams[m_stream];
-    AVRational rate = st->avg_frame_rate.num > 0 ? st->avg_frame_rate : st->r_frame_rate;
+    const AVRational rate = StreamFrameRate(st);
+    if (m_packetStep <= 0 || m_packetStep > INT32_MAX || rate.num <= 0)
+        return rate;
+    // A container that counts in ticks finer than its pictures (an AVI copied from a transport
+    // stream with B-frames) reports the tick rate: the packets step over whole ticks.
+    const AVRational stepped =
+        av_inv_q(av_mul_q(st->time_base, AVRational{static_cast<int>(m_packetStep), 1}));
+    const double ratio = av_q2d(rate) / av_q2d(stepped);
+    if (ratio > 1.5 && std::abs(ratio - std::round(ratio)) < 0.01)
+        return stepped;
+    return rate;
+}
+
+std::int64_t DemuxReader::FrameDurationMicros() const
+{
+    const AVRational rate = FrameRate();
     if (rate.num <= 0 || rate.den <= 0)
         return 40000;
     return std::max<std::int64_t>(1000, av_rescale(1000000, rate.den, rate.num));
@@ -174,8 +262,7 @@ std::int64_t DemuxReader::FrameDurationMicros() const
 
 int DemuxReader::FrameRateMilli() const
 {
-    const AVStream* st = m_fmt->streams[m_stream];
-    const AVRational rate = st->avg_frame_rate.num > 0 ? st->avg_frame_rate : st->r_frame_rate;
+    const AVRational rate = FrameRate();
     if (rate.num <= 0 || rate.den <= 0)
         return 0;
     return static_cast<int>(av_rescale_rnd(rate.num, 1000, rate.den, AV_ROUND_NEAR_INF));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
 
@@ -10,6 +11,9 @@ extern "C" {
 
 namespace strova
 {
+// The rate the stream's pictures really come at; {0, 1} when the container does not say.
+AVRational StreamFrameRate(const AVStream* st);
+
 // The container reader of one channel: opens a recording file through FFmpeg (or through a
 // custom I/O context, as protected recordings are), picks its video stream and hands out that
 // stream's packets with times in microseconds.
@@ -52,7 +56,15 @@ public:
     std::int64_t CreationTime() const; // seconds since 1970 from the container's tags, 0 unknown
 
 private:
+    int ReadFromFile(AVPacket* pkt);
+    // Reads the first packets ahead to learn the step between their times.
+    void ReadAhead();
+    void DropAhead();
+    AVRational FrameRate() const;
+
     AVFormatContext* m_fmt = nullptr;
+    std::deque<AVPacket*> m_ahead; // read at open, handed out first
+    std::int64_t m_packetStep = 0; // smallest step between the first packets' times, stream ticks
     std::shared_ptr<void> m_keep;
     int m_stream = -1;
     std::int64_t m_lastMicros = AV_NOPTS_VALUE;

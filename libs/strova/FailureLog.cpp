@@ -38,14 +38,17 @@ bool LogFailureText(const char* what, const std::string& subject, const std::str
     return true;
 }
 
+std::string AvErrorText(int averror)
+{
+    if (averror == 0)
+        return {};
+    char text[AV_ERROR_MAX_STRING_SIZE] = {};
+    av_strerror(averror, text, sizeof text);
+    return text;
+}
+
 bool LogFailure(const char* what, const std::string& subject, int averror)
 {
-    std::string reason;
-    if (averror != 0) {
-        char text[AV_ERROR_MAX_STRING_SIZE] = {};
-        av_strerror(averror, text, sizeof text);
-        reason = text;
-    }
-    return LogFailureText(what, subject, reason);
+    return LogFailureText(what, subject, AvErrorText(averror));
 }
 } // namespace strova

@@ -12,6 +12,8 @@ namespace strova
 // `what` says what failed ("cannot open recording"), `subject` on what (a path), `averror` an
 // FFmpeg error (or AVERROR(errno)); 0 for none. Returns true when the line was written now.
 bool LogFailure(const char* what, const std::string& subject, int averror = 0);
+// FFmpeg's text for an error; empty for 0.
+std::string AvErrorText(int averror);
 // The same with the reason given as text.
 bool LogFailureText(const char* what, const std::string& subject, const std::string& reason);
 } // namespace strova

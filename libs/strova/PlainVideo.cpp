@@ -1,5 +1,9 @@
 #include "libs/strova/PlainVideo.h"
 
+#include "libs/strova/DemuxReader.h"
+#include "libs/strova/FailureLog.h"
+#include "libs/strova/strova_search.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -85,29 +89,119 @@ Sniffed SniffHeader(const std::string& path)
     return Sniffed::None;
 }
 
-// Start (UTC seconds) and length from the container; false when it does not open.
-bool ProbeContainer(const std::string& path, long long& utcStart, int& durationMs)
+// Bare streams say nothing of their length: their packets are counted, at the rate the stream
+// says (else 25 a second). A file too long to count in the time left is reckoned from the part
+// counted.
+int CountedDurationMs(AVFormatContext* fc, const Deadline& deadline)
+{
+    int video = av_find_best_stream(fc, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+    if (video < 0)
+        return 0;
+    const AVRational rate = StreamFrameRate(fc->streams[video]);
+    const double frameSeconds = rate.num > 0 ? av_q2d(av_inv_q(rate)) : 0.04;
+    AVPacket* pkt = av_packet_alloc();
+    long long packets = 0;
+    bool cut = false;
+    while (av_read_frame(fc, pkt) >= 0) {
+        packets += pkt->stream_index == video ? 1 : 0;
+        av_packet_unref(pkt);
+        if (std::chrono::steady_clock::now() > deadline.until) {
+            cut = true;
+            break;
+        }
+    }
+    av_packet_free(&pkt);
+    double seconds = static_cast<double>(packets) * frameSeconds;
+    const std::int64_t size = fc->pb ? avio_size(fc->pb) : -1;
+    const std::int64_t read = fc->pb ? avio_tell(fc->pb) : 0;
+    if (cut && size > 0 && read > 0)
+        seconds = seconds * static_cast<double>(size) / static_cast<double>(read);
+    return static_cast<int>(std::min(seconds * 1000.0 + 0.5, static_cast<double>(0x7FFFFFFF)));
+}
+
+// Start (UTC seconds) and length from the container; 0, or why it does not open.
+int ProbeContainer(const std::string& path, long long& utcStart, int& durationMs, std::string& reason)
 {
     Deadline deadline{std::chrono::steady_clock::now() + kProbeLimit};
     AVFormatContext* fc = avformat_alloc_context();
     if (!fc)
-        return false;
+        return STROVA_ERR_FAILED;
     fc->interrupt_callback.callback = Interrupt;
     fc->interrupt_callback.opaque = &deadline;
     fc->probesize = 1 << 20;
-    if (avformat_open_input(&fc, path.c_str(), nullptr, nullptr) < 0)
-        return false; // frees fc
+    const int err = avformat_open_input(&fc, path.c_str(), nullptr, nullptr);
+    if (err < 0) {
+        reason = AvErrorText(err);
+        return STROVA_ERR_DAMAGED; // frees fc
+    }
     if (fc->duration == AV_NOPTS_VALUE || fc->duration <= 0)
         avformat_find_stream_info(fc, nullptr);
+    if (av_find_best_stream(fc, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0) < 0) {
+        reason = "no video stream";
+        avformat_close_input(&fc);
+        return STROVA_ERR_DAMAGED;
+    }
     const AVDictionaryEntry* created = av_dict_get(fc->metadata, "creation_time", nullptr, 0);
     if (!created || !ParseCreationTime(created->value, utcStart))
         utcStart = -1;
-    durationMs =
-        fc->duration > 0 ? static_cast<int>(std::min<std::int64_t>(fc->duration / 1000, 0x7FFFFFFF)) : 0;
+    if (fc->duration > 0)
+        durationMs = static_cast<int>(std::min<std::int64_t>(fc->duration / 1000, 0x7FFFFFFF));
+    else if ((fc->iformat->flags & AVFMT_NOTIMESTAMPS) || std::strcmp(fc->iformat->name, "h264") == 0)
+        durationMs = CountedDurationMs(fc, deadline);
+    else
+        durationMs = 0;
     avformat_close_input(&fc);
-    return true;
+    return 0;
+}
+
+// 0 when the file is to be listed and opened; else why not, with the reason for the log.
+int ExaminePlainVideo(const std::string& path, const std::string& name, long long& utcStart, int& durationMs,
+                      bool& isProtected, std::string& reason)
+{
+    struct stat st;
+    if (stat(path.c_str(), &st) != 0) {
+        reason = "cannot be read";
+        return STROVA_ERR_FAILED;
+    }
+    if (st.st_size == 0) {
+        reason = "empty file";
+        return STROVA_ERR_EMPTY;
+    }
+    // Names first, then the header; FFmpeg opens only what can be a video. Files of the
+    // camera format without a header of its own are left to FFmpeg's probe.
+    const Sniffed kind = SniffHeader(path);
+    isProtected = kind == Sniffed::Protected;
+    const bool camera = name.size() > 5 && EqualsNoCase(name.substr(name.size() - 5), ".grec");
+    if (kind == Sniffed::None && !camera) {
+        reason = "not a video container";
+        return STROVA_ERR_DAMAGED;
+    }
+    utcStart = -1;
+    durationMs = 0;
+    if (!isProtected) {
+        const int result = ProbeContainer(path, utcStart, durationMs, reason);
+        if (result != 0)
+            return result;
+    }
+    if (utcStart < 0)
+        utcStart = static_cast<long long>(st.st_mtime);
+    return 0;
 }
 } // namespace
+
+int CheckPlainVideo(const std::string& path)
+{
+    const std::size_t slash = path.find_last_of('/');
+    long long utcStart = -1;
+    int durationMs = 0;
+    bool isProtected = false;
+    std::string reason;
+    const int result = ExaminePlainVideo(path, slash == std::string::npos ? path : path.substr(slash + 1),
+                                         utcStart, durationMs, isProtected, reason);
+    if (result != 0)
+        LogFailureText("cannot open plain video", path, reason);
+    return result;
+}
 
 bool ParseCreationTime(const char* text, long long& utcSeconds)
 {
@@ -134,22 +228,14 @@ std::vector<FILE_GROUP> PlainVideoGroups(const std::string& dir, const std::vect
         const std::string path = dir + "/" + e.name;
         if (path.size() >= sizeof(FILE_GROUP::szPath[0]))
             continue;
-        struct stat st;
-        if (stat(path.c_str(), &st) != 0)
-            continue;
         long long utcStart = -1;
         int durationMs = 0;
-        // Names first, then the header; FFmpeg opens only what can be a video. Files of the
-        // camera format without a header of its own are left to FFmpeg's probe.
-        const Sniffed kind = SniffHeader(path);
-        const bool isProtected = kind == Sniffed::Protected;
-        const bool camera = e.name.size() > 5 && EqualsNoCase(e.name.substr(e.name.size() - 5), ".grec");
-        if (kind == Sniffed::None && !camera)
+        bool isProtected = false;
+        std::string reason;
+        if (ExaminePlainVideo(path, e.name, utcStart, durationMs, isProtected, reason) != 0) {
+            LogFailureText("plain video left out of the list", path, reason);
             continue;
-        if (!isProtected && !ProbeContainer(path, utcStart, durationMs))
-            continue;
-        if (utcStart < 0)
-            utcStart = static_cast<long long>(st.st_mtime);
+        }
         Item item{};
         FILE_GROUP& g = item.group;
         std::memcpy(g.szPath[0], path.c_str(), path.size() + 1);

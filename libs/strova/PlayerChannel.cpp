@@ -15,6 +15,8 @@ namespace
 // whatever the length of its files. Telemetry-only entries are small and bounded separately.
 constexpr int kMaxPictures = 5;
 constexpr std::size_t kMaxEntries = 256;
+// Packets inside a decoder: its frame threads plus the deepest B-frame reordering H.264 allows.
+constexpr std::size_t kMaxInFlight = 64;
 
 void FreePacket(AVPacket* pkt)
 {
@@ -384,9 +386,10 @@ int PlayerChannel::NextPacket(AVPacket* pkt, PacketTelemetry& info)
         return err;
     info = ReadPacketTelemetry(pkt, m_lengthSize);
     const std::int64_t us = m_reader.PacketMicros(pkt);
-    if (pkt->pts == AV_NOPTS_VALUE) {
+    const bool presented = pkt->pts != AV_NOPTS_VALUE;
+    if (!presented) {
         // Bare streams and AVI carry no presentation times: the decoder carries our count (or the
-        // decode time) through, and pictures take their times in the order they come out.
+        // decode time) through, which names the packet each picture came in.
         pkt->pts = m_reader.FromMicros(us);
         m_timesInOrder = true;
     }
@@ -395,7 +398,9 @@ int PlayerChannel::NextPacket(AVPacket* pkt, PacketTelemetry& info)
         m_sawStamp = true;
     } else
         info.ullStamp = static_cast<std::uint64_t>(us + m_offset);
-    info.bHasStamp = true;
+    // From here on: the stamp is the picture's own (ours, or the container's presentation time),
+    // not a time counted in decode order.
+    info.bHasStamp = info.bHasStamp || presented;
     return 0;
 }
 
@@ -409,7 +414,7 @@ FramePtr PlayerChannel::DecodeAlone(AVPacket* pkt)
         m_decoder.Drain();
         while (m_decoder.Receive(frame) == 0) {
             if (!out)
-                out = RefFrame(frame);
+                out = m_planar.Convert(frame);
             av_frame_unref(frame);
         }
     }
@@ -421,22 +426,24 @@ FramePtr PlayerChannel::DecodeAlone(AVPacket* pkt)
 
 void PlayerChannel::DeliverFrame(AVFrame* frame, PlayerEntry& entry)
 {
-    std::int64_t ts =
-        frame->best_effort_timestamp != AV_NOPTS_VALUE ? frame->best_effort_timestamp : frame->pts;
-    // Decode times given as presentation times: with B-frames the pictures come out in another
-    // order than their packets went in, and the earliest time still inside the decoder is this
-    // picture's.
-    if (m_timesInOrder && !m_inFlight.empty())
-        ts = m_inFlight.begin()->first;
-    auto it = m_inFlight.find(ts);
-    if (it != m_inFlight.end()) {
-        entry.stamp = static_cast<std::int64_t>(it->second.ullStamp);
-        entry.data = std::move(it->second.data);
+    // The decoder gives each picture the pts of the packet it came in, through its reordering.
+    auto own = frame->pts != AV_NOPTS_VALUE ? m_inFlight.find(frame->pts) : m_inFlight.end();
+    // Times counted in decode order: with B-frames the pictures come out in another order than
+    // their packets went in, and the earliest time still inside the decoder is this picture's.
+    const bool counted = own != m_inFlight.end() ? !own->second.bHasStamp : m_timesInOrder;
+    if (counted && !m_inFlight.empty())
+        own = m_inFlight.begin();
+    if (own != m_inFlight.end()) {
+        entry.stamp = static_cast<std::int64_t>(own->second.ullStamp);
+        entry.data = std::move(own->second.data);
+        m_inFlight.erase(own);
     } else {
         entry.stamp = m_reader.FrameMicros(frame) + m_offset;
     }
-    m_inFlight.erase(m_inFlight.begin(), m_inFlight.upper_bound(ts));
-    entry.frame = RefFrame(frame);
+    // Packets whose pictures never came out (corrupt, or lost to a flush) are not waited for.
+    while (m_inFlight.size() > kMaxInFlight)
+        m_inFlight.erase(m_inFlight.begin());
+    entry.frame = m_planar.Convert(frame);
     entry.bKey = frame->key_frame != 0;
     entry.gen = m_workGen;
 }

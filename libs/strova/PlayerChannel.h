@@ -13,6 +13,7 @@
 #include "libs/strova/PacketTelemetry.h"
 #include "libs/strova/PlayerClock.h"
 #include "libs/strova/PlayerEntry.h"
+#include "libs/strova/PlayerPicture.h"
 
 namespace strova
 {
@@ -148,7 +149,10 @@ private:
     std::int64_t m_offset = 0; // stamp minus stream time, refreshed by every stamped packet
     bool m_sawStamp = false;   // a packet carried a stamp of its own
     std::deque<std::pair<AVPacket*, PacketTelemetry>> m_pushBack;
-    std::map<std::int64_t, PacketTelemetry> m_inFlight; // by stream time, frames inside the decoder
+    // Frames inside the decoder, by the pts their packet went in with; bHasStamp: the stamp is the
+    // picture's own, not counted in decode order.
+    std::map<std::int64_t, PacketTelemetry> m_inFlight;
+    PlanarPicture m_planar;
     bool m_needKey = true;
     bool m_timesInOrder = false; // packets without presentation times: see DeliverFrame
     bool m_lastKeysOnly = false;

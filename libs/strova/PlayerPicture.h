@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "libs/strova/PlayerEntry.h"
+
 extern "C" {
 #include <libavutil/frame.h>
 }
@@ -34,5 +36,33 @@ private:
     std::vector<std::uint8_t> m_bgra;
     int m_width = 0;
     int m_height = 0;
+};
+
+// A scaler context (cached as sws_getCachedContext does) that reads `src` as full range when
+// `srcFull` says so, whichever name the format goes by, and writes `dst` in the same range when
+// it is YUV. Null when the formats cannot be converted.
+SwsContext* RangeScaler(SwsContext* sws, int width, int height, int srcFormat, bool srcFull, int outWidth,
+                        int outHeight, int dstFormat, int flags);
+// The levels of a decoded picture are full range (0-255).
+bool IsFullRange(const AVFrame* frame);
+
+// Decoded pictures in the one layout the surfaces and the decode callback take: 8-bit YUV 4:2:0
+// in three planes, yuvj420p when the levels are full range, else yuv420p. One per channel, so the
+// scaler context is made once.
+class PlanarPicture
+{
+public:
+    PlanarPicture() = default;
+    ~PlanarPicture();
+    PlanarPicture(const PlanarPicture&) = delete;
+    PlanarPicture& operator=(const PlanarPicture&) = delete;
+
+    // Pictures already in that layout are only referenced; others (4:2:2, 4:4:4, NV12, 10-bit)
+    // are converted, keeping their range. When the conversion fails the picture stays as it
+    // came, for the BGRA path to try.
+    FramePtr Convert(const AVFrame* frame);
+
+private:
+    SwsContext* m_sws = nullptr;
 };
 } // namespace strova

@@ -934,9 +934,10 @@ void PlayerSession::Present(std::vector<Shown>& shown, const std::vector<Data>& 
             return;
         PlayerPicture& pic = m_pictures[s.channel];
         const AVFrame* f = s.frame.get();
-        if (dec && f->format == AV_PIX_FMT_YUV420P)
+        // The channels hand out 4:2:0 planes only; type 1 marks full-range levels.
+        if (dec && (f->format == AV_PIX_FMT_YUV420P || f->format == AV_PIX_FMT_YUVJ420P))
             dec(s.channel, f->data[0], f->data[1], f->data[2], f->width, f->height, f->linesize[0],
-                f->linesize[1], 0, static_cast<DWORD>(s.stamp),
+                f->linesize[1], f->format == AV_PIX_FMT_YUVJ420P ? 1 : 0, static_cast<DWORD>(s.stamp),
                 static_cast<DWORD>(static_cast<std::uint64_t>(s.stamp) >> 32), decUser);
         const auto& sink = m_sinks[s.channel];
         // Without a display callback to draw into them, pictures go out in their planes: the

@@ -100,7 +100,7 @@ const char* RecordingExtension(RecordingKind kind)
 bool IsPlainVideoExtension(std::string_view name)
 {
     const auto ext = Extension(name);
-    for (const char* known : {".mdv", ".mdvx", ".264", ".mp4", ".avi", ".grec"}) {
+    for (const char* known : {".mdv", ".mdvx", ".264", ".mp4", ".avi", ".grec", ".ts"}) {
         if (EqualsNoCase(ext, known))
             return true;
     }

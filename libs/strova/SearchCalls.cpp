@@ -229,8 +229,10 @@ int STROVA_CheckFileName(const char* path, PLUGIN_NAME* plugin)
         return 0;
     }
     if (IsPlainVideoExtension(name)) {
-        SetPlugin(plugin, STROVA_PLUGIN_PLAIN);
-        return 0;
+        const int result = CheckPlainVideo(file);
+        if (result == 0)
+            SetPlugin(plugin, STROVA_PLUGIN_PLAIN);
+        return result;
     }
     return STROVA_ERR_NOTHING;
 }

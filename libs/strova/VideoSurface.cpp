@@ -19,6 +19,7 @@
 #include "platform/win/GdiBridge.h"
 #include "platform/win/WinUser.h"
 #include "platform/win/WinHost.h"
+#include "libs/strova/PlayerPicture.h"
 
 extern "C" {
 #include <libswscale/swscale.h>
@@ -127,8 +128,8 @@ public:
         const int oh = std::clamp(static_cast<int>(std::lround(ch * sy)), 1, 16384);
         const Key key{p.hold.get(), x0, y0, cw, ch, ow, oh};
         if (!(key == m_key) || m_image.isNull()) {
-            m_sws = sws_getCachedContext(m_sws, cw, ch, static_cast<AVPixelFormat>(p.nFormat), ow, oh,
-                                         AV_PIX_FMT_BGRA, SWS_BILINEAR, nullptr, nullptr, nullptr);
+            m_sws = RangeScaler(m_sws, cw, ch, p.nFormat, p.nFormat == AV_PIX_FMT_YUVJ420P, ow, oh,
+                                AV_PIX_FMT_BGRA, SWS_BILINEAR);
             if (!m_sws)
                 return;
             if (m_image.width() != ow || m_image.height() != oh)

@@ -38,7 +38,8 @@ enum
 };
 // The group stopped playing by itself; code is one of STROVA_END_*.
 typedef void (*STROVA_END_CALLBACK)(int code, void* user);
-// A decoded picture in its own planes (YUV 4:2:0 for type 0).
+// A decoded picture in its own planes, 8-bit YUV 4:2:0: type 0 with video levels (16-235), type 1
+// with full-range levels (0-255). Pictures of other layouts are converted to it.
 typedef void (*STROVA_DECODE_CALLBACK)(int channel, const BYTE* y, const BYTE* u, const BYTE* v, int width,
                                        int height, int strideY, int strideUV, int type, DWORD stampLow,
                                        DWORD stampHigh, void* user);

@@ -20,6 +20,8 @@ enum
     STROVA_ERR_NOTHING = 1,  // a readable folder without anything this library reads
     STROVA_ERR_PASSWORD = 2, // a protected recording: no password of the list fits
     STROVA_ERR_OLDER = 3,    // an older-generation recorder disk (plug-in STROVA_PLUGIN_PLAIN)
+    STROVA_ERR_EMPTY = 7,    // a video file of no bytes
+    STROVA_ERR_DAMAGED = 8,  // a video file that does not open as one (an MP4 never finished)
 };
 
 int STROVA_Initialize(void);
@@ -37,7 +39,8 @@ int STROVA_GetDisplayParams(int* ddraw, int* video, int* corvessaWatermark);
 // any other value: nothing to search. The three int arguments are reserved (0).
 int STROVA_CheckFolder(const char* path, int reserved1, int reserved2, int reserved3, PLUGIN_NAME* plugin,
                        FOLDER_INFO* folder, IO_INFO* io);
-// 0 when the file is a recording this library reads (named recording or plain video).
+// 0 when the file is a recording this library reads (named recording or plain video);
+// STROVA_ERR_EMPTY or STROVA_ERR_DAMAGED for a plain video file that cannot be played.
 int STROVA_CheckFileName(const char* path, PLUGIN_NAME* plugin);
 
 // Days that hold recordings, by date.

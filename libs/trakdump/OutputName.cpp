@@ -21,10 +21,18 @@ std::string ReserveOutputPath(const std::string& proposed, const std::string& en
     const std::size_t dot = stem.find_last_of('.');
     if (dot != std::string::npos && dot > 0)
         stem.resize(dot);
+    // Built by appending: GCC 12 sees a false overlap in copying a literal or a chain of
+    // temporaries into a string here.
     if (stem.empty())
-        stem = "1";
+        stem.push_back('1');
     for (int k = 0; k <= kMaxSuffix; ++k) {
-        const std::string path = folder + stem + (k ? "_" + std::to_string(k) : std::string()) + ending;
+        std::string path = folder;
+        path += stem;
+        if (k) {
+            path += '_';
+            path += std::to_string(k);
+        }
+        path += ending;
         if (path.size() > maxBytes)
             return {};
         const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);

@@ -15,7 +15,8 @@ void Split(std::uint64_t stamp, time_t& seconds, int& ms)
 
 std::string Format(const tm& t, int ms, const char* format)
 {
-    char text[40];
+    // Room for seven ints of any value, so nothing is ever cut.
+    char text[7 * 11 + 16];
     std::snprintf(text, sizeof text, format, t.tm_year + 1900, t.tm_mon + 1, t.tm_mday, t.tm_hour, t.tm_min,
                   t.tm_sec, ms);
     return text;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -240,20 +241,21 @@ TEST(RunProgram, StartsAProcessAndReportsAMissingProgram)
 // One frame block as the playback library hands it: flags, padding, records.
 std::vector<BYTE> FrameBlock(const GPS_DATA* gps, const GSENSOR_DATA* sensor, const STATUS_DATA* status)
 {
-    std::vector<BYTE> block(4, 0);
-    WORD flags = 0;
+    // Laid out in the record itself: growing a 4-byte vector trips GCC 12's bounds check at -O3.
+    FRAME_DATA block{};
+    std::size_t used = 0;
     auto add = [&](const void* record, size_t size, WORD flag) {
         if (!record)
             return;
-        flags |= flag;
-        const BYTE* p = static_cast<const BYTE*>(record);
-        block.insert(block.end(), p, p + size);
+        block.wFlags |= flag;
+        std::memcpy(block.byRecords + used, record, size);
+        used += size;
     };
     add(gps, sizeof(GPS_DATA), FRAME_DATA_GPS);
     add(sensor, sizeof(GSENSOR_DATA), FRAME_DATA_GSENSOR);
     add(status, sizeof(STATUS_DATA), FRAME_DATA_STATUS);
-    std::memcpy(block.data(), &flags, sizeof(flags));
-    return block;
+    const BYTE* bytes = reinterpret_cast<const BYTE*>(&block);
+    return std::vector<BYTE>(bytes, bytes + offsetof(FRAME_DATA, byRecords) + used);
 }
 
 TEST_F(MainWindowTest, LiveFrameDataReachesTheWindowAndMovesTheMapAtMostOncePerTimeout)

@@ -113,15 +113,20 @@ TEST(RealProgram, RunsUnderAnXServerAndClosesWhenAsked)
         GTEST_SKIP() << "Xvfb is not installed (scripts/deps.sh installs it)";
     vantor::test::TempDir dir;
     const std::string disk = dir.Child("disk");
-    const std::string make = "'" + (built / "mkrecorder").string() +
-                             "' --days 1 --channels 2 --spans 2 --span-seconds 8 '" + disk + "' >/dev/null";
+    std::string make(1, '\'');
+    make += (built / "mkrecorder").string();
+    make += "' --days 1 --channels 2 --spans 2 --span-seconds 8 '" + disk + "' >/dev/null";
     ASSERT_EQ(std::system(make.c_str()), 0);
 
     const int display = FreeDisplay();
     ASSERT_GT(display, 0);
-    const std::string name = ":" + std::to_string(display);
+    // Appended, not added: GCC 12 sees a false overlap in a literal plus a temporary at -O3.
+    std::string name(1, ':');
+    name += std::to_string(display);
+    std::string socket = "/tmp/.X11-unix/X";
+    socket += std::to_string(display);
     Child xvfb({"/usr/bin/Xvfb", name, "-screen", "0", "1280x800x24", "-nolisten", "tcp"}, {});
-    for (int i = 0; i < 100 && !fs::exists("/tmp/.X11-unix/X" + std::to_string(display)); ++i)
+    for (int i = 0; i < 100 && !fs::exists(socket); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     ASSERT_TRUE(xvfb.Running());
 

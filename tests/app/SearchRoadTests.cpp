@@ -145,15 +145,37 @@ TEST_F(SearchRoadTest, ADroppedFolderIsSearchedAndADroppedRecordingOpensItsFolde
     std::filesystem::permissions(day, std::filesystem::perms::owner_all, std::filesystem::perm_options::add);
 }
 
-TEST_F(SearchRoadTest, AFileTheLibraryDoesNotReadIsReportedAndStartsNothing)
+TEST_F(SearchRoadTest, AFileThatDoesNotPlayIsReportedWithWhyAndStartsNothing)
 {
-    const std::string file = m_tree.Child("notes.txt");
-    std::ofstream(file) << "not a recording";
+    struct Case
+    {
+        const char* name;
+        std::string bytes;
+        int text;
+    } cases[] = {
+        {"notes.txt", "not a recording", 10501},
+        {"empty.mp4", "", 10506},
+        // A camera that lost power leaves its MP4 without the index at the end: an ftyp and an
+        // mdat box of 16 bytes each.
+        {"unfinished.mp4",
+         std::string("\0\0\0\x10"
+                     "ftypisom\0\0\0\0"
+                     "\0\0\0\x10"
+                     "mdat\0\0\0\0\0\0\0\0",
+                     32),
+         10507},
+    };
     CTestSearchDlg& dlg = Open();
-    dlg.OpenFile(W(file));
-    EXPECT_EQ(m_app.boxes, std::vector<std::wstring>{Text(10501)});
-    EXPECT_FALSE(dlg.IsSearchBusy());
-    EXPECT_EQ(dlg.GetSearchRunId(), 0u);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string file = m_tree.Child(c.name);
+        std::ofstream(file, std::ios::binary) << c.bytes;
+        m_app.boxes.clear();
+        dlg.OpenFile(W(file));
+        EXPECT_EQ(m_app.boxes, std::vector<std::wstring>{Text(c.text) + L"\n" + W(c.name).GetString()});
+        EXPECT_FALSE(dlg.IsSearchBusy());
+        EXPECT_EQ(dlg.GetSearchRunId(), 0u);
+    }
 }
 
 TEST_F(SearchRoadTest, AFolderHandedOverByASecondInstanceIsSearched)

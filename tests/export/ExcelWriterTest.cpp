@@ -1,5 +1,6 @@
 // The spreadsheet writer: the texts of a row, and real workbooks read back with openpyxl.
 
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -18,13 +19,14 @@ namespace
 // A FRAME_DATA block of the parts asked for, packed as the library hands it in.
 std::vector<BYTE> Block(const GPS_DATA* gps, const GSENSOR_DATA* sensor, bool status)
 {
-    WORD flags =
+    // Laid out in the record itself: growing a 4-byte vector trips GCC 12's bounds check at -O3.
+    FRAME_DATA block{};
+    block.wFlags =
         (gps ? FRAME_DATA_GPS : 0) | (sensor ? FRAME_DATA_GSENSOR : 0) | (status ? FRAME_DATA_STATUS : 0);
-    std::vector<BYTE> block(4);
-    std::memcpy(block.data(), &flags, 2);
+    std::size_t used = 0;
     auto append = [&](const void* p, std::size_t n) {
-        const auto* b = static_cast<const BYTE*>(p);
-        block.insert(block.end(), b, b + n);
+        std::memcpy(block.byRecords + used, p, n);
+        used += n;
     };
     if (gps)
         append(gps, sizeof *gps);
@@ -35,7 +37,8 @@ std::vector<BYTE> Block(const GPS_DATA* gps, const GSENSOR_DATA* sensor, bool st
         s.byAcc = 1;
         append(&s, sizeof s);
     }
-    return block;
+    const auto* bytes = reinterpret_cast<const BYTE*>(&block);
+    return std::vector<BYTE>(bytes, bytes + offsetof(FRAME_DATA, byRecords) + used);
 }
 
 std::string Joined(const std::string cells[11])

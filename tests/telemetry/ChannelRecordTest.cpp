@@ -69,8 +69,14 @@ std::vector<Span> Spans(CDrawColorCell& row)
 std::string Str(const std::vector<Span>& spans)
 {
     std::string s;
-    for (const Span& x : spans)
-        s += "[" + std::to_string(x.start) + "," + std::to_string(x.end) + (x.color == kRed ? " red]" : "]");
+    for (const Span& x : spans) {
+        // Appended, not added: GCC 12 sees a false overlap in a literal plus a temporary at -O3.
+        s += '[';
+        s += std::to_string(x.start);
+        s += ',';
+        s += std::to_string(x.end);
+        s += x.color == kRed ? " red]" : "]";
+    }
     return s;
 }
 

@@ -58,8 +58,14 @@ bool Same(const RECT& a, const RECT& b)
 
 std::string Str(const RECT& r)
 {
-    return "(" + std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) + "," +
-           std::to_string(r.bottom) + ")";
+    // Appended, not added: GCC 12 sees a false overlap in a literal plus a temporary at -O3.
+    std::string s(1, '(');
+    for (const LONG v : {r.left, r.top, r.right, r.bottom}) {
+        s += std::to_string(v);
+        s += ',';
+    }
+    s.back() = ')';
+    return s;
 }
 } // namespace
 
