@@ -1,5 +1,6 @@
 #include "libs/strova/ConvertInput.h"
 
+#include "libs/strova/DemuxReader.h"
 #include "libs/strova/FailureLog.h"
 
 #include <algorithm>
@@ -127,7 +128,8 @@ int CConvertInput::Open(const std::string& path, int channel, const char* passwo
     if (v->codecpar->codec_id == AV_CODEC_ID_H264 && v->codecpar->extradata_size > 4 &&
         v->codecpar->extradata[0] == 1)
         m_nNalLengthSize = (v->codecpar->extradata[4] & 3) + 1;
-    AVRational rate = v->avg_frame_rate.num > 0 ? v->avg_frame_rate : v->r_frame_rate;
+    // The stream's own rate: a copy's average counts the container's ticks (50 for 25 fps).
+    const AVRational rate = StreamFrameRate(v);
     if (rate.num > 0 && rate.den > 0 && av_q2d(rate) >= 1.0 && av_q2d(rate) <= 240.0) {
         m_llFrameUs = av_rescale(1000000, rate.den, rate.num);
         m_frameRate = rate;

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -21,6 +22,7 @@ extern "C" {
 }
 
 #include "FormatMedia.h"
+#include "ForeignMedia.h"
 #include "PlayerTestMedia.h"
 #include "libs/strova/MdvxCrypto.h"
 #include "libs/strova/RecordingName.h"
@@ -963,6 +965,35 @@ TEST(Convert, ConcurrentStopsClosesAndRestartsEndCleanly)
         EXPECT_TRUE(j->r.WaitOutside());
         EXPECT_EQ(0, j->afterClose.load());
         EXPECT_EQ(STROVA_ERR_CONVERT_HANDLE, STROVA_StopConvert(j->h));
+    }
+}
+
+// A file copied from a transport stream into AVI counts its times in the stream's finer ticks,
+// so its average rate is a multiple of the real one: the conversion keeps the real rate.
+TEST(Convert, ACopiedFileConvertsAtItsOwnFrameRate)
+{
+    for (const auto& [rate, fps] : {std::pair{"25", 25.0}, std::pair{"15000/1001", 15000.0 / 1001}}) {
+        SCOPED_TRACE(rate);
+        TempDir dir;
+        const std::string ts = dir.Child("camera.ts");
+        const std::string cmd = std::string("ffmpeg -nostdin -y -v error -f lavfi -i testsrc=s=192x96:r=") +
+                                rate + " -frames:v 40 -c:v libx264 -preset ultrafast -bf 0 '" + ts + "'";
+        ASSERT_EQ(0, std::system(cmd.c_str())) << cmd;
+        const std::string avi = dir.Child("copied.avi");
+        ASSERT_TRUE(strova::test::CopyWithFfmpeg(ts, avi));
+        const FILE_GROUP g = Group({{avi, 1}}, kStart, 3000);
+        STROVA_HCONVERT h = 0;
+        ASSERT_EQ(0, STROVA_OpenConvert(nullptr, &g, g.nChannel, 1, 1, 0, nullptr, 0, nullptr, nullptr, &h));
+        Reports r;
+        const std::string out = dir.Child("out.mp4");
+        ASSERT_EQ(0, Convert(h, 0, 3000, out, 300000, r));
+
+        AVFormatContext* fc = nullptr;
+        ASSERT_EQ(0, avformat_open_input(&fc, out.c_str(), nullptr, nullptr));
+        ASSERT_GE(avformat_find_stream_info(fc, nullptr), 0);
+        ASSERT_GE(fc->nb_streams, 1u);
+        EXPECT_NEAR(fps, av_q2d(fc->streams[0]->avg_frame_rate), 0.05);
+        avformat_close_input(&fc);
     }
 }
 
