@@ -150,7 +150,10 @@ BOOL CVantorDlg::OnInitDialog()
     else if (!setting->GetCmdLineFolder().IsEmpty())
         StartSearch(setting->GetCmdLineFolder(), TRUE);
 
-    m_dlgTop.PostMessage(WM_COMMAND, CDlgTop::IDC_BTN_FILE, 0);
+    // A recording being opened shows the video page at once: the file page would be drawn only to be
+    // replaced when its first picture comes.
+    m_dlgTop.PostMessage(WM_COMMAND, m_strOpenFile.IsEmpty() ? CDlgTop::IDC_BTN_FILE : CDlgTop::IDC_BTN_VIDEO,
+                         0);
     DragAcceptFiles(TRUE);
     InitIONames();
     SYSTEMTIME today{};
@@ -266,9 +269,14 @@ LRESULT CVantorDlg::OnSwitchPage(WPARAM wParam, LPARAM)
     if (wParam != CDlgTop::IDC_BTN_FILE && wParam != CDlgTop::IDC_BTN_VIDEO)
         return 0;
     const int page = wParam == CDlgTop::IDC_BTN_FILE ? PAGE_FILE : PAGE_VIDEO;
+    // A page already shown alone is not drawn again: redrawing the whole window is slow.
+    const HWND showWnd = page == PAGE_FILE ? m_dlgFile.GetSafeHwnd() : m_dlgVideo.GetSafeHwnd();
+    const HWND hideWnd = page == PAGE_FILE ? m_dlgVideo.GetSafeHwnd() : m_dlgFile.GetSafeHwnd();
+    const BOOL shown = showWnd && ::IsWindowVisible(showWnd) && !(hideWnd && ::IsWindowVisible(hideWnd));
     ShowPage(page);
     m_dlgTop.SetPageButton(page);
-    RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+    if (!shown)
+        RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
     return 0;
 }
 

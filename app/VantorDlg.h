@@ -209,9 +209,10 @@ public:
     // 1 when the worker started, 0 for an empty path or a failed start.
     int StartSearch(const CString& path, BOOL bFolderMode);
     void StopSearch();
-    // Searches the recording's folder; the recording plays when the lists are ready.
+    // Searches the recording's folder; the recording plays as soon as the search has listed it.
     void OpenFile(const CString& path);
     void FillFileLists(BOOL bAllHours);
+    void PlayOpenFile();
     void StopFileLists();
     void SelectDayFiles(BOOL bKeepAll);
     CString GetDayFolder(int year, int month, int day) const;

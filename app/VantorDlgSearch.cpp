@@ -450,6 +450,9 @@ LRESULT CVantorDlg::OnSearchFailed(WPARAM wParam, LPARAM lParam)
     }
     HideLoading();
     EnableFilterBar(TRUE);
+    // A recording that was to play leaves the video page it opened on.
+    if (!m_strOpenFile.IsEmpty())
+        m_dlgTop.OnBtnFile();
     // The older generation's viewer is no part of this player: the user is told, and
     // the window stays open.
     int text = kTextFolderNotRead;
@@ -642,6 +645,9 @@ void CVantorDlg::FillFileLists(BOOL bAllHours)
         m_hFilePage = page ? page->GetSafeHwnd() : nullptr;
         m_pFillPreview = page ? page->GetPreview() : nullptr;
         m_pFillTimeline = page ? &page->GetChannelRecord() : nullptr;
+        // A recording named at the start plays before the worker makes the grid's previews and the
+        // timeline: the user waits for its first picture, not for them.
+        PlayOpenFile();
         m_dwListRun = NextRunId();
         m_bListRunning = true;
         if (m_threadList.Start(&CVantorDlg::ListThreadProc, this))
@@ -649,6 +655,9 @@ void CVantorDlg::FillFileLists(BOOL bAllHours)
         m_bListRunning = false;
         m_dwListRun = 0;
     }
+    // Nothing listed to play: the recording named at the start leaves the video page it opened on.
+    if (!m_strOpenFile.IsEmpty())
+        m_dlgTop.OnBtnFile();
     EnableFilterBar(TRUE);
     HideLoading();
 }
@@ -752,13 +761,7 @@ LRESULT CVantorDlg::OnListsReady(WPARAM wParam, LPARAM)
         ++m_nStaleResults;
         return 0;
     }
-    if (!m_strOpenFile.IsEmpty()) {
-        const CString file = m_strOpenFile;
-        m_strOpenFile.Empty();
-        if (CDlgVideo* video = GetVideoDlg())
-            video->PlayFileByName(file);
-        m_dlgTop.OnBtnVideo();
-    }
+    PlayOpenFile();
     EnableFilterBar(TRUE);
     HideLoading();
     if (CDlgPanelVideo* videoPage = GetVideoPanel()) {
@@ -771,6 +774,18 @@ LRESULT CVantorDlg::OnListsReady(WPARAM wParam, LPARAM)
         }
     }
     return 0;
+}
+
+void CVantorDlg::PlayOpenFile()
+{
+    if (m_strOpenFile.IsEmpty())
+        return;
+    const CString file = m_strOpenFile;
+    m_strOpenFile.Empty();
+    if (CDlgVideo* video = GetVideoDlg())
+        video->PlayFileByName(file);
+    if (m_nPage != PAGE_VIDEO || !IsVideoPageVisible())
+        m_dlgTop.OnBtnVideo();
 }
 
 LRESULT CVantorDlg::OnListStop(WPARAM, LPARAM)

@@ -267,6 +267,30 @@ TEST_F(SearchPagesTest, OneRecordingOnTheCommandLinePlaysAtOnce)
     EXPECT_FALSE(Video().IsOpen());
 }
 
+// The recording named at the start plays as soon as the search has listed it: its first picture
+// does not wait for the list worker to make the grid's previews and the timeline.
+TEST_F(SearchPagesTest, OneRecordingOnTheCommandLinePlaysBeforeTheListWorkerRuns)
+{
+    mkrecorder::DiskSummary summary;
+    MakeDisk("disk", TinyDisk(1, 3), &summary);
+    std::vector<std::string> files = summary.files;
+    std::sort(files.begin(), files.end());
+    const std::string file = files.at(2);
+    CSetting::GetInstance()->Load((L"vantor \"" + apptest::W(file) + L"\"").c_str());
+    CTestSearchDlg& dlg = CreateMain();
+    ASSERT_TRUE(WaitWorkerOnly(dlg));
+    // The search's reports, taken in the order the window's queue hands them over.
+    const DWORD run = dlg.GetSearchRunId();
+    dlg.SendMessage(WM_FOLDER_SCANNED, run, 0);
+    dlg.SendMessage(WM_SEARCH_DONE, run, 0);
+    ASSERT_TRUE(Video().IsOpen());
+    EXPECT_TRUE(dlg.GetOpenFile().IsEmpty());
+    const int playing = Video().GetCurFileIndex();
+    ASSERT_GE(playing, 0);
+    EXPECT_STREQ(Shown().at(playing).group.szPath[0], file.c_str());
+    WaitIdle(dlg);
+}
+
 TEST_F(SearchPagesTest, ARecordingHandedOverByASecondInstancePlays)
 {
     mkrecorder::DiskSummary summary;

@@ -6,8 +6,12 @@
 //
 //   bench_startup [--runs N] [--xcb]
 //
-// Without --xcb the program draws offscreen; with it, on the X server of $DISPLAY. A sample
-// disk is made with `mkrecorder` in a temporary folder. Pin to two cores to compare with CI:
+// Without --xcb the program draws offscreen; with it, on the X server of $DISPLAY. Two disks
+// are made in a temporary folder: `mkrecorder`'s sample disk (CIF, flat pictures) and a D1
+// disk whose pictures are a camera's as far as decoding goes (720x576, 25 fps, a moving pattern
+// under fresh noise, libx264 crf 23, a key frame every second, the recorder's SEI carried over).
+// Each run of the program on a D1 record is paired with `ffmpeg -frames:v 1` on the same file,
+// started right after it, so that both see the same load. Pin to two cores to compare with CI:
 //   taskset -c 0,1 build/bin/bench_startup --runs 10
 
 #include <algorithm>
@@ -116,11 +120,11 @@ Run StartOnce(const fs::path& program, const fs::path& work, const std::string& 
 void Report(const char* what, std::vector<long long> values, int runs)
 {
     if (values.empty()) {
-        std::printf("%-34s none of %d runs\n", what, runs);
+        std::printf("%-36s none of %d runs\n", what, runs);
         return;
     }
     std::sort(values.begin(), values.end());
-    std::printf("%-34s median %5lld ms  min %5lld ms  max %5lld ms  (%zu of %d runs)\n", what,
+    std::printf("%-36s median %5lld ms  min %5lld ms  max %5lld ms  (%zu of %d runs)\n", what,
                 values[values.size() / 2], values.front(), values.back(), values.size(), runs);
 }
 
@@ -133,6 +137,46 @@ fs::path FirstRecord(const fs::path& disk)
             files.push_back(entry.path());
     std::sort(files.begin(), files.end());
     return files.empty() ? fs::path() : files.front();
+}
+
+// `ffmpeg -frames:v 1` on the record: process start to its end, the first picture decoded.
+std::optional<long long> FfmpegFirstPicture(const fs::path& record)
+{
+    const std::string cmd = "ffmpeg -nostdin -v error -i '" + record.string() +
+                            "' -map 0:v:0 -frames:v 1 -f null - >/dev/null 2>&1";
+    const long long start = NowMs();
+    if (std::system(cmd.c_str()) != 0)
+        return std::nullopt;
+    return NowMs() - start;
+}
+
+// A D1 disk as a recorder writes it, each recording coded again with camera-like pictures: the
+// generator's pictures under a moving test pattern and fresh noise, x264 at crf 23 (its
+// defaults otherwise), the recorder's SEI (stamps, telemetry, header) kept.
+bool MakeCameraDisk(const fs::path& tools, const fs::path& disk, int seconds)
+{
+    const std::string make = "'" + (tools / "mkrecorder").string() +
+                             "' --days 1 --channels 4 --spans 1 --span-seconds " + std::to_string(seconds) +
+                             " --size 720x576 --fps 25 '" + disk.string() + "' >/dev/null";
+    if (std::system(make.c_str()) != 0)
+        return false;
+    int seed = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(disk)) {
+        if (!entry.is_regular_file() || entry.path().extension() != ".mdv")
+            continue;
+        const std::string path = entry.path().string();
+        const std::string cmd =
+            "ffmpeg -nostdin -v error -y -i '" + path +
+            "' -f lavfi -i testsrc2=size=720x576:rate=25 -filter_complex "
+            "\"[0:v][1:v]overlay=shortest=1,noise=alls=9:allf=t+u:all_seed=" +
+            std::to_string(++seed) +
+            "\" -c:v libx264 -crf 23 -g 25 -keyint_min 25 -sc_threshold 0 -udu_sei 1 -pix_fmt yuv420p "
+            "-f mpegts '" +
+            path + ".new' && mv '" + path + ".new' '" + path + "'";
+        if (std::system(cmd.c_str()) != 0)
+            return false;
+    }
+    return seed > 0;
 }
 } // namespace
 
@@ -169,8 +213,17 @@ int main(int argc, char** argv)
         return 1;
     }
     const fs::path record = FirstRecord(disk);
+    constexpr int kD1Seconds = 10;
+    const fs::path d1disk = work / "d1";
+    if (!MakeCameraDisk(tools, d1disk, kD1Seconds)) {
+        std::fprintf(stderr, "the D1 disk could not be made (ffmpeg with libx264 is needed)\n");
+        return 1;
+    }
+    const fs::path d1record = FirstRecord(d1disk);
+    std::error_code ec;
+    const double mbits = static_cast<double>(fs::file_size(d1record, ec)) * 8 / 1e6 / kD1Seconds;
 
-    std::vector<long long> folderPainted, filePainted, filePicture;
+    std::vector<long long> folderPainted, filePainted, filePicture, d1Painted, d1Picture, ffmpegPicture;
     int index = 0;
     for (int r = 0; r < runs; ++r) {
         const Run folder = StartOnce(program, work, disk.string(), false, xcb, index++);
@@ -183,11 +236,25 @@ int main(int argc, char** argv)
             if (file.picture)
                 filePicture.push_back(*file.picture);
         }
+        const Run d1 = StartOnce(program, work, d1record.string(), true, xcb, index++);
+        if (d1.painted)
+            d1Painted.push_back(*d1.painted);
+        if (d1.picture)
+            d1Picture.push_back(*d1.picture);
+        if (const auto ff = FfmpegFirstPicture(d1record))
+            ffmpegPicture.push_back(*ff);
     }
-    std::printf("vantor start-up, %d runs, %s\n", runs, xcb ? "X server" : "offscreen");
+    std::printf("vantor start-up, %d runs, %s, medians; each D1 run is followed by ffmpeg on the same file\n",
+                runs, xcb ? "X server" : "offscreen");
+    std::printf("sample disk: mkrecorder, 4 channels, 352x288; D1 disk: 4 channels, 720x576 25 fps, "
+                "pattern under fresh noise, x264 crf 23, %.1f Mbit/s a channel\n",
+                mbits);
     Report("folder: main window painted", folderPainted, runs);
-    Report("record: main window painted", filePainted, runs);
-    Report("record: first picture", filePicture, runs);
+    Report("sample record: main window painted", filePainted, runs);
+    Report("sample record: first picture", filePicture, runs);
+    Report("D1 record: main window painted", d1Painted, runs);
+    Report("D1 record: first picture", d1Picture, runs);
+    Report("D1 record: ffmpeg -frames:v 1", ffmpegPicture, runs);
     fs::remove_all(work);
     return 0;
 }
