@@ -811,8 +811,21 @@ QWidget* EnabledOwnedWindow(HWND top)
 
 void EndModalLoop(HWND owner)
 {
-    if (owner)
-        RaiseOwnedWindows(owner);
+    if (!owner || !IsGuiThread())
+        return;
+    RaiseOwnedWindows(owner);
+    // A box that ends over another box of the same owner (which still holds the owner
+    // disabled) leaves the activation with the owner or nobody: the box beneath takes it,
+    // so that its keys answer it.
+    const HWND top = GetAncestor(owner, GA_ROOT);
+    const WndEntry* e = Lookup(top);
+    if (!e || !e->widget || !e->widget->isVisible() || e->widget->isEnabled())
+        return;
+    QWidget* active = QApplication::activeWindow();
+    if (active && active != e->widget)
+        return;
+    if (QWidget* box = EnabledOwnedWindow(top))
+        box->activateWindow();
 }
 } // namespace vantor::win
 
