@@ -314,6 +314,28 @@ TEST(OwnedWindows, BringingForwardAWindowThatAModalBoxDisabledActivatesTheBox)
     top.DestroyWindow();
 }
 
+TEST(OwnedWindows, BringingForwardAWindowUnderSeveralBoxesActivatesTheNewest)
+{
+    CRecordWnd top;
+    ASSERT_TRUE(top.CreatePopup(CRect(100, 100, 500, 400), nullptr, WS_POPUP | WS_VISIBLE));
+    top.EnableWindow(FALSE);
+    // The close question, then notices of handed-over folders over it.
+    CRecordWnd boxes[6];
+    for (int i = 0; i < 6; ++i)
+        ASSERT_TRUE(
+            boxes[i].CreatePopup(CRect(200, 200, 300, 260), &top, WS_POPUP | WS_CAPTION | WS_VISIBLE));
+    CRecordWnd other;
+    ASSERT_TRUE(other.CreatePopup(CRect(600, 100, 700, 200), nullptr, WS_POPUP | WS_VISIBLE));
+    other.SetActiveWindow();
+    PumpFor(20);
+    ::SetForegroundWindow(top.m_hWnd);
+    PumpFor(20);
+    EXPECT_EQ(::GetActiveWindow(), boxes[5].m_hWnd);
+    top.EnableWindow(TRUE);
+    other.DestroyWindow();
+    top.DestroyWindow();
+}
+
 // A box that opens over another box of the same owner (a path handed over while the
 // close question is open) and ends gives the activation back to the box beneath, which
 // the keys then answer; the owner the question disabled takes no keys.
