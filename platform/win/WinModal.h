@@ -12,7 +12,8 @@ namespace vantor::win
 // The capture window hears WM_CANCELMODE (a dialog or message box; not a menu,
 // which only takes the mouse); the capture then ends (WM_CAPTURECHANGED).
 void BeginModalLoop(bool cancelMode = true);
-// Raises the visible windows owned by owner's top-level window above it.
+// Raises the visible windows owned by owner's top-level window above it; when another
+// modal box still holds that window disabled, the box takes the activation.
 void EndModalLoop(HWND owner);
 // The same for a top-level window brought forward by any other road.
 void RaiseOwnedWindows(HWND top);

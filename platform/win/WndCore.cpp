@@ -796,23 +796,39 @@ void RaiseOwnedWindows(HWND top)
 
 QWidget* EnabledOwnedWindow(HWND top)
 {
+    // The newest: a box opened over another box of the same owner is the one to answer.
+    // Handles grow with every window made; the list of windows has no order.
+    QWidget* newest = nullptr;
     for (QWidget* w : QApplication::topLevelWidgets()) {
         const WndEntry* e = Lookup(HandleOf(w));
-        if (e && !(e->style & WS_CHILD) && w->isVisible() && e->parent &&
-            GetAncestor(e->parent, GA_ROOT) == top) {
-            if (w->isEnabled())
-                return w;
-            if (QWidget* deeper = EnabledOwnedWindow(e->hwnd))
-                return deeper;
-        }
+        if (!e || (e->style & WS_CHILD) || !w->isVisible() || !e->parent ||
+            GetAncestor(e->parent, GA_ROOT) != top)
+            continue;
+        QWidget* box = w->isEnabled() ? w : EnabledOwnedWindow(e->hwnd);
+        if (box && (!newest ||
+                    reinterpret_cast<UINT_PTR>(HandleOf(box)) > reinterpret_cast<UINT_PTR>(HandleOf(newest))))
+            newest = box;
     }
-    return nullptr;
+    return newest;
 }
 
 void EndModalLoop(HWND owner)
 {
-    if (owner)
-        RaiseOwnedWindows(owner);
+    if (!owner || !IsGuiThread())
+        return;
+    RaiseOwnedWindows(owner);
+    // A box that ends over another box of the same owner (which still holds the owner
+    // disabled) leaves the activation with the owner or nobody: the box beneath takes it,
+    // so that its keys answer it.
+    const HWND top = GetAncestor(owner, GA_ROOT);
+    const WndEntry* e = Lookup(top);
+    if (!e || !e->widget || !e->widget->isVisible() || e->widget->isEnabled())
+        return;
+    QWidget* active = QApplication::activeWindow();
+    if (active && active != e->widget)
+        return;
+    if (QWidget* box = EnabledOwnedWindow(top))
+        box->activateWindow();
 }
 } // namespace vantor::win
 

@@ -186,9 +186,10 @@ public:
             << "after " << after << " another X client cannot take the pointer (" << why << ")";
     }
 
-    // The themed box that says a job has finished, answered by a click on its one button.
-    // A batch run may say it twice, once for its last clip and once for the run.
-    void AnswerNotice(const std::string& job, const ScreenWindow& owner)
+    // The themed boxes that say a job has finished, each answered by a click on its one
+    // button. A batch run of one clip says it twice, once for the clip and once for the run;
+    // on a busy machine the second comes well after the first has closed.
+    void AnswerNotice(const std::string& job, const ScreenWindow& owner, int boxes = 1)
     {
         std::optional<ScreenWindow> notice = Question(30000);
         if (!notice)
@@ -201,7 +202,10 @@ public:
                 Dismiss(*notice);
             }
             ExpectPointerFree("the box that says the " + job + " has finished closed");
-            notice = Question(1500);
+            notice = Question(n + 1 < boxes ? 30000 : 1500);
+            if (!notice && n + 1 < boxes)
+                ADD_FAILURE() << "the " << job << " said it had finished " << n + 1 << " time(s), not "
+                              << boxes;
         }
         // The job's dialog stays above the main window that owns it.
         if (!Above(owner.id, m_main.id)) {
@@ -539,7 +543,7 @@ TEST_P(RealDisplayRun, EveryDialogAnswersTheMouse)
          [](Session& s, const ScreenWindow& w) {
              const size_t before = CountFiles(s.m_out);
              s.Click(At(w, Spot{423, 498}));
-             s.AnswerNotice("batch-conversion", w);
+             s.AnswerNotice("batch-conversion", w, 2);
              EXPECT_GT(CountFiles(s.m_out), before)
                  << "Start of the batch conversion wrote nothing into " << s.m_out;
          },

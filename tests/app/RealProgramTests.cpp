@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <thread>
@@ -20,6 +21,7 @@
 #include <unistd.h>
 
 #include "tests/shell/AppTestEnv.h"
+#include "tests/support/RealDisplay.h"
 #include "tests/support/TestPaths.h"
 #include "platform/win/WndRemote.h"
 #include "platform/win/WinUser.h"
@@ -81,14 +83,33 @@ private:
     bool m_done = false;
 };
 
-int FreeDisplay()
+// A runtime folder of the test's own for this process and the programs it starts: the
+// single-instance lock, the hand-over queue and the window registry live there, and
+// programs of tests running side by side would otherwise hand their paths to each other.
+class PrivateRuntime
 {
-    for (int n = 91; n < 200; ++n)
-        if (!fs::exists("/tmp/.X" + std::to_string(n) + "-lock") &&
-            !fs::exists("/tmp/.X11-unix/X" + std::to_string(n)))
-            return n;
-    return -1;
-}
+public:
+    explicit PrivateRuntime(const std::string& folder)
+    {
+        if (const char* old = std::getenv("XDG_RUNTIME_DIR"))
+            m_old = old;
+        fs::create_directories(folder);
+        fs::permissions(folder, fs::perms::owner_all);
+        setenv("XDG_RUNTIME_DIR", folder.c_str(), 1);
+    }
+    ~PrivateRuntime()
+    {
+        if (m_old)
+            setenv("XDG_RUNTIME_DIR", m_old->c_str(), 1);
+        else
+            unsetenv("XDG_RUNTIME_DIR");
+    }
+    PrivateRuntime(const PrivateRuntime&) = delete;
+    PrivateRuntime& operator=(const PrivateRuntime&) = delete;
+
+private:
+    std::optional<std::string> m_old;
+};
 
 HWND WaitForWindow(LPCTSTR className, Child& owner, int ms)
 {
@@ -112,26 +133,21 @@ TEST(RealProgram, RunsUnderAnXServerAndClosesWhenAsked)
     if (!fs::exists("/usr/bin/Xvfb"))
         GTEST_SKIP() << "Xvfb is not installed (scripts/deps.sh installs it)";
     vantor::test::TempDir dir;
+    const PrivateRuntime runtime(dir.Child("runtime"));
     const std::string disk = dir.Child("disk");
     std::string make(1, '\'');
     make += (built / "mkrecorder").string();
     make += "' --days 1 --channels 2 --spans 2 --span-seconds 8 '" + disk + "' >/dev/null";
     ASSERT_EQ(std::system(make.c_str()), 0);
 
-    const int display = FreeDisplay();
-    ASSERT_GT(display, 0);
-    // Appended, not added: GCC 12 sees a false overlap in a literal plus a temporary at -O3.
-    std::string name(1, ':');
-    name += std::to_string(display);
-    std::string socket = "/tmp/.X11-unix/X";
-    socket += std::to_string(display);
-    Child xvfb({"/usr/bin/Xvfb", name, "-screen", "0", "1280x800x24", "-nolisten", "tcp"}, {});
-    for (int i = 0; i < 100 && !fs::exists(socket); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    ASSERT_TRUE(xvfb.Running());
+    // A server of the test's own: one that lost its number to a test started at the same
+    // moment ends, and the next number is tried.
+    const vantor::test::RealDisplay xvfb(vantor::test::RealDisplay::Manager::None);
+    ASSERT_EQ(xvfb.Error(), "");
+    const std::string name = xvfb.Name();
 
     // The program's settings go to the test's tree; the window registry is the test's own
-    // runtime folder, so this process finds the program's windows.
+    // runtime folder, inherited, so this process finds the program's windows.
     const std::vector<std::string> env = {"DISPLAY=" + name,
                                           "QT_QPA_PLATFORM=xcb",
                                           "XDG_CONFIG_HOME=" + dir.Child("config"),
@@ -214,15 +230,10 @@ protected:
                 FAIL() << "the program or Xvfb is missing";
             GTEST_SKIP() << "the program or Xvfb is missing (scripts/deps.sh installs Xvfb)";
         }
-        const int display = FreeDisplay();
-        ASSERT_GT(display, 0);
-        m_display = ":" + std::to_string(display);
-        m_xvfb = std::make_unique<Child>(std::vector<std::string>{"/usr/bin/Xvfb", m_display, "-screen", "0",
-                                                                  "1280x800x24", "-nolisten", "tcp"},
-                                         std::vector<std::string>{});
-        for (int i = 0; i < 100 && !fs::exists("/tmp/.X11-unix/X" + std::to_string(display)); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        ASSERT_TRUE(m_xvfb->Running());
+        m_runtime.emplace(m_dir.Child("runtime"));
+        m_xvfb.emplace(vantor::test::RealDisplay::Manager::None);
+        ASSERT_EQ(m_xvfb->Error(), "");
+        m_display = m_xvfb->Name();
         m_env = {"DISPLAY=" + m_display, "QT_QPA_PLATFORM=xcb", "XDG_CONFIG_HOME=" + m_dir.Child("config"),
                  "XDG_STATE_HOME=" + m_dir.Child("state"), "HOME=" + m_dir.Child("home")};
         // No association question at the first start.
@@ -233,6 +244,7 @@ protected:
     {
         m_program.reset();
         m_xvfb.reset();
+        m_runtime.reset();
     }
     // Starts the program; TRUE once its main window is there.
     HWND Start(const std::vector<std::string>& args = {})
@@ -287,9 +299,10 @@ protected:
 
     fs::path m_built;
     vantor::test::TempDir m_dir;
+    std::optional<PrivateRuntime> m_runtime;
     std::string m_display;
     std::vector<std::string> m_env;
-    std::unique_ptr<Child> m_xvfb;
+    std::optional<vantor::test::RealDisplay> m_xvfb;
     std::unique_ptr<Child> m_program;
 };
 

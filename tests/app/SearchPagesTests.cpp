@@ -247,8 +247,12 @@ TEST_F(SearchPagesTest, TheQueryButtonAppliesTheFilterBarsKindsAndPeriods)
 TEST_F(SearchPagesTest, OneRecordingOnTheCommandLinePlaysAtOnce)
 {
     mkrecorder::DiskSummary summary;
-    MakeDisk("disk", TinyDisk(1, 3), &summary);
-    // The second span's first channel.
+    // Spans long enough to play on through the checks: a short last one ends on a busy
+    // machine before they are made, and the loop plays the first.
+    mkrecorder::DiskOptions options = TinyDisk(1, 3);
+    options.spanSeconds = 30;
+    MakeDisk("disk", options, &summary);
+    // The third span's first channel.
     std::vector<std::string> files = summary.files;
     std::sort(files.begin(), files.end());
     const std::string file = files.at(2);
@@ -294,7 +298,10 @@ TEST_F(SearchPagesTest, OneRecordingOnTheCommandLinePlaysBeforeTheListWorkerRuns
 TEST_F(SearchPagesTest, ARecordingHandedOverByASecondInstancePlays)
 {
     mkrecorder::DiskSummary summary;
-    MakeDisk("disk", TinyDisk(1, 2), &summary);
+    // The last span plays on through the checks (see above).
+    mkrecorder::DiskOptions options = TinyDisk(1, 2);
+    options.spanSeconds = 30;
+    MakeDisk("disk", options, &summary);
     std::vector<std::string> files = summary.files;
     std::sort(files.begin(), files.end());
     CTestSearchDlg& dlg = Open();

@@ -314,6 +314,71 @@ TEST(OwnedWindows, BringingForwardAWindowThatAModalBoxDisabledActivatesTheBox)
     top.DestroyWindow();
 }
 
+TEST(OwnedWindows, BringingForwardAWindowUnderSeveralBoxesActivatesTheNewest)
+{
+    CRecordWnd top;
+    ASSERT_TRUE(top.CreatePopup(CRect(100, 100, 500, 400), nullptr, WS_POPUP | WS_VISIBLE));
+    top.EnableWindow(FALSE);
+    // The close question, then notices of handed-over folders over it.
+    CRecordWnd boxes[6];
+    for (int i = 0; i < 6; ++i)
+        ASSERT_TRUE(
+            boxes[i].CreatePopup(CRect(200, 200, 300, 260), &top, WS_POPUP | WS_CAPTION | WS_VISIBLE));
+    CRecordWnd other;
+    ASSERT_TRUE(other.CreatePopup(CRect(600, 100, 700, 200), nullptr, WS_POPUP | WS_VISIBLE));
+    other.SetActiveWindow();
+    PumpFor(20);
+    ::SetForegroundWindow(top.m_hWnd);
+    PumpFor(20);
+    EXPECT_EQ(::GetActiveWindow(), boxes[5].m_hWnd);
+    top.EnableWindow(TRUE);
+    other.DestroyWindow();
+    top.DestroyWindow();
+}
+
+// A box that opens over another box of the same owner (a path handed over while the
+// close question is open) and ends gives the activation back to the box beneath, which
+// the keys then answer; the owner the question disabled takes no keys.
+TEST(OwnedWindows, ABoxEndedOverAnotherBoxHandsTheActivationToIt)
+{
+    CRecordWnd top;
+    ASSERT_TRUE(top.CreatePopup(CRect(100, 100, 500, 400), nullptr, WS_POPUP | WS_VISIBLE));
+    top.SetActiveWindow();
+    PumpFor(20);
+    CAskDlg question(&top);
+    CAskDlg notice(&top);
+    HWND asked = nullptr;
+    HWND activeAfter = nullptr;
+    bool focusInside = false;
+    // Ends the question when the keys did not; gone with the test.
+    QTimer giveUp;
+    giveUp.setSingleShot(true);
+    QObject::connect(&giveUp, &QTimer::timeout, [&] {
+        if (question.GetSafeHwnd())
+            question.EndDialog(IDABORT);
+    });
+    QTimer::singleShot(30, [&] {
+        asked = question.GetSafeHwnd();
+        QTimer::singleShot(30, [&] { notice.EndDialog(IDOK); });
+        notice.DoModal();
+        PumpFor(30);
+        activeAfter = ::GetActiveWindow();
+        const HWND focus = ::GetFocus();
+        focusInside = focus && (focus == asked || ::IsChild(asked, focus));
+        // Enter where the keyboard focus is answers the box.
+        const HWND keys = focus ? focus : top.m_hWnd;
+        KeyPress(keys, Qt::Key_Return, QStringLiteral("\r"));
+        KeyRelease(keys, Qt::Key_Return);
+        giveUp.start(500);
+    });
+    const INT_PTR answer = question.DoModal();
+    ASSERT_NE(asked, nullptr);
+    EXPECT_EQ(activeAfter, asked);
+    EXPECT_TRUE(focusInside) << "the keyboard focus is not in the question";
+    EXPECT_EQ(answer, IDOK) << "Enter did not answer the question";
+    top.DestroyWindow();
+}
+
 // A page with a push button that has the keyboard focus, beside another page.
 struct FocusFamily
 {
