@@ -32,56 +32,7 @@ namespace fs = std::filesystem;
 
 namespace
 {
-// A child process with its own environment; killed if the test leaves it running.
-class Child
-{
-public:
-    Child(const std::vector<std::string>& argv, const std::vector<std::string>& env)
-    {
-        m_pid = fork();
-        if (m_pid == 0) {
-            for (const std::string& e : env)
-                putenv(strdup(e.c_str()));
-            std::vector<char*> args;
-            for (const std::string& a : argv)
-                args.push_back(const_cast<char*>(a.c_str()));
-            args.push_back(nullptr);
-            execv(args[0], args.data());
-            _exit(127);
-        }
-    }
-    ~Child()
-    {
-        if (m_pid > 0 && !m_done) {
-            kill(m_pid, SIGKILL);
-            waitpid(m_pid, nullptr, 0);
-        }
-    }
-    bool Running()
-    {
-        if (m_done)
-            return false;
-        if (waitpid(m_pid, &m_status, WNOHANG) == m_pid)
-            m_done = true;
-        return !m_done;
-    }
-    // The exit status, or -1 when it is still running after the wait.
-    int Wait(int ms)
-    {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-        while (Running() && std::chrono::steady_clock::now() < end)
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        if (!m_done)
-            return -1;
-        return WIFEXITED(m_status) ? WEXITSTATUS(m_status) : 128 + WTERMSIG(m_status);
-    }
-    pid_t Pid() const { return m_pid; }
-
-private:
-    pid_t m_pid = -1;
-    int m_status = 0;
-    bool m_done = false;
-};
+using Child = vantor::test::ChildProcess;
 
 // A runtime folder of the test's own for this process and the programs it starts: the
 // single-instance lock, the hand-over queue and the window registry live there, and
