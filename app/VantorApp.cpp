@@ -28,7 +28,7 @@
 #include "shell/DlgRelation.h"
 #include "shell/Messages.h"
 #include "shell/Setting.h"
-#include "telemetry/GMap.h"
+#include "shell/GMap.h"
 
 namespace
 {

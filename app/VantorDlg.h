@@ -19,7 +19,7 @@
 #include "playback/DlgPanelVideo.h"
 #include "search/DlgPanelFile.h"
 #include "shell/MainServices.h"
-#include "telemetry/GMap.h"
+#include "shell/GMap.h"
 
 class CDlgLoading;
 class CDlgVideo;

@@ -9,7 +9,7 @@
 #include "common/CharsetConv.h"
 #include "shell/Messages.h"
 #include "shell/Setting.h"
-#include "playback/DlgPassword.h"
+#include "shell/DlgPassword.h"
 
 namespace
 {

@@ -13,7 +13,7 @@
 #include "uikit/DlgPopupBase.h"
 #include "uikit/WndImg.h"
 #include "export/PrintWnd.h"
-#include "telemetry/GMap.h"
+#include "shell/GMap.h"
 
 class CDlgPrintNotes;
 

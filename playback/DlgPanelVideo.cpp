@@ -11,7 +11,7 @@
 #include "shell/MainServices.h"
 #include "shell/Messages.h"
 #include "shell/Setting.h"
-#include "telemetry/GMap.h"
+#include "shell/GMap.h"
 
 #include "playback/DlgCapture.h"
 

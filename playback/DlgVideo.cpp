@@ -14,7 +14,7 @@
 #include "common/DebugTrace.h"
 #include "common/Language.h"
 #include "export/GPSExport.h"
-#include "export/ReportPosition.h"
+#include "playback/ReportPosition.h"
 #include "res/Resource.h"
 #include "search/DlgPanelFile.h"
 #include "search/DlgPreview.h"
@@ -24,7 +24,7 @@
 #include "shell/Setting.h"
 #include "shell/ShellText.h"
 #include "shell/ShellUtil.h"
-#include "telemetry/GMap.h"
+#include "shell/GMap.h"
 #include "uikit/MemDCEx.h"
 #include "uikit/StaticProgress.h"
 

@@ -10,7 +10,7 @@
 #include "common/CharsetConv.h"
 #include "common/Language.h"
 #include "shell/Setting.h"
-#include "playback/DlgPassword.h"
+#include "shell/DlgPassword.h"
 #include "playback/StrovaPlayerCalls.h"
 
 namespace

@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "ExportTestSupport.h"
-#include "export/ReportPosition.h"
+#include "playback/ReportPosition.h"
 #include "libs/strova/VideoSurface.h"
 #include "libs/strova/strova_player.h"
 #include "libs/trakdump/trakdump.h"

@@ -21,7 +21,7 @@
 #include "export/DlgPrintNotes.h"
 #include "export/PrintWnd.h"
 #include "platform/afx/FileDialog.h"
-#include "telemetry/GMap.h"
+#include "shell/GMap.h"
 #include "platform/afx/PrintDialog.h"
 #include "platform/win/WndTable.h"
 #include "res/Resource.h"

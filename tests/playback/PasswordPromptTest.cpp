@@ -20,7 +20,7 @@
 #include "res/Resource.h"
 #include "uikit/PathManager.h"
 #include "uikit/SkinTheme.h"
-#include "playback/DlgPassword.h"
+#include "shell/DlgPassword.h"
 #include "playback/StrovaPlayer.h"
 
 using namespace playtest;

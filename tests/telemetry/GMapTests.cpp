@@ -19,7 +19,7 @@
 #include "common/Language.h"
 #include "shell/Setting.h"
 #include "shell/ShellText.h"
-#include "telemetry/GMap.h"
+#include "shell/GMap.h"
 #include "tests/support/TestPaths.h"
 #include "tests/support/TestPump.h"
 #include "tests/support/TestTileServer.h"

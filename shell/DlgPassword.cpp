@@ -1,4 +1,4 @@
-#include "playback/DlgPassword.h"
+#include "shell/DlgPassword.h"
 
 #include <cstring>
 #include <string>

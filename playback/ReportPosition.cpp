@@ -1,4 +1,4 @@
-#include "export/ReportPosition.h"
+#include "playback/ReportPosition.h"
 
 #include <chrono>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "telemetry/GMap.h"
+#include "shell/GMap.h"
 
 #include "common/Language.h"
 
