@@ -605,6 +605,12 @@ void CVantorDlg::PostToVideoDlg(UINT message, WPARAM wParam, LPARAM lParam)
         video.PostMessage(message, wParam, lParam);
 }
 
+void CVantorDlg::PlayVideoFromTime(LONGLONG time)
+{
+    PostToVideoDlg(WM_CHANNEL_RECORD_PLAY, CHANNEL_PLAY_FROM_TIME,
+                   static_cast<LPARAM>(static_cast<int>(time)));
+}
+
 BOOL CVantorDlg::IsTextInput(HWND hwnd)
 {
     wchar_t name[64] = {0};

@@ -67,6 +67,8 @@ public:
     void RecalcLayout() override;
     void SetVideoWndNum(int nWndNum) override;
     const std::vector<SEARCH_FILE_RECORD>* GetFoundRecords() override;
+    void ReloadPreviewOf(int nRecord) override;
+    void PlayVideoFromTime(LONGLONG time) override;
 
     void ShowTopBar(BOOL bShow);
     BOOL IsFullScreen() const { return m_bFullScreen; }

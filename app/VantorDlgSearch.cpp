@@ -711,6 +711,18 @@ void CVantorDlg::ShowPreviewID(int nRecord)
         page->GetPreview()->ShowPreviewID(nRecord);
 }
 
+void CVantorDlg::ReloadPreviewOf(int nRecord)
+{
+    CDlgPanelFile* page = GetFilePanel();
+    CDlgPreview* grid = page ? page->GetPreview() : nullptr;
+    if (!grid || !grid->GetSafeHwnd())
+        return;
+    if (grid->GetPage() == CDlgPreview::PageOfRecord(nRecord))
+        grid->GoToPage(grid->GetPage());
+    else
+        grid->ShowPreviewID(nRecord);
+}
+
 DWORD WINAPI CVantorDlg::ListThreadProc(LPVOID param)
 {
     return param ? static_cast<CVantorDlg*>(param)->DoFillLists() : 0;

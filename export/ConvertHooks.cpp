@@ -1,13 +1,17 @@
 #include "export/ConvertHooks.h"
 
+#include "res/Resource.h"
 #include "playback/DlgCtrlBar.h"
 
 #include "export/DlgConvert.h"
 #include "export/DlgConvertBatch.h"
+#include "export/DlgGetPicture.h"
+#include "export/GPSExport.h"
 #include "export/ModelessDlg.h"
 
 CConvertHooks::~CConvertHooks()
 {
+    DestroyModelessDlg(m_pGPSExport);
     DestroyModelessDlg(m_pBatch);
     DestroyModelessDlg(m_pConvert);
 }
@@ -61,4 +65,36 @@ void CConvertHooks::ShowBatch(CWnd* pParent)
 {
     if (CDlgConvertBatch* batch = Batch(pParent))
         batch->ShowWindow(SW_SHOW);
+}
+
+void CConvertHooks::RunReport(CWnd* pParent, const VIDEO_REPORT& report)
+{
+    CDlgGetPicture dlg(pParent);
+    dlg.m_stTerminal = report.terminal;
+    dlg.m_strLongitude = report.longitude.c_str();
+    dlg.m_strLatitude = report.latitude.c_str();
+    dlg.m_strSpeed = report.speed.c_str();
+    dlg.m_nDirection = report.nDirection;
+    dlg.SetPictures(report.pictures);
+    dlg.DoModal();
+}
+
+void CConvertHooks::ShowGPSExport(CWnd* pParent, const FILE_GROUP* pGroup)
+{
+    // The window goes with the video dialog it was made under; a later one gets a new window.
+    if (m_pGPSExport && !m_pGPSExport->GetSafeHwnd())
+        DestroyModelessDlg(m_pGPSExport);
+    if (!m_pGPSExport) {
+        m_pGPSExport = new CGPSExport(pParent);
+        if (!m_pGPSExport->Create(IDD_GPS_EXPORT, pParent)) {
+            delete m_pGPSExport;
+            m_pGPSExport = nullptr;
+            return;
+        }
+        m_pGPSExport->ShowWindow(SW_HIDE);
+        m_pGPSExport->CenterWindow(pParent);
+    }
+    m_pGPSExport->ShowWindow(SW_SHOW);
+    if (pGroup)
+        m_pGPSExport->SetExportFile(pGroup);
 }

@@ -13,11 +13,8 @@
 #include "common/CharsetConv.h"
 #include "common/DebugTrace.h"
 #include "common/Language.h"
-#include "export/GPSExport.h"
 #include "playback/ReportPosition.h"
 #include "res/Resource.h"
-#include "search/DlgPanelFile.h"
-#include "search/DlgPreview.h"
 #include "shell/DrawUtil.h"
 #include "shell/MainServices.h"
 #include "shell/Messages.h"
@@ -115,11 +112,11 @@ BEGIN_MESSAGE_MAP(CDlgVideo, CDialog)
 END_MESSAGE_MAP()
 
 CDlgVideo::CDlgVideo(CWnd* pParent)
-    : CDialog(IDD, pParent), m_pCtrlBar(nullptr), m_pGPSExport(nullptr), m_pHooks(&m_defaultHooks),
-      m_nSelWnd(0), m_bFullScreen(0), m_bSound(1), m_terminalInfo{}, m_fileInfo{}, m_nCurIndex(0),
-      m_nSpeed(0), m_nSpeedUnit(1), m_nDirection(0), m_nMouseMode(0), m_nClipsAdded(0), m_nClipA(-1),
-      m_nClipB(-1), m_bWaitClipB(0), m_bSavedPaused(0), m_bSliderDown(0), m_openGroup{}, m_bHasOpenGroup(0),
-      m_dwLastSeek(0), m_nSeeks(0), m_nLastEnd(-1)
+    : CDialog(IDD, pParent), m_pCtrlBar(nullptr), m_pHooks(&m_defaultHooks), m_nSelWnd(0), m_bFullScreen(0),
+      m_bSound(1), m_terminalInfo{}, m_fileInfo{}, m_nCurIndex(0), m_nSpeed(0), m_nSpeedUnit(1),
+      m_nDirection(0), m_nMouseMode(0), m_nClipsAdded(0), m_nClipA(-1), m_nClipB(-1), m_bWaitClipB(0),
+      m_bSavedPaused(0), m_bSliderDown(0), m_openGroup{}, m_bHasOpenGroup(0), m_dwLastSeek(0), m_nSeeks(0),
+      m_nLastEnd(-1)
 {
     std::fill(std::begin(m_bMirror), std::end(m_bMirror), 0);
     std::fill(std::begin(m_bPlayRect), std::end(m_bPlayRect), 0);
@@ -128,7 +125,6 @@ CDlgVideo::CDlgVideo(CWnd* pParent)
 CDlgVideo::~CDlgVideo()
 {
     delete m_pCtrlBar;
-    delete m_pGPSExport;
 }
 
 void CDlgVideo::SetHooks(CVideoDialogHooks* pHooks)
@@ -188,14 +184,6 @@ BOOL CDlgVideo::OnInitDialog()
     }
     m_pHooks->SetCtrlBar(m_pCtrlBar);
 
-    m_pGPSExport = new CGPSExport(this);
-    if (m_pGPSExport->Create(IDD_GPS_EXPORT, this)) {
-        m_pGPSExport->ShowWindow(SW_HIDE);
-        m_pGPSExport->CenterWindow(this);
-    } else {
-        delete m_pGPSExport;
-        m_pGPSExport = nullptr;
-    }
     RecalcLayout();
     return TRUE;
 }
@@ -208,11 +196,6 @@ void CDlgVideo::OnDestroy()
         m_pCtrlBar->DestroyWindow();
         delete m_pCtrlBar;
         m_pCtrlBar = nullptr;
-    }
-    if (m_pGPSExport) {
-        m_pGPSExport->DestroyWindow();
-        delete m_pGPSExport;
-        m_pGPSExport = nullptr;
     }
     DeletePreviews();
     for (CWndVideo& pane : m_wndVideo) {
@@ -308,15 +291,8 @@ void CDlgVideo::RemakePreviews(int index)
 {
     // The password of a protected record is known now: the pictures that could not be made
     // without it are made again, and the strip takes them when the grid is done.
-    CMainServices* main = GetMainServices();
-    CDlgPanelFile* files = main ? main->GetFilePanel() : nullptr;
-    CDlgPreview* grid = files ? files->GetPreview() : nullptr;
-    if (!grid || !grid->GetSafeHwnd())
-        return;
-    if (grid->GetPage() == CDlgPreview::PageOfRecord(index))
-        grid->GoToPage(grid->GetPage());
-    else
-        grid->ShowPreviewID(index);
+    if (CMainServices* main = GetMainServices())
+        main->ReloadPreviewOf(index);
 }
 
 int CDlgVideo::PlayFileByName(const wchar_t* path)
@@ -389,7 +365,7 @@ LRESULT CDlgVideo::OnChannelRecordPlay(WPARAM wParam, LPARAM lParam)
 {
     if (wParam == kChannelPlayRecord)
         PlayFile(static_cast<int>(lParam));
-    else if (wParam == kChannelPlayTime)
+    else if (wParam == CHANNEL_PLAY_FROM_TIME)
         PlayFromTime(static_cast<LONGLONG>(static_cast<int>(lParam)));
     return 0;
 }
@@ -1180,11 +1156,7 @@ void CDlgVideo::ShowConvert()
 
 void CDlgVideo::ShowGPSExport()
 {
-    if (!m_pGPSExport)
-        return;
-    m_pGPSExport->ShowWindow(SW_SHOW);
-    if (const FILE_GROUP* group = GetCurrentGroup())
-        m_pGPSExport->SetExportFile(group);
+    m_pHooks->ShowGPSExport(this, GetCurrentGroup());
 }
 
 void CDlgVideo::ShowConfig()

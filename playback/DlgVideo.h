@@ -19,7 +19,6 @@
 #include "playback/WndVideo.h"
 
 class CDlgCtrlBar;
-class CGPSExport;
 struct STATUS_DATA;
 
 class CDlgVideo : public CDialog, public CCtrlBarOwner, public CVideoPaneOwner
@@ -32,9 +31,8 @@ public:
         kFirstPaneId = 1101,
         kPositionTimer = 20,
         kBarHeight = 74,
-        // WM_CHANNEL_RECORD_PLAY: play record lParam, or from the local time lParam.
+        // WM_CHANNEL_RECORD_PLAY: play record lParam (CHANNEL_PLAY_FROM_TIME: from a time).
         kChannelPlayRecord = 1033,
-        kChannelPlayTime = 1034,
         // Volume keys.
         kVolumeUp = 5175,
         kVolumeDown = 5176,
@@ -107,7 +105,6 @@ public:
     CDlgCtrlBar* GetCtrlBar() { return m_pCtrlBar; }
     CStrovaPlayer& Player() { return m_player; }
     CArrangeWindow& Arrange() { return m_arrange; }
-    CGPSExport* GetGPSExport() { return m_pGPSExport; }
     BOOL IsSliderDown() const { return m_bSliderDown; }
     BOOL IsSoundWanted() const { return m_bSound; }
     // Seeks the seek bar made so far (tests and the drag figure).
@@ -175,7 +172,6 @@ private:
 
     CWndVideo m_wndVideo[kPanes];
     CDlgCtrlBar* m_pCtrlBar;
-    CGPSExport* m_pGPSExport;
     CVideoDialogHooks m_defaultHooks;
     CVideoDialogHooks* m_pHooks;
     CArrangeWindow m_arrange;

@@ -1,8 +1,8 @@
 #include "playback/VideoDialogHooks.h"
 
 #include "platform/afx/Afx.h"
+#include "platform/win/WinFile.h"
 
-#include "export/DlgGetPicture.h"
 #include "shell/ConfigDlg.h"
 
 #include "playback/DlgCtrlBar.h"
@@ -37,14 +37,16 @@ BOOL CVideoDialogHooks::RunOptions(CWnd* pParent)
     return dlg.DoModal() == IDOK;
 }
 
-void CVideoDialogHooks::RunReport(CWnd* pParent, const VIDEO_REPORT& report)
+void CVideoDialogHooks::RunReport(CWnd*, const VIDEO_REPORT& report)
 {
-    CDlgGetPicture dlg(pParent);
-    dlg.m_stTerminal = report.terminal;
-    dlg.m_strLongitude = report.longitude.c_str();
-    dlg.m_strLatitude = report.latitude.c_str();
-    dlg.m_strSpeed = report.speed.c_str();
-    dlg.m_nDirection = report.nDirection;
-    dlg.SetPictures(report.pictures);
-    dlg.DoModal();
+    // No report page in this build: the pictures taken for it are not left behind.
+    for (const std::wstring& base : report.pictures) {
+        ::DeleteFileW((base + L".jpg").c_str());
+        ::DeleteFileW((base + L".bmp").c_str());
+    }
+}
+
+void CVideoDialogHooks::ShowGPSExport(CWnd*, const FILE_GROUP*)
+{
+    // No GPS export window in this build.
 }

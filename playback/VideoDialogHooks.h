@@ -1,11 +1,11 @@
 #pragma once
 
-// The windows the video dialog opens that live elsewhere or are still to come: the
-// conversion dialog, the batch converter of A-B clips, the options dialog and the snapshot
-// report page. The program hands the dialog its
-// implementation; the defaults here keep the clips in a list of their own (marked on the
-// control bar), run the options and report dialogs the shell and export folders offer, and
-// leave the conversion undone. UI thread only.
+// The windows the video dialog opens that live in the export folder: the conversion dialog,
+// the batch converter of A-B clips, the GPS export window and the snapshot report page; and
+// the options dialog. The program hands the dialog its implementation; the defaults here keep
+// the clips in a list of their own (marked on the control bar), run the shell's options
+// dialog, leave the conversion and the GPS export undone and drop the report's pictures.
+// UI thread only.
 
 #include <string>
 #include <vector>
@@ -58,6 +58,9 @@ public:
     virtual BOOL RunOptions(CWnd* pParent);
     // The snapshot report page, modal; it owns the picture files from here on.
     virtual void RunReport(CWnd* pParent, const VIDEO_REPORT& report);
+    // The GPS export window, modeless under pParent, shown for the record (null: the one it
+    // was last given).
+    virtual void ShowGPSExport(CWnd* pParent, const FILE_GROUP* pGroup);
 
     const std::vector<VIDEO_CLIP>& GetClips() const { return m_clips; }
 

@@ -75,6 +75,12 @@ public:
     // The file page's preview grid shows the page that holds the record (an index into
     // the found records); nothing while there is no file page.
     virtual void ShowPreviewID(int nRecord) {}
+    // The pictures of a record were made again: the preview grid reloads its page when it
+    // shows the record's page, else it shows that page; nothing while there is no file page.
+    virtual void ReloadPreviewOf(int nRecord) {}
+    // The video dialog plays the found record that holds the local time (a 64-bit time),
+    // from that second; nothing while there is no video page.
+    virtual void PlayVideoFromTime(LONGLONG time) {}
     // The I/O input names of the recordings in a day folder: 16 ANSI names of 20 bytes,
     // left as they are when none are found; the number of names read.
     virtual int ReadIONames(const wchar_t* pszFolder, char names[16][20]) { return 0; }

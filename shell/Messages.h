@@ -30,7 +30,10 @@
 #define WM_LIST_STOP 0x142C
 #define WM_SEARCH_EVENTS 0x142D
 #define WM_LISTS_READY 0x142E
+// To the video dialog; wParam CHANNEL_PLAY_FROM_TIME: play the record that holds the
+// local time (a 32-bit time) in lParam, from that second.
 #define WM_CHANNEL_RECORD_PLAY 0x142F
+#define CHANNEL_PLAY_FROM_TIME 1034
 #define WM_FILELIST_FILLED 0x1431
 #define WM_FOLDER_SCANNED 0x1433
 #define WM_SETTINGS_CHANGED 0x1434

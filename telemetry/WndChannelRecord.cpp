@@ -4,10 +4,8 @@
 
 #include "common/AutoLock.h"
 #include "common/Language.h"
-#include "playback/DlgPanelVideo.h"
 #include "shell/DrawUtil.h"
 #include "shell/MainServices.h"
-#include "shell/Messages.h"
 #include "shell/Setting.h"
 #include "shell/ShellText.h"
 #include "telemetry/ChartTime.h"
@@ -353,13 +351,8 @@ void CWndChannelRecord::OnDblClickTime(double cursorSecond, const POINT*)
 {
     if (m_cellAll.IsEmpty())
         return;
-    CMainServices* services = GetMainServices();
-    CDlgPanelVideo* page = services ? services->GetVideoPanel() : nullptr;
-    const HWND video = page ? page->GetVideoDlg().GetSafeHwnd() : nullptr;
-    if (!video)
-        return;
-    const LONGLONG time = TimeAtSecond(cursorSecond);
-    ::PostMessage(video, WM_CHANNEL_RECORD_PLAY, kPlayFromTime, static_cast<LPARAM>(static_cast<int>(time)));
+    if (CMainServices* services = GetMainServices())
+        services->PlayVideoFromTime(TimeAtSecond(cursorSecond));
 }
 
 void CWndChannelRecord::OnScrollRows(int row)

@@ -52,9 +52,6 @@ public:
     static constexpr COLORREF kEvenBand = 0xFAFAFA;
     static constexpr COLORREF kFrameColor = 0x7F7F7F;
 
-    // WM_CHANNEL_RECORD_PLAY wParam: play from the local time in lParam.
-    static constexpr WPARAM kPlayFromTime = 1034;
-
     CWndChannelRecord();
     ~CWndChannelRecord() override;
 

@@ -15,8 +15,10 @@
 #include "playback/DlgCtrlBar.h"
 #include "res/Resource.h"
 #include "search/DlgPreview.h"
+#include "shell/MainServices.h"
 #include "shell/Messages.h"
 #include "shell/Setting.h"
+#include "shell/ShellText.h"
 #include "telemetry/WndCurveTemplate.h"
 #include "uikit/StaticProgress.h"
 
@@ -215,6 +217,23 @@ TEST_F(VideoDialogTest, TheConversionButtonOpensTheDialogWithoutARecord)
     ASSERT_NE(convert, nullptr);
     EXPECT_TRUE(Visible(convert));
     Save(Grab(convert->m_hWnd), "video-convert-without-record.png");
+}
+
+// The day timeline asks the main window to play from a time: the video dialog plays the record
+// that holds it, from that second.
+TEST_F(VideoDialogTest, PlayingFromATimePlaysTheRecordThatHoldsIt)
+{
+    auto records = MakeRecords(1, 2, 10);
+    ASSERT_EQ(records.size(), 2u);
+    CVantorDlg& dlg = OpenSized();
+    CDlgVideo& video = Video();
+    video.SetFileList(records);
+    ASSERT_EQ(GetMainServices(), &dlg);
+    GetMainServices()->PlayVideoFromTime(SystemTimeToTime64(&records[1].group.stStart, TRUE) + 5);
+    ASSERT_TRUE(PumpUntil([&] { return video.IsOpen() && video.GetCurFileIndex() == 1; }, 10000));
+    EXPECT_GE(video.GetPlayTime(), 3500);
+    EXPECT_LE(video.GetPlayTime(), 8000);
+    video.Stop();
 }
 
 // A seek in a group that passes midnight drops the chart points after the new place on the

@@ -631,7 +631,7 @@ TEST_F(DlgVideoTest, PlayByNameAndByTimeFindTheirRecords)
     EXPECT_TRUE(WaitPlayTime(4000));
     // Three minutes after the end of the first record, well before the second: the first.
     const LONGLONG start0 = SystemTimeToTime64(&groups[0].stStart, TRUE);
-    ::SendMessage(m_dlg->m_hWnd, WM_CHANNEL_RECORD_PLAY, CDlgVideo::kChannelPlayTime,
+    ::SendMessage(m_dlg->m_hWnd, WM_CHANNEL_RECORD_PLAY, CHANNEL_PLAY_FROM_TIME,
                   static_cast<LPARAM>(start0 + 10 + 180));
     EXPECT_EQ(0, m_dlg->GetCurFileIndex());
     EXPECT_EQ(0, m_dlg->PlayFromTime(start0 - 3600));
@@ -689,6 +689,7 @@ TEST_F(DlgVideoTest, AProtectedRecordAsksForItsPassword)
     EXPECT_EQ(1, prompts);
     EXPECT_FALSE(m_dlg->IsOpen());
     EXPECT_TRUE(m_app.texts.empty());
+    EXPECT_TRUE(m_main.reloadedPreviews.empty());
     ModalDriver driver([&](HWND dialog) {
         if (!::GetDlgItem(dialog, IDC_PASSWORD_SAVE))
             return;
@@ -699,6 +700,8 @@ TEST_F(DlgVideoTest, AProtectedRecordAsksForItsPassword)
     EXPECT_EQ(1, m_dlg->PlayFile(0));
     EXPECT_EQ(2, prompts);
     EXPECT_TRUE(m_dlg->IsOpen());
+    // The record had no picture without its password: the file page makes its pictures again.
+    EXPECT_EQ(m_main.reloadedPreviews, std::vector<int>{0});
     WaitPlaying(1);
 }
 

@@ -90,6 +90,16 @@ public:
         calls.push_back("ShowPreviewID");
         previewIds.push_back(nRecord);
     }
+    void ReloadPreviewOf(int nRecord) override
+    {
+        calls.push_back("ReloadPreviewOf");
+        reloadedPreviews.push_back(nRecord);
+    }
+    void PlayVideoFromTime(LONGLONG time) override
+    {
+        calls.push_back("PlayVideoFromTime");
+        playTimes.push_back(time);
+    }
 
     int ReadIONames(const wchar_t* pszFolder, char names[16][20]) override
     {
@@ -133,6 +143,8 @@ public:
     bool fullScreen = false;
     int wndNum = 0;
     std::vector<int> previewIds;
+    std::vector<int> reloadedPreviews;
+    std::vector<LONGLONG> playTimes;
     std::vector<std::wstring> ioFolders;
 };
 } // namespace vantor::test

@@ -1,6 +1,6 @@
 // The channel-record timeline on recordings of a generated recorder disk: the spans of a
 // searched day in the file page's timeline (and its picture), and a double click on it
-// that plays the record under the cursor on the video page.
+// that asks the main window to play from the time under the cursor.
 
 #include <gtest/gtest.h>
 
@@ -18,7 +18,6 @@
 #include "uikit/PathManager.h"
 #include "uikit/SkinTheme.h"
 #include "shell/ShellText.h"
-#include "playback/DlgPanelVideo.h"
 #include "search/DlgPanelFile.h"
 #include "telemetry/WndChannelRecord.h"
 #include "tests/support/FakeMainServices.h"
@@ -239,10 +238,6 @@ protected:
         m_theme = std::make_unique<CPathManager>(apptest::W(m_env.Tree().AppDir()).c_str());
         SetSkinTheme(m_theme.get());
         m_main.hwnd = m_env.Host().m_hWnd;
-        m_page = std::make_unique<CDlgPanelVideo>(&m_env.Host());
-        m_main.videoPanel = m_page.get();
-        ASSERT_TRUE(m_page->Create(CDlgPanelVideo::IDD, &m_env.Host()));
-        m_page->MoveWindow(0, 0, 800, 600);
         ASSERT_TRUE(m_timeline.Create(nullptr, L"", WS_CHILD | WS_VISIBLE, CRect(0, 0, 0, 0), &m_env.Host(),
                                       CDlgPanelFile::ID_CHANNEL_RECORD));
         // An axis of 864 pixels.
@@ -252,10 +247,6 @@ protected:
     {
         if (m_timeline.GetSafeHwnd())
             m_timeline.DestroyWindow();
-        if (m_page) {
-            m_page->DestroyWindow();
-            m_page.reset();
-        }
         SetSkinTheme(nullptr);
     }
     void DoubleClickAt(double second)
@@ -274,12 +265,11 @@ protected:
     ChartEnv m_env;
     std::unique_ptr<CPathManager> m_theme;
     vantor::test::FakeMainServices m_main;
-    std::unique_ptr<CDlgPanelVideo> m_page;
     CWndChannelRecord m_timeline;
     vantor::test::TempDir m_dir;
 };
 
-TEST_F(TimelinePlayTest, ADoubleClickPlaysTheRecordUnderTheCursorFromThatSecond)
+TEST_F(TimelinePlayTest, ADoubleClickAsksToPlayFromTheTimeUnderTheCursor)
 {
     mkrecorder::DiskOptions disk;
     disk.root = m_dir.Child("disk");
@@ -302,24 +292,30 @@ TEST_F(TimelinePlayTest, ADoubleClickPlaysTheRecordUnderTheCursorFromThatSecond)
     const std::vector<SEARCH_FILE_RECORD> day = DayRecords(disk.root, 2026, 3, 29);
     ASSERT_EQ(day.size(), 2u);
 
-    CDlgVideo& video = m_page->GetVideoDlg();
-    video.SetFileList(day);
-    m_timeline.SetFileList(video.GetFileList());
+    m_timeline.SetFileList(&day);
     m_timeline.Reset();
     // Nothing loaded: a double click asks for nothing.
     m_timeline.SetTimeRange(36450, 36750);
     DoubleClickAt(36605);
     PumpFor(100);
-    EXPECT_FALSE(video.Player().IsOpen());
+    EXPECT_EQ(m_main.Count("PlayVideoFromTime"), 0);
 
     m_timeline.LoadRecords();
     ASSERT_TRUE(PumpUntil([&] { return !m_timeline.GetSummaryRow().IsEmpty(); }, 5000));
-    // 10:10:05 lies five seconds into the second record.
+    // 10:10:05 local time, five seconds into the second record, on the day the clocks go
+    // forward: the axis counts wall-clock seconds.
     DoubleClickAt(36605);
-    ASSERT_TRUE(PumpUntil([&] { return video.Player().IsOpen() && video.GetCurFileIndex() == 1; }, 10000));
-    const int played = video.GetPlayTime();
-    EXPECT_GE(played, 3500);
-    EXPECT_LE(played, 8000);
-    video.Stop();
+    SYSTEMTIME at{};
+    at.wYear = 2026;
+    at.wMonth = 3;
+    at.wDay = 29;
+    at.wHour = 10;
+    at.wMinute = 10;
+    at.wSecond = 5;
+    // A pixel spans a third of a second.
+    ASSERT_EQ(m_main.playTimes.size(), 1u);
+    EXPECT_NEAR(static_cast<double>(m_main.playTimes[0] - SystemTimeToTime64(&at, TRUE)), 0.0, 1.0);
+    EXPECT_NEAR(static_cast<double>(m_main.playTimes[0] - SystemTimeToTime64(&day[1].group.stStart, TRUE)),
+                5.0, 1.0);
 }
 } // namespace
