@@ -55,16 +55,16 @@ public:
     PLUGIN_NAME GetPluginName() const override { return m_szPluginName; }
     CGMap* GetMap() override { return &m_map; }
     CDlgPanelVideo* GetVideoPanel() override { return &m_dlgVideo; }
-    CDlgPanelFile* GetFilePanel() override { return &m_dlgFile; }
-    CDlgTop* GetTopBar() override { return &m_dlgTop; }
+    CDlgPanelFile* GetFilePanel() { return &m_dlgFile; }
+    CDlgTop* GetTopBar() { return &m_dlgTop; }
     CImgBase* GetVideoBkImage() override { return m_pVideoBk; }
     BOOL IsLoadingVisible() const override;
-    void ShowLoading() override;
-    void HideLoading() override;
+    void ShowLoading();
+    void HideLoading();
     BOOL IsMaximized() const override { return m_bMaximized != 0; }
     void ToggleFullScreen() override;
     BOOL OnKeyEscape() override;
-    void RecalcLayout() override;
+    void RecalcLayout();
     void SetVideoWndNum(int nWndNum) override;
     const std::vector<SEARCH_FILE_RECORD>* GetFoundRecords() override;
     void ReloadPreviewOf(int nRecord) override;

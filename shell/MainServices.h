@@ -17,8 +17,6 @@ class CGMap;
 class CImgBase;
 class CStrovaPlayer;
 class CDlgPanelVideo;
-class CDlgPanelFile;
-class CDlgTop;
 
 class CMainServices
 {
@@ -48,19 +46,14 @@ public:
     // The windows and objects the main window owns; null while they do not exist.
     virtual CGMap* GetMap() = 0;
     virtual CDlgPanelVideo* GetVideoPanel() = 0;
-    virtual CDlgPanelFile* GetFilePanel() = 0;
-    virtual CDlgTop* GetTopBar() = 0;
     // The no-video picture the panes draw when they show no channel; may be null.
     virtual CImgBase* GetVideoBkImage() = 0;
 
     virtual BOOL IsLoadingVisible() const = 0;
-    virtual void ShowLoading() = 0;
-    virtual void HideLoading() = 0;
     virtual BOOL IsMaximized() const = 0;
     virtual void ToggleFullScreen() = 0;
     // Esc: leaves full screen, else closes the main window; TRUE when it acted.
     virtual BOOL OnKeyEscape() = 0;
-    virtual void RecalcLayout() = 0;
 
     // The video dialog's pane layout: 1 one pane, 2 four, 3 nine (its SetWnd1, SetWnd4,
     // SetWnd9, which also store [VIDEO] WNDNUM).

@@ -41,20 +41,8 @@ public:
     PLUGIN_NAME GetPluginName() const override { return pluginName; }
     CGMap* GetMap() override { return map; }
     CDlgPanelVideo* GetVideoPanel() override { return videoPanel; }
-    CDlgPanelFile* GetFilePanel() override { return filePanel; }
-    CDlgTop* GetTopBar() override { return topBar; }
     CImgBase* GetVideoBkImage() override { return videoBk; }
     BOOL IsLoadingVisible() const override { return loadingVisible; }
-    void ShowLoading() override
-    {
-        calls.push_back("ShowLoading");
-        loadingVisible = TRUE;
-    }
-    void HideLoading() override
-    {
-        calls.push_back("HideLoading");
-        loadingVisible = FALSE;
-    }
     BOOL IsMaximized() const override { return maximized; }
     void ToggleFullScreen() override
     {
@@ -66,7 +54,6 @@ public:
         calls.push_back("OnKeyEscape");
         return TRUE;
     }
-    void RecalcLayout() override { calls.push_back("RecalcLayout"); }
     void SetVideoWndNum(int nWndNum) override
     {
         calls.push_back("SetVideoWndNum");
@@ -126,10 +113,9 @@ public:
     void* frameDataUser = nullptr;
     CGMap* map = nullptr;
     CDlgPanelVideo* videoPanel = nullptr;
-    CDlgPanelFile* filePanel = nullptr;
-    CDlgTop* topBar = nullptr;
     CImgBase* videoBk = nullptr;
     BOOL maximized = TRUE;
+    BOOL loadingVisible = FALSE;
     const std::vector<SEARCH_FILE_RECORD>* foundRecords = nullptr;
     int shownPage = -1;
     BOOL hasFilePageTab = FALSE;
@@ -139,7 +125,6 @@ public:
     // What the subsystems did.
     std::vector<std::string> calls;
     FILE_INFO lastFileInfo{};
-    BOOL loadingVisible = FALSE;
     bool fullScreen = false;
     int wndNum = 0;
     std::vector<int> previewIds;

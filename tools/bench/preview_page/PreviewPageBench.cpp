@@ -193,16 +193,11 @@ public:
     PLUGIN_NAME GetPluginName() const override { return plugin; }
     CGMap* GetMap() override { return nullptr; }
     CDlgPanelVideo* GetVideoPanel() override { return nullptr; }
-    CDlgPanelFile* GetFilePanel() override { return nullptr; }
-    CDlgTop* GetTopBar() override { return nullptr; }
     CImgBase* GetVideoBkImage() override { return nullptr; }
     BOOL IsLoadingVisible() const override { return FALSE; }
-    void ShowLoading() override {}
-    void HideLoading() override {}
     BOOL IsMaximized() const override { return TRUE; }
     void ToggleFullScreen() override {}
     BOOL OnKeyEscape() override { return FALSE; }
-    void RecalcLayout() override {}
     void SetVideoWndNum(int) override {}
     const std::vector<SEARCH_FILE_RECORD>* GetFoundRecords() override { return nullptr; }
     PLUGIN_NAME plugin{};
