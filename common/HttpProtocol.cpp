@@ -43,11 +43,6 @@ Span ReceivedSpan(const char* text, int received)
     return Span{text, text + strnlen(text, static_cast<size_t>(received))};
 }
 
-char AsciiLower(char c)
-{
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
 const char* Find(Span s, const char* needle)
 {
     if (!s.begin) {

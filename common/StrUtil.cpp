@@ -74,16 +74,6 @@ template <typename Ch> BOOL SanitizePath(Ch* path)
     return FALSE;
 }
 
-template <typename Ch> Ch AsciiUpper(Ch c)
-{
-    return (c >= 'a' && c <= 'z') ? static_cast<Ch>(c - 'a' + 'A') : c;
-}
-
-template <typename Ch> Ch AsciiLower(Ch c)
-{
-    return (c >= 'A' && c <= 'Z') ? static_cast<Ch>(c - 'A' + 'a') : c;
-}
-
 template <typename Ch> void ReplaceAll(std::basic_string<Ch>& text, const Ch* from, const Ch* to)
 {
     if (!from || !to || !*from) {

@@ -19,6 +19,15 @@ BOOL SanitizePathA(char* path);
 BOOL SanitizePathW(wchar_t* path);
 
 // Characters and case.
+// One character folded by the "C" locale's rule: only the ASCII letters change.
+template <typename Ch> constexpr Ch AsciiUpper(Ch c)
+{
+    return (c >= 'a' && c <= 'z') ? static_cast<Ch>(c - 'a' + 'A') : c;
+}
+template <typename Ch> constexpr Ch AsciiLower(Ch c)
+{
+    return (c >= 'A' && c <= 'Z') ? static_cast<Ch>(c - 'A' + 'a') : c;
+}
 void ReplaceCharA(char* text, char from, char to);
 void ReplaceCharW(wchar_t* text, wchar_t from, wchar_t to);
 void MakeUpperA(char* text);
