@@ -245,13 +245,7 @@ BOOL CWndTree::OnEraseBkgnd(CDC*)
 
 void CWndTree::OnPaint()
 {
-    CPaintDC paintDC(this);
-    RECT client{};
-    GetClientRect(&client);
-    if (client.right <= client.left || client.bottom <= client.top)
-        return;
-    CMemDCEx surface(&paintDC, client);
-    PaintTo(surface.GetSafeHdc());
+    PaintBuffered(this, [this](HDC hdc, const RECT&) { PaintTo(hdc); });
 }
 
 void CWndTree::PaintTo(HDC hdc)
