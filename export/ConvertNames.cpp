@@ -6,6 +6,7 @@
 #include <map>
 
 #include "platform/afx/OleDateTime.h"
+#include "platform/win/WinFile.h"
 
 #include "common/CharsetConv.h"
 #include "common/FileUtil.h"
@@ -110,7 +111,7 @@ CString MergeName(int channel, const SYSTEMTIME& day, const SYSTEMTIME& from, co
     return name;
 }
 
-CString MakeUniquePath(const CString& folder, const CString& name, const CString& ext)
+CString MakeUniquePath(const CString& folder, const CString& name, const CString& ext, bool reserve)
 {
     for (int k = 0; k < 100000; ++k) {
         CString path = folder + name;
@@ -122,8 +123,19 @@ CString MakeUniquePath(const CString& folder, const CString& name, const CString
         path += ext;
         if (Unicode2AcsiiStr(path.GetString()).size() >= kPathBytes)
             return CString();
-        if (!IsFileExist(path) && !IsDirectory(path))
+        if (!reserve) {
+            if (!IsFileExist(path) && !IsDirectory(path))
+                return path;
+            continue;
+        }
+        // Created only when no file of that name exists: nothing is ever overwritten.
+        HANDLE h = ::CreateFileW(path, GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (h != INVALID_HANDLE_VALUE) {
+            ::CloseHandle(h);
             return path;
+        }
+        if (!IsFileExist(path) && !IsDirectory(path))
+            return CString(); // the folder itself cannot be written
     }
     return CString();
 }

@@ -32,8 +32,10 @@ std::string SourceForRange(const char* path, const SYSTEMTIME& groupStart, const
 // "<channel>-YYYYMMDD-hhmmss-hhmmss" of a merged job, dated with the day of its recordings.
 CString MergeName(int channel, const SYSTEMTIME& day, const SYSTEMTIME& from, const SYSTEMTIME& to);
 // folder + name + ext, or with "_1", "_2", ... before ext while a file or folder of that path
-// exists. Empty when the ANSI form would not fit the library's 260-byte path field.
-CString MakeUniquePath(const CString& folder, const CString& name, const CString& ext);
+// exists. Empty when the ANSI form would not fit the library's 260-byte path field. With
+// `reserve` the path is created empty so that nothing else takes it, and a folder that cannot
+// be written gives empty.
+CString MakeUniquePath(const CString& folder, const CString& name, const CString& ext, bool reserve = false);
 
 // One row of the merge list: what the day holds of one channel.
 struct MERGE_ENTRY
