@@ -13,7 +13,7 @@
 #include "shell/Setting.h"
 #include "shell/DrawUtil.h"
 #include "shell/UserMgr.h"
-#include "uikit/DrawUtil.h"
+#include "uikit/SkinDraw.h"
 #include "uikit/GlobalFont.h"
 #include "uikit/MemDCEx.h"
 

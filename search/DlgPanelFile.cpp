@@ -4,7 +4,7 @@
 #include <numbers>
 
 #include "platform/afx/Dc.h"
-#include "uikit/DrawUtil.h"
+#include "uikit/SkinDraw.h"
 #include "res/Resource.h"
 #include "search/DlgFileType.h"
 #include "shell/DrawUtil.h"

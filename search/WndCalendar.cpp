@@ -5,7 +5,7 @@
 #include "platform/afx/Dc.h"
 #include "platform/win/WinTime.h"
 #include "common/Language.h"
-#include "uikit/DrawUtil.h"
+#include "uikit/SkinDraw.h"
 #include "shell/DrawUtil.h"
 #include "shell/MainServices.h"
 #include "search/CalendarFrm.h"

@@ -4,7 +4,7 @@
 #include "common/Language.h"
 #include "common/TextIds.h"
 #include "res/Resource.h"
-#include "uikit/DrawUtil.h"
+#include "uikit/SkinDraw.h"
 #include "shell/DrawUtil.h"
 #include "shell/Setting.h"
 #include "uikit/MemDCEx.h"

@@ -4,7 +4,7 @@
 
 #include "platform/afx/Dc.h"
 #include "common/ImgBase.h"
-#include "uikit/DrawUtil.h"
+#include "uikit/SkinDraw.h"
 #include "shell/DrawUtil.h"
 #include "shell/Setting.h"
 #include "uikit/MemDCEx.h"

@@ -6,7 +6,7 @@
 #include "common/DebugTrace.h"
 #include "common/ImgBase.h"
 #include "common/Language.h"
-#include "uikit/DrawUtil.h"
+#include "uikit/SkinDraw.h"
 #include "shell/DrawUtil.h"
 #include "shell/Setting.h"
 #include "telemetry/DlgCurve.h"
