@@ -300,6 +300,23 @@ std::string ReplacedCopyA(const char* text, const char* from, const char* to)
     return copy;
 }
 
+std::string FormatTextA(const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    va_list counting;
+    va_copy(counting, args);
+    const int n = std::vsnprintf(nullptr, 0, format, counting);
+    va_end(counting);
+    std::string out;
+    if (n > 0) {
+        out.resize(static_cast<size_t>(n));
+        std::vsnprintf(out.data(), out.size() + 1, format, args);
+    }
+    va_end(args);
+    return out;
+}
+
 std::string ConcatPairsA(int count, ...)
 {
     va_list args;
