@@ -1,6 +1,7 @@
 #include "export/ConvertNames.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -109,6 +110,18 @@ CString MergeName(int channel, const SYSTEMTIME& day, const SYSTEMTIME& from, co
     name.Format(L"%d-%04d%02d%02d-%02d%02d%02d-%02d%02d%02d", channel, day.wYear, day.wMonth, day.wDay,
                 from.wHour, from.wMinute, from.wSecond, to.wHour, to.wMinute, to.wSecond);
     return name;
+}
+
+long long WholeSeconds(const COleDateTimeSpan& span)
+{
+    return std::llround(span.GetTotalSeconds());
+}
+
+BOOL RangeWithinRecording(const COleDateTime& from, const COleDateTime& to, const COleDateTime& fileStart,
+                          const COleDateTime& fileEnd)
+{
+    return WholeSeconds(to - from) >= 0 && WholeSeconds(from - fileStart) >= 0 &&
+           WholeSeconds(fileEnd - to) >= 0;
 }
 
 CString MakeUniquePath(const CString& folder, const CString& name, const CString& ext, bool reserve)

@@ -41,11 +41,6 @@ constexpr int kTextFinished = 11082;
 constexpr int kTextNotWritten = 11094;
 constexpr int kTextNothingInRange = 11078;
 
-long long WholeSeconds(const COleDateTimeSpan& span)
-{
-    return std::llround(span.GetTotalSeconds());
-}
-
 CString FieldText(const char* field)
 {
     return CString(Acsii2UnicodeStr(field, static_cast<int>(strnlen(field, kPathBytes))).c_str());
@@ -349,7 +344,7 @@ BOOL CDlgConvert::CheckInput()
         }
         m_dtcMergeStart.GetTime(m_dtStart);
         m_dtcMergeEnd.GetTime(m_dtEnd);
-        const long long span = WholeSeconds(m_dtEnd - m_dtStart);
+        const long long span = convert::WholeSeconds(m_dtEnd - m_dtStart);
         if (span <= 0) {
             m_nQueue.clear();
             AfxMessageBox(LangText(TextId::ExportTimeOutside), MB_OK);
@@ -375,8 +370,7 @@ BOOL CDlgConvert::CheckInput()
     }
     m_dtcStart.GetTime(m_dtStart);
     m_dtcEnd.GetTime(m_dtEnd);
-    if (WholeSeconds(m_dtEnd - m_dtStart) < 0 || WholeSeconds(m_dtStart - m_dtFileStart) < 0 ||
-        WholeSeconds(m_dtFileEnd - m_dtEnd) < 0) {
+    if (!convert::RangeWithinRecording(m_dtStart, m_dtEnd, m_dtFileStart, m_dtFileEnd)) {
         m_nQueue.clear();
         AfxMessageBox(LangText(TextId::ExportTimeOutside), MB_OK);
         m_dtcStart.SetFocus();
@@ -513,8 +507,8 @@ void CDlgConvert::StartJob(const FILE_GROUP& job, const int* rows, BOOL bMp4, in
     long long startMs = 0, endMs = 0;
     CString name;
     if (!merge) {
-        const long long startSec = WholeSeconds(m_dtStart - m_dtFileStart);
-        const long long endSec = WholeSeconds(m_dtEnd - m_dtFileStart);
+        const long long startSec = convert::WholeSeconds(m_dtStart - m_dtFileStart);
+        const long long endSec = convert::WholeSeconds(m_dtEnd - m_dtFileStart);
         startMs = startSec * 1000;
         endMs = endSec * 1000;
         if (endSec == m_fileGroup.nDurationMs / 1000)

@@ -43,12 +43,6 @@ const struct
 // The ANSI path buffers of the library hold the path with its NUL.
 constexpr std::size_t kPathBytes = STROVA_PATH_SIZE;
 
-// Whole seconds of a span, rounded half away from zero.
-long long WholeSeconds(const COleDateTimeSpan& span)
-{
-    return std::llround(span.GetTotalSeconds());
-}
-
 CString AnsiToWide(const char* text)
 {
     return CString(text);
@@ -202,8 +196,7 @@ BOOL CGPSExport::CheckInput()
         m_lstChannels.SetFocus();
         return FALSE;
     }
-    if (WholeSeconds(m_dtEnd - m_dtStart) < 0 || WholeSeconds(m_dtStart - m_dtFileStart) < 0 ||
-        WholeSeconds(m_dtFileEnd - m_dtEnd) < 0) {
+    if (!convert::RangeWithinRecording(m_dtStart, m_dtEnd, m_dtFileStart, m_dtFileEnd)) {
         AfxMessageBox(LangText(TextId::ExportTimeOutside), MB_OK);
         m_dtcStart.SetFocus();
         return FALSE;
@@ -284,8 +277,8 @@ void CGPSExport::StartJob(const FILE_GROUP& job)
     }
     Trakdump_SetBFrameCallBack(m_hExport, this, ExportFrameCallBack);
     Trakdump_SetEndCallBack(m_hExport, this, ExportEndCallBack);
-    const long long startMs = WholeSeconds(m_dtStart - m_dtFileStart) * 1000;
-    const long long endMs = WholeSeconds(m_dtEnd - m_dtFileStart) * 1000;
+    const long long startMs = convert::WholeSeconds(m_dtStart - m_dtFileStart) * 1000;
+    const long long endMs = convert::WholeSeconds(m_dtEnd - m_dtFileStart) * 1000;
     Trakdump_Start(m_hExport, static_cast<int>(startMs), static_cast<int>(endMs));
     SetDlgItemText(IDC_GPS_START_STOP, LangText(TextId::GpsStop));
     SetDlgItemText(IDC_GPS_FILE, output);
