@@ -57,6 +57,9 @@ enum : int
     Brake = 63002,
 
     // The main window and its top bar.
+    AppName = 10005,
+    ClosePlayerQuestion = 11113,
+    ConversionRunningClose = 11083,
     PlayerTitle = 10203,
     About = 10201,
     Settings = 10602,
@@ -90,6 +93,11 @@ enum : int
     ConfirmPassword = 20115,
 
     // Video panes and charts.
+    TextSeparator = 10033, // "/" between the parts of the video's on-screen lines
+    StatusLabel = 10034,
+    AccOn = 10027,
+    AccOff = 10028,
+    StatusBitBase = 10029, // the status flags follow: left turn, right turn, brake, reverse
     SaveCopyOf = 20604,
     AccelerationChart = 10316,
     SpeedChart = 10318,
