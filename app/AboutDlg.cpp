@@ -10,6 +10,7 @@
 #include "res/Resource.h"
 
 #include "common/Language.h"
+#include "common/TextIds.h"
 #include "shell/Setting.h"
 
 namespace
@@ -71,7 +72,7 @@ BOOL CAboutDlg::OnInitDialog()
 void CAboutDlg::InitTexts()
 {
     CLanguage* texts = CLanguage::GetInstance();
-    SetWindowText(texts->GetText(10201).c_str());
+    SetWindowText(texts->GetText(TextId::About).c_str());
     CString version = GetIniVersion();
     if (version.IsEmpty()) {
         wchar_t buffer[kVersionChars] = {};
@@ -80,8 +81,8 @@ void CAboutDlg::InitTexts()
             version = buffer;
     }
     SetDlgItemText(IDC_ABOUT_VERSION, version);
-    SetDlgItemText(IDC_ABOUT_TEXT, texts->GetText(10203).c_str());
-    m_btnOK.SetText(texts->GetText(10001).c_str());
+    SetDlgItemText(IDC_ABOUT_TEXT, texts->GetText(TextId::PlayerTitle).c_str());
+    m_btnOK.SetText(texts->GetText(TextId::Ok).c_str());
 }
 
 HBRUSH CAboutDlg::OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor)

@@ -4,6 +4,7 @@
 #include "platform/afx/Dc.h"
 
 #include "common/Language.h"
+#include "common/TextIds.h"
 #include "res/Resource.h"
 #include "shell/DrawUtil.h"
 #include "shell/Setting.h"
@@ -54,7 +55,7 @@ BOOL CDlgLoading::OnInitDialog()
 
 void CDlgLoading::InitControls()
 {
-    m_strTip = CString(CLanguage::GetInstance()->GetText(11119).c_str()) + L"...";
+    m_strTip = CString(CLanguage::GetInstance()->GetText(TextId::Loading).c_str()) + L"...";
     // A missing picture leaves the card with its text only.
     if (m_gifLoading.Load(CSetting::GetInstance()->GetThemeRoot() + L"loading.gif"))
         m_gifLoading.SetBkColor(kCardColour);

@@ -10,6 +10,7 @@
 
 #include "common/ImgBase.h"
 #include "common/Language.h"
+#include "common/TextIds.h"
 #include "shell/UserMgr.h"
 #include "uikit/ControlUtil.h"
 #include "uikit/PathManager.h"
@@ -25,11 +26,6 @@ constexpr int kLongestWaitUnits = 30;
 int g_failures = 0;
 DWORD g_retryAt = 0;
 int g_unitMs = 1000;
-
-CString Text(int id)
-{
-    return CString(CLanguage::GetInstance()->GetText(id));
-}
 
 // Milliseconds until the next attempt is taken; 0 when it may be made now.
 DWORD WaitLeft()
@@ -104,12 +100,12 @@ BOOL CDlgLogin::OnInitDialog()
     if (m_pBkImage && m_pBkImage->Load(CString(SkinTheme().GetThemePath().c_str()) + L"login_bg.png") &&
         m_pBkImage->IsValid())
         MoveWindow(0, 0, int(m_pBkImage->GetWidth()), int(m_pBkImage->GetHeight()), TRUE);
-    m_btnOK.SetText(Text(10001));
-    m_btnCancel.SetText(Text(10002));
+    m_btnOK.SetText(LangText(TextId::Ok));
+    m_btnCancel.SetText(LangText(TextId::CancelSignIn));
     m_btnOK.SetImages(nullptr, nullptr);
     m_btnCancel.SetImages(nullptr, nullptr);
-    SetDlgItemText(IDC_LOGIN_USER_LABEL, Text(20104));
-    SetDlgItemText(IDC_LOGIN_PWD_LABEL, Text(10653));
+    SetDlgItemText(IDC_LOGIN_USER_LABEL, LangText(TextId::UserName));
+    SetDlgItemText(IDC_LOGIN_PWD_LABEL, LangText(TextId::Password));
 
     m_cbUser.SetMRURegKey(kMruSection);
     m_cbUser.SetMRUValueFormat(kMruFormat);
@@ -164,7 +160,7 @@ void CDlgLogin::Refuse()
     // Guessing costs time: OK stays disabled until the wait is over.
     m_btnOK.EnableWindow(FALSE);
     SetTimer(kRetryTimer, wait, nullptr);
-    AfxMessageBox(Text(20100), MB_OK);
+    AfxMessageBox(LangText(TextId::WrongUserOrPassword), MB_OK);
 }
 
 void CDlgLogin::OnTimer(UINT_PTR nIDEvent)

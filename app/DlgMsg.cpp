@@ -8,17 +8,13 @@
 #include "res/Resource.h"
 
 #include "common/Language.h"
+#include "common/TextIds.h"
 #include "shell/DrawUtil.h"
 #include "shell/Setting.h"
 #include "uikit/GlobalFont.h"
 
 namespace
 {
-CString Text(int id)
-{
-    return CString(CLanguage::GetInstance()->GetText(id));
-}
-
 constexpr int kPictureSize = 32;
 constexpr int kMargin = 20;
 constexpr int kGap = 14;
@@ -161,7 +157,7 @@ void CDlgMsg::LoadIconPicture()
     int title = 0;
     const wchar_t* file = nullptr;
     GetIconOfType(m_nType, &title, &file);
-    SetWindowText(Text(title));
+    SetWindowText(LangText(title));
     const CString path = CSetting::GetInstance()->GetThemeRoot() + L"msgbox/" + file;
     m_hBitmap = static_cast<HBITMAP>(LoadImageW(nullptr, path, IMAGE_BITMAP, 0, 0,
                                                 LR_LOADFROMFILE | LR_DEFAULTSIZE | LR_CREATEDIBSECTION));
@@ -180,12 +176,12 @@ void CDlgMsg::LayoutButtons()
     }
     bool two = true;
     if (IsYesNo(m_nType)) {
-        m_strOK = Text(11117);
-        m_strCancel = Text(11118);
+        m_strOK = LangText(TextId::Yes);
+        m_strCancel = LangText(TextId::No);
         m_pCountdownBtn = &m_btnCancel;
     } else {
-        m_strOK = Text(10001);
-        m_strCancel = Text(10003);
+        m_strOK = LangText(TextId::Ok);
+        m_strCancel = LangText(TextId::Cancel);
         two = (m_nType & 1) != 0;
         m_pCountdownBtn = two ? &m_btnCancel : &m_btnOK;
     }

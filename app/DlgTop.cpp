@@ -8,11 +8,12 @@
 
 #include "common/ImgBase.h"
 #include "common/Language.h"
+#include "common/TextIds.h"
 #include "shell/Messages.h"
 #include "shell/Setting.h"
 #include "shell/DrawUtil.h"
 #include "shell/UserMgr.h"
-#include "uikit/DrawUtil.h"
+#include "uikit/SkinDraw.h"
 #include "uikit/GlobalFont.h"
 #include "uikit/MemDCEx.h"
 
@@ -93,9 +94,9 @@ void CDlgTop::InitControls()
     };
     CLanguage* texts = CLanguage::GetInstance();
     images(m_btnFile, L"top_btn_file.jpg", L"top_btn_file_sel.jpg");
-    m_btnFile.SetText(texts->GetText(11115).c_str());
+    m_btnFile.SetText(texts->GetText(TextId::FilesPage).c_str());
     images(m_btnVideo, L"top_btn_video.jpg", L"top_btn_video_sel.jpg");
-    m_btnVideo.SetText(texts->GetText(11116).c_str());
+    m_btnVideo.SetText(texts->GetText(TextId::VideoPage).c_str());
     for (CCxOrvexButton* page : {&m_btnFile, &m_btnVideo}) {
         page->SetTextColors(0x787878, 0);
         page->SetTextLeft(46);
@@ -342,19 +343,19 @@ void CDlgTop::OnSystemMenu()
             flags = MF_BYPOSITION | MF_SEPARATOR;
             break;
         case ID_SYSMENU_SETTINGS:
-            text = texts->GetText(10602);
+            text = texts->GetText(TextId::Settings);
             break;
         case ID_SYSMENU_USERS:
-            text = texts->GetText(20106);
+            text = texts->GetText(TextId::Users);
             break;
         case ID_SYSMENU_STATUSWND:
-            text = texts->GetText(10330);
+            text = texts->GetText(TextId::StatusItems);
             // The status-item setup comes with the search views; until then it is offered greyed.
             if (!HasStatusSetup())
                 flags |= MF_GRAYED;
             break;
         case ID_SYSMENU_ABOUT:
-            text = texts->GetText(10201) + L" " + CSetting::GetInstance()->GetAppTitle().Str();
+            text = texts->GetText(TextId::About) + L" " + CSetting::GetInstance()->GetAppTitle().Str();
             break;
         }
         popup->InsertMenu(pos++, flags, id, text.empty() ? nullptr : text.c_str());

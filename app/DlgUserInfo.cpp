@@ -6,15 +6,8 @@
 #include "res/Resource.h"
 
 #include "common/Language.h"
+#include "common/TextIds.h"
 #include "shell/UserMgr.h"
-
-namespace
-{
-CString Text(int id)
-{
-    return CString(CLanguage::GetInstance()->GetText(id));
-}
-} // namespace
 
 BEGIN_MESSAGE_MAP(CDlgUserInfo, CDlgPopupBase)
     ON_WM_CTLCOLOR()
@@ -42,16 +35,16 @@ BOOL CDlgUserInfo::OnInitDialog()
     CDlgPopupBase::OnInitDialog();
     if (m_nMode == 1) {
         GetDlgItem(IDC_USERINFO_NAME)->EnableWindow(FALSE);
-        SetWindowText(Text(20105));
+        SetWindowText(LangText(TextId::ChangePassword));
     } else
-        SetWindowText(Text(20113));
-    m_btnOK.SetText(Text(10001));
-    m_btnCancel.SetText(Text(10003));
+        SetWindowText(LangText(TextId::AddUser));
+    m_btnOK.SetText(LangText(TextId::Ok));
+    m_btnCancel.SetText(LangText(TextId::Cancel));
     m_btnOK.SetImages(nullptr, nullptr);
     m_btnCancel.SetImages(nullptr, nullptr);
-    SetDlgItemText(IDC_USERINFO_NAME_LABEL, Text(20104));
-    SetDlgItemText(IDC_USERINFO_PWD_LABEL, Text(10653));
-    SetDlgItemText(IDC_USERINFO_CONFIRM_LABEL, Text(20115));
+    SetDlgItemText(IDC_USERINFO_NAME_LABEL, LangText(TextId::UserName));
+    SetDlgItemText(IDC_USERINFO_PWD_LABEL, LangText(TextId::Password));
+    SetDlgItemText(IDC_USERINFO_CONFIRM_LABEL, LangText(TextId::ConfirmPassword));
     UpdateData(FALSE);
     if (m_nMode == 1)
         GotoDlgCtrl(GetDlgItem(IDC_USERINFO_PWD));
@@ -65,18 +58,18 @@ void CDlgUserInfo::OnOK()
     if (!UpdateData(TRUE))
         return;
     if (m_strName.IsEmpty() || m_strPwd.IsEmpty() || m_strPwdConfirm.IsEmpty()) {
-        AfxMessageBox(Text(20100), MB_OK);
+        AfxMessageBox(LangText(TextId::WrongUserOrPassword), MB_OK);
         return;
     }
     if (m_strPwd != m_strPwdConfirm) {
-        AfxMessageBox(Text(20107), MB_OK);
+        AfxMessageBox(LangText(TextId::PasswordsDiffer), MB_OK);
         return;
     }
     if (m_nMode == 0 || m_nMode == 1) {
         // A refused store (no rights to the user store) leaves the form open.
         if (!CUserMgr::GetInstance()->SetUser(m_strName, m_strPwd))
             return;
-        AfxMessageBox(Text(20109), MB_OK);
+        AfxMessageBox(LangText(TextId::UserSaved), MB_OK);
     }
     EndDialog(IDOK);
 }

@@ -6,15 +6,8 @@
 
 #include "app/DlgUserInfo.h"
 #include "common/Language.h"
+#include "common/TextIds.h"
 #include "shell/UserMgr.h"
-
-namespace
-{
-CString Text(int id)
-{
-    return CString(CLanguage::GetInstance()->GetText(id));
-}
-} // namespace
 
 BEGIN_MESSAGE_MAP(CDlgUserMgr, CDlgPopupBase)
     ON_BN_CLICKED(IDC_USERMGR_MODIFY, OnModify)
@@ -40,12 +33,12 @@ BOOL CDlgUserMgr::OnInitDialog()
     for (CCxTextButton* button : {&m_btnAdd, &m_btnDelete, &m_btnModify})
         button->SetImages(nullptr, nullptr);
     m_list.SetExtendedStyle(m_list.GetExtendedStyle() | LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT);
-    m_list.InsertColumn(0, Text(20104), LVCFMT_LEFT, 180);
-    SetWindowText(Text(20106));
+    m_list.InsertColumn(0, LangText(TextId::UserName), LVCFMT_LEFT, 180);
+    SetWindowText(LangText(TextId::Users));
     FillList();
-    m_btnAdd.SetText(Text(20110));
-    m_btnModify.SetText(Text(20111));
-    m_btnDelete.SetText(Text(20112));
+    m_btnAdd.SetText(LangText(TextId::AddUserButton));
+    m_btnModify.SetText(LangText(TextId::ModifyUserButton));
+    m_btnDelete.SetText(LangText(TextId::DeleteUserButton));
     GotoDlgCtrl(&m_list);
     return FALSE;
 }
@@ -64,7 +57,7 @@ CString CDlgUserMgr::SelectedName()
 {
     const int row = m_list.GetNextItem(-1, LVNI_SELECTED);
     if (row < 0) {
-        AfxMessageBox(Text(20108), MB_OK);
+        AfxMessageBox(LangText(TextId::SelectUserFirst), MB_OK);
         return {};
     }
     return m_list.GetItemText(row, 0);
@@ -101,7 +94,7 @@ void CDlgUserMgr::OnDelete()
     const CString name = SelectedName();
     if (name.IsEmpty() || CUserMgr::GetInstance()->IsCurrentUser(name))
         return;
-    if (AfxMessageBox(Text(20114), MB_OKCANCEL) != IDOK)
+    if (AfxMessageBox(LangText(TextId::DeleteUserQuestion), MB_OKCANCEL) != IDOK)
         return;
     if (CUserMgr::GetInstance()->DeleteUser(name))
         FillList();

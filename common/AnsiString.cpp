@@ -7,20 +7,11 @@
 
 #include "platform/win/WinText.h"
 
+#include "common/StrUtil.h"
+
 namespace
 {
 const char kBadPosition[] = "invalid string position";
-
-// Case rules are the "C" locale's: only the ASCII letters fold.
-char AsciiUpper(char c)
-{
-    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
-char AsciiLower(char c)
-{
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
 
 // Compares two terminated texts without regard to ASCII case.
 int CompareNoCaseTerminated(const char* a, const char* b)
@@ -157,12 +148,12 @@ int CAnsiString::FindOneOf(const char* set) const
 
 void CAnsiString::MakeUpper()
 {
-    std::transform(m_str.begin(), m_str.end(), m_str.begin(), AsciiUpper);
+    std::transform(m_str.begin(), m_str.end(), m_str.begin(), AsciiUpper<char>);
 }
 
 void CAnsiString::MakeLower()
 {
-    std::transform(m_str.begin(), m_str.end(), m_str.begin(), AsciiLower);
+    std::transform(m_str.begin(), m_str.end(), m_str.begin(), AsciiLower<char>);
 }
 
 void CAnsiString::MakeReverse()

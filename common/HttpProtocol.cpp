@@ -43,11 +43,6 @@ Span ReceivedSpan(const char* text, int received)
     return Span{text, text + strnlen(text, static_cast<size_t>(received))};
 }
 
-char AsciiLower(char c)
-{
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
 const char* Find(Span s, const char* needle)
 {
     if (!s.begin) {
@@ -164,24 +159,6 @@ int EmittedLength(char* out, int size, BOOL fitted)
     return fitted ? static_cast<int>(strnlen(out, static_cast<size_t>(size))) : 0;
 }
 
-std::string Printf(const char* format, ...) __attribute__((format(printf, 1, 2)));
-std::string Printf(const char* format, ...)
-{
-    va_list args;
-    va_start(args, format);
-    va_list copy;
-    va_copy(copy, args);
-    const int n = std::vsnprintf(nullptr, 0, format, copy);
-    va_end(copy);
-    std::string out;
-    if (n > 0) {
-        out.resize(static_cast<size_t>(n));
-        std::vsnprintf(out.data(), out.size() + 1, format, args);
-    }
-    va_end(args);
-    return out;
-}
-
 std::string StatusLine(const char* status)
 {
     return std::string("HTTP/1.1 ") + (status ? status : "") + "\r\n";
@@ -194,16 +171,18 @@ std::string BareHead(const char* status)
 
 std::string LengthHead(const char* status, long length, const char* contentType)
 {
-    return StatusLine(status) + CHttpProtocol::GetDateLine() + Printf("Content-Length: %ld\r\n", length) +
-           "Content-Type: " + contentType + "\r\n" + kVersionLines;
+    return StatusLine(status) + CHttpProtocol::GetDateLine() +
+           FormatTextA("Content-Length: %ld\r\n", length) + "Content-Type: " + contentType + "\r\n" +
+           kVersionLines;
 }
 
 std::string RangeHead(LONGLONG length, LONGLONG from, LONGLONG to, LONGLONG total, const char* contentType)
 {
     return StatusLine("206 Partial Content") +
-           Printf("Content-Ranges: bytes %lld-%lld/%lld\r\n", static_cast<long long>(from),
-                  static_cast<long long>(to), static_cast<long long>(total)) +
-           CHttpProtocol::GetDateLine() + Printf("Content-Length: %lld\r\n", static_cast<long long>(length)) +
+           FormatTextA("Content-Ranges: bytes %lld-%lld/%lld\r\n", static_cast<long long>(from),
+                       static_cast<long long>(to), static_cast<long long>(total)) +
+           CHttpProtocol::GetDateLine() +
+           FormatTextA("Content-Length: %lld\r\n", static_cast<long long>(length)) +
            "Content-Type: " + contentType + "\r\n" + kVersionLines;
 }
 
@@ -216,7 +195,7 @@ std::string DownloadHead(LONGLONG length, const char* fileName, const char* cont
         head += "Content-Disposition: attachment;filename=" + encoded + "\r\n";
     }
     return head + CHttpProtocol::GetDateLine() +
-           Printf("Content-Length: %lld\r\n", static_cast<long long>(length)) +
+           FormatTextA("Content-Length: %lld\r\n", static_cast<long long>(length)) +
            "Content-Type: " + contentType + "\r\n" + kVersionLines;
 }
 
@@ -456,12 +435,12 @@ int CHttpProtocol::MakeRequest(char* out, int size, int first, int second, const
     const char* q = query ? query : "";
     std::string message;
     if (body && *body) {
-        message = Printf("POST /%d/%d?%s HTTP/1.1 \r\n", first, second, q) + GetDateLine() +
-                  Printf("Content-Length: %ld\r\n", static_cast<long>(std::strlen(body))) +
+        message = FormatTextA("POST /%d/%d?%s HTTP/1.1 \r\n", first, second, q) + GetDateLine() +
+                  FormatTextA("Content-Length: %ld\r\n", static_cast<long>(std::strlen(body))) +
                   "Content-Type: text/html;charset=utf-8\r\nConnection:Keep-Alive\r\n" + kClientVersion +
                   body;
     } else {
-        message = Printf("GET /%d/%d?%s HTTP/1.1 \r\n", first, second, q) + GetDateLine() +
+        message = FormatTextA("GET /%d/%d?%s HTTP/1.1 \r\n", first, second, q) + GetDateLine() +
                   "Connection:Keep-Alive\r\n" + kClientVersion;
     }
     return EmittedLength(out, size, Emit(out, size, message));

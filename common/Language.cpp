@@ -83,3 +83,9 @@ int CLanguage::WriteText(const std::wstring& key, const std::wstring& text)
     m_cache.erase(it);
     return 1;
 }
+
+CString LangText(int id)
+{
+    CLanguage* language = CLanguage::GetInstance();
+    return language ? CString(language->GetText(id)) : CString();
+}

@@ -3,6 +3,7 @@
 #include <map>
 #include <string>
 
+#include "platform/afx/String.h"
 #include "platform/win/Win32.h"
 
 #include "common/MutexLock.h"
@@ -42,3 +43,6 @@ private:
 
     static CLanguage* s_pInstance;
 };
+
+// The active language's text of id; empty when it has none.
+CString LangText(int id);

@@ -74,16 +74,6 @@ template <typename Ch> BOOL SanitizePath(Ch* path)
     return FALSE;
 }
 
-template <typename Ch> Ch AsciiUpper(Ch c)
-{
-    return (c >= 'a' && c <= 'z') ? static_cast<Ch>(c - 'a' + 'A') : c;
-}
-
-template <typename Ch> Ch AsciiLower(Ch c)
-{
-    return (c >= 'A' && c <= 'Z') ? static_cast<Ch>(c - 'A' + 'a') : c;
-}
-
 template <typename Ch> void ReplaceAll(std::basic_string<Ch>& text, const Ch* from, const Ch* to)
 {
     if (!from || !to || !*from) {
@@ -308,6 +298,23 @@ std::string ReplacedCopyA(const char* text, const char* from, const char* to)
     std::string copy = text ? text : "";
     ReplaceAll(copy, from, to);
     return copy;
+}
+
+std::string FormatTextA(const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    va_list counting;
+    va_copy(counting, args);
+    const int n = std::vsnprintf(nullptr, 0, format, counting);
+    va_end(counting);
+    std::string out;
+    if (n > 0) {
+        out.resize(static_cast<size_t>(n));
+        std::vsnprintf(out.data(), out.size() + 1, format, args);
+    }
+    va_end(args);
+    return out;
 }
 
 std::string ConcatPairsA(int count, ...)

@@ -19,6 +19,15 @@ BOOL SanitizePathA(char* path);
 BOOL SanitizePathW(wchar_t* path);
 
 // Characters and case.
+// One character folded by the "C" locale's rule: only the ASCII letters change.
+template <typename Ch> constexpr Ch AsciiUpper(Ch c)
+{
+    return (c >= 'a' && c <= 'z') ? static_cast<Ch>(c - 'a' + 'A') : c;
+}
+template <typename Ch> constexpr Ch AsciiLower(Ch c)
+{
+    return (c >= 'A' && c <= 'Z') ? static_cast<Ch>(c - 'A' + 'a') : c;
+}
 void ReplaceCharA(char* text, char from, char to);
 void ReplaceCharW(wchar_t* text, wchar_t from, wchar_t to);
 void MakeUpperA(char* text);
@@ -32,6 +41,9 @@ void ReplaceAllW(std::wstring& text, const wchar_t* from, const wchar_t* to);
 void ReplaceAllA(std::string& text, const char* from, const char* to);
 std::wstring ReplacedCopyW(const wchar_t* text, const wchar_t* from, const wchar_t* to);
 std::string ReplacedCopyA(const char* text, const char* from, const char* to);
+// printf into a text as long as the result needs: nothing is ever cut. Empty when the
+// format fails.
+std::string FormatTextA(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // count pairs of (const char* text, int length); length -1 takes the whole text.
 std::string ConcatPairsA(int count, ...);
 std::string ConcatPairs2A(const char* a, int lenA, const char* b, int lenB);

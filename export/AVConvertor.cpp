@@ -1,34 +1,20 @@
 #include "export/AVConvertor.h"
 
 #include <cstring>
-#include <vector>
 
 #include "platform/afx/Afx.h"
 #include "platform/win/WndTable.h"
 
 #include "common/CharsetConv.h"
 #include "shell/Messages.h"
+#include "shell/PasswordList.h"
 #include "shell/Setting.h"
 #include "shell/DlgPassword.h"
 
 namespace
 {
 // The library's path fields hold the path with its NUL.
-constexpr int kPathBytes = 260;
-
-// The remembered passwords leave memory with the open call that used them.
-struct PasswordList
-{
-    std::vector<PASSWORD_ENTRY> entries;
-    PasswordList() : entries(CSetting::GetInstance()->GetPasswordList()) {}
-    ~PasswordList()
-    {
-        for (PASSWORD_ENTRY& e : entries)
-            std::memset(e.szPassword, 0, sizeof(e.szPassword));
-    }
-    const char* Data() const { return entries.empty() ? nullptr : entries.front().szPassword; }
-    int Count() const { return static_cast<int>(entries.size()); }
-};
+constexpr int kPathBytes = STROVA_PATH_SIZE;
 } // namespace
 
 CAVConvertor::CAVConvertor() : m_hConvert(0)
@@ -46,7 +32,7 @@ int CAVConvertor::OpenConvert(const PLUGIN_NAME* plugin, const FILE_GROUP* group
 {
     int result = 0;
     for (;;) {
-        PasswordList list;
+        CPasswordList list;
         result = STROVA_OpenConvert(plugin, group, channels, count, mp4 ? 1 : 0, audioIndex, list.Data(),
                                     list.Count(), widths, heights, &m_hConvert);
         if (result != STROVA_ERR_PASSWORD)
@@ -67,7 +53,7 @@ int CAVConvertor::OpenConvert(const PLUGIN_NAME* plugin, const FILE_GROUP* group
 
 int CAVConvertor::OpenConvertMerge(const PLUGIN_NAME* plugin, const char* paths, int channel, int n, BOOL mp4)
 {
-    PasswordList list;
+    CPasswordList list;
     return STROVA_OpenConvertMerge(plugin, paths, channel, n, mp4 ? 1 : 0, list.Data(), list.Count(),
                                    &m_hConvert);
 }

@@ -1,11 +1,13 @@
 #include "export/ConvertNames.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <map>
 
 #include "platform/afx/OleDateTime.h"
+#include "platform/win/WinFile.h"
 
 #include "common/CharsetConv.h"
 #include "common/FileUtil.h"
@@ -110,7 +112,19 @@ CString MergeName(int channel, const SYSTEMTIME& day, const SYSTEMTIME& from, co
     return name;
 }
 
-CString MakeUniquePath(const CString& folder, const CString& name, const CString& ext)
+long long WholeSeconds(const COleDateTimeSpan& span)
+{
+    return std::llround(span.GetTotalSeconds());
+}
+
+BOOL RangeWithinRecording(const COleDateTime& from, const COleDateTime& to, const COleDateTime& fileStart,
+                          const COleDateTime& fileEnd)
+{
+    return WholeSeconds(to - from) >= 0 && WholeSeconds(from - fileStart) >= 0 &&
+           WholeSeconds(fileEnd - to) >= 0;
+}
+
+CString MakeUniquePath(const CString& folder, const CString& name, const CString& ext, bool reserve)
 {
     for (int k = 0; k < 100000; ++k) {
         CString path = folder + name;
@@ -122,8 +136,19 @@ CString MakeUniquePath(const CString& folder, const CString& name, const CString
         path += ext;
         if (Unicode2AcsiiStr(path.GetString()).size() >= kPathBytes)
             return CString();
-        if (!IsFileExist(path) && !IsDirectory(path))
+        if (!reserve) {
+            if (!IsFileExist(path) && !IsDirectory(path))
+                return path;
+            continue;
+        }
+        // Created only when no file of that name exists: nothing is ever overwritten.
+        HANDLE h = ::CreateFileW(path, GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (h != INVALID_HANDLE_VALUE) {
+            ::CloseHandle(h);
             return path;
+        }
+        if (!IsFileExist(path) && !IsDirectory(path))
+            return CString(); // the folder itself cannot be written
     }
     return CString();
 }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/afx/OleDateTime.h"
 #include "platform/afx/String.h"
 #include "libs/strova/strova_types.h"
 
@@ -32,8 +33,16 @@ std::string SourceForRange(const char* path, const SYSTEMTIME& groupStart, const
 // "<channel>-YYYYMMDD-hhmmss-hhmmss" of a merged job, dated with the day of its recordings.
 CString MergeName(int channel, const SYSTEMTIME& day, const SYSTEMTIME& from, const SYSTEMTIME& to);
 // folder + name + ext, or with "_1", "_2", ... before ext while a file or folder of that path
-// exists. Empty when the ANSI form would not fit the library's 260-byte path field.
-CString MakeUniquePath(const CString& folder, const CString& name, const CString& ext);
+// exists. Empty when the ANSI form would not fit the library's 260-byte path field. With
+// `reserve` the path is created empty so that nothing else takes it, and a folder that cannot
+// be written gives empty.
+CString MakeUniquePath(const CString& folder, const CString& name, const CString& ext, bool reserve = false);
+
+// Whole seconds of a span, rounded half away from zero.
+long long WholeSeconds(const COleDateTimeSpan& span);
+// TRUE when from..to, to the whole second, lies within fileStart..fileEnd and from is not after to.
+BOOL RangeWithinRecording(const COleDateTime& from, const COleDateTime& to, const COleDateTime& fileStart,
+                          const COleDateTime& fileEnd);
 
 // One row of the merge list: what the day holds of one channel.
 struct MERGE_ENTRY

@@ -10,6 +10,7 @@
 #include "common/CharsetConv.h"
 #include "common/FileUtil.h"
 #include "common/Language.h"
+#include "common/TextIds.h"
 #include "res/Resource.h"
 #include "shell/MainServices.h"
 #include "shell/Messages.h"
@@ -39,16 +40,6 @@ constexpr int kMaxMergeSeconds = 3600;
 constexpr int kTextFinished = 11082;
 constexpr int kTextNotWritten = 11094;
 constexpr int kTextNothingInRange = 11078;
-
-CString Text(int id)
-{
-    return CString(CLanguage::GetInstance()->GetText(id).c_str());
-}
-
-long long WholeSeconds(const COleDateTimeSpan& span)
-{
-    return std::llround(span.GetTotalSeconds());
-}
 
 CString FieldText(const char* field)
 {
@@ -135,19 +126,19 @@ BOOL CDlgConvert::OnInitDialog()
     const DWORD styles = LVS_EX_GRIDLINES | LVS_EX_CHECKBOXES | LVS_EX_FULLROWSELECT;
     m_lstChannels.SetExtendedStyle(m_lstChannels.GetExtendedStyle() | styles);
     m_lstMerge.SetExtendedStyle(m_lstMerge.GetExtendedStyle() | styles);
-    m_lstChannels.InsertColumn(0, Text(10004), LVCFMT_LEFT, 60);
-    m_lstChannels.InsertColumn(1, Text(10023), LVCFMT_LEFT, 80);
-    m_lstChannels.InsertColumn(2, Text(11087), LVCFMT_LEFT, 360);
-    m_lstMerge.InsertColumn(0, Text(10004), LVCFMT_LEFT, 60);
-    m_lstMerge.InsertColumn(1, Text(10043), LVCFMT_LEFT, 60);
-    m_lstMerge.InsertColumn(2, Text(10153), LVCFMT_LEFT, 260);
+    m_lstChannels.InsertColumn(0, LangText(TextId::Channel), LVCFMT_LEFT, 60);
+    m_lstChannels.InsertColumn(1, LangText(TextId::ColumnResolution), LVCFMT_LEFT, 80);
+    m_lstChannels.InsertColumn(2, LangText(TextId::FilePath), LVCFMT_LEFT, 360);
+    m_lstMerge.InsertColumn(0, LangText(TextId::Channel), LVCFMT_LEFT, 60);
+    m_lstMerge.InsertColumn(1, LangText(TextId::ColumnFileCount), LVCFMT_LEFT, 60);
+    m_lstMerge.InsertColumn(2, LangText(TextId::ColumnTime), LVCFMT_LEFT, 260);
     OnCheckMerge();
 
     SetTexts();
     SetDlgItemText(IDC_CONVERT_FOLDER, CSetting::GetInstance()->GetOutputPath(FALSE));
     m_progress.SetRange(0, 100);
-    m_cmbNaming.AddString(Text(10104));
-    m_cmbNaming.AddString(Text(10105));
+    m_cmbNaming.AddString(LangText(TextId::NameFromSource));
+    m_cmbNaming.AddString(LangText(TextId::NameFromPlateAndTime));
     m_cmbNaming.SetCurSel(0);
     CheckDlgButton(IDC_CONVERT_MP4, BST_UNCHECKED);
     CheckDlgButton(IDC_CONVERT_MERGE, BST_UNCHECKED);
@@ -156,9 +147,9 @@ BOOL CDlgConvert::OnInitDialog()
 
 void CDlgConvert::SetTexts()
 {
-    SetWindowText(Text(11004));
+    SetWindowText(LangText(TextId::ConvertTitle));
     for (const auto& t : kControlTexts)
-        SetDlgItemText(t.id, Text(t.text));
+        SetDlgItemText(t.id, LangText(t.text));
 }
 
 BOOL CDlgConvert::IsMerge() const
@@ -202,7 +193,7 @@ void CDlgConvert::SetConvertFile(const FILE_GROUP* pGroup, const TERMINAL_INFO* 
         m_lstChannels.SetItemText(row, 2, FieldText(m_fileGroup.szPath[i]));
         m_lstChannels.SetCheck(row, TRUE);
         CString item;
-        item.Format(L"%s %d", Text(10004).GetString(), channel);
+        item.Format(L"%s %d", LangText(TextId::Channel).GetString(), channel);
         ComboAddItemData(&m_cmbAudio, item, static_cast<DWORD>(channel));
     }
     m_cmbAudio.SetCurSel(0);
@@ -222,7 +213,7 @@ void CDlgConvert::SetConvertFile(const FILE_GROUP* pGroup, const TERMINAL_INFO* 
 void CDlgConvert::ShowFileTime()
 {
     if (IsMerge()) {
-        SetDlgItemText(IDC_CONVERT_SPAN, Text(11076));
+        SetDlgItemText(IDC_CONVERT_SPAN, LangText(TextId::RecordingsOfTheDay));
         return;
     }
     if (m_fileGroup.stStart.wYear < 1901) {
@@ -272,7 +263,7 @@ void CDlgConvert::FillAudioCombo()
         if (!m_lstChannels.GetCheck(row))
             continue;
         CString item;
-        item.Format(L"%s %d", Text(10004).GetString(), m_fileGroup.nChannel[row]);
+        item.Format(L"%s %d", LangText(TextId::Channel).GetString(), m_fileGroup.nChannel[row]);
         ComboAddItemData(&m_cmbAudio, item, static_cast<DWORD>(m_fileGroup.nChannel[row]));
     }
 }
@@ -292,7 +283,7 @@ void CDlgConvert::FillMergeList()
         return;
     for (const convert::MERGE_ENTRY& e : convert::BuildMergeEntries(*records)) {
         CString number, count;
-        number.Format(L"%s %d", Text(10004).GetString(), e.channel);
+        number.Format(L"%s %d", LangText(TextId::Channel).GetString(), e.channel);
         count.Format(L"%d", e.count);
         const int row = m_lstMerge.InsertItem(m_lstMerge.GetItemCount(), number);
         m_lstMerge.SetItemText(row, 1, count);
@@ -347,22 +338,22 @@ BOOL CDlgConvert::CheckInput()
             if (m_lstMerge.GetCheck(row))
                 m_nQueue.push_back(row);
         if (m_nQueue.empty()) {
-            AfxMessageBox(Text(11095), MB_OK);
+            AfxMessageBox(LangText(TextId::CheckOneChannelToMerge), MB_OK);
             m_lstMerge.SetFocus();
             return FALSE;
         }
         m_dtcMergeStart.GetTime(m_dtStart);
         m_dtcMergeEnd.GetTime(m_dtEnd);
-        const long long span = WholeSeconds(m_dtEnd - m_dtStart);
+        const long long span = convert::WholeSeconds(m_dtEnd - m_dtStart);
         if (span <= 0) {
             m_nQueue.clear();
-            AfxMessageBox(Text(11092), MB_OK);
+            AfxMessageBox(LangText(TextId::ExportTimeOutside), MB_OK);
             m_dtcMergeStart.SetFocus();
             return FALSE;
         }
         if (span > kMaxMergeSeconds) {
             m_nQueue.clear();
-            AfxMessageBox(Text(11096), MB_OK);
+            AfxMessageBox(LangText(TextId::MergeTooLong), MB_OK);
             m_dtcMergeStart.SetFocus();
             return FALSE;
         }
@@ -373,16 +364,15 @@ BOOL CDlgConvert::CheckInput()
         if (m_lstChannels.GetCheck(row))
             m_nQueue.push_back(row);
     if (m_nQueue.empty()) {
-        AfxMessageBox(Text(11088), MB_OK);
+        AfxMessageBox(LangText(TextId::CheckOneChannel), MB_OK);
         m_lstChannels.SetFocus();
         return FALSE;
     }
     m_dtcStart.GetTime(m_dtStart);
     m_dtcEnd.GetTime(m_dtEnd);
-    if (WholeSeconds(m_dtEnd - m_dtStart) < 0 || WholeSeconds(m_dtStart - m_dtFileStart) < 0 ||
-        WholeSeconds(m_dtFileEnd - m_dtEnd) < 0) {
+    if (!convert::RangeWithinRecording(m_dtStart, m_dtEnd, m_dtFileStart, m_dtFileEnd)) {
         m_nQueue.clear();
-        AfxMessageBox(Text(11092), MB_OK);
+        AfxMessageBox(LangText(TextId::ExportTimeOutside), MB_OK);
         m_dtcStart.SetFocus();
         return FALSE;
     }
@@ -510,15 +500,15 @@ void CDlgConvert::StartJob(const FILE_GROUP& job, const int* rows, BOOL bMp4, in
         const BOOL cancelled = !merge && result == 2;
         m_nRunResult = cancelled ? RUN_STOPPED : RUN_FAILED;
         if (!cancelled)
-            AfxMessageBox(Text(11081), MB_OK);
+            AfxMessageBox(LangText(TextId::RecordingUnreadable), MB_OK);
         return;
     }
 
     long long startMs = 0, endMs = 0;
     CString name;
     if (!merge) {
-        const long long startSec = WholeSeconds(m_dtStart - m_dtFileStart);
-        const long long endSec = WholeSeconds(m_dtEnd - m_dtFileStart);
+        const long long startSec = convert::WholeSeconds(m_dtStart - m_dtFileStart);
+        const long long endSec = convert::WholeSeconds(m_dtEnd - m_dtFileStart);
         startMs = startSec * 1000;
         endMs = endSec * 1000;
         if (endSec == m_fileGroup.nDurationMs / 1000)
@@ -544,7 +534,7 @@ void CDlgConvert::StartJob(const FILE_GROUP& job, const int* rows, BOOL bMp4, in
     const int gap = std::max(0, CSetting::GetInstance()->GetTwoFrameDiffTime());
     if (!path.IsEmpty() && m_pConvertor->StartConvert(static_cast<int>(startMs), static_cast<int>(endMs),
                                                       path.GetString(), gap)) {
-        SetDlgItemText(IDC_CONVERT_START_STOP, Text(11060));
+        SetDlgItemText(IDC_CONVERT_START_STOP, LangText(TextId::Stop));
         SetDlgItemText(IDC_CONVERT_FILE, path);
         m_progress.SetPos(0);
         EnableControls(FALSE);
@@ -553,7 +543,7 @@ void CDlgConvert::StartJob(const FILE_GROUP& job, const int* rows, BOOL bMp4, in
     SetDlgItemText(IDC_CONVERT_FILE, L"");
     StopJob();
     m_nRunResult = RUN_FAILED;
-    AfxMessageBox(Text(kTextNotWritten), MB_OK);
+    AfxMessageBox(LangText(kTextNotWritten), MB_OK);
 }
 
 void CDlgConvert::ShowResolution(const FILE_GROUP& job, const int* rows, const int* widths,
@@ -575,7 +565,7 @@ void CDlgConvert::StopJob()
 {
     if (m_pConvertor)
         m_pConvertor->StopConvert();
-    SetDlgItemText(IDC_CONVERT_START_STOP, Text(11059));
+    SetDlgItemText(IDC_CONVERT_START_STOP, LangText(TextId::Start));
     EnableControls(TRUE);
     if (m_pConvertor)
         m_pConvertor->CloseConvert();
@@ -599,7 +589,7 @@ void CDlgConvert::FinishRun()
     if (m_nRunResult == RUN_DONE && !m_bNotifyDone)
         return;
     m_bNotifyDone = FALSE;
-    AfxMessageBox(Text(text), MB_OK);
+    AfxMessageBox(LangText(text), MB_OK);
 }
 
 void CDlgConvert::EnableControls(BOOL bEnable)
@@ -712,7 +702,7 @@ void CDlgConvert::SetTimeRange(int nStartSec, int nEndSec)
 void CDlgConvert::OnCancel()
 {
     if (IsConverting() && m_bNotifyDone) {
-        if (AfxMessageBox(Text(11084), MB_OKCANCEL) != IDOK)
+        if (AfxMessageBox(LangText(TextId::ExportRunningClose), MB_OKCANCEL) != IDOK)
             return;
         StopJob();
         m_nQueue.clear();

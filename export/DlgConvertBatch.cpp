@@ -9,6 +9,7 @@
 
 #include "common/CharsetConv.h"
 #include "common/Language.h"
+#include "common/TextIds.h"
 #include "res/Resource.h"
 #include "playback/DlgCtrlBar.h"
 #include "export/DlgConvert.h"
@@ -25,11 +26,6 @@ constexpr int kTextSkipped = 11074;
 constexpr int kTextFailed = 11077;
 constexpr int kTextFinished = 11082;
 constexpr int kTextSomeFailed = 11079;
-
-CString Text(int id)
-{
-    return CString(CLanguage::GetInstance()->GetText(id).c_str());
-}
 
 // The group's start plus `seconds`; a start outside the group shows the group's start (where its
 // conversion begins), an end beyond it the group's end (where its conversion stops).
@@ -86,15 +82,15 @@ BOOL CDlgConvertBatch::OnInitDialog()
     m_lstClips.SetExtendedStyle(m_lstClips.GetExtendedStyle() | LVS_EX_GRIDLINES | LVS_EX_CHECKBOXES |
                                 LVS_EX_FULLROWSELECT);
     m_lstClips.InsertColumn(0, L"#", LVCFMT_LEFT, 40);
-    m_lstClips.InsertColumn(1, Text(kTextState), LVCFMT_LEFT, 80);
-    m_lstClips.InsertColumn(2, Text(11066), LVCFMT_CENTER, 80);
-    m_lstClips.InsertColumn(3, Text(11102), LVCFMT_LEFT, 80);
-    m_lstClips.InsertColumn(4, Text(11103), LVCFMT_LEFT, 80);
-    m_lstClips.InsertColumn(5, Text(11087), LVCFMT_LEFT, 360);
-    SetWindowText(Text(11067));
+    m_lstClips.InsertColumn(1, LangText(kTextState), LVCFMT_LEFT, 80);
+    m_lstClips.InsertColumn(2, LangText(TextId::ColumnChannels), LVCFMT_CENTER, 80);
+    m_lstClips.InsertColumn(3, LangText(TextId::ColumnStart), LVCFMT_LEFT, 80);
+    m_lstClips.InsertColumn(4, LangText(TextId::ColumnEnd), LVCFMT_LEFT, 80);
+    m_lstClips.InsertColumn(5, LangText(TextId::FilePath), LVCFMT_LEFT, 360);
+    SetWindowText(LangText(TextId::BatchTitle));
     SetDlgItemText(IDC_BATCH_FRAME, L"");
-    SetDlgItemText(IDC_BATCH_START_STOP, Text(11059));
-    SetDlgItemText(IDC_BATCH_SHOW_CONVERT, Text(10619));
+    SetDlgItemText(IDC_BATCH_START_STOP, LangText(TextId::Start));
+    SetDlgItemText(IDC_BATCH_SHOW_CONVERT, LangText(TextId::ShowConvert));
     CreateModelessDlg(m_pDlgConvert, this, SW_HIDE, TRUE);
     return TRUE;
 }
@@ -125,13 +121,14 @@ void CDlgConvertBatch::RefreshRow(int row)
     const int state = GetStateText(clip.nState);
     CString count;
     count.Format(L"%d", clip.group.nCount);
-    m_lstClips.SetItemText(row, 1, state ? Text(state) : CString());
+    m_lstClips.SetItemText(row, 1, state ? LangText(state) : CString());
     m_lstClips.SetItemText(row, 2, count);
     m_lstClips.SetItemText(row, 3, ClipTime(clip.group, clip.nStartSec, false));
     m_lstClips.SetItemText(row, 4, ClipTime(clip.group, clip.nEndSec, true));
     m_lstClips.SetItemText(
         row, 5,
-        CString(Acsii2UnicodeStr(clip.group.szPath[0], static_cast<int>(strnlen(clip.group.szPath[0], 260)))
+        CString(Acsii2UnicodeStr(clip.group.szPath[0],
+                                 static_cast<int>(strnlen(clip.group.szPath[0], STROVA_PATH_SIZE)))
                     .c_str()));
 }
 
@@ -169,7 +166,7 @@ void CDlgConvertBatch::SoftStop()
 {
     // The clip being converted goes on to its end; the timer then ends the run.
     m_bRunning = FALSE;
-    SetDlgItemText(IDC_BATCH_START_STOP, Text(11059));
+    SetDlgItemText(IDC_BATCH_START_STOP, LangText(TextId::Start));
     if (CWnd* button = GetDlgItem(IDC_BATCH_START_STOP))
         button->EnableWindow(FALSE);
 }
@@ -197,13 +194,13 @@ void CDlgConvertBatch::OnStart()
         RefreshRow(i);
     }
     if (!any) {
-        AfxMessageBox(Text(11088), MB_OK);
+        AfxMessageBox(LangText(TextId::CheckOneChannel), MB_OK);
         return;
     }
     for (int i = 0; i < GetClipCount(); ++i) {
         if (m_vecClips[i].nState != CLIP_QUEUED)
             continue;
-        SetDlgItemText(IDC_BATCH_START_STOP, Text(11060));
+        SetDlgItemText(IDC_BATCH_START_STOP, LangText(TextId::Stop));
         m_bRunning = TRUE;
         m_nCurClip = i;
         StartClip(i);
@@ -261,10 +258,10 @@ void CDlgConvertBatch::EndRun()
         }
     }
     m_bRunning = FALSE;
-    SetDlgItemText(IDC_BATCH_START_STOP, Text(11059));
+    SetDlgItemText(IDC_BATCH_START_STOP, LangText(TextId::Start));
     if (CWnd* button = GetDlgItem(IDC_BATCH_START_STOP))
         button->EnableWindow(TRUE);
-    AfxMessageBox(Text(m_nFailedClips ? kTextSomeFailed : kTextFinished), MB_OK);
+    AfxMessageBox(LangText(m_nFailedClips ? kTextSomeFailed : kTextFinished), MB_OK);
 }
 
 void CDlgConvertBatch::OnTimer(UINT_PTR nIDEvent)
@@ -291,7 +288,7 @@ void CDlgConvertBatch::OnTimer(UINT_PTR nIDEvent)
 void CDlgConvertBatch::OnCancel()
 {
     if (m_bRunning) {
-        if (AfxMessageBox(Text(11084), MB_OKCANCEL) != IDOK)
+        if (AfxMessageBox(LangText(TextId::ExportRunningClose), MB_OKCANCEL) != IDOK)
             return;
         SoftStop();
     }
@@ -334,13 +331,13 @@ void CDlgConvertBatch::OnRclickClipList(NMHDR*, LRESULT* pResult)
     if (popup) {
         while (popup->GetMenuItemCount() > 0)
             popup->RemoveMenu(0, MF_BYPOSITION);
-        popup->AppendMenu(MF_STRING, ID_BATCH_CHECK_ALL, Text(11062));
-        popup->AppendMenu(MF_STRING, ID_BATCH_INVERT_CHECK, Text(11063));
+        popup->AppendMenu(MF_STRING, ID_BATCH_CHECK_ALL, LangText(TextId::CheckAll));
+        popup->AppendMenu(MF_STRING, ID_BATCH_INVERT_CHECK, LangText(TextId::InvertChecks));
         popup->AppendMenu(MF_SEPARATOR);
         if (m_lstClips.GetSelectedCount() > 0)
-            popup->AppendMenu(MF_STRING, ID_BATCH_DELETE_SELECTED, Text(10039));
-        popup->AppendMenu(MF_STRING, ID_BATCH_DELETE_CHECKED, Text(11064));
-        popup->AppendMenu(MF_STRING, ID_BATCH_DELETE_UNCHECKED, Text(11065));
+            popup->AppendMenu(MF_STRING, ID_BATCH_DELETE_SELECTED, LangText(TextId::Delete));
+        popup->AppendMenu(MF_STRING, ID_BATCH_DELETE_CHECKED, LangText(TextId::DeleteChecked));
+        popup->AppendMenu(MF_STRING, ID_BATCH_DELETE_UNCHECKED, LangText(TextId::DeleteUnchecked));
         CPoint pt;
         ::GetCursorPos(&pt);
         popup->TrackPopupMenu(TPM_LEFTALIGN | TPM_RIGHTBUTTON, pt.x, pt.y, this);

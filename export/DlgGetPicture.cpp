@@ -10,6 +10,7 @@
 
 #include "common/ImgBase.h"
 #include "common/Language.h"
+#include "common/TextIds.h"
 #include "res/Resource.h"
 #include "shell/Setting.h"
 #include "shell/ShellUtil.h"
@@ -25,11 +26,6 @@ constexpr double kCellRatio = 120.0 / 352.0;
 constexpr double kPrintCellRatio = 240.0 / 352.0;
 // Tries at a private capture name before giving up.
 constexpr int kCaptureTries = 8;
-
-CString Text(int id)
-{
-    return CString(CLanguage::GetInstance()->GetText(id).c_str());
-}
 
 CString FieldText(const char* field, std::size_t size)
 {
@@ -148,12 +144,12 @@ BOOL CDlgGetPicture::OnInitDialog()
 
 void CDlgGetPicture::SetTexts()
 {
-    SetWindowText(Text(11105));
-    SetDlgItemText(IDC_REPORT_CENTER, Text(11109));
-    SetDlgItemText(IDC_REPORT_MAP_NOTE, Text(11110));
-    SetDlgItemText(IDC_REPORT_SPEED, Text(11112) + L": " + m_strSpeed);
+    SetWindowText(LangText(TextId::ReportTitle));
+    SetDlgItemText(IDC_REPORT_CENTER, LangText(TextId::ReportCenter));
+    SetDlgItemText(IDC_REPORT_MAP_NOTE, LangText(TextId::ReportMapNote));
+    SetDlgItemText(IDC_REPORT_SPEED, LangText(TextId::VehicleSpeed) + L": " + m_strSpeed);
     SetDlgItemText(IDC_REPORT_DRIVER,
-                   Text(11111) + L": " +
+                   LangText(TextId::Driver) + L": " +
                        FieldText(m_stTerminal.szDriverNumber, sizeof m_stTerminal.szDriverNumber));
 }
 
@@ -365,7 +361,7 @@ void CDlgGetPicture::DrawPrintPage(int nPage, HDC hdc, const RECT& page, double 
     int y = static_cast<int>(60 * scaleY);
     const int m = static_cast<int>(78 * scaleX);
     const int g = static_cast<int>(10 * scaleY);
-    CDlgPrintNotes::DrawTitle(hdc, page, scaleX, &y, Text(11105));
+    CDlgPrintNotes::DrawTitle(hdc, page, scaleX, &y, LangText(TextId::ReportTitle));
     y += 2 * g;
     CString driver, speed;
     GetDlgItemText(IDC_REPORT_DRIVER, driver);

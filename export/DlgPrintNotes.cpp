@@ -5,6 +5,7 @@
 
 #include "common/ImgBase.h"
 #include "common/Language.h"
+#include "common/TextIds.h"
 #include "export/DlgGetPicture.h"
 #include "res/Resource.h"
 
@@ -22,11 +23,6 @@ namespace
 constexpr int kMaxLineChars = 259;
 // 240 / 352: the pictures' proportions.
 constexpr double kPictureRatio = 0.6818181818181818;
-
-CString Text(int id)
-{
-    return CString(CLanguage::GetInstance()->GetText(id).c_str());
-}
 
 // The fonts' heights are printer pixels of a 300 dpi page; finer printers scale them, so
 // the text keeps its size on paper.
@@ -58,9 +54,9 @@ BOOL CDlgPrintNotes::OnInitDialog()
 {
     CDlgPopupBase::OnInitDialog();
     m_wndPicture.Create(nullptr, L"", WS_CHILD | WS_VISIBLE, CRect(0, 0, 0, 0), this, kPictureId);
-    SetWindowText(Text(11106));
-    SetDlgItemText(IDC_NOTES_PRINT, Text(11107));
-    SetDlgItemText(IDC_NOTES_SAVE_AS, Text(11108));
+    SetWindowText(LangText(TextId::NotesTitle));
+    SetDlgItemText(IDC_NOTES_PRINT, LangText(TextId::NotesPrint));
+    SetDlgItemText(IDC_NOTES_SAVE_AS, LangText(TextId::NotesSaveAs));
     LayoutControls();
     return TRUE;
 }
@@ -111,7 +107,7 @@ void CDlgPrintNotes::DrawNotesPage(HDC hdc, const RECT& page, double scaleX, dou
     int y = page.top + static_cast<int>(60 * scaleY);
     const int m = static_cast<int>(78 * scaleX);
     const int g = static_cast<int>(10 * scaleY);
-    DrawTitle(hdc, page, scaleX, &y, Text(11106));
+    DrawTitle(hdc, page, scaleX, &y, LangText(TextId::NotesTitle));
     y += 2 * g;
 
     CRect shown;

@@ -1,10 +1,9 @@
 #include "export/ExcelWriter.h"
 
 #include <cmath>
-#include <cstdarg>
-#include <cstdio>
 
 #include "common/CharsetConv.h"
+#include "common/StrUtil.h"
 #include "shell/FrameData.h"
 
 namespace
@@ -12,30 +11,10 @@ namespace
 const char* const kColumns[11] = {"TIME",      "VALID", "LON", "LAT", "ANGLE", "SPEED",
                                   "SPEEDUNIT", "X",     "Y",   "Z",   "UNIT"};
 
-std::string Text(const char* format, ...) __attribute__((format(printf, 1, 2)));
-std::string Text(const char* format, ...)
-{
-    // A cell holds its whole value: a damaged record's coordinate can have 300 digits.
-    va_list args;
-    va_start(args, format);
-    va_list again;
-    va_copy(again, args);
-    const int size = std::vsnprintf(nullptr, 0, format, args);
-    va_end(args);
-    std::string text;
-    if (size > 0) {
-        text.resize(static_cast<std::size_t>(size) + 1);
-        std::vsnprintf(text.data(), text.size(), format, again);
-        text.resize(static_cast<std::size_t>(size));
-    }
-    va_end(again);
-    return text;
-}
-
 // A value that is no number is written "nan", whatever its sign.
 std::string Degrees(double value)
 {
-    return std::isnan(value) ? std::string("nan") : Text("%.6f", value);
+    return std::isnan(value) ? std::string("nan") : FormatTextA("%.6f", value);
 }
 } // namespace
 
@@ -58,20 +37,20 @@ void CExcelWriter::FormatRow(const FRAME_DATA* data, int length, DWORD stampLow,
     GPS_DATA gps;
     if (GetFrameGps(parts, &gps)) {
         const unsigned long long stamp = (static_cast<unsigned long long>(stampHigh) << 32) | stampLow;
-        cells[0] = Text("%llu", stamp / 100000);
-        cells[1] = Text("%d", gps.nValid);
+        cells[0] = FormatTextA("%llu", stamp / 100000);
+        cells[1] = FormatTextA("%d", gps.nValid);
         cells[2] = Degrees(gps.dLongitude);
         cells[3] = Degrees(gps.dLatitude);
-        cells[4] = Text("%u", static_cast<unsigned>(gps.wAngle));
-        cells[5] = Text("%u", static_cast<unsigned>(gps.wSpeed));
-        cells[6] = Text("%d", gps.nSpeedUnit);
+        cells[4] = FormatTextA("%u", static_cast<unsigned>(gps.wAngle));
+        cells[5] = FormatTextA("%u", static_cast<unsigned>(gps.wSpeed));
+        cells[6] = FormatTextA("%d", gps.nSpeedUnit);
     }
     GSENSOR_DATA g;
     if (GetFrameGSensor(parts, &g)) {
-        cells[7] = Text("%d", g.nX);
-        cells[8] = Text("%d", g.nY);
-        cells[9] = Text("%d", g.nZ);
-        cells[10] = Text("%d", g.nDivisor);
+        cells[7] = FormatTextA("%d", g.nX);
+        cells[8] = FormatTextA("%d", g.nY);
+        cells[9] = FormatTextA("%d", g.nZ);
+        cells[10] = FormatTextA("%d", g.nDivisor);
     }
 }
 

@@ -11,12 +11,14 @@
 #include "common/CharsetConv.h"
 #include "common/FileUtil.h"
 #include "common/Language.h"
+#include "common/TextIds.h"
 #include "res/Resource.h"
 #include "shell/MainServices.h"
 #include "shell/Messages.h"
 #include "shell/Setting.h"
 #include "uikit/BrowseFolder.h"
 #include "uikit/ControlUtil.h"
+#include "export/ConvertNames.h"
 
 namespace
 {
@@ -38,19 +40,8 @@ const struct
     {IDC_GPS_START_STOP, 11009},
 };
 
-// The ANSI path buffers of the library are 260 bytes with their NUL.
-constexpr std::size_t kPathBytes = 260;
-
-CString Text(int id)
-{
-    return CString(CLanguage::GetInstance()->GetText(id).c_str());
-}
-
-// Whole seconds of a span, rounded half away from zero.
-long long WholeSeconds(const COleDateTimeSpan& span)
-{
-    return std::llround(span.GetTotalSeconds());
-}
+// The ANSI path buffers of the library hold the path with its NUL.
+constexpr std::size_t kPathBytes = STROVA_PATH_SIZE;
 
 CString AnsiToWide(const char* text)
 {
@@ -113,8 +104,8 @@ BOOL CGPSExport::OnInitDialog()
     FitComboHeight();
     m_chkOneFile.SetCheck(BST_CHECKED);
     m_lstChannels.SetExtendedStyle(LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES | LVS_EX_CHECKBOXES);
-    m_lstChannels.InsertColumn(0, Text(10004), LVCFMT_LEFT, 60);
-    m_lstChannels.InsertColumn(1, Text(11087), LVCFMT_LEFT, 450);
+    m_lstChannels.InsertColumn(0, LangText(TextId::Channel), LVCFMT_LEFT, 60);
+    m_lstChannels.InsertColumn(1, LangText(TextId::FilePath), LVCFMT_LEFT, 450);
     SetDlgItemText(IDC_GPS_FOLDER, CSetting::GetInstance()->GetGpsPath(FALSE));
     m_progress.SetRange(0, 100);
     SetTexts();
@@ -138,9 +129,9 @@ void CGPSExport::FitComboHeight()
 
 void CGPSExport::SetTexts()
 {
-    SetWindowText(Text(11005));
+    SetWindowText(LangText(TextId::GpsExportTitle));
     for (const auto& t : kControlTexts)
-        SetDlgItemText(t.id, Text(t.text));
+        SetDlgItemText(t.id, LangText(t.text));
 }
 
 void CGPSExport::SetExportFile(const FILE_GROUP* pGroup)
@@ -201,13 +192,12 @@ BOOL CGPSExport::CheckInput()
         if (m_lstChannels.GetCheck(row))
             m_nQueue[queued++] = row;
     if (queued == 0) {
-        AfxMessageBox(Text(11088), MB_OK);
+        AfxMessageBox(LangText(TextId::CheckOneChannel), MB_OK);
         m_lstChannels.SetFocus();
         return FALSE;
     }
-    if (WholeSeconds(m_dtEnd - m_dtStart) < 0 || WholeSeconds(m_dtStart - m_dtFileStart) < 0 ||
-        WholeSeconds(m_dtFileEnd - m_dtEnd) < 0) {
-        AfxMessageBox(Text(11092), MB_OK);
+    if (!convert::RangeWithinRecording(m_dtStart, m_dtEnd, m_dtFileStart, m_dtFileEnd)) {
+        AfxMessageBox(LangText(TextId::ExportTimeOutside), MB_OK);
         m_dtcStart.SetFocus();
         return FALSE;
     }
@@ -248,7 +238,7 @@ void CGPSExport::StartNextChannel()
         StartJob(job);
         return;
     }
-    AfxMessageBox(Text(m_bWriteFailed ? 11094 : 11082), MB_OK);
+    AfxMessageBox(LangText(m_bWriteFailed ? 11094 : 11082), MB_OK);
 }
 
 void CGPSExport::StartJob(const FILE_GROUP& job)
@@ -258,7 +248,7 @@ void CGPSExport::StartJob(const FILE_GROUP& job)
     const int opened = Trakdump_OpenFile(&plugin, &job, job.nChannel, job.nCount, &m_hExport);
     if (!m_hExport) {
         if (opened != TRAKDUMP_ERR_EMPTY)
-            AfxMessageBox(Text(11081), MB_OK);
+            AfxMessageBox(LangText(TextId::RecordingUnreadable), MB_OK);
         return;
     }
     const CString folder = CSetting::GetInstance()->GetGpsPath(TRUE);
@@ -282,41 +272,22 @@ void CGPSExport::StartJob(const FILE_GROUP& job)
     }
     if (failed) {
         StopExport();
-        AfxMessageBox(Text(11094), MB_OK);
+        AfxMessageBox(LangText(TextId::ExportFileNotCreated), MB_OK);
         return;
     }
     Trakdump_SetBFrameCallBack(m_hExport, this, ExportFrameCallBack);
     Trakdump_SetEndCallBack(m_hExport, this, ExportEndCallBack);
-    const long long startMs = WholeSeconds(m_dtStart - m_dtFileStart) * 1000;
-    const long long endMs = WholeSeconds(m_dtEnd - m_dtFileStart) * 1000;
+    const long long startMs = convert::WholeSeconds(m_dtStart - m_dtFileStart) * 1000;
+    const long long endMs = convert::WholeSeconds(m_dtEnd - m_dtFileStart) * 1000;
     Trakdump_Start(m_hExport, static_cast<int>(startMs), static_cast<int>(endMs));
-    SetDlgItemText(IDC_GPS_START_STOP, Text(11010));
+    SetDlgItemText(IDC_GPS_START_STOP, LangText(TextId::GpsStop));
     SetDlgItemText(IDC_GPS_FILE, output);
     EnableControls(FALSE);
 }
 
 CString CGPSExport::MakeUniquePath(const CString& folder, const CString& name, const CString& ext)
 {
-    for (int k = 0; k < 100000; ++k) {
-        CString path = folder + name;
-        if (k) {
-            CString suffix;
-            suffix.Format(L"_%d", k);
-            path += suffix;
-        }
-        path += ext;
-        if (Unicode2AcsiiStr(path).size() >= kPathBytes)
-            return CString();
-        // Created only when no file of that name exists: nothing is ever overwritten.
-        HANDLE h = ::CreateFileW(path, GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (h != INVALID_HANDLE_VALUE) {
-            ::CloseHandle(h);
-            return path;
-        }
-        if (!IsFileExist(path) && !IsDirectory(path))
-            return CString(); // the folder itself cannot be written
-    }
-    return CString();
+    return convert::MakeUniquePath(folder, name, ext, true);
 }
 
 void CGPSExport::StopExport()
@@ -331,7 +302,7 @@ void CGPSExport::StopExport()
             m_bWriteFailed = TRUE;
         m_pExcel = nullptr;
     }
-    SetDlgItemText(IDC_GPS_START_STOP, Text(11009));
+    SetDlgItemText(IDC_GPS_START_STOP, LangText(TextId::GpsStart));
     EnableControls(TRUE);
 }
 
@@ -352,7 +323,7 @@ LRESULT CGPSExport::OnExportProgress(WPARAM wParam, LPARAM lParam)
     m_progress.SetPos(100);
     StopExport();
     if (m_chkOneFile.GetCheck() == BST_CHECKED)
-        AfxMessageBox(Text(m_bWriteFailed ? 11094 : 11082), MB_OK);
+        AfxMessageBox(LangText(m_bWriteFailed ? 11094 : 11082), MB_OK);
     else
         StartNextChannel();
     return 0;
@@ -435,7 +406,7 @@ void CGPSExport::OnOK()
 void CGPSExport::OnCancel()
 {
     if (m_hExport) {
-        if (AfxMessageBox(Text(11084), MB_OKCANCEL) != IDOK)
+        if (AfxMessageBox(LangText(TextId::ExportRunningClose), MB_OKCANCEL) != IDOK)
             return;
         StopExport();
     }

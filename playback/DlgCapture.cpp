@@ -4,6 +4,7 @@
 #include "platform/afx/Dc.h"
 #include "res/Resource.h"
 #include "shell/DrawUtil.h"
+#include "uikit/MemDCEx.h"
 
 BEGIN_MESSAGE_MAP(CDlgCapture, CDialog)
     ON_WM_SIZE()
@@ -111,29 +112,20 @@ BOOL CDlgCapture::OnEraseBkgnd(CDC*)
 
 void CDlgCapture::OnPaint()
 {
-    CPaintDC paintDC(this);
-    RECT rc{};
-    ::GetClientRect(m_hWnd, &rc);
-    if (::IsRectEmpty(&rc))
-        return;
-    const HDC target = paintDC.GetSafeHdc();
-    HDC mem = ::CreateCompatibleDC(target);
-    HBITMAP bitmap = ::CreateCompatibleBitmap(target, rc.right, rc.bottom);
-    HGDIOBJ old = ::SelectObject(mem, bitmap);
-    // Outside the rounded region nothing shows; the corners start white like the ring.
-    FillSolidRect(mem, &rc, RGB(255, 255, 255));
-    FillRoundRect(mem, rc.left, rc.top, rc.right, rc.bottom, 3, 3, RGB(180, 180, 180));
-    DrawRoundRectFrame(mem, rc.left + 1, rc.top + 1, rc.right - 1, rc.bottom - 1, 3, 3, RGB(180, 180, 180));
-    DrawRoundRectFrame(mem, rc.left + 2, rc.top + 2, rc.right - 2, rc.bottom - 2, 3, 3, RGB(255, 255, 255));
-    FillRoundRect(mem, rc.left + 7, rc.top + 7, rc.right - 7, rc.bottom - 7, 3, 3, RGB(40, 40, 40));
-    if (HasImage()) {
-        const RECT inner{rc.left + 10, rc.top + 10, rc.right - 10, rc.bottom - 10};
-        m_pPicture->DrawToRect(mem, &inner);
-    }
-    ::BitBlt(target, 0, 0, rc.right, rc.bottom, mem, 0, 0, SRCCOPY);
-    ::SelectObject(mem, old);
-    ::DeleteObject(bitmap);
-    ::DeleteDC(mem);
+    PaintBuffered(this, [this](HDC mem, const RECT& rc) {
+        // Outside the rounded region nothing shows; the corners start white like the ring.
+        FillSolidRect(mem, &rc, RGB(255, 255, 255));
+        FillRoundRect(mem, rc.left, rc.top, rc.right, rc.bottom, 3, 3, RGB(180, 180, 180));
+        DrawRoundRectFrame(mem, rc.left + 1, rc.top + 1, rc.right - 1, rc.bottom - 1, 3, 3,
+                           RGB(180, 180, 180));
+        DrawRoundRectFrame(mem, rc.left + 2, rc.top + 2, rc.right - 2, rc.bottom - 2, 3, 3,
+                           RGB(255, 255, 255));
+        FillRoundRect(mem, rc.left + 7, rc.top + 7, rc.right - 7, rc.bottom - 7, 3, 3, RGB(40, 40, 40));
+        if (HasImage()) {
+            const RECT inner{rc.left + 10, rc.top + 10, rc.right - 10, rc.bottom - 10};
+            m_pPicture->DrawToRect(mem, &inner);
+        }
+    });
 }
 
 void CDlgCapture::OnDestroy()

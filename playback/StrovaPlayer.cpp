@@ -9,6 +9,7 @@
 
 #include "common/CharsetConv.h"
 #include "common/Language.h"
+#include "shell/PasswordList.h"
 #include "shell/Setting.h"
 #include "shell/DlgPassword.h"
 #include "playback/StrovaPlayerCalls.h"
@@ -19,21 +20,7 @@ namespace
 constexpr int kTextPastFastest = 10806;
 constexpr int kTextPastSlowest = 10807;
 // The library's path fields; a capture name that does not fit is refused, not cut.
-constexpr size_t kPathBytes = 260;
-
-// The remembered passwords leave memory with the open call that used them.
-struct PasswordList
-{
-    std::vector<PASSWORD_ENTRY> entries;
-    PasswordList() : entries(CSetting::GetInstance()->GetPasswordList()) {}
-    ~PasswordList()
-    {
-        for (PASSWORD_ENTRY& e : entries)
-            std::memset(e.szPassword, 0, sizeof(e.szPassword));
-    }
-    const char* Data() const { return entries.empty() ? nullptr : entries.front().szPassword; }
-    int Count() const { return static_cast<int>(entries.size()); }
-};
+constexpr size_t kPathBytes = STROVA_PATH_SIZE;
 } // namespace
 
 CStrovaPlayer::CStrovaPlayer()
@@ -91,7 +78,7 @@ void CStrovaPlayer::GetPluginName(PLUGIN_NAME* name) const
 int CStrovaPlayer::OpenWithRemembered(const PLUGIN_NAME* plugin, const FILE_GROUP* group, const int* channels,
                                       const HWND* windows, int count, int flag)
 {
-    PasswordList list;
+    CPasswordList list;
     return m_pCalls->OpenFile(plugin, group, channels, windows, count, list.Data(), list.Count(), flag,
                               &m_hPlayer);
 }

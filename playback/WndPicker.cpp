@@ -7,6 +7,7 @@
 #include "common/ImgBase.h"
 #include "platform/afx/Dc.h"
 #include "shell/DrawUtil.h"
+#include "uikit/MemDCEx.h"
 #include "shell/MainServices.h"
 #include "shell/Messages.h"
 
@@ -362,25 +363,14 @@ void CWndPicker::DrawItems(HDC dc)
 
 void CWndPicker::OnPaint()
 {
-    CPaintDC paintDC(this);
-    RECT client{};
-    ::GetClientRect(m_hWnd, &client);
-    if (::IsRectEmpty(&client))
-        return;
-    const HDC target = paintDC.GetSafeHdc();
-    HDC mem = ::CreateCompatibleDC(target);
-    HBITMAP bitmap = ::CreateCompatibleBitmap(target, client.right, client.bottom);
-    HGDIOBJ old = ::SelectObject(mem, bitmap);
-    FillSolidRect(mem, &client, kBackground);
-    if (m_bShowArrows) {
-        DrawArrow(mem, m_rcUp, m_bUpHot, m_strUpNormal, m_strUpActive);
-        DrawArrow(mem, m_rcDown, m_bDownHot, m_strDownNormal, m_strDownActive);
-    }
-    DrawItems(mem);
-    ::BitBlt(target, 0, 0, client.right, client.bottom, mem, 0, 0, SRCCOPY);
-    ::SelectObject(mem, old);
-    ::DeleteObject(bitmap);
-    ::DeleteDC(mem);
+    PaintBuffered(this, [this](HDC mem, const RECT& client) {
+        FillSolidRect(mem, &client, kBackground);
+        if (m_bShowArrows) {
+            DrawArrow(mem, m_rcUp, m_bUpHot, m_strUpNormal, m_strUpActive);
+            DrawArrow(mem, m_rcDown, m_bDownHot, m_strDownNormal, m_strDownActive);
+        }
+        DrawItems(mem);
+    });
 }
 
 void CWndPicker::PickAt(CPoint point)

@@ -8,6 +8,7 @@
 
 #include "common/CharsetConv.h"
 #include "common/Language.h"
+#include "common/TextIds.h"
 #include "shell/DrawUtil.h"
 #include "shell/MainServices.h"
 #include "shell/Setting.h"
@@ -29,14 +30,9 @@ constexpr int kFrameInset = 2;
 constexpr int kZoomCentre = 500;
 constexpr int kZoomFactors[CWndVideo::kMaxZoom + 1] = {100, 120, 140, 170, 200, 240, 290, 340, 400};
 
-std::wstring Text(int id)
-{
-    return CLanguage::GetInstance()->GetText(id);
-}
-
 void AppendItem(CMenu* pMenu, UINT id, int textId, BOOL checked)
 {
-    pMenu->AppendMenu(MF_STRING | (checked ? MF_CHECKED : MF_UNCHECKED), id, Text(textId).c_str());
+    pMenu->AppendMenu(MF_STRING | (checked ? MF_CHECKED : MF_UNCHECKED), id, LangText(textId).GetString());
 }
 
 void AppendSeparator(CMenu* pMenu)
@@ -317,13 +313,15 @@ void CWndVideo::AppendChannelEntries(CMenu* pMenu, const void* groupData)
         return;
     const std::wstring file = Acsii2UnicodeStr(slash + 1);
     const int channel = group->nChannel[m_nIndex]; // numbered from 1, as in the file names
-    const std::wstring channelText = Text(10004);
+    const CString channelText = LangText(TextId::Channel);
     CString entry;
     AppendSeparator(pMenu);
-    entry.Format(L"%s %s%d:%s", Text(10039).c_str(), channelText.c_str(), channel, file.c_str());
+    entry.Format(L"%s %s%d:%s", LangText(TextId::Delete).GetString(), channelText.GetString(), channel,
+                 file.c_str());
     pMenu->AppendMenu(MF_STRING, ID_PANE_DELETE_CHANNEL + m_nIndex, entry);
     AppendSeparator(pMenu);
-    entry.Format(L"%s %s%d:%s", Text(20604).c_str(), channelText.c_str(), channel, file.c_str());
+    entry.Format(L"%s %s%d:%s", LangText(TextId::SaveCopyOf).GetString(), channelText.GetString(), channel,
+                 file.c_str());
     pMenu->AppendMenu(MF_STRING, ID_PANE_COPY_CHANNEL + m_nIndex, entry);
 }
 

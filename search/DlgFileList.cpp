@@ -4,6 +4,7 @@
 
 #include "platform/afx/DataExchange.h"
 #include "common/Language.h"
+#include "common/TextIds.h"
 #include "res/Resource.h"
 #include "shell/MainServices.h"
 #include "shell/Messages.h"
@@ -19,11 +20,6 @@ constexpr COLORREF kTabText = RGB(64, 64, 64);
 constexpr COLORREF kTabTextActive = RGB(255, 255, 255);
 // The lists start below the row of buttons.
 constexpr int kListTop = 30;
-
-CString Text(int id)
-{
-    return CString(CLanguage::GetInstance()->GetText(id).c_str());
-}
 
 } // namespace
 
@@ -59,15 +55,15 @@ BOOL CDlgFileList::OnInitDialog()
     CDialog::OnInitDialog();
     InitTabs();
     InitList(m_lstFiles);
-    m_lstFiles.InsertColumn(0, Text(10152), LVCFMT_CENTER, 68);
-    m_lstFiles.InsertColumn(1, Text(10153), LVCFMT_CENTER, 68);
-    m_lstFiles.InsertColumn(2, Text(10156), LVCFMT_CENTER, 55);
-    m_lstFiles.InsertColumn(3, Text(10157), LVCFMT_CENTER, 0);
-    m_lstFiles.InsertColumn(4, Text(10154), LVCFMT_CENTER, 68);
+    m_lstFiles.InsertColumn(0, LangText(TextId::ColumnDate), LVCFMT_CENTER, 68);
+    m_lstFiles.InsertColumn(1, LangText(TextId::ColumnTime), LVCFMT_CENTER, 68);
+    m_lstFiles.InsertColumn(2, LangText(TextId::ColumnLength), LVCFMT_CENTER, 55);
+    m_lstFiles.InsertColumn(3, LangText(TextId::ColumnStatus), LVCFMT_CENTER, 0);
+    m_lstFiles.InsertColumn(4, LangText(TextId::ColumnKind), LVCFMT_CENTER, 68);
     m_lstAlarms.ShowWindow(SW_HIDE);
     InitList(m_lstAlarms);
-    m_lstAlarms.InsertColumn(0, Text(10022), LVCFMT_CENTER, 130);
-    m_lstAlarms.InsertColumn(1, Text(10018), LVCFMT_CENTER, 68);
+    m_lstAlarms.InsertColumn(0, LangText(TextId::ColumnAlarmTime), LVCFMT_CENTER, 130);
+    m_lstAlarms.InsertColumn(1, LangText(TextId::ColumnType), LVCFMT_CENTER, 68);
     return TRUE;
 }
 
@@ -124,8 +120,8 @@ void CDlgFileList::InitTabs()
         tab->SetImages(normal, active);
         tab->SetTextColors(kTabText, kTabTextActive);
     }
-    m_btnFilesTab.SetText(Text(10151));
-    m_btnAlarmsTab.SetText(Text(10020));
+    m_btnFilesTab.SetText(LangText(TextId::FilesTab));
+    m_btnAlarmsTab.SetText(LangText(TextId::AlarmsTab));
     // The shown list's tab stays in its active look.
     m_btnFilesTab.SetChecked(TRUE);
 }

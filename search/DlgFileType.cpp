@@ -154,11 +154,6 @@ CDlgFileType::~CDlgFileType()
         ::DeleteObject(m_hKindFont);
 }
 
-std::wstring CDlgFileType::Text(int id)
-{
-    return CLanguage::GetInstance()->GetText(id);
-}
-
 std::wstring CDlgFileType::DriveCaption(const std::wstring& root)
 {
     std::wstring name = root;
@@ -299,7 +294,7 @@ BOOL CDlgFileType::OnInitDialog()
         for (auto [text, type] : {std::pair{kTextAll, -1}, {kTextNormal, 0}, {kTextAlarm, 1}}) {
             KIND_ITEM item;
             item.nType = type;
-            item.strText = Text(text);
+            item.strText = LangText(text);
             item.nWidth = GetTextWidthForSize(dc.GetSafeHdc(), kKindFontHeight, item.strText.c_str(),
                                               static_cast<int>(item.strText.size()), nullptr) +
                           kKindBoxExtra;
@@ -312,9 +307,9 @@ BOOL CDlgFileType::OnInitDialog()
     else if (CWnd* label = GetDlgItem(IDC_FILETYPE_KIND_LABEL))
         label->ShowWindow(SW_HIDE);
     CreateTimeRow();
-    SetDlgItemText(IDC_FILETYPE_TIME_LABEL, Text(kTextTimeLabel).c_str());
-    SetDlgItemText(IDC_FILETYPE_FOLDER_LABEL, Text(kTextFolderLabel).c_str());
-    SetDlgItemText(IDC_FILETYPE_KIND_LABEL, Text(kTextKindLabel).c_str());
+    SetDlgItemText(IDC_FILETYPE_TIME_LABEL, LangText(kTextTimeLabel).GetString());
+    SetDlgItemText(IDC_FILETYPE_FOLDER_LABEL, LangText(kTextFolderLabel).GetString());
+    SetDlgItemText(IDC_FILETYPE_KIND_LABEL, LangText(kTextKindLabel).GetString());
     CreateQueryButton();
     for (int id : {ID_VIEW_PREVIEW, ID_VIEW_LIST})
         if (CWnd* view = GetDlgItem(id))
@@ -357,7 +352,7 @@ void CDlgFileType::CreateDriveRow()
                    ID_FOLDER);
     button->SetImages(normal, folder + L"btn_sel_large.jpg");
     button->SetTextColors(kBlack, kWhite);
-    button->SetText(Text(kTextFolder).c_str());
+    button->SetText(LangText(kTextFolder).GetString());
     button->EnableWindow(enabled);
     m_vecDriveButtons.push_back(button);
 }
@@ -390,7 +385,7 @@ void CDlgFileType::CreateKindRow()
                           this, ID_ALARM_TYPE);
     m_btnAlarmType.SetImages(folder + L"btn_normal.jpg", folder + L"btn_sel_large.jpg");
     m_btnAlarmType.SetTextColors(kBlack, kWhite);
-    m_btnAlarmType.SetText(Text(kTextAlarmType).c_str());
+    m_btnAlarmType.SetText(LangText(kTextAlarmType).GetString());
     ToggleAllKinds();
 }
 
@@ -408,7 +403,7 @@ void CDlgFileType::CreateTimeRow()
         button->SetImageFiles(hover, normal, chosen, normal);
         CString caption;
         if (i == 0) {
-            caption = Text(kTextAll).c_str();
+            caption = LangText(kTextAll).GetString();
         } else {
             const int first = 2 * (i - 1);
             caption.Format(L"%d-%d", first, first + 2);
@@ -428,7 +423,7 @@ void CDlgFileType::CreateQueryButton()
     m_btnQuery.Create(L"", WS_CHILD | WS_VISIBLE, MakeRect(0, 0, kQueryWidth, kQueryHeight), this, ID_QUERY);
     m_btnQuery.SetImages(root + L"btn_query.jpg", root + L"btn_query_sel.jpg");
     m_btnQuery.SetTextColors(kBlack, kQueryActive);
-    m_btnQuery.SetText(Text(kTextQuery).c_str());
+    m_btnQuery.SetText(LangText(kTextQuery).GetString());
 }
 
 // ---- queries

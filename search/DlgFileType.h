@@ -149,7 +149,6 @@ private:
     void ToggleAllKinds();
     void RecalcLayout();
     int DriveButtonWidth(const std::wstring& caption);
-    static std::wstring Text(int id);
 
     std::vector<std::wstring> m_vecDrives;
     std::vector<CCxOrvexButton*> m_vecDriveButtons;

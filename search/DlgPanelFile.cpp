@@ -1,9 +1,10 @@
 #include "search/DlgPanelFile.h"
 
 #include <cmath>
+#include <numbers>
 
 #include "platform/afx/Dc.h"
-#include "uikit/DrawUtil.h"
+#include "uikit/SkinDraw.h"
 #include "res/Resource.h"
 #include "search/DlgFileType.h"
 #include "shell/DrawUtil.h"
@@ -37,7 +38,7 @@ void PostToMain(UINT message, WPARAM wParam, LPARAM lParam)
 void QuarterArc(HDC hdc, int x, int y, float start)
 {
     constexpr int kRadius = 5;
-    const double a = start * 3.14159265358979 / 180.0;
+    const double a = start * std::numbers::pi / 180.0;
     ::MoveToEx(hdc, x + static_cast<int>(std::lround(kRadius * std::cos(a))),
                y - static_cast<int>(std::lround(kRadius * std::sin(a))), nullptr);
     DrawArc(hdc, kEdgeColour, x, y, kRadius, start, 90.0f);

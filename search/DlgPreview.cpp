@@ -13,6 +13,7 @@
 #include "common/AutoLock.h"
 #include "common/CharsetConv.h"
 #include "common/Language.h"
+#include "common/TextIds.h"
 #include "res/Resource.h"
 #include "shell/DrawUtil.h"
 #include "shell/MainServices.h"
@@ -56,11 +57,6 @@ const NavSlot kNavSlots[] = {
     {IDC_PREVIEW_PAGES, -248, 8, 50, 18},   {IDC_PREVIEW_PAGES_LABEL, -300, 8, 50, 18},
     {IDC_PREVIEW_RECORDS, -352, 8, 50, 18}, {IDC_PREVIEW_RECORDS_LABEL, -404, 8, 50, 18},
 };
-
-std::wstring Text(int id)
-{
-    return CLanguage::GetInstance()->GetText(id);
-}
 
 bool SamePath(const char* recorded, const std::wstring& path)
 {
@@ -144,8 +140,8 @@ BOOL CDlgPreview::OnInitDialog()
     CreateTiles();
     m_wndTiles[m_nSelTile].SetSelected(TRUE);
     InitButtons();
-    SetDlgItemText(IDC_PREVIEW_RECORDS_LABEL, Text(11175).c_str());
-    SetDlgItemText(IDC_PREVIEW_PAGES_LABEL, Text(11176).c_str());
+    SetDlgItemText(IDC_PREVIEW_RECORDS_LABEL, LangText(TextId::PreviewRecords).GetString());
+    SetDlgItemText(IDC_PREVIEW_PAGES_LABEL, LangText(TextId::PreviewPages).GetString());
     ShowCounts(0, 0);
     RecalcLayout();
     return TRUE;
@@ -174,10 +170,10 @@ void CDlgPreview::InitButtons()
         CCxOrvexButton* button = buttons[k];
         if (!button->GetSafeHwnd())
             continue;
-        button->SetText(nav.captionText ? Text(nav.captionText).c_str() : nav.caption);
+        button->SetText(nav.captionText ? LangText(nav.captionText).GetString() : nav.caption);
         button->SetImages(normal.c_str(), active.c_str());
         button->SetTextColors(kCaptionColour, kCaptionColour);
-        m_tip.AddTool(button, Text(nav.tipText).c_str());
+        m_tip.AddTool(button, LangText(nav.tipText).GetString());
     }
 }
 

@@ -32,10 +32,6 @@ enum
 constexpr int kIoNames = 16;
 constexpr int kIoNameBytes = 20;
 
-CString Text(int id)
-{
-    return CString(CLanguage::GetInstance()->GetText(id).c_str());
-}
 } // namespace
 
 BEGIN_MESSAGE_MAP(CDlgSearchFile, CDialog)
@@ -107,17 +103,17 @@ void CDlgSearchFile::DoDataExchange(CDataExchange* pDX)
 BOOL CDlgSearchFile::OnInitDialog()
 {
     CDialog::OnInitDialog();
-    SetDlgItemText(IDC_SEARCHFILE_DRIVE_LABEL, Text(kTextDrive));
-    SetDlgItemText(IDC_SEARCHFILE_DAY_LABEL, Text(kTextDay));
-    SetDlgItemText(IDC_SEARCHFILE_START_LABEL, Text(kTextStart));
-    SetDlgItemText(IDC_SEARCHFILE_END_LABEL, Text(kTextEnd));
-    SetDlgItemText(IDOK, Text(kTextOk));
-    SetDlgItemText(IDCANCEL, Text(kTextCancel));
-    SetDlgItemText(IDC_SEARCHFILE_IO_LABEL, Text(kTextIoLabel));
+    SetDlgItemText(IDC_SEARCHFILE_DRIVE_LABEL, LangText(kTextDrive));
+    SetDlgItemText(IDC_SEARCHFILE_DAY_LABEL, LangText(kTextDay));
+    SetDlgItemText(IDC_SEARCHFILE_START_LABEL, LangText(kTextStart));
+    SetDlgItemText(IDC_SEARCHFILE_END_LABEL, LangText(kTextEnd));
+    SetDlgItemText(IDOK, LangText(kTextOk));
+    SetDlgItemText(IDCANCEL, LangText(kTextCancel));
+    SetDlgItemText(IDC_SEARCHFILE_IO_LABEL, LangText(kTextIoLabel));
     FillDrives();
     FillDayFolders();
     FillIoList();
-    SetWindowText(Text(kTextCaption));
+    SetWindowText(LangText(kTextCaption));
     for (int i = 0; i < m_nItemCount; ++i)
         m_lstIo.SetCheck(i, m_nStates[i] == 1);
     bool every = true;
@@ -188,10 +184,10 @@ void CDlgSearchFile::FillIoList()
     m_lstIo.DeleteAllItems();
     RECT rc{};
     m_lstIo.GetWindowRect(&rc);
-    m_lstIo.InsertColumn(0, Text(kTextIoColumn), LVCFMT_CENTER, rc.right - rc.left - 5);
+    m_lstIo.InsertColumn(0, LangText(kTextIoColumn), LVCFMT_CENTER, rc.right - rc.left - 5);
     for (int i = 0; i < m_nItemCount; ++i)
         m_lstIo.InsertItem(i, m_strNames[i]);
-    m_lstIo.InsertItem(m_nItemCount, Text(kTextAllRow));
+    m_lstIo.InsertItem(m_nItemCount, LangText(kTextAllRow));
 }
 
 CString CDlgSearchFile::NormaliseFolder(CString text)
@@ -278,19 +274,19 @@ void CDlgSearchFile::OnOK()
         return;
     m_strDrive.Trim();
     if (m_strDrive.IsEmpty()) {
-        AfxMessageBox(Text(kTextNoFolder), MB_OK);
+        AfxMessageBox(LangText(kTextNoFolder), MB_OK);
         return;
     }
     const CString folder = NormaliseFolder(m_strDrive);
     WIN32_FIND_DATAW data{};
     HANDLE find = ::FindFirstFileW(folder + L"*", &data);
     if (find == INVALID_HANDLE_VALUE) {
-        AfxMessageBox(Text(kTextNoFolder), MB_OK);
+        AfxMessageBox(LangText(kTextNoFolder), MB_OK);
         return;
     }
     ::FindClose(find);
     if (m_timeStart > m_timeEnd) {
-        AfxMessageBox(Text(kTextStartAfterEnd), MB_OK);
+        AfxMessageBox(LangText(kTextStartAfterEnd), MB_OK);
         return;
     }
     const int allRow = m_lstIo.GetItemCount() - 1;

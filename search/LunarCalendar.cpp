@@ -1,5 +1,7 @@
 #include "search/LunarCalendar.h"
 
+#include "shell/ShellText.h"
+
 namespace
 {
 
@@ -21,11 +23,6 @@ const wchar_t* const kSolarTerms[24] = {
     L"立夏", L"小满", L"芒种", L"夏至", L"小暑", L"大暑", L"立秋", L"处暑",
     L"白露", L"秋分", L"寒露", L"霜降", L"立冬", L"小雪", L"大雪", L"冬至",
 };
-
-bool IsLeapYear(int year)
-{
-    return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-}
 
 bool InTables(short lunarYear)
 {
@@ -54,17 +51,7 @@ WORD GetWeekday(WORD year, WORD month, WORD day)
 
 WORD GetSolarMonthDays(WORD year, WORD month)
 {
-    switch (month) {
-    case 4:
-    case 6:
-    case 9:
-    case 11:
-        return 30;
-    case 2:
-        return IsLeapYear(year) ? 29 : 28;
-    default:
-        return month >= 1 && month <= 12 ? 31 : 0;
-    }
+    return month >= 1 && month <= 12 ? static_cast<WORD>(GetDaysInMonth(year, month)) : 0;
 }
 
 int DaysBetweenDates(WORD y1, WORD m1, WORD d1, WORD y2, WORD m2, WORD d2)

@@ -5,7 +5,7 @@
 #include "platform/afx/Dc.h"
 #include "platform/win/WinTime.h"
 #include "common/Language.h"
-#include "uikit/DrawUtil.h"
+#include "uikit/SkinDraw.h"
 #include "shell/DrawUtil.h"
 #include "shell/MainServices.h"
 #include "search/CalendarFrm.h"
@@ -390,13 +390,7 @@ BOOL CWndCalendar::OnEraseBkgnd(CDC*)
 
 void CWndCalendar::OnPaint()
 {
-    CPaintDC paintDC(this);
-    RECT client{};
-    GetClientRect(&client);
-    if (client.right <= client.left || client.bottom <= client.top)
-        return;
-    CMemDCEx surface(&paintDC, client);
-    PaintTo(surface.GetSafeHdc(), client);
+    PaintBuffered(this, [this](HDC hdc, const RECT& client) { PaintTo(hdc, client); });
 }
 
 void CWndCalendar::DrawCell(HDC hdc, const RECT& rc, const CString& text, BOOL selected)

@@ -4,6 +4,7 @@
 
 #include "platform/afx/Dc.h"
 #include "common/Language.h"
+#include "common/TextIds.h"
 #include "shell/DrawUtil.h"
 #include "shell/Setting.h"
 #include "shell/ShellText.h"
@@ -124,10 +125,10 @@ void CWndPreview::SetRecord(const SEARCH_FILE_RECORD* pRecord)
         m_strDuration =
             FormatDurationShort(static_cast<unsigned>(pRecord->group.nDurationMs / 1000)).GetString();
         if (pRecord->group.nAlarmFlags != 0) {
-            m_strKind = CLanguage::GetInstance()->GetText(10160);
+            m_strKind = CLanguage::GetInstance()->GetText(TextId::AlarmSuffix);
             m_bAlarm = TRUE;
         } else {
-            m_strKind = CLanguage::GetInstance()->GetText(10161);
+            m_strKind = CLanguage::GetInstance()->GetText(TextId::NormalKind);
         }
         m_strAlarmTypes = GetAlarmTypeNames(pRecord).GetString();
     } else {

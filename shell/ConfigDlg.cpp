@@ -7,6 +7,7 @@
 #include "res/Resource.h"
 
 #include "common/Language.h"
+#include "common/TextIds.h"
 #include "shell/DlgFileRelation.h"
 #include "shell/MainServices.h"
 #include "shell/Setting.h"
@@ -14,11 +15,6 @@
 
 namespace
 {
-CString Text(int id)
-{
-    return CString(CLanguage::GetInstance()->GetText(id));
-}
-
 // Labels and check boxes that take a language text as they initialise.
 struct LabelText
 {
@@ -73,7 +69,7 @@ void FillList(CComboBox& combo, std::initializer_list<int> texts, int selected)
 {
     combo.ResetContent();
     for (int text : texts)
-        combo.AddString(Text(text));
+        combo.AddString(LangText(text));
     // A stored value outside the list leaves it without a selection.
     combo.SetCurSel(selected >= 0 && selected < int(texts.size()) ? selected : -1);
 }
@@ -170,13 +166,13 @@ BOOL CConfigDlg::OnInitDialog()
 
 void CConfigDlg::InitTexts()
 {
-    SetWindowText(Text(10602));
+    SetWindowText(LangText(TextId::Settings));
     for (const LabelText& l : kLabels)
-        SetDlgItemText(l.control, Text(l.text));
+        SetDlgItemText(l.control, LangText(l.text));
     m_btnOK.SetImages(nullptr, nullptr);
     m_btnCancel.SetImages(nullptr, nullptr);
-    m_btnOK.SetText(Text(10001));
-    m_btnCancel.SetText(Text(10003));
+    m_btnOK.SetText(LangText(TextId::Ok));
+    m_btnCancel.SetText(LangText(TextId::Cancel));
 }
 
 void CConfigDlg::FillLists()
@@ -248,7 +244,7 @@ BOOL CConfigDlg::CheckOffsets()
         if (o.value >= 0 && o.value <= largest)
             continue;
         CString message;
-        message.Format(Text(o.vertical ? 10629 : 10628), 0, largest);
+        message.Format(LangText(o.vertical ? 10629 : 10628), 0, largest);
         AfxMessageBox(message, MB_OK);
         GetDlgItem(o.control)->SetFocus();
         return FALSE;
@@ -265,7 +261,7 @@ void CConfigDlg::OnOK()
         const bool vertical = id == IDC_CONFIG_IOALARM_TOP || id == IDC_CONFIG_ACC_TOP ||
                               id == IDC_CONFIG_DRIVER_TOP || id == IDC_CONFIG_LICENSE_TOP;
         CString message;
-        message.Format(Text(vertical ? 10629 : 10628), 0, vertical ? kMaxTop : kMaxLeft);
+        message.Format(LangText(vertical ? 10629 : 10628), 0, vertical ? kMaxTop : kMaxLeft);
         AfxMessageBox(message, MB_OK);
         if (focus)
             focus->SetFocus();
@@ -318,7 +314,7 @@ void CConfigDlg::StoreMapAndRestart()
         return;
     if (langSel >= 0)
         s->SetLanguageIndex(langSel + 1);
-    AfxMessageBox(Text(10606), MB_OK);
+    AfxMessageBox(LangText(TextId::RestartToApply), MB_OK);
     // The main window closes without asking and the program starts itself again.
     s->m_bRestart = 1;
     if (CMainServices* main = GetMainServices())

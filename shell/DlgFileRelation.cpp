@@ -7,6 +7,7 @@
 
 #include "common/CharsetConv.h"
 #include "common/Language.h"
+#include "common/TextIds.h"
 #include "shell/FileAssoc.h"
 #include "shell/MainServices.h"
 #include "shell/Setting.h"
@@ -65,12 +66,12 @@ BOOL CDlgFileRelation::OnInitDialog()
 void CDlgFileRelation::FillList()
 {
     CLanguage* texts = CLanguage::GetInstance();
-    SetWindowText(texts->GetText(10632).c_str());
-    m_btnOK.SetText(texts->GetText(10001).c_str());
-    m_btnCancel.SetText(texts->GetText(10003).c_str());
+    SetWindowText(texts->GetText(TextId::FileAssociations).c_str());
+    m_btnOK.SetText(texts->GetText(TextId::Ok).c_str());
+    m_btnCancel.SetText(texts->GetText(TextId::Cancel).c_str());
     m_list.SetExtendedStyle(m_list.GetExtendedStyle() | LVS_EX_GRIDLINES | LVS_EX_CHECKBOXES |
                             LVS_EX_FULLROWSELECT);
-    m_list.InsertColumn(0, texts->GetText(10660).c_str(), LVCFMT_LEFT, 280);
+    m_list.InsertColumn(0, texts->GetText(TextId::FileTypeColumn).c_str(), LVCFMT_LEFT, 280);
     for (const wchar_t* extension : kFixedRows)
         AddRow(extension);
     if (m_pRecords == nullptr)

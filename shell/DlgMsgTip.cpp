@@ -25,10 +25,6 @@ const DIALOG_RESOURCE kMsgTip = {IDD_MSG_TIP, 0,         0, 187,     96,        
 
 constexpr COLORREF kTextColour = RGB(60, 60, 60);
 
-CString Text(int id)
-{
-    return CString(CLanguage::GetInstance()->GetText(id));
-}
 } // namespace
 
 BEGIN_MESSAGE_MAP(CDlgMsgTip, CDlgPopupBase)
@@ -129,7 +125,7 @@ void CDlgMsgTip::LayoutButtons()
     int total = int(row.size()) * w + int(row.size() - 1) * gap;
     int x = client.left + client.Width() / 2 - total / 2;
     for (const Shown& s : row) {
-        s.button->SetText(Text(s.text));
+        s.button->SetText(LangText(s.text));
         s.button->MoveWindow(x, y, w, h, FALSE);
         s.button->ShowWindow(SW_SHOW);
         x += w + gap;

@@ -5,6 +5,7 @@
 #include "res/Resource.h"
 
 #include "common/Language.h"
+#include "common/TextIds.h"
 #include "shell/Setting.h"
 
 const wchar_t* const CDlgRelation::kExtensions[6] = {L".264", L".avi", L".grec", L".h264", L".mdv", L".mdvx"};
@@ -47,11 +48,11 @@ BOOL CDlgRelation::OnInitDialog()
 void CDlgRelation::InitTexts()
 {
     CLanguage* texts = CLanguage::GetInstance();
-    SetWindowText(texts->GetText(10701).c_str());
-    SetDlgItemText(IDC_RELATION_TEXT, texts->GetText(10702).c_str());
-    SetDlgItemText(IDC_RELATION_AUTOCHECK, texts->GetText(10703).c_str());
-    m_btnOK.SetText(texts->GetText(10001).c_str());
-    m_btnCancel.SetText(texts->GetText(10003).c_str());
+    SetWindowText(texts->GetText(TextId::AssociationTitle).c_str());
+    SetDlgItemText(IDC_RELATION_TEXT, texts->GetText(TextId::AssociationQuestion).c_str());
+    SetDlgItemText(IDC_RELATION_AUTOCHECK, texts->GetText(TextId::AssociationAskAtStart).c_str());
+    m_btnOK.SetText(texts->GetText(TextId::Ok).c_str());
+    m_btnCancel.SetText(texts->GetText(TextId::Cancel).c_str());
 }
 
 void CDlgRelation::OnCheckAutoCheck()

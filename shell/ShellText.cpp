@@ -5,6 +5,7 @@
 
 #include "common/CharsetConv.h"
 #include "common/Language.h"
+#include "common/TextIds.h"
 #include "common/SysUtil.h"
 
 #include "shell/Setting.h"
@@ -14,14 +15,9 @@ namespace
 GpsFixFn g_fix = nullptr;
 GpsConvertFn g_convert = nullptr;
 
-CString Text(int id)
-{
-    return CString(CLanguage::GetInstance()->GetText(id));
-}
-
 CString Popupline(int label, const CString& value)
 {
-    return L"<span class ='b'>" + Text(label) + L":" + L"</span>" + value + L"<br/>";
+    return L"<span class ='b'>" + LangText(label) + L":" + L"</span>" + value + L"<br/>";
 }
 } // namespace
 
@@ -96,19 +92,19 @@ CString GetAlarmInputName(int alarmId, const wchar_t* inputName)
             name = inputName;
         else
             name.Format(L"I/O_%d", alarmId - 1000);
-        return name + Text(10160);
+        return name + LangText(TextId::AlarmSuffix);
     }
     switch (alarmId) {
     case 1017:
-        return Text(10024);
+        return LangText(TextId::EmergencyAlarm);
     case 1018:
-        return Text(10025);
+        return LangText(TextId::OverspeedAlarm);
     case 1019:
-        return Text(10026);
+        return LangText(TextId::LowVoltageAlarm);
     case 1020:
-        return Text(10038);
+        return LangText(TextId::CollisionAlarm);
     default:
-        return Text(10160);
+        return LangText(TextId::AlarmSuffix);
     }
 }
 
@@ -156,34 +152,34 @@ static CString StatusText(const STATUS_DATA* status)
     auto add = [&](int id) {
         if (!text.IsEmpty())
             text += L",";
-        text += Text(id);
+        text += LangText(id);
     };
     if (status->byAcc == 1)
-        add(62006);
+        add(TextId::IgnitionOn);
     else if (status->byAcc == 0)
-        add(62007);
+        add(TextId::IgnitionOff);
     if (status->byStatusFlag)
-        add(63000);
+        add(TextId::StatusOn);
     if (status->byStatusBits & 1)
-        add(63001);
+        add(TextId::DoorOpen);
     if (status->byStatusBits & 2)
-        add(63002);
+        add(TextId::Brake);
     return text;
 }
 
 CString BuildVehiclePopupHtml(const GPS_DATA* gps, const STATUS_DATA* status, const SYSTEMTIME* time,
                               const wchar_t* driver, const wchar_t* speed)
 {
-    CString html = Popupline(10153, time ? FormatDateTime(time) : CString());
-    html += Popupline(11112, HtmlEscape(speed));
+    CString html = Popupline(TextId::ColumnTime, time ? FormatDateTime(time) : CString());
+    html += Popupline(TextId::VehicleSpeed, HtmlEscape(speed));
     if (driver && *driver)
-        html += Popupline(11111, HtmlEscape(driver));
+        html += Popupline(TextId::Driver, HtmlEscape(driver));
     CString lon, lat;
     FormatGpsPosition(gps, &lon, &lat);
-    html += Popupline(10037, lon + L"," + L" " + lat);
+    html += Popupline(TextId::Position, lon + L"," + L" " + lat);
     CString statusText = StatusText(status);
     if (!statusText.IsEmpty())
-        html += Popupline(10157, statusText);
+        html += Popupline(TextId::ColumnStatus, statusText);
     return html + L"&nbsp;";
 }
 
@@ -233,11 +229,11 @@ CString GetAlarmTypeNames(const SEARCH_FILE_RECORD* record)
         return names;
     unsigned flags = static_cast<unsigned>(record->group.nAlarmFlags);
     if (flags == 1)
-        return Text(40000);
+        return LangText(TextId::AlarmTypeBase);
     for (int b = 1; b < 32; ++b) {
         if (!(flags & (1u << b)))
             continue;
-        CString name = Text(40000 + b);
+        CString name = LangText(TextId::AlarmTypeBase + b);
         if (name.IsEmpty())
             continue;
         if (!names.IsEmpty())

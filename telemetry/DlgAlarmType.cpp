@@ -21,10 +21,6 @@ constexpr int kCheckImageWidth = 13;
 constexpr UINT kUnchecked = 1;
 constexpr UINT kChecked = 3;
 
-std::wstring Text(int id)
-{
-    return CLanguage::GetInstance()->GetText(id);
-}
 } // namespace
 
 // The popup bases keep no class information of their own.
@@ -52,27 +48,27 @@ void CDlgAlarmType::DoDataExchange(CDataExchange* pDX)
 BOOL CDlgAlarmType::OnInitDialog()
 {
     CDlgPopupBase::OnInitDialog();
-    SetWindowText(Text(kTextTitle).c_str());
+    SetWindowText(LangText(kTextTitle).GetString());
     // No picture files: the style folder's default button skin.
     m_btnOK.SetImages(nullptr, nullptr);
-    m_btnOK.SetText(Text(kTextOk).c_str());
+    m_btnOK.SetText(LangText(kTextOk).GetString());
     m_btnOK.ShowWindow(SW_SHOW);
     m_imgState.Create(kCheckImages, kCheckImageWidth, 1, RGB(255, 255, 255));
     m_tree.SetImageList(&m_imgState, TVSIL_STATE);
     // The tree reports every state it sets, also while the items are added.
     m_tree.m_nMsgCheck = WM_TREE_CHECK_CHANGED;
 
-    const HTREEITEM root = m_tree.InsertItem(Text(kTextTitle).c_str(), TVI_ROOT);
+    const HTREEITEM root = m_tree.InsertItem(LangText(kTextTitle).GetString(), TVI_ROOT);
     m_tree.SetItemData(root, 0);
     m_tree.SetCheckState(root, INDEXTOSTATEIMAGEMASK(kUnchecked), TVIS_STATEIMAGEMASK, TRUE);
-    const HTREEITEM alarm = m_tree.InsertItem(Text(kTextAlarm).c_str(), root);
+    const HTREEITEM alarm = m_tree.InsertItem(LangText(kTextAlarm).GetString(), root);
     m_tree.SetItemData(alarm, 1);
     const unsigned int mask = static_cast<unsigned int>(m_nAlarmMask);
     for (int n = 1; n <= kLastType; ++n) {
-        const std::wstring name = Text(kTextFirstType + n);
-        if (name.empty())
+        const CString name = LangText(kTextFirstType + n);
+        if (name.IsEmpty())
             continue;
-        const HTREEITEM item = m_tree.InsertItem(name.c_str(), root);
+        const HTREEITEM item = m_tree.InsertItem(name, root);
         m_tree.SetItemData(item, static_cast<DWORD_PTR>(1u << n));
         const UINT state = ((mask >> n) & 1u) ? kChecked : kUnchecked;
         m_tree.SetCheckState(item, INDEXTOSTATEIMAGEMASK(state), TVIS_STATEIMAGEMASK, TRUE);

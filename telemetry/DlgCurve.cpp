@@ -2,8 +2,9 @@
 
 #include "platform/afx/Dc.h"
 #include "common/Language.h"
+#include "common/TextIds.h"
 #include "res/Resource.h"
-#include "uikit/DrawUtil.h"
+#include "uikit/SkinDraw.h"
 #include "shell/DrawUtil.h"
 #include "shell/Setting.h"
 #include "uikit/MemDCEx.h"
@@ -66,8 +67,8 @@ void CDlgCurve::SetUpButtons()
         int id;
         std::wstring text;
     } buttons[] = {
-        {m_btnSensor, IDC_CURVE_ACCELERATION, language->GetText(10316)},
-        {m_btnSpeed, IDC_CURVE_SPEED, language->GetText(10318)},
+        {m_btnSensor, IDC_CURVE_ACCELERATION, language->GetText(TextId::AccelerationChart)},
+        {m_btnSpeed, IDC_CURVE_SPEED, language->GetText(TextId::SpeedChart)},
         {m_btnIo, IDC_CURVE_IO, L"IO"},
     };
     for (const auto& b : buttons) {
@@ -157,13 +158,7 @@ BOOL CDlgCurve::OnEraseBkgnd(CDC*)
 
 void CDlgCurve::OnPaint()
 {
-    CPaintDC paintDC(this);
-    RECT client{};
-    GetClientRect(&client);
-    if (client.right <= client.left || client.bottom <= client.top)
-        return;
-    CMemDCEx surface(&paintDC, client);
-    PaintTo(surface.GetSafeHdc());
+    PaintBuffered(this, [this](HDC hdc, const RECT&) { PaintTo(hdc); });
 }
 
 void CDlgCurve::PaintTo(HDC hdc)

@@ -4,7 +4,7 @@
 
 #include "platform/afx/Dc.h"
 #include "common/ImgBase.h"
-#include "uikit/DrawUtil.h"
+#include "uikit/SkinDraw.h"
 #include "shell/DrawUtil.h"
 #include "shell/Setting.h"
 #include "uikit/MemDCEx.h"
@@ -352,13 +352,7 @@ BOOL CWndCurveBase::OnEraseBkgnd(CDC*)
 
 void CWndCurveBase::OnPaint()
 {
-    CPaintDC paintDC(this);
-    RECT client{};
-    GetClientRect(&client);
-    if (client.right <= client.left || client.bottom <= client.top)
-        return;
-    CMemDCEx surface(&paintDC, client);
-    PaintTo(surface.GetSafeHdc());
+    PaintBuffered(this, [this](HDC hdc, const RECT&) { PaintTo(hdc); });
 }
 
 void CWndCurveBase::PaintTo(HDC hdc)

@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "common/DebugTrace.h"
-#include "uikit/DrawUtil.h"
+#include "uikit/SkinDraw.h"
 #include "shell/DrawUtil.h"
 #include "shell/Setting.h"
 #include "shell/ShellText.h"

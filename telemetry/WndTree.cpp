@@ -6,7 +6,7 @@
 #include "common/DebugTrace.h"
 #include "common/ImgBase.h"
 #include "common/Language.h"
-#include "uikit/DrawUtil.h"
+#include "uikit/SkinDraw.h"
 #include "shell/DrawUtil.h"
 #include "shell/Setting.h"
 #include "telemetry/DlgCurve.h"
@@ -245,13 +245,7 @@ BOOL CWndTree::OnEraseBkgnd(CDC*)
 
 void CWndTree::OnPaint()
 {
-    CPaintDC paintDC(this);
-    RECT client{};
-    GetClientRect(&client);
-    if (client.right <= client.left || client.bottom <= client.top)
-        return;
-    CMemDCEx surface(&paintDC, client);
-    PaintTo(surface.GetSafeHdc());
+    PaintBuffered(this, [this](HDC hdc, const RECT&) { PaintTo(hdc); });
 }
 
 void CWndTree::PaintTo(HDC hdc)

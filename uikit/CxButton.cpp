@@ -154,33 +154,18 @@ CCxButton* CCxButton::SetTextY(int y)
     return this;
 }
 
-void CCxButton::BuildFont(CFont& font, BYTE charSet, int height, int weight, const wchar_t* face)
-{
-    LOGFONTW lf{};
-    ::SystemParametersInfo(SPI_GETICONTITLELOGFONT, sizeof(lf), &lf, 0);
-    lf.lfCharSet = charSet;
-    lf.lfHeight = height;
-    lf.lfWeight = weight;
-    if (face) {
-        std::wcsncpy(lf.lfFaceName, face, LF_FACESIZE - 1);
-        lf.lfFaceName[LF_FACESIZE - 1] = 0;
-    }
-    font.DeleteObject();
-    font.CreateFontIndirect(&lf);
-}
-
 void CCxButton::SetTextFont(BYTE charSet, int height, int weight, const wchar_t* face)
 {
     if (!m_pFont)
         m_pFont = new CFont;
-    BuildFont(*m_pFont, charSet, height, weight, face);
+    CGlobalFont::BuildFont(*m_pFont, charSet, height, weight, face);
 }
 
 void CCxButton::SetAltFont(BYTE charSet, int height, int weight, const wchar_t* face)
 {
     if (!m_pAltFont)
         m_pAltFont = new CFont;
-    BuildFont(*m_pAltFont, charSet, height, weight, face);
+    CGlobalFont::BuildFont(*m_pAltFont, charSet, height, weight, face);
 }
 
 BOOL CCxButton::IsImageEmpty(int index) const

@@ -73,7 +73,6 @@ protected:
 private:
     void ApplyWindowText();
     void DrawTextAt(CDC& dc, const CRect& client, int state) const;
-    static void BuildFont(CFont& font, BYTE charSet, int height, int weight, const wchar_t* face);
 
     HCURSOR m_hCursor = nullptr;
     CImgBase* m_pImages[STATE_COUNT] = {};

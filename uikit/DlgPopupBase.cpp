@@ -2,7 +2,7 @@
 
 #include "uikit/ControlUtil.h"
 #include "uikit/DpiScale.h"
-#include "uikit/DrawUtil.h"
+#include "uikit/SkinDraw.h"
 #include "uikit/LayoutUtil.h"
 #include "uikit/MemDCEx.h"
 #include "uikit/PathManager.h"

@@ -29,6 +29,11 @@ CGlobalFont::~CGlobalFont() = default;
 
 void CGlobalFont::RecreateNormalFont(BYTE charSet, int height, int weight, const wchar_t* face)
 {
+    BuildFont(m_fontNormal, charSet, height, weight, face);
+}
+
+void CGlobalFont::BuildFont(CFont& font, BYTE charSet, int height, int weight, const wchar_t* face)
+{
     LOGFONTW lf{};
     ::SystemParametersInfo(SPI_GETICONTITLELOGFONT, sizeof(lf), &lf, 0);
     lf.lfCharSet = charSet;
@@ -38,6 +43,6 @@ void CGlobalFont::RecreateNormalFont(BYTE charSet, int height, int weight, const
         std::wcsncpy(lf.lfFaceName, face, LF_FACESIZE - 1);
         lf.lfFaceName[LF_FACESIZE - 1] = 0;
     }
-    m_fontNormal.DeleteObject();
-    m_fontNormal.CreateFontIndirect(&lf);
+    font.DeleteObject();
+    font.CreateFontIndirect(&lf);
 }

@@ -22,6 +22,8 @@ public:
 
     // Builds the normal font again from the icon-title font with these values.
     void RecreateNormalFont(BYTE charSet, int height, int weight, const wchar_t* face);
+    // Builds `font` again from the icon-title font with these values; a null face keeps its face.
+    static void BuildFont(CFont& font, BYTE charSet, int height, int weight, const wchar_t* face);
 
     // The icon-title font with the toolkit's face and character set.
     static LOGFONTW BaseLogFont();

@@ -1,5 +1,7 @@
 #include "uikit/MemDCEx.h"
 
+#include "platform/afx/Wnd.h"
+
 CMemDCEx::CMemDCEx(CDC* pDC, RECT rect, BOOL bCopyBk) : m_pDC(pDC), m_rect(0, 0, 0, 0)
 {
     if (!pDC || !pDC->GetSafeHdc())
@@ -40,4 +42,15 @@ CMemDCEx::~CMemDCEx()
         m_hDC = m_hAttribDC = nullptr;
         m_bPrinting = FALSE;
     }
+}
+
+void PaintBuffered(CWnd* pWnd, const std::function<void(HDC hdc, const RECT& client)>& paint)
+{
+    CPaintDC paintDC(pWnd);
+    RECT client{};
+    pWnd->GetClientRect(&client);
+    if (client.right <= client.left || client.bottom <= client.top)
+        return;
+    CMemDCEx surface(&paintDC, client);
+    paint(surface.GetSafeHdc(), client);
 }

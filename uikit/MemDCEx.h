@@ -4,7 +4,11 @@
 // a memory bitmap in the target's coordinates and copied back in one block when
 // the surface goes. On a printer it draws straight onto the page.
 
+#include <functional>
+
 #include "platform/afx/Dc.h"
+
+class CWnd;
 
 class CMemDCEx : public CDC
 {
@@ -24,3 +28,8 @@ private:
     CRect m_rect;
     BOOL m_bMemDC = FALSE;
 };
+
+// The body of a window's WM_PAINT drawn through an off-screen surface: paint draws the
+// whole client area into it, and the window gets the picture in one copy, so it never
+// flickers. An empty client area paints nothing.
+void PaintBuffered(CWnd* pWnd, const std::function<void(HDC hdc, const RECT& client)>& paint);

@@ -10,7 +10,7 @@
 #include "common/AppDirectory.h"
 #include "platform/win/WinProfile.h"
 #include "platform/win/WinUser.h"
-#include "uikit/DrawUtil.h"
+#include "uikit/SkinDraw.h"
 
 namespace
 {

@@ -154,17 +154,12 @@ BOOL CWndPickerSlider::OnEraseBkgnd(CDC*)
 
 void CWndPickerSlider::OnPaint()
 {
-    CPaintDC paintDC(this);
-    CRect client;
-    GetClientRect(&client);
-    if (client.IsRectEmpty())
-        return;
-    CMemDCEx memDC(&paintDC, client);
-    const HDC mem = memDC.GetSafeHdc();
-    m_dFraction = Fraction();
-    DrawTrack(mem, client, m_bVertical);
-    const RECT thumb = GetThumbRect(client);
-    DrawThumb(mem, &thumb, m_bVertical);
+    PaintBuffered(this, [this](HDC mem, const RECT& client) {
+        m_dFraction = Fraction();
+        DrawTrack(mem, client, m_bVertical);
+        const RECT thumb = GetThumbRect(client);
+        DrawThumb(mem, &thumb, m_bVertical);
+    });
 }
 
 void CWndPickerSlider::DrawTrack(HDC hdc, RECT rcTrack, BOOL)

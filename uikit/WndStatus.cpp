@@ -128,14 +128,9 @@ void CWndStatus::DrawRow(HDC hdc, const RECT& client)
 
 void CWndStatus::OnPaint()
 {
-    CPaintDC paintDC(this);
-    CRect client;
-    GetClientRect(&client);
-    if (client.IsRectEmpty())
-        return;
-    CMemDCEx memDC(&paintDC, client);
-    const HDC mem = memDC.GetSafeHdc();
-    memDC.FillSolidRect(&client, kBackColor);
-    ::SetBkMode(mem, TRANSPARENT);
-    DrawRow(mem, client);
+    PaintBuffered(this, [this](HDC mem, const RECT& client) {
+        CDC::FromHandle(mem)->FillSolidRect(&client, kBackColor);
+        ::SetBkMode(mem, TRANSPARENT);
+        DrawRow(mem, client);
+    });
 }

@@ -1,32 +1,36 @@
 #include "libs/geomo/GeoConvert.h"
 
 #include <cmath>
+#include <numbers>
 
 namespace geomo
 {
 namespace
 {
-constexpr double kPi = 3.14159265358979324;
 // Krasovsky 1940, the ellipsoid the GCJ-02 formulas are stated on.
 constexpr double kAxis = 6378245.0;
 constexpr double kEcc2 = 0.00669342162296594323;
-constexpr double kBdPi = kPi * 3000.0 / 180.0;
+constexpr double kBdPi = std::numbers::pi * 3000.0 / 180.0;
 
 double ShiftLat(double x, double y)
 {
     double r = -100.0 + 2.0 * x + 3.0 * y + 0.2 * y * y + 0.1 * x * y + 0.2 * std::sqrt(std::fabs(x));
-    r += (20.0 * std::sin(6.0 * x * kPi) + 20.0 * std::sin(2.0 * x * kPi)) * 2.0 / 3.0;
-    r += (20.0 * std::sin(y * kPi) + 40.0 * std::sin(y / 3.0 * kPi)) * 2.0 / 3.0;
-    r += (160.0 * std::sin(y / 12.0 * kPi) + 320.0 * std::sin(y * kPi / 30.0)) * 2.0 / 3.0;
+    r += (20.0 * std::sin(6.0 * x * std::numbers::pi) + 20.0 * std::sin(2.0 * x * std::numbers::pi)) * 2.0 /
+         3.0;
+    r += (20.0 * std::sin(y * std::numbers::pi) + 40.0 * std::sin(y / 3.0 * std::numbers::pi)) * 2.0 / 3.0;
+    r += (160.0 * std::sin(y / 12.0 * std::numbers::pi) + 320.0 * std::sin(y * std::numbers::pi / 30.0)) *
+         2.0 / 3.0;
     return r;
 }
 
 double ShiftLon(double x, double y)
 {
     double r = 300.0 + x + 2.0 * y + 0.1 * x * x + 0.1 * x * y + 0.1 * std::sqrt(std::fabs(x));
-    r += (20.0 * std::sin(6.0 * x * kPi) + 20.0 * std::sin(2.0 * x * kPi)) * 2.0 / 3.0;
-    r += (20.0 * std::sin(x * kPi) + 40.0 * std::sin(x / 3.0 * kPi)) * 2.0 / 3.0;
-    r += (150.0 * std::sin(x / 12.0 * kPi) + 300.0 * std::sin(x / 30.0 * kPi)) * 2.0 / 3.0;
+    r += (20.0 * std::sin(6.0 * x * std::numbers::pi) + 20.0 * std::sin(2.0 * x * std::numbers::pi)) * 2.0 /
+         3.0;
+    r += (20.0 * std::sin(x * std::numbers::pi) + 40.0 * std::sin(x / 3.0 * std::numbers::pi)) * 2.0 / 3.0;
+    r += (150.0 * std::sin(x / 12.0 * std::numbers::pi) + 300.0 * std::sin(x / 30.0 * std::numbers::pi)) *
+         2.0 / 3.0;
     return r;
 }
 
@@ -34,11 +38,11 @@ LonLat Shifted(LonLat p)
 {
     double dLat = ShiftLat(p.lon - 105.0, p.lat - 35.0);
     double dLon = ShiftLon(p.lon - 105.0, p.lat - 35.0);
-    double radLat = p.lat / 180.0 * kPi;
+    double radLat = p.lat / 180.0 * std::numbers::pi;
     double magic = 1.0 - kEcc2 * std::sin(radLat) * std::sin(radLat);
     double sqrtMagic = std::sqrt(magic);
-    dLat = (dLat * 180.0) / ((kAxis * (1.0 - kEcc2)) / (magic * sqrtMagic) * kPi);
-    dLon = (dLon * 180.0) / (kAxis / sqrtMagic * std::cos(radLat) * kPi);
+    dLat = (dLat * 180.0) / ((kAxis * (1.0 - kEcc2)) / (magic * sqrtMagic) * std::numbers::pi);
+    dLon = (dLon * 180.0) / (kAxis / sqrtMagic * std::cos(radLat) * std::numbers::pi);
     return {p.lon + dLon, p.lat + dLat};
 }
 } // namespace

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <charconv>
 #include <string>
 
@@ -9,24 +10,23 @@ namespace geomo
 {
 namespace
 {
-constexpr double kPi = 3.14159265358979324;
 constexpr double kEarthCircumference = 40075016.686; // metres at the equator
 } // namespace
 
 QPointF ToUnit(double lon, double lat)
 {
     lat = std::clamp(lat, -kMaxLatitude, kMaxLatitude);
-    double s = std::sin(lat * kPi / 180.0);
+    double s = std::sin(lat * std::numbers::pi / 180.0);
     double x = (lon + 180.0) / 360.0;
-    double y = 0.5 - std::log((1.0 + s) / (1.0 - s)) / (4.0 * kPi);
+    double y = 0.5 - std::log((1.0 + s) / (1.0 - s)) / (4.0 * std::numbers::pi);
     return {x, y};
 }
 
 void FromUnit(QPointF unit, double* lon, double* lat)
 {
     *lon = unit.x() * 360.0 - 180.0;
-    double n = kPi - 2.0 * kPi * unit.y();
-    *lat = 180.0 / kPi * std::atan(std::sinh(n));
+    double n = std::numbers::pi - 2.0 * std::numbers::pi * unit.y();
+    *lat = 180.0 / std::numbers::pi * std::atan(std::sinh(n));
 }
 
 double WorldPixels(int zoom)
@@ -36,7 +36,7 @@ double WorldPixels(int zoom)
 
 double MetresPerPixel(double lat, int zoom)
 {
-    return kEarthCircumference * std::cos(lat * kPi / 180.0) / WorldPixels(zoom);
+    return kEarthCircumference * std::cos(lat * std::numbers::pi / 180.0) / WorldPixels(zoom);
 }
 
 bool ParseDegrees(const wchar_t* text, double limit, double* out)

@@ -14,8 +14,8 @@ namespace trakdump
 {
 namespace
 {
-// The ANSI path buffers the program hands in are 260 bytes with their NUL.
-constexpr std::size_t kMaxPath = 259;
+// The ANSI path buffers the program hands in are the playback library's, NUL included.
+constexpr std::size_t kMaxPath = STROVA_PATH_SIZE - 1;
 
 std::string FileNameOf(const std::string& path)
 {

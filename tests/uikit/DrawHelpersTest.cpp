@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "UikitTestSupport.h"
-#include "uikit/DrawUtil.h"
+#include "uikit/SkinDraw.h"
 #include "uikit/LayoutUtil.h"
 #include "uikit/TextCheck.h"
 

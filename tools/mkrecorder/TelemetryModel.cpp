@@ -2,13 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <cstring>
 
 namespace mkrecorder
 {
 namespace
 {
-constexpr double kPi = 3.14159265358979323846;
 constexpr double kMetresPerDegree = 111320.0;
 constexpr double kParkedSeconds = 120.0;
 constexpr double kRampSeconds = 20.0;
@@ -43,15 +43,16 @@ double CTelemetryModel::SpeedKmh(double t) const
     const double inHour = std::fmod(t + m_dPhase, 3600.0);
     const double ramp =
         std::clamp(std::min(inHour - kParkedSeconds, 3600.0 - inHour) / kRampSeconds, 0.0, 1.0);
-    const double v = 45.0 + 35.0 * std::sin(2 * kPi * (t + m_dPhase) / 600.0) +
-                     10.0 * std::sin(2 * kPi * (t + m_dPhase) / 97.0);
+    const double v = 45.0 + 35.0 * std::sin(2 * std::numbers::pi * (t + m_dPhase) / 600.0) +
+                     10.0 * std::sin(2 * std::numbers::pi * (t + m_dPhase) / 97.0);
     return v < 0 ? 0 : v * ramp;
 }
 
 double CTelemetryModel::Heading(double t) const
 {
     // A slow steady turn keeps the route within a few kilometres all day.
-    double h = (t + m_dPhase) * 360.0 / 1500.0 + 40.0 * std::sin(2 * kPi * (t + m_dPhase) / 300.0);
+    double h =
+        (t + m_dPhase) * 360.0 / 1500.0 + 40.0 * std::sin(2 * std::numbers::pi * (t + m_dPhase) / 300.0);
     h = std::fmod(h, 360.0);
     return h < 0 ? h + 360.0 : h;
 }
@@ -67,9 +68,9 @@ const std::vector<CTelemetryModel::Point>& CTelemetryModel::DayTrack(long long d
     for (int s = 0; s <= 86400; ++s) {
         track[static_cast<std::size_t>(s)] = p;
         const double v = SpeedKmh(s) / 3.6;
-        const double h = Heading(s) * kPi / 180.0;
+        const double h = Heading(s) * std::numbers::pi / 180.0;
         p.lat += v * std::cos(h) / kMetresPerDegree;
-        p.lon += v * std::sin(h) / (kMetresPerDegree * std::cos(p.lat * kPi / 180.0));
+        p.lon += v * std::sin(h) / (kMetresPerDegree * std::cos(p.lat * std::numbers::pi / 180.0));
     }
     return m_tracks.emplace(day, std::move(track)).first->second;
 }
@@ -102,7 +103,7 @@ FRAME_DATA CTelemetryModel::At(std::uint64_t stamp)
         turn -= 360;
     if (turn < -180)
         turn += 360;
-    const double lateral = SpeedKmh(t) / 3.6 * turn * kPi / 180.0;
+    const double lateral = SpeedKmh(t) / 3.6 * turn * std::numbers::pi / 180.0;
     GSENSOR_DATA g{};
     g.nDivisor = 1024;
     g.nX = static_cast<SHORT>(std::lround(accel / 9.81 * 1024));

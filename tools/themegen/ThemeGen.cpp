@@ -18,6 +18,7 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <numbers>
 #include <vector>
 
 #include "GifWriter.h"
@@ -274,7 +275,7 @@ void Icon(QPainter& p, const QRectF& r, const QString& name, const QColor& ink)
     } else if (name == "config") {
         p.drawEllipse(QRectF(7, 7, 10, 10));
         for (int i = 0; i < 8; ++i) {
-            const qreal a = i * M_PI / 4;
+            const qreal a = i * std::numbers::pi / 4;
             p.drawLine(QPointF(12 + 7 * std::cos(a), 12 + 7 * std::sin(a)),
                        QPointF(12 + 10 * std::cos(a), 12 + 10 * std::sin(a)));
         }
@@ -606,7 +607,7 @@ bool WriteSpinner(const QString& file)
         QPainter p(&img);
         p.setPen(Qt::NoPen);
         for (int i = 0; i < n; ++i) {
-            const qreal a = 2 * M_PI * i / n - M_PI / 2;
+            const qreal a = 2 * std::numbers::pi * i / n - std::numbers::pi / 2;
             const QPointF c(16 + 11 * std::cos(a), 16 + 11 * std::sin(a));
             p.setBrush(i == f ? lit : dim);
             p.drawRect(QRectF(c.x() - 2, c.y() - 2, 4, 4));

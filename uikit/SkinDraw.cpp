@@ -1,4 +1,4 @@
-#include "uikit/DrawUtil.h"
+#include "uikit/SkinDraw.h"
 
 #include "platform/afx/Wnd.h"
 #include "platform/win/WinUser.h"
