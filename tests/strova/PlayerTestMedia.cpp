@@ -2,6 +2,7 @@
 
 #include "tools/mkrecorder/FrameArt.h"
 #include "tools/mkrecorder/Mkrecorder.h"
+#include "tests/support/TestRecording.h"
 
 #include <algorithm>
 #include <chrono>
@@ -38,19 +39,13 @@ bool MakeCountingVideo(const std::string& path, const VideoShape& shape, const C
 
 std::string MakeRecording(const std::string& folder, const VideoShape& shape)
 {
-    mkrecorder::RecordingJob job;
-    const int ms = shape.frames * 1000 / shape.fps;
-    char name[64];
-    std::snprintf(name, sizeof name, "CH01_20261201_080000_%08d_00000000.mdv", ms);
-    job.path = folder + "/" + name;
-    job.start = {2026, 12, 2, 1, 8, 0, 0, 0};
-    job.durationMs = ms;
-    job.width = shape.width;
-    job.height = shape.height;
-    job.fps = shape.fps;
-    job.gop = shape.gop;
-    mkrecorder::CTelemetryModel telemetry(5);
-    return mkrecorder::WriteRecording(job, telemetry, nullptr) ? job.path : std::string();
+    return vantor::test::RecordingBuilder(folder)
+        .Duration(shape.frames * 1000 / shape.fps)
+        .Size(shape.width, shape.height)
+        .Fps(shape.fps)
+        .Gop(shape.gop)
+        .Seed(5)
+        .Write();
 }
 
 int ReadFrameNumber(const std::uint8_t* bgra, int width, int height, int stride)
