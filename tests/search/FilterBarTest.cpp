@@ -180,7 +180,7 @@ protected:
         control->GetClientRect(&rc);
         // A check box takes a click on its box.
         const bool box = id >= CDlgFileType::ID_KIND_ALL && id <= CDlgFileType::ID_KIND_ALARM;
-        Click(control->GetSafeHwnd(), box ? 6 : rc.right / 2, rc.bottom / 2);
+        ClickAt(control->GetSafeHwnd(), box ? 6 : rc.right / 2, rc.bottom / 2);
         vantor::test::PumpFor(5);
     }
     RECT ChildRect(CWnd* child)
@@ -615,7 +615,7 @@ TEST_F(FilterBarTest, TheFilePageHoldsTheBarInItsPlace)
     // A drive chosen in the bar becomes a search of that drive by the main window.
     page.received.clear();
     env.Services().hwnd = page.GetSafeHwnd();
-    Click(filter->GetDriveButton(1)->GetSafeHwnd(), 10, 10);
+    ClickAt(filter->GetDriveButton(1)->GetSafeHwnd(), 10, 10);
     ASSERT_TRUE(vantor::test::PumpUntil([&] { return page.Count(WM_FILEPANEL_COMMAND) == 1; }, 2000));
     EXPECT_EQ(Sent(page, WM_FILEPANEL_COMMAND)[0].wParam, 1027u);
     EXPECT_EQ(std::wstring(filePage.GetFolder().GetString()), Root("disk"));

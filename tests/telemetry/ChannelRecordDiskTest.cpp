@@ -266,7 +266,7 @@ protected:
         const double perPixel = (scale.GetEnd() - scale.GetStart()) / (plot.right - 1 - plot.left);
         const int x = plot.left + static_cast<int>((second - scale.GetStart()) / perPixel + 0.5);
         const int y = (plot.top + plot.bottom) / 2;
-        Click(m_timeline.m_hWnd, x, y);
+        ClickAt(m_timeline.m_hWnd, x, y);
         ::SendMessage(m_timeline.m_hWnd, WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(x, y));
         MouseUp(m_timeline.m_hWnd, x, y);
     }

@@ -437,11 +437,11 @@ TEST_F(ChannelRecordTest, APressOnThePlotShowsTheTimeUnderThePointer)
         {432, "2026-03-29 12:00:00"}, {36, "2026-03-29 01:00:00"},  {864, "2026-03-30 00:00:00"},
     };
     for (const auto& c : cases) {
-        Click(m_chart.m_hWnd, labels + c.pixel, y);
+        ClickAt(m_chart.m_hWnd, labels + c.pixel, y);
         EXPECT_EQ(Utf8(m_chart.GetCursorText()), c.text) << c.pixel;
     }
     // A press in the label column keeps the cursor where it was.
-    Click(m_chart.m_hWnd, 20, y);
+    ClickAt(m_chart.m_hWnd, 20, y);
     EXPECT_EQ(Utf8(m_chart.GetCursorText()), "2026-03-30 00:00:00");
 }
 

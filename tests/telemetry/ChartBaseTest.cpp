@@ -228,7 +228,7 @@ TEST_F(ChartBaseTest, CursorTextStaysInsideTheClient)
     };
     for (const Case& c : {Case{400, 0, 0}, Case{755, 639, 799}, Case{60, -1, -1}}) {
         SCOPED_TRACE(c.x);
-        Click(m_chart.m_hWnd, c.x, plot.top + 10);
+        ClickAt(m_chart.m_hWnd, c.x, plot.top + 10);
         const QImage image = Grab(m_chart.m_hWnd);
         const RECT box = m_chart.GetCursorTextRect();
         const int x = m_chart.GetCursorX();

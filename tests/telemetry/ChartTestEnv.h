@@ -76,10 +76,7 @@ inline QImage Grab(HWND hwnd, const std::string& artifact = "")
 void MouseDown(HWND hwnd, int x, int y);
 void MouseMoveHeld(HWND hwnd, int x, int y);
 void MouseUp(HWND hwnd, int x, int y);
-inline void Click(HWND hwnd, int x, int y)
-{
-    vantor::test::ClickAt(hwnd, x, y);
-}
+using vantor::test::ClickAt;
 
 // A group's FILE_INFO: its local start, length, and the stamp of that start.
 FILE_INFO FileInfo(int year, int month, int day, int hour, int minute, int second, int durationMs);
