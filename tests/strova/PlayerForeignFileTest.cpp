@@ -20,6 +20,7 @@
 #include "PlayerTestMedia.h"
 #include "libs/strova/RecordingName.h"
 #include "libs/strova/strova.h"
+#include "tests/support/CaseNames.h"
 #include "tests/support/TestPaths.h"
 
 using namespace strova::test;
@@ -27,6 +28,8 @@ using vantor::test::TempDir;
 
 namespace
 {
+using vantor::test::PrintTo;
+
 constexpr int kFrames = 50;
 constexpr int kGop = 25;
 constexpr std::int64_t kFrameMicros = 40000;

@@ -20,12 +20,15 @@
 extern "C" {
 #include <libavutil/log.h>
 }
+#include "tests/support/CaseNames.h"
 #include "tests/support/TestPaths.h"
 
 using namespace strova::test;
 
 namespace
 {
+using vantor::test::PrintTo;
+
 void CountEnd(int, void* user)
 {
     ++*static_cast<std::atomic<int>*>(user);
