@@ -15,6 +15,7 @@
 #include "platform/afx/FileDialog.h"
 #include "platform/win/WinMenu.h"
 #include "platform/win/WndTable.h"
+#include "tests/support/SaveAnswer.h"
 #include "tests/support/WindowInput.h"
 
 #include "app/VantorApp.h"
@@ -65,21 +66,7 @@ struct MenuKeys
     }
 };
 
-// Answers the save dialog with one path.
-struct SaveAnswer : CFileDialogResponder
-{
-    CString path;
-    CString proposed;
-    INT_PTR Answer(const CFileDialog& dialog, CString& typed, DWORD&) override
-    {
-        proposed = dialog.GetProposedName();
-        if (path.IsEmpty())
-            return IDCANCEL;
-        typed = path;
-        return IDOK;
-    }
-    BOOL ConfirmOverwrite(const CString&) override { return TRUE; }
-};
+using vantor::test::CSaveAnswer;
 
 class SearchPagesTest : public SearchRoadTest
 {
@@ -415,7 +402,7 @@ TEST_F(SearchPagesTest, OneChannelIsDeletedOrCopiedAndNothingWhileASearchRuns)
     const FILE_GROUP chosen = Shown()[0].group;
 
     // A copy of channel 2's file.
-    SaveAnswer answer;
+    CSaveAnswer answer;
     answer.path = W(m_tree.Child("copy.mdv"));
     AfxSetFileDialogResponder(&answer);
     dlg.SendMessage(WM_RECORD_COPY_CHANNEL, CVantorDlg::ID_RECORD_SAVE_FILE + 1, 0);
