@@ -39,13 +39,7 @@ using vantor::test::ClickAt;
 class TopBarTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        vantor::res::RegisterResourceTables();
-        UseEnglishTexts();
-        m_tree = std::make_unique<PrivateTree>();
-        CSetting::GetInstance()->Load(L"");
-    }
+    void SetUp() override { m_tree = LoadEnglishProgram(); }
     void TearDown() override
     {
         if (m_top) {

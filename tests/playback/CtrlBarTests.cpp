@@ -67,10 +67,7 @@ class CtrlBarTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        vantor::res::RegisterResourceTables();
-        UseEnglishTexts();
-        m_tree = std::make_unique<PrivateTree>();
-        CSetting::GetInstance()->Load(L"");
+        m_tree = LoadEnglishProgram();
         m_parent.CreateEx(0, L"STATIC", L"video", WS_POPUP | WS_VISIBLE, CRect(0, 0, 900, 90), nullptr, 0);
         m_notify.CreateEx(0, L"STATIC", L"notify", WS_POPUP, CRect(0, 0, 10, 10), nullptr, 0);
     }
