@@ -3,6 +3,9 @@
 #include "tools/mkrecorder/FrameArt.h"
 #include "tools/mkrecorder/Mkrecorder.h"
 #include "tests/support/TestRecording.h"
+#include "libs/strova/strova_search.h"
+
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
@@ -35,6 +38,17 @@ bool MakeCountingVideo(const std::string& path, const VideoShape& shape, const C
     cmd += " -g " + std::to_string(shape.gop) + " -keyint_min " + std::to_string(shape.gop) +
            " -sc_threshold 0 -pix_fmt yuv420p -f " + shape.format + " '" + path + "'";
     return std::system(cmd.c_str()) == 0;
+}
+
+void SearchGroups(const std::string& folder, PLUGIN_NAME& plugin, std::vector<FILE_GROUP>& groups)
+{
+    FOLDER_INFO info{};
+    IO_INFO io{};
+    ASSERT_EQ(0, STROVA_CheckFolder(folder.c_str(), 0, 0, 0, &plugin, &info, &io));
+    STROVA_SearchFile(folder.c_str(), &plugin, &groups, [](const FILE_GROUP* g, void* user) {
+        static_cast<std::vector<FILE_GROUP>*>(user)->push_back(*g);
+        return 0;
+    });
 }
 
 std::string MakeRecording(const std::string& folder, const VideoShape& shape)
