@@ -10,12 +10,13 @@
 
 #include <QApplication>
 #include <QImage>
-#include <QMouseEvent>
 #include <QWidget>
 
 #include "platform/afx/FileDialog.h"
 #include "platform/win/WinMenu.h"
 #include "platform/win/WndTable.h"
+#include "tests/support/SaveAnswer.h"
+#include "tests/support/WindowInput.h"
 
 #include "app/VantorApp.h"
 
@@ -34,35 +35,9 @@ namespace
 using namespace searchtest;
 namespace fs = std::filesystem;
 
-void Mouse(HWND hwnd, int x, int y, QEvent::Type type, Qt::MouseButtons buttons)
-{
-    QWidget* widget = vantor::win::Lookup(hwnd)->widget;
-    const QPointF local(x, y);
-    QMouseEvent event(type, local, local, QPointF(widget->mapToGlobal(QPoint(x, y))), Qt::LeftButton, buttons,
-                      Qt::NoModifier);
-    QApplication::sendEvent(widget, &event);
-}
-
-void DoubleClick(HWND hwnd, int x, int y)
-{
-    Mouse(hwnd, x, y, QEvent::MouseButtonPress, Qt::LeftButton);
-    Mouse(hwnd, x, y, QEvent::MouseButtonRelease, Qt::NoButton);
-    Mouse(hwnd, x, y, QEvent::MouseButtonDblClick, Qt::LeftButton);
-    Mouse(hwnd, x, y, QEvent::MouseButtonRelease, Qt::NoButton);
-}
-
-void RightClick(HWND hwnd, int x, int y)
-{
-    QWidget* widget = vantor::win::Lookup(hwnd)->widget;
-    const QPointF local(x, y);
-    const QPointF global(widget->mapToGlobal(QPoint(x, y)));
-    QMouseEvent press(QEvent::MouseButtonPress, local, local, global, Qt::RightButton, Qt::RightButton,
-                      Qt::NoModifier);
-    QApplication::sendEvent(widget, &press);
-    QMouseEvent release(QEvent::MouseButtonRelease, local, local, global, Qt::RightButton, Qt::NoButton,
-                        Qt::NoModifier);
-    QApplication::sendEvent(widget, &release);
-}
+using vantor::test::ClickAt;
+using vantor::test::DoubleClickAt;
+using vantor::test::RightClickAt;
 
 // The middle of a preview tile's picture.
 void OnTile(CDlgPreview& grid, int tile, void (*act)(HWND, int, int))
@@ -91,21 +66,7 @@ struct MenuKeys
     }
 };
 
-// Answers the save dialog with one path.
-struct SaveAnswer : CFileDialogResponder
-{
-    CString path;
-    CString proposed;
-    INT_PTR Answer(const CFileDialog& dialog, CString& typed, DWORD&) override
-    {
-        proposed = dialog.GetProposedName();
-        if (path.IsEmpty())
-            return IDCANCEL;
-        typed = path;
-        return IDOK;
-    }
-    BOOL ConfirmOverwrite(const CString&) override { return TRUE; }
-};
+using vantor::test::CSaveAnswer;
 
 class SearchPagesTest : public SearchRoadTest
 {
@@ -159,7 +120,7 @@ TEST_F(SearchPagesTest, AFolderOnTheCommandLineMarksItsDaysListsItsRecordsAndADo
     EXPECT_FALSE(Video().IsOpen());
 
     // A double-click on the third tile plays that record and shows the video page.
-    OnTile(grid, 2, &DoubleClick);
+    OnTile(grid, 2, &DoubleClickAt);
     WaitPlaying();
     EXPECT_EQ(Video().GetCurFileIndex(), 2);
     EXPECT_TRUE(vantor::test::PumpUntil([&] { return Visible(dlg.GetVideoPageWnd()); }));
@@ -171,7 +132,7 @@ TEST_F(SearchPagesTest, AFolderOnTheCommandLineMarksItsDaysListsItsRecordsAndADo
     vantor::test::PumpFor(30);
     RECT row{};
     list.GetItemRect(1, &row, LVIR_BOUNDS);
-    DoubleClick(list.GetSafeHwnd(), row.left + 20, (row.top + row.bottom) / 2);
+    DoubleClickAt(list.GetSafeHwnd(), row.left + 20, (row.top + row.bottom) / 2);
     WaitPlaying();
     EXPECT_EQ(Video().GetCurFileIndex(), 1);
     EXPECT_TRUE(Visible(dlg.GetVideoPageWnd()));
@@ -199,10 +160,7 @@ TEST_F(SearchPagesTest, TheQueryButtonAppliesTheFilterBarsKindsAndPeriods)
         RECT rc{};
         control->GetClientRect(&rc);
         const bool box = id >= CDlgFileType::ID_KIND_ALL && id <= CDlgFileType::ID_KIND_ALARM;
-        Mouse(control->GetSafeHwnd(), box ? 6 : rc.right / 2, rc.bottom / 2, QEvent::MouseButtonPress,
-              Qt::LeftButton);
-        Mouse(control->GetSafeHwnd(), box ? 6 : rc.right / 2, rc.bottom / 2, QEvent::MouseButtonRelease,
-              Qt::NoButton);
+        ClickAt(control->GetSafeHwnd(), box ? 6 : rc.right / 2, rc.bottom / 2);
         vantor::test::PumpFor(10);
     };
     struct Case
@@ -349,7 +307,7 @@ TEST_F(SearchPagesTest, TheRecordMenuDeletesTheFilesOfTheChosenRecord)
     // A right-click on the record's tile: Remove / Save / Delete > Delete all files.
     MenuKeys keys{{VK_DOWN, VK_DOWN, VK_DOWN, VK_RIGHT, VK_RETURN}};
     SetPopupMenuHook(&MenuKeys::Hook, &keys);
-    OnTile(*FilePage().GetPreview(), 1, &RightClick);
+    OnTile(*FilePage().GetPreview(), 1, &RightClickAt);
     ASSERT_TRUE(vantor::test::PumpUntil([&] { return !m_app.boxes.empty(); }));
     SetPopupMenuHook(nullptr, nullptr);
     ASSERT_TRUE(vantor::test::PumpUntil([&] { return m_app.boxes.size() == 2; }));
@@ -444,7 +402,7 @@ TEST_F(SearchPagesTest, OneChannelIsDeletedOrCopiedAndNothingWhileASearchRuns)
     const FILE_GROUP chosen = Shown()[0].group;
 
     // A copy of channel 2's file.
-    SaveAnswer answer;
+    CSaveAnswer answer;
     answer.path = W(m_tree.Child("copy.mdv"));
     AfxSetFileDialogResponder(&answer);
     dlg.SendMessage(WM_RECORD_COPY_CHANNEL, CVantorDlg::ID_RECORD_SAVE_FILE + 1, 0);

@@ -9,20 +9,11 @@
 
 #include "app/VantorDlg.h"
 #include "common/SysUtil.h"
+#include "tests/support/TestTime.h"
 
 namespace
 {
-SYSTEMTIME At(int year, int month, int day, int hour = 0, int minute = 0, int second = 0)
-{
-    SYSTEMTIME t{};
-    t.wYear = static_cast<WORD>(year);
-    t.wMonth = static_cast<WORD>(month);
-    t.wDay = static_cast<WORD>(day);
-    t.wHour = static_cast<WORD>(hour);
-    t.wMinute = static_cast<WORD>(minute);
-    t.wSecond = static_cast<WORD>(second);
-    return t;
-}
+using vantor::test::MakeTime;
 
 SEARCH_FILE_RECORD Record(const SYSTEMTIME& start, int seconds, int alarms, const char* name = "a")
 {
@@ -47,16 +38,16 @@ std::vector<std::string> Names(const std::vector<SEARCH_FILE_RECORD>& records)
 TEST(SearchFilter, KeepsRecordsByDayKindAndStartHour)
 {
     const std::vector<SEARCH_FILE_RECORD> day = {
-        Record(At(2026, 12, 1, 23, 30), 3600, 0, "overnight"), // from the day before
-        Record(At(2026, 12, 2, 0, 0), 60, 0, "h0"),
-        Record(At(2026, 12, 2, 1, 15), 60, 4, "h1-alarm"),
-        Record(At(2026, 12, 2, 8, 59, 59), 60, 0, "h8"),
-        Record(At(2026, 12, 2, 10, 0), 60, 2, "h10-alarm"),
-        Record(At(2026, 12, 2, 23, 59, 59), 60, 0, "last-second"),
-        Record(At(2026, 12, 3, 0, 0), 60, 0, "next-day"),
+        Record(MakeTime(2026, 12, 1, 23, 30), 3600, 0, "overnight"), // from the day before
+        Record(MakeTime(2026, 12, 2, 0, 0), 60, 0, "h0"),
+        Record(MakeTime(2026, 12, 2, 1, 15), 60, 4, "h1-alarm"),
+        Record(MakeTime(2026, 12, 2, 8, 59, 59), 60, 0, "h8"),
+        Record(MakeTime(2026, 12, 2, 10, 0), 60, 2, "h10-alarm"),
+        Record(MakeTime(2026, 12, 2, 23, 59, 59), 60, 0, "last-second"),
+        Record(MakeTime(2026, 12, 3, 0, 0), 60, 0, "next-day"),
     };
-    const SYSTEMTIME from = At(2026, 12, 2, 0, 0, 0);
-    const SYSTEMTIME to = At(2026, 12, 2, 23, 59, 59);
+    const SYSTEMTIME from = MakeTime(2026, 12, 2, 0, 0, 0);
+    const SYSTEMTIME to = MakeTime(2026, 12, 2, 23, 59, 59);
     struct Case
     {
         const char* name;
@@ -92,13 +83,13 @@ TEST(SearchFilter, KeepsRecordsByDayKindAndStartHour)
 
 TEST(SearchFilter, RangeEndsAreInclusiveAndNoRangeKeepsEveryTime)
 {
-    const SYSTEMTIME from = At(2026, 12, 2, 0, 0, 0);
-    const SYSTEMTIME to = At(2026, 12, 2, 23, 59, 59);
+    const SYSTEMTIME from = MakeTime(2026, 12, 2, 0, 0, 0);
+    const SYSTEMTIME to = MakeTime(2026, 12, 2, 23, 59, 59);
     const std::vector<SEARCH_FILE_RECORD> records = {
-        Record(At(2026, 12, 1, 23, 59, 0), 60, 0, "ends-at-from"),
-        Record(At(2026, 12, 1, 23, 58, 0), 60, 0, "ends-before"),
-        Record(At(2026, 12, 2, 23, 59, 59), 1, 0, "starts-at-to"),
-        Record(At(2027, 1, 1, 0, 0, 0), 1, 0, "later"),
+        Record(MakeTime(2026, 12, 1, 23, 59, 0), 60, 0, "ends-at-from"),
+        Record(MakeTime(2026, 12, 1, 23, 58, 0), 60, 0, "ends-before"),
+        Record(MakeTime(2026, 12, 2, 23, 59, 59), 1, 0, "starts-at-to"),
+        Record(MakeTime(2027, 1, 1, 0, 0, 0), 1, 0, "later"),
     };
     std::vector<SEARCH_FILE_RECORD> kept;
     CVantorDlg::FilterFiles(records, &kept, &from, &to, 1, -1, -1);
@@ -135,14 +126,14 @@ TEST(SearchOrder, EventsByTheSecondInArrivalOrderAndUnsetTimesFirst)
         SYSTEMTIME time;
         int type;
     };
-    SYSTEMTIME withMs = At(2026, 12, 2, 8, 0, 0);
+    SYSTEMTIME withMs = MakeTime(2026, 12, 2, 8, 0, 0);
     withMs.wMilliseconds = 900;
     const In in[] = {
-        {At(2026, 12, 2, 9, 0, 0), 1},
-        {At(2026, 12, 2, 8, 0, 0), 2},
+        {MakeTime(2026, 12, 2, 9, 0, 0), 1},
+        {MakeTime(2026, 12, 2, 8, 0, 0), 2},
         {withMs, 3}, // same second as 2
         {SYSTEMTIME{}, 4},
-        {At(2026, 12, 2, 8, 0, 1), 5},
+        {MakeTime(2026, 12, 2, 8, 0, 1), 5},
     };
     for (const In& e : in) {
         EVENT_RECORD r{};
@@ -165,8 +156,9 @@ TEST(SearchOrder, RecordsSortByStartKeepingArrivalOrderOfEqualStarts)
         SYSTEMTIME start;
         const char* name;
     } in[] = {
-        {At(2026, 12, 2, 10, 0), "c"}, {At(2026, 12, 2, 8, 0), "a1"}, {At(2026, 12, 2, 9, 0), "b"},
-        {At(2026, 12, 2, 8, 0), "a2"}, {At(2026, 12, 1, 23, 0), "z"}, {At(2026, 12, 2, 8, 0), "a3"},
+        {MakeTime(2026, 12, 2, 10, 0), "c"}, {MakeTime(2026, 12, 2, 8, 0), "a1"},
+        {MakeTime(2026, 12, 2, 9, 0), "b"},  {MakeTime(2026, 12, 2, 8, 0), "a2"},
+        {MakeTime(2026, 12, 1, 23, 0), "z"}, {MakeTime(2026, 12, 2, 8, 0), "a3"},
     };
     for (const auto& r : in)
         CVantorDlg::AppendFileRecord(&files, &starts, Record(r.start, 60, 0, r.name).group);
@@ -190,7 +182,8 @@ TEST(SearchOrder, ALargeShuffledResultSortsLikeStableInsertion)
     for (int i = 0; i < kRecords; ++i) {
         // Few distinct starts, so equal starts are common.
         const int minute = static_cast<int>(random() % 600);
-        SEARCH_FILE_RECORD r = Record(At(2026, 11, 1 + minute / 60 % 28, minute % 24, minute % 60), 60, 0);
+        SEARCH_FILE_RECORD r =
+            Record(MakeTime(2026, 11, 1 + minute / 60 % 28, minute % 24, minute % 60), 60, 0);
         std::snprintf(r.group.szPath[0], sizeof(r.group.szPath[0]), "%d", i);
         CVantorDlg::AppendFileRecord(&files, &starts, r.group);
         expected.emplace_back(starts.back(), i);

@@ -38,10 +38,7 @@ class StatusSetupMenuTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        vantor::res::RegisterResourceTables();
-        UseEnglishTexts();
-        m_tree = std::make_unique<PrivateTree>();
-        CSetting::GetInstance()->Load(L"");
+        m_tree = LoadEnglishProgram();
         m_main.CreateEx(0, L"STATIC", L"main", WS_POPUP | WS_VISIBLE, CRect(0, 0, 1000, 700), nullptr, 0);
         m_top = std::make_unique<CDlgTop>(&m_main);
         ASSERT_TRUE(m_top->Create(CDlgTop::IDD, &m_main));

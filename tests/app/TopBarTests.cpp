@@ -4,12 +4,12 @@
 
 #include <QApplication>
 #include <QImage>
-#include <QMouseEvent>
 #include <QWidget>
 
 #include "tests/shell/AppTestEnv.h"
 #include "tests/support/TestPump.h"
 #include "platform/win/WndTable.h"
+#include "tests/support/WindowInput.h"
 
 #include "app/DlgTop.h"
 #include "res/ResourceTables.h"
@@ -34,35 +34,12 @@ public:
     std::vector<std::pair<UINT, WPARAM>> seen;
 };
 
-void Mouse(HWND hwnd, int x, int y, QEvent::Type type)
-{
-    vantor::win::WndEntry* e = vantor::win::Lookup(hwnd);
-    ASSERT_NE(e, nullptr);
-    POINT origin{0, 0};
-    ::ClientToScreen(hwnd, &origin);
-    const QPointF local(x, y);
-    const QPointF global(origin.x + x, origin.y + y);
-    const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
-    QMouseEvent event(type, local, local, global, Qt::LeftButton, held, Qt::NoModifier);
-    QApplication::sendEvent(e->widget, &event);
-}
-
-void Click(HWND hwnd, int x, int y)
-{
-    Mouse(hwnd, x, y, QEvent::MouseButtonPress);
-    Mouse(hwnd, x, y, QEvent::MouseButtonRelease);
-}
+using vantor::test::ClickAt;
 
 class TopBarTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        vantor::res::RegisterResourceTables();
-        UseEnglishTexts();
-        m_tree = std::make_unique<PrivateTree>();
-        CSetting::GetInstance()->Load(L"");
-    }
+    void SetUp() override { m_tree = LoadEnglishProgram(); }
     void TearDown() override
     {
         if (m_top) {
@@ -114,8 +91,8 @@ TEST_F(TopBarTest, ButtonsSitAtTheirPlacesAndTheTitleComesFromTheSettings)
 TEST_F(TopBarTest, PageButtonsLatchAndAskTheMainWindowToSwitch)
 {
     MakeBar(1000);
-    Click(m_top->GetVideoButton().m_hWnd, 20, 20);
-    Click(m_top->GetFileButton().m_hWnd, 20, 20);
+    ClickAt(m_top->GetVideoButton().m_hWnd, 20, 20);
+    ClickAt(m_top->GetFileButton().m_hWnd, 20, 20);
     ASSERT_TRUE(vantor::test::PumpUntil([&] { return m_main.seen.size() >= 2; }, 3000));
     EXPECT_EQ(m_main.seen[0], (std::pair<UINT, WPARAM>{WM_SWITCH_PAGE, 1114}));
     EXPECT_EQ(m_main.seen[1], (std::pair<UINT, WPARAM>{WM_SWITCH_PAGE, 1113}));
@@ -151,14 +128,12 @@ TEST_F(TopBarTest, DraggingMovesOnlyAWindowNarrowerThanTheScreen)
 {
     const int screen = ::GetSystemMetrics(SM_CXSCREEN);
     MakeBar(screen);
-    Mouse(m_top->m_hWnd, 150, 30, QEvent::MouseButtonPress);
-    Mouse(m_top->m_hWnd, 150, 30, QEvent::MouseButtonRelease);
+    ClickAt(m_top->m_hWnd, 150, 30);
     vantor::test::PumpFor(50);
     EXPECT_TRUE(m_main.seen.empty());
 
     m_main.MoveWindow(0, 0, screen / 2, 300);
-    Mouse(m_top->m_hWnd, 150, 30, QEvent::MouseButtonPress);
-    Mouse(m_top->m_hWnd, 150, 30, QEvent::MouseButtonRelease);
+    ClickAt(m_top->m_hWnd, 150, 30);
     ASSERT_TRUE(vantor::test::PumpUntil([&] { return !m_main.seen.empty(); }, 3000));
     EXPECT_EQ(m_main.seen[0], (std::pair<UINT, WPARAM>{WM_NCLBUTTONDOWN, HTCAPTION}));
 }

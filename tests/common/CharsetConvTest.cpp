@@ -8,20 +8,12 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/CaseNames.h"
 #include "tests/support/TestPaths.h"
 
 namespace
 {
-// Parameterised cases print by their name, not as a byte dump.
-template <typename T>
-requires requires(const T& t)
-{
-    t.name;
-}
-void PrintTo(const T& c, std::ostream* os)
-{
-    *os << c.name;
-}
+using vantor::test::PrintTo;
 
 using vantor::test::TempDir;
 using vantor::test::WriteFile;

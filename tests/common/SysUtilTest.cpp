@@ -15,35 +15,16 @@
 #include <thread>
 
 #include "platform/win/Win32.h"
+#include "tests/support/CaseNames.h"
 #include "tests/support/TestPaths.h"
 
 namespace
 {
-// Parameterised cases print by their name, not as a byte dump.
-template <typename T>
-requires requires(const T& t)
-{
-    t.name;
-}
-void PrintTo(const T& c, std::ostream* os)
-{
-    *os << c.name;
-}
+using vantor::test::PrintTo;
 
 using vantor::test::TempDir;
 
-SYSTEMTIME Make(int y, int mo, int d, int h = 0, int mi = 0, int s = 0, int ms = 0)
-{
-    SYSTEMTIME t{};
-    t.wYear = static_cast<WORD>(y);
-    t.wMonth = static_cast<WORD>(mo);
-    t.wDay = static_cast<WORD>(d);
-    t.wHour = static_cast<WORD>(h);
-    t.wMinute = static_cast<WORD>(mi);
-    t.wSecond = static_cast<WORD>(s);
-    t.wMilliseconds = static_cast<WORD>(ms);
-    return t;
-}
+using vantor::test::MakeTime;
 
 // The time tests run in a zone with daylight saving, whatever the caller set.
 using SysUtilTime = vantor::test::BerlinTime;
@@ -139,14 +120,16 @@ TEST_P(SystemTimeAdd, StepsCalendar)
 }
 
 const AddCase kAdds[] = {
-    {"SecondIntoLeapDay", Make(2024, 2, 28, 23, 59, 59), 0, 0, 0, 1, Make(2024, 2, 29)},
-    {"BackOverLeapYear", Make(2024, 2, 28, 23, 59, 59), 0, 0, 0, -86400 * 366, Make(2023, 2, 27, 23, 59, 59)},
-    {"MillisecondsKept", Make(2024, 12, 31, 23, 59, 59, 250), 0, 0, 0, 2, Make(2025, 1, 1, 0, 0, 1, 250)},
-    {"MonthDayNotClamped", Make(2024, 1, 31), 0, 1, 0, 0, Make(2024, 2, 31)},
-    {"MonthBackOverYear", Make(2024, 1, 15), 0, -1, 0, 0, Make(2023, 12, 15)},
-    {"FourteenMonths", Make(2024, 11, 15), 0, 14, 0, 0, Make(2026, 1, 15)},
-    {"MinusThirteenMonths", Make(2024, 3, 10), 0, -13, 0, 0, Make(2023, 2, 10)},
-    {"YearsAndDays", Make(2023, 12, 31, 8), 1, 0, 1, 0, Make(2025, 1, 1, 8)},
+    {"SecondIntoLeapDay", MakeTime(2024, 2, 28, 23, 59, 59), 0, 0, 0, 1, MakeTime(2024, 2, 29)},
+    {"BackOverLeapYear", MakeTime(2024, 2, 28, 23, 59, 59), 0, 0, 0, -86400 * 366,
+     MakeTime(2023, 2, 27, 23, 59, 59)},
+    {"MillisecondsKept", MakeTime(2024, 12, 31, 23, 59, 59, 250), 0, 0, 0, 2,
+     MakeTime(2025, 1, 1, 0, 0, 1, 250)},
+    {"MonthDayNotClamped", MakeTime(2024, 1, 31), 0, 1, 0, 0, MakeTime(2024, 2, 31)},
+    {"MonthBackOverYear", MakeTime(2024, 1, 15), 0, -1, 0, 0, MakeTime(2023, 12, 15)},
+    {"FourteenMonths", MakeTime(2024, 11, 15), 0, 14, 0, 0, MakeTime(2026, 1, 15)},
+    {"MinusThirteenMonths", MakeTime(2024, 3, 10), 0, -13, 0, 0, MakeTime(2023, 2, 10)},
+    {"YearsAndDays", MakeTime(2023, 12, 31, 8), 1, 0, 1, 0, MakeTime(2025, 1, 1, 8)},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, SystemTimeAdd, testing::ValuesIn(kAdds),
@@ -154,9 +137,9 @@ INSTANTIATE_TEST_SUITE_P(Table, SystemTimeAdd, testing::ValuesIn(kAdds),
 
 TEST(SystemTimeAddSeconds, SetsDayOfWeekAndMayWorkInPlace)
 {
-    SYSTEMTIME t = Make(2024, 2, 28, 23, 59, 59);
+    SYSTEMTIME t = MakeTime(2024, 2, 28, 23, 59, 59);
     SystemTimeAddSeconds(&t, &t, 1);
-    EXPECT_EQ(TimeText(t), TimeText(Make(2024, 2, 29)));
+    EXPECT_EQ(TimeText(t), TimeText(MakeTime(2024, 2, 29)));
     EXPECT_EQ(t.wDayOfWeek, 4); // Thursday
 }
 
@@ -178,12 +161,12 @@ TEST_P(SystemTimeCompare, OrdersBySeconds)
 }
 
 const CompareCase kCompares[] = {
-    {"Later", Make(2024, 5, 6, 7, 8, 10), Make(2024, 5, 6, 7, 8, 9), 1},
-    {"Earlier", Make(2023, 5, 6), Make(2024, 5, 6), -1},
-    {"UnderASecondIsEqual", Make(2024, 5, 6, 7, 8, 9, 900), Make(2024, 5, 6, 7, 8, 9, 400), 0},
+    {"Later", MakeTime(2024, 5, 6, 7, 8, 10), MakeTime(2024, 5, 6, 7, 8, 9), 1},
+    {"Earlier", MakeTime(2023, 5, 6), MakeTime(2024, 5, 6), -1},
+    {"UnderASecondIsEqual", MakeTime(2024, 5, 6, 7, 8, 9, 900), MakeTime(2024, 5, 6, 7, 8, 9, 400), 0},
     {"BothUnset", SYSTEMTIME{}, SYSTEMTIME{}, -1},
-    {"UnsetFirst", SYSTEMTIME{}, Make(2024, 1, 1), -1},
-    {"SetBeforeUnset", Make(2024, 1, 1), SYSTEMTIME{}, 1},
+    {"UnsetFirst", SYSTEMTIME{}, MakeTime(2024, 1, 1), -1},
+    {"SetBeforeUnset", MakeTime(2024, 1, 1), SYSTEMTIME{}, 1},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, SystemTimeCompare, testing::ValuesIn(kCompares),
@@ -191,8 +174,8 @@ INSTANTIATE_TEST_SUITE_P(Table, SystemTimeCompare, testing::ValuesIn(kCompares),
 
 TEST(SystemTimeDiff, TruncatesTowardZero)
 {
-    const SYSTEMTIME a = Make(2024, 5, 6, 0, 0, 10, 900);
-    const SYSTEMTIME b = Make(2024, 5, 6, 0, 0, 0, 0);
+    const SYSTEMTIME a = MakeTime(2024, 5, 6, 0, 0, 10, 900);
+    const SYSTEMTIME b = MakeTime(2024, 5, 6, 0, 0, 0, 0);
     EXPECT_EQ(SystemTimeDiffSeconds(&a, &b), 10);
     EXPECT_EQ(SystemTimeDiffSeconds(&b, &a), -10);
 }
@@ -202,8 +185,8 @@ TEST(SystemTimeDiff, TruncatesTowardZero)
 TEST_F(SysUtilTime, LocalTimeConversionsHonourDaylightSaving)
 {
     // 12:00 in Berlin is 10:00 UTC in summer and 11:00 UTC in winter.
-    const SYSTEMTIME summer = Make(2024, 7, 1, 12);
-    const SYSTEMTIME winter = Make(2024, 1, 15, 12);
+    const SYSTEMTIME summer = MakeTime(2024, 7, 1, 12);
+    const SYSTEMTIME winter = MakeTime(2024, 1, 15, 12);
     EXPECT_EQ(SystemTimeToTimeT(&summer), 1719828000);
     EXPECT_EQ(SystemTimeToTimeT(&winter), 1705316400);
 
@@ -215,31 +198,31 @@ TEST_F(SysUtilTime, LocalTimeConversionsHonourDaylightSaving)
     EXPECT_EQ(SystemTimeToTimeT(&unset), -1);
     // 01:00 UTC on the morning of the change is already 03:00 summer time.
     TimeTToSystemTime(&back, 1711846800);
-    EXPECT_EQ(TimeText(back), TimeText(Make(2024, 3, 31, 3)));
+    EXPECT_EQ(TimeText(back), TimeText(MakeTime(2024, 3, 31, 3)));
 }
 
 TEST_F(SysUtilTime, ArithmeticAcrossTheSpringChange)
 {
-    const SYSTEMTIME before = Make(2024, 3, 31, 1);
-    const SYSTEMTIME after = Make(2024, 3, 31, 4);
+    const SYSTEMTIME before = MakeTime(2024, 3, 31, 1);
+    const SYSTEMTIME after = MakeTime(2024, 3, 31, 4);
     // Wall-clock difference against the real time that passed.
     EXPECT_EQ(SystemTimeDiffSeconds(&after, &before), 3 * 3600);
     EXPECT_EQ(SystemTimeToTimeT(&after) - SystemTimeToTimeT(&before), 2 * 3600);
 
     // Stepping a day keeps the time of day, though that day had 23 hours.
-    const SYSTEMTIME noon = Make(2024, 3, 30, 12);
+    const SYSTEMTIME noon = MakeTime(2024, 3, 30, 12);
     SYSTEMTIME next{};
     SystemTimeAddDate(&next, &noon, 0, 0, 1);
-    EXPECT_EQ(TimeText(next), TimeText(Make(2024, 3, 31, 12)));
+    EXPECT_EQ(TimeText(next), TimeText(MakeTime(2024, 3, 31, 12)));
     EXPECT_EQ(SystemTimeToTimeT(&next) - SystemTimeToTimeT(&noon), 23 * 3600);
 }
 
 TEST_F(SysUtilTime, ArithmeticAcrossTheAutumnChange)
 {
-    const SYSTEMTIME noon = Make(2024, 10, 26, 12);
+    const SYSTEMTIME noon = MakeTime(2024, 10, 26, 12);
     SYSTEMTIME next{};
     SystemTimeAddSeconds(&next, &noon, 86400);
-    EXPECT_EQ(TimeText(next), TimeText(Make(2024, 10, 27, 12)));
+    EXPECT_EQ(TimeText(next), TimeText(MakeTime(2024, 10, 27, 12)));
     EXPECT_EQ(SystemTimeToTimeT(&next) - SystemTimeToTimeT(&noon), 25 * 3600);
 }
 
@@ -284,21 +267,21 @@ TEST_P(DateTimeParse, NarrowAndWideAgree)
 }
 
 const ParseCase kParses[] = {
-    {"Full", "2024-05-06 07:08:09", L"2024-05-06 07:08:09", TRUE, Make(2024, 5, 6, 7, 8, 9)},
-    {"Slashes", "2024/5/6", L"2024/5/6", TRUE, Make(2024, 5, 6)},
-    {"ShortYearAndTime", "24.5.6 7:8", L"24.5.6 7:8", TRUE, Make(2024, 5, 6, 7, 8)},
-    {"ShortYear", "24-1-2", L"24-1-2", TRUE, Make(2024, 1, 2)},
-    {"Year99Kept", "99-1-2", L"99-1-2", TRUE, Make(99, 1, 2)},
+    {"Full", "2024-05-06 07:08:09", L"2024-05-06 07:08:09", TRUE, MakeTime(2024, 5, 6, 7, 8, 9)},
+    {"Slashes", "2024/5/6", L"2024/5/6", TRUE, MakeTime(2024, 5, 6)},
+    {"ShortYearAndTime", "24.5.6 7:8", L"24.5.6 7:8", TRUE, MakeTime(2024, 5, 6, 7, 8)},
+    {"ShortYear", "24-1-2", L"24-1-2", TRUE, MakeTime(2024, 1, 2)},
+    {"Year99Kept", "99-1-2", L"99-1-2", TRUE, MakeTime(99, 1, 2)},
     {"ChineseSeparators",
      "2024\xe5\xb9\xb4"
      "5\xe6\x9c\x88"
      "6\xe6\x97\xa5",
-     L"2024\u5e745\u67086\u65e5", TRUE, Make(2024, 5, 6)},
+     L"2024\u5e745\u67086\u65e5", TRUE, MakeTime(2024, 5, 6)},
     {"BadMonth", "2024-13-01", L"2024-13-01", FALSE, {}},
     {"TwoNumbers", "2024-05", L"2024-05", FALSE, {}},
     {"YearZero", "0-1-1", L"0-1-1", FALSE, {}},
     {"NoSuchDay", "2023-02-29", L"2023-02-29", FALSE, {}},
-    {"LeapDay", "2024-02-29", L"2024-02-29", TRUE, Make(2024, 2, 29)},
+    {"LeapDay", "2024-02-29", L"2024-02-29", TRUE, MakeTime(2024, 2, 29)},
     {"BadSecond", "2024-1-1 1:2:60", L"2024-1-1 1:2:60", FALSE, {}},
     {"NotADate", "hello", L"hello", FALSE, {}},
 };
@@ -308,7 +291,7 @@ INSTANTIATE_TEST_SUITE_P(Table, DateTimeParse, testing::ValuesIn(kParses),
 
 TEST(DateTimeFormat, PadsYearWithSpace)
 {
-    const SYSTEMTIME t = Make(987, 1, 2, 3, 4, 5);
+    const SYSTEMTIME t = MakeTime(987, 1, 2, 3, 4, 5);
     EXPECT_EQ(FormatDateA(&t).Str(), " 987-01-02");
     EXPECT_EQ(FormatDateTimeA(&t).Str(), " 987-01-02 03:04:05");
 }
@@ -317,32 +300,32 @@ TEST(DateTimeFormat, PadsYearWithSpace)
 
 TEST(SplitRangeByMonth, CoversWholeMonthsBetween)
 {
-    const SYSTEMTIME from = Make(2024, 1, 20, 10);
-    const SYSTEMTIME to = Make(2024, 3, 5, 8);
+    const SYSTEMTIME from = MakeTime(2024, 1, 20, 10);
+    const SYSTEMTIME to = MakeTime(2024, 3, 5, 8);
     std::vector<MonthPiece> pieces;
     SplitRangeByMonth(&from, &to, pieces);
     ASSERT_EQ(pieces.size(), 3u);
     EXPECT_EQ(TimeText(pieces[0].first), TimeText(from));
-    EXPECT_EQ(TimeText(pieces[0].second), TimeText(Make(2024, 1, 31, 23, 59, 59)));
-    EXPECT_EQ(TimeText(pieces[1].first), TimeText(Make(2024, 2, 1)));
-    EXPECT_EQ(TimeText(pieces[1].second), TimeText(Make(2024, 2, 29, 23, 59, 59)));
-    EXPECT_EQ(TimeText(pieces[2].first), TimeText(Make(2024, 3, 1)));
+    EXPECT_EQ(TimeText(pieces[0].second), TimeText(MakeTime(2024, 1, 31, 23, 59, 59)));
+    EXPECT_EQ(TimeText(pieces[1].first), TimeText(MakeTime(2024, 2, 1)));
+    EXPECT_EQ(TimeText(pieces[1].second), TimeText(MakeTime(2024, 2, 29, 23, 59, 59)));
+    EXPECT_EQ(TimeText(pieces[2].first), TimeText(MakeTime(2024, 3, 1)));
     EXPECT_EQ(TimeText(pieces[2].second), TimeText(to));
 }
 
 TEST(SplitRangeByMonth, SameMonthAcrossYearAndBackwards)
 {
     std::vector<MonthPiece> pieces;
-    const SYSTEMTIME a = Make(2024, 12, 30);
-    const SYSTEMTIME b = Make(2024, 12, 31);
+    const SYSTEMTIME a = MakeTime(2024, 12, 30);
+    const SYSTEMTIME b = MakeTime(2024, 12, 31);
     SplitRangeByMonth(&a, &b, pieces);
     EXPECT_EQ(pieces.size(), 1u);
 
     pieces.clear();
-    const SYSTEMTIME c = Make(2025, 1, 2);
+    const SYSTEMTIME c = MakeTime(2025, 1, 2);
     SplitRangeByMonth(&a, &c, pieces);
     ASSERT_EQ(pieces.size(), 2u);
-    EXPECT_EQ(TimeText(pieces[1].first), TimeText(Make(2025, 1, 1)));
+    EXPECT_EQ(TimeText(pieces[1].first), TimeText(MakeTime(2025, 1, 1)));
 
     // A range given backwards appends nothing instead of running forever.
     pieces.clear();

@@ -13,7 +13,7 @@
 #include "shell/Setting.h"
 #include "tests/shell/AppTestEnv.h"
 #include "tests/support/TestPump.h"
-#include "tools/mkrecorder/RecordingWriter.h"
+#include "tests/support/TestRecording.h"
 
 namespace fs = std::filesystem;
 using apptest::PrivateTree;
@@ -25,20 +25,16 @@ const SYSTEMTIME kStart = {2026, 12, 2, 1, 8, 0, 0, 0};
 
 FILE_GROUP MakeOne(const std::string& path, int durationMs, const std::string& password = {})
 {
-    mkrecorder::RecordingJob job;
-    job.path = path;
-    job.kind = password.empty() ? strova::RECORDING_MDV : strova::RECORDING_MDVX;
-    job.password = password;
-    job.iterations = 1000;
-    job.channels = {1};
-    job.start = kStart;
-    job.durationMs = durationMs;
-    job.width = 128;
-    job.height = 64;
-    mkrecorder::CTelemetryModel telemetry(3);
+    const fs::path at(path);
+    const std::string written = vantor::test::RecordingBuilder(at.parent_path().string())
+                                    .FileName(at.filename().string())
+                                    .Start(kStart)
+                                    .Duration(durationMs)
+                                    .Password(password)
+                                    .Write();
     FILE_GROUP g;
     std::memset(&g, 0, sizeof g);
-    if (!mkrecorder::WriteRecording(job, telemetry, nullptr))
+    if (written.empty())
         return g;
     std::strncpy(g.szPath[0], path.c_str(), sizeof g.szPath[0] - 1);
     g.nChannel[0] = 1;

@@ -12,6 +12,7 @@
 #include "uikit/SkinTheme.h"
 #include "libs/strova/RecordingName.h"
 #include "tests/support/TestPaths.h"
+#include "tests/support/TestRecording.h"
 #include "tools/mkrecorder/RecordingWriter.h"
 #include "tools/mkrecorder/TelemetryModel.h"
 
@@ -60,21 +61,16 @@ FILE_GROUP MakeGroupAt(const std::string& folder, int channels, int durationMs, 
     FILE_GROUP group;
     std::memset(&group, 0, sizeof group);
     for (int c = 1; c <= channels; ++c) {
-        mkrecorder::RecordingJob job;
-        char name[64];
-        std::snprintf(name, sizeof name, "CH%02d_20261201_%02d%02d%02d_%08d_00000000.mdv", c, hour, minute,
-                      second, durationMs);
-        job.path = folder + "/" + name;
-        job.channels = {c};
-        job.start = start;
-        job.durationMs = durationMs;
-        job.width = 128;
-        job.height = 64;
-        job.fps = kFps;
-        mkrecorder::CTelemetryModel telemetry(kSeed);
-        if (!mkrecorder::WriteRecording(job, telemetry, nullptr))
+        const std::string path = vantor::test::RecordingBuilder(folder)
+                                     .Channels({c})
+                                     .Start(start)
+                                     .Duration(durationMs)
+                                     .Fps(kFps)
+                                     .Seed(kSeed)
+                                     .Write();
+        if (path.empty())
             return FILE_GROUP{};
-        std::strncpy(group.szPath[c - 1], job.path.c_str(), sizeof group.szPath[0] - 1);
+        std::strncpy(group.szPath[c - 1], path.c_str(), sizeof group.szPath[0] - 1);
         group.nChannel[c - 1] = c;
     }
     group.nCount = channels;

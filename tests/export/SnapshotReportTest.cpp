@@ -29,6 +29,7 @@
 #include "tests/shell/AppTestEnv.h"
 #include "tests/support/TestPump.h"
 #include "tests/support/MissingTool.h"
+#include "tests/support/SaveAnswer.h"
 #include "uikit/PathManager.h"
 #include "uikit/SkinTheme.h"
 
@@ -39,22 +40,7 @@ using apptest::W;
 
 namespace
 {
-// Answers the save dialog with a chosen path.
-class CSaveAnswer : public CFileDialogResponder
-{
-public:
-    INT_PTR Answer(const CFileDialog& dialog, CString& typed, DWORD&) override
-    {
-        proposed = dialog.GetProposedName();
-        if (path.IsEmpty())
-            return IDCANCEL;
-        typed = path;
-        return IDOK;
-    }
-    BOOL ConfirmOverwrite(const CString&) override { return TRUE; }
-    CString path;
-    CString proposed;
-};
+using vantor::test::CSaveAnswer;
 
 // Answers the print dialog: a PDF file, or Cancel when no file is set.
 class CPrintAnswer : public CPrintDialogResponder

@@ -70,18 +70,16 @@ struct PickerFixture
     }
 };
 
-SYSTEMTIME Time(WORD y, WORD mo, WORD d, WORD h, WORD mi, WORD s, WORD ms = 0)
-{
-    return SYSTEMTIME{y, mo, 0, d, h, mi, s, ms};
-}
+using vantor::test::MakeTime;
 } // namespace
 
 TEST(DateTimeCtrl, EachPickerKeepsTheWholeValueWhateverItShows)
 {
     PickerFixture f;
     const SYSTEMTIME values[] = {
-        Time(2011, 3, 26, 23, 59, 59),       Time(2024, 2, 29, 0, 0, 1, 250), Time(1601, 1, 1, 0, 0, 0),
-        Time(9999, 12, 31, 23, 59, 59, 999), Time(2024, 3, 31, 2, 30, 0), // no such hour in Berlin
+        MakeTime(2011, 3, 26, 23, 59, 59), MakeTime(2024, 2, 29, 0, 0, 1, 250),
+        MakeTime(1601, 1, 1, 0, 0, 0),     MakeTime(9999, 12, 31, 23, 59, 59, 999),
+        MakeTime(2024, 3, 31, 2, 30, 0), // no such hour in Berlin
     };
     for (const SYSTEMTIME& v : values) {
         SCOPED_TRACE(TimeText(v));
@@ -92,16 +90,16 @@ TEST(DateTimeCtrl, EachPickerKeepsTheWholeValueWhateverItShows)
             EXPECT_EQ(TimeText(out), TimeText(v));
         }
     }
-    const SYSTEMTIME monday = Time(2024, 7, 1, 12, 0, 0);
+    const SYSTEMTIME monday = MakeTime(2024, 7, 1, 12, 0, 0);
     f.date.SetTime(&monday);
     SYSTEMTIME out{};
     f.date.GetTime(&out);
     EXPECT_EQ(out.wDayOfWeek, 1);
 
     // A time that does not exist is refused and the old value stays.
-    const SYSTEMTIME bad[] = {Time(2023, 2, 29, 0, 0, 0), Time(2023, 13, 1, 0, 0, 0),
-                              Time(2023, 1, 1, 24, 0, 0), Time(1600, 12, 31, 0, 0, 0),
-                              Time(2023, 1, 0, 0, 0, 0)};
+    const SYSTEMTIME bad[] = {MakeTime(2023, 2, 29, 0, 0, 0), MakeTime(2023, 13, 1, 0, 0, 0),
+                              MakeTime(2023, 1, 1, 24, 0, 0), MakeTime(1600, 12, 31, 0, 0, 0),
+                              MakeTime(2023, 1, 0, 0, 0, 0)};
     for (const SYSTEMTIME& v : bad) {
         EXPECT_FALSE(f.date.SetTime(&v)) << TimeText(v);
         EXPECT_EQ(PickerFixture::Value(f.date), "2024-07-01 12:00:00.000");
@@ -122,16 +120,16 @@ TEST(DateTimeCtrl, ShownTextFollowsTheFormat)
         SYSTEMTIME value;
         const wchar_t* shown;
     } cases[] = {
-        {L"HH':'mm':'ss'", Time(2011, 3, 26, 23, 59, 59), L"23:59:59"},
-        {L"yyyy'-'MM'-'dd'", Time(2011, 3, 26, 23, 59, 59), L"2011-03-26"},
-        {L"dd'.'MM'.'yy", Time(2011, 3, 6, 8, 0, 0), L"06.03.11"},
-        {L"d/M/yyyy H:m:s", Time(2011, 3, 6, 8, 4, 5), L"6/3/2011 8:4:5"},
-        {L"'Day' d', 'MMM yyyy", Time(2024, 7, 1, 0, 0, 0), L"Day 1, Jul 2024"},
-        {L"dddd', 'MMMM dd", Time(2024, 7, 1, 0, 0, 0), L"Monday, July 01"},
-        {L"hh':'mm tt", Time(2024, 7, 1, 13, 5, 0), L"01:05 PM"},
-        {L"'it''s' HH'h'", Time(2024, 7, 1, 9, 0, 0), L"it's 09h"},
-        {L"HH:mm", Time(2024, 7, 1, 9, 7, 0), L"09:07"},
-        {nullptr, Time(2024, 7, 1, 9, 7, 3), L"2024-07-01"},
+        {L"HH':'mm':'ss'", MakeTime(2011, 3, 26, 23, 59, 59), L"23:59:59"},
+        {L"yyyy'-'MM'-'dd'", MakeTime(2011, 3, 26, 23, 59, 59), L"2011-03-26"},
+        {L"dd'.'MM'.'yy", MakeTime(2011, 3, 6, 8, 0, 0), L"06.03.11"},
+        {L"d/M/yyyy H:m:s", MakeTime(2011, 3, 6, 8, 4, 5), L"6/3/2011 8:4:5"},
+        {L"'Day' d', 'MMM yyyy", MakeTime(2024, 7, 1, 0, 0, 0), L"Day 1, Jul 2024"},
+        {L"dddd', 'MMMM dd", MakeTime(2024, 7, 1, 0, 0, 0), L"Monday, July 01"},
+        {L"hh':'mm tt", MakeTime(2024, 7, 1, 13, 5, 0), L"01:05 PM"},
+        {L"'it''s' HH'h'", MakeTime(2024, 7, 1, 9, 0, 0), L"it's 09h"},
+        {L"HH:mm", MakeTime(2024, 7, 1, 9, 7, 0), L"09:07"},
+        {nullptr, MakeTime(2024, 7, 1, 9, 7, 3), L"2024-07-01"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.format ? c.format : L"(none)");
@@ -154,7 +152,7 @@ TEST(DateTimeCtrl, RangeClampsTheValue)
     PickerFixture f;
     const COleDateTime low(2011, 3, 26, 0, 0, 1);
     const COleDateTime high(2011, 3, 26, 23, 59, 59);
-    const SYSTEMTIME before = Time(2011, 3, 25, 12, 0, 0);
+    const SYSTEMTIME before = MakeTime(2011, 3, 25, 12, 0, 0);
     f.time.SetTime(&before);
     ASSERT_TRUE(f.time.SetRange(&low, &high));
     EXPECT_EQ(PickerFixture::Value(f.time), "2011-03-26 00:00:01.000")
@@ -165,10 +163,10 @@ TEST(DateTimeCtrl, RangeClampsTheValue)
         SYSTEMTIME in;
         const char* kept;
     } cases[] = {
-        {Time(2011, 3, 26, 12, 0, 0), "2011-03-26 12:00:00.000"},
-        {Time(2011, 3, 27, 0, 0, 0), "2011-03-26 23:59:59.000"},
-        {Time(2010, 1, 1, 0, 0, 0), "2011-03-26 00:00:01.000"},
-        {Time(2011, 3, 26, 0, 0, 0, 999), "2011-03-26 00:00:01.000"},
+        {MakeTime(2011, 3, 26, 12, 0, 0), "2011-03-26 12:00:00.000"},
+        {MakeTime(2011, 3, 27, 0, 0, 0), "2011-03-26 23:59:59.000"},
+        {MakeTime(2010, 1, 1, 0, 0, 0), "2011-03-26 00:00:01.000"},
+        {MakeTime(2011, 3, 26, 0, 0, 0, 999), "2011-03-26 00:00:01.000"},
     };
     for (const Case& c : cases) {
         EXPECT_TRUE(f.time.SetTime(&c.in));
@@ -194,7 +192,7 @@ TEST(DateTimeCtrl, RangeClampsTheValue)
 TEST(DateTimeCtrl, OnlyTheUsersChangeIsReported)
 {
     PickerFixture f;
-    const SYSTEMTIME start = Time(2011, 3, 26, 10, 20, 30, 400);
+    const SYSTEMTIME start = MakeTime(2011, 3, 26, 10, 20, 30, 400);
     f.time.SetTime(&start);
     f.time.SetFormat(L"HH':'mm':'ss'");
     const COleDateTime low(2011, 3, 26, 0, 0, 0), high(2011, 3, 26, 12, 0, 0);
@@ -266,7 +264,7 @@ TEST(DateTimeCtrl, DataExchangeBothWays)
 {
     PickerFixture f(DTS_SHOWNONE);
     COleDateTime ole(2011, 3, 26, 0, 0, 1);
-    SYSTEMTIME st = Time(2011, 3, 26, 23, 59, 59);
+    SYSTEMTIME st = MakeTime(2011, 3, 26, 23, 59, 59);
     {
         CDataExchange load(&f.host, FALSE);
         DDX_DateTimeCtrl(&load, kDateId, ole);
@@ -276,7 +274,7 @@ TEST(DateTimeCtrl, DataExchangeBothWays)
     EXPECT_EQ(PickerFixture::Value(f.date), "2011-03-26 00:00:01.000");
     EXPECT_EQ(PickerFixture::Shown(f.time), L"23:59:59");
 
-    const SYSTEMTIME later = Time(2012, 4, 27, 6, 7, 8);
+    const SYSTEMTIME later = MakeTime(2012, 4, 27, 6, 7, 8);
     f.date.SetTime(&later);
     f.time.SetTime(&later);
     {

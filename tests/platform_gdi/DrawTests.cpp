@@ -5,6 +5,7 @@
 #include <cmath>
 #include <functional>
 
+#include "tests/support/RectText.h"
 #include "tests/support/Surface.h"
 
 using vantor::test::Surface;
@@ -16,18 +17,8 @@ constexpr COLORREF kBlack = RGB(0, 0, 0);
 constexpr COLORREF kRed = RGB(255, 0, 0);
 constexpr COLORREF kBlue = RGB(0, 0, 255);
 
-bool Same(const RECT& a, const RECT& b)
-{
-    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
-}
-
-std::string Str(const RECT& r)
-{
-    // Appended: g++ 12 at -O3 warns falsely (-Wrestrict) on "(" + std::string.
-    std::string text = "(";
-    text.append(std::to_string(r.left)).append(",").append(std::to_string(r.top)).append(",");
-    return text.append(std::to_string(r.right)).append(",").append(std::to_string(r.bottom)).append(")");
-}
+using vantor::test::RectText;
+using vantor::test::SameRect;
 
 struct EdgeCase
 {
@@ -125,7 +116,7 @@ TEST(GdiDraw, RightAndBottomEdgesAreExclusive)
         Surface s(16, 12);
         c.draw(s.Dc());
         s.Save("platform_gdi/edges_" + std::string(c.name) + ".png");
-        EXPECT_TRUE(Same(s.Ink(), c.ink)) << c.name << " covers " << Str(s.Ink());
+        EXPECT_TRUE(SameRect(s.Ink(), c.ink)) << c.name << " covers " << RectText(s.Ink());
         EXPECT_EQ(s.At(c.inside.x, c.inside.y), c.insideColor) << c.name;
     }
 }
@@ -233,7 +224,7 @@ TEST(GdiDraw, FocusRectangleInvertsEveryOtherFramePixelAndUndoesItself)
     EXPECT_EQ(s.At(3, 2), kWhite);
     EXPECT_EQ(s.At(12, 2), kWhite);
     RECT ink = s.Ink();
-    EXPECT_TRUE(Same(ink, r)) << Str(ink);
+    EXPECT_TRUE(SameRect(ink, r)) << RectText(ink);
     DrawFocusRect(s.Dc(), &r);
     EXPECT_EQ(s.Image(), before);
 }
@@ -265,7 +256,7 @@ TEST(GdiDraw, GradientsRunFromTheFirstColourToTheSecondBothWays)
         ASSERT_TRUE(GradientFill(s.Dc(), v, 2, &mesh, 1, mode));
         s.Save(std::string("platform_gdi/gradient_") + (vertical ? "v" : "h") + ".png");
         RECT ink = s.Ink();
-        EXPECT_TRUE(Same(ink, RECT{4, 4, 60, 36})) << Str(ink);
+        EXPECT_TRUE(SameRect(ink, RECT{4, 4, 60, 36})) << RectText(ink);
         EXPECT_EQ(s.At(4, 4), kRed);
         int steps = vertical ? 32 : 56;
         int previousRed = 255;
@@ -309,7 +300,7 @@ TEST(GdiDraw, OriginsMoveLogicalCoordinates)
     SetViewportOrgEx(s.Dc(), 2, 0, nullptr);
     RECT r{10, 10, 12, 12}; // device (2,0)-(4,2)
     FillRect(s.Dc(), &r, b);
-    EXPECT_TRUE(Same(s.Ink(), RECT{2, 0, 4, 2})) << Str(s.Ink());
+    EXPECT_TRUE(SameRect(s.Ink(), RECT{2, 0, 4, 2})) << RectText(s.Ink());
     POINT p{10, 10};
     LPtoDP(s.Dc(), &p, 1);
     EXPECT_EQ(p.x, 2);

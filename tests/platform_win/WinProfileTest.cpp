@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/CaseNames.h"
 #include "tests/support/TestPaths.h"
 
 using vantor::test::ReadFile;
@@ -133,10 +134,7 @@ const ReadCase kReadCases[] = {
      nullptr, 260, 15, std::wstring(L"x=\"1\"\0bare\0y=2\0\0", 16)},
 };
 
-void PrintTo(const ReadCase& c, std::ostream* os)
-{
-    *os << c.name;
-}
+using vantor::test::PrintTo;
 
 class ProfileRead : public testing::TestWithParam<ReadCase>
 {
@@ -225,11 +223,6 @@ const WriteCase kWriteCases[] = {
     {"a section's lines are replaced", "[A]\nold=1\nold2=2\n\n[B]\nz=1\n", Op::ReplaceSection, L"A", nullptr,
      L"n=1\0m=2\0", "[A]\nn=1\nm=2\n\n[B]\nz=1\n"},
 };
-
-void PrintTo(const WriteCase& c, std::ostream* os)
-{
-    *os << c.name;
-}
 
 class ProfileWrite : public testing::TestWithParam<WriteCase>
 {

@@ -10,18 +10,11 @@
 #include <unistd.h>
 
 #include "platform/win/Win32.h"
+#include "tests/support/CaseNames.h"
 
 namespace
 {
-template <typename T>
-requires requires(const T& t)
-{
-    t.name;
-}
-void PrintTo(const T& c, std::ostream* os)
-{
-    *os << c.name;
-}
+using vantor::test::PrintTo;
 
 TEST(WinSystem, ComputerAndUserNameFollowTheSizeProtocol)
 {

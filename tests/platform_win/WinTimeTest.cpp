@@ -11,18 +11,7 @@
 
 namespace
 {
-SYSTEMTIME St(WORD y, WORD mo, WORD d, WORD h = 0, WORD mi = 0, WORD s = 0, WORD ms = 0)
-{
-    SYSTEMTIME st{};
-    st.wYear = y;
-    st.wMonth = mo;
-    st.wDay = d;
-    st.wHour = h;
-    st.wMinute = mi;
-    st.wSecond = s;
-    st.wMilliseconds = ms;
-    return st;
-}
+using vantor::test::MakeTime;
 
 using vantor::test::BerlinTime;
 using vantor::test::TimeText;
@@ -30,13 +19,13 @@ using vantor::test::TimeText;
 TEST(SystemTimes, FileTimeRoundTripAndWeekday)
 {
     FILETIME ft{};
-    const SYSTEMTIME epoch = St(1970, 1, 1);
+    const SYSTEMTIME epoch = MakeTime(1970, 1, 1);
     ASSERT_TRUE(SystemTimeToFileTime(&epoch, &ft));
     EXPECT_EQ(vantor::win::FileTimeToUInt64(ft), 116444736000000000ull);
 
-    const SYSTEMTIME cases[] = {St(1601, 1, 1), St(2024, 2, 29, 23, 59, 59, 999),
-                                St(1969, 12, 31, 12, 0, 0, 5), St(2100, 3, 1),
-                                St(30827, 12, 31, 23, 59, 59, 999)};
+    const SYSTEMTIME cases[] = {MakeTime(1601, 1, 1), MakeTime(2024, 2, 29, 23, 59, 59, 999),
+                                MakeTime(1969, 12, 31, 12, 0, 0, 5), MakeTime(2100, 3, 1),
+                                MakeTime(30827, 12, 31, 23, 59, 59, 999)};
     for (const auto& in : cases) {
         SYSTEMTIME out{};
         ASSERT_TRUE(SystemTimeToFileTime(&in, &ft));
@@ -44,20 +33,21 @@ TEST(SystemTimes, FileTimeRoundTripAndWeekday)
         EXPECT_EQ(TimeText(out), TimeText(in));
     }
     SYSTEMTIME leap{};
-    const SYSTEMTIME in = St(2024, 2, 29);
+    const SYSTEMTIME in = MakeTime(2024, 2, 29);
     SystemTimeToFileTime(&in, &ft);
     FileTimeToSystemTime(&ft, &leap);
     EXPECT_EQ(leap.wDayOfWeek, 4); // Thursday
     SystemTimeToFileTime(&epoch, &ft);
     FileTimeToSystemTime(&ft, &leap);
     EXPECT_EQ(leap.wDayOfWeek, 4);
-    const SYSTEMTIME sunday = St(1601, 1, 7);
+    const SYSTEMTIME sunday = MakeTime(1601, 1, 7);
     SystemTimeToFileTime(&sunday, &ft);
     FileTimeToSystemTime(&ft, &leap);
     EXPECT_EQ(leap.wDayOfWeek, 0);
 
-    const SYSTEMTIME invalid[] = {St(2023, 2, 29),  St(2024, 13, 1), St(2024, 1, 1, 24),
-                                  St(1600, 12, 31), St(2024, 4, 31), St(2024, 1, 1, 0, 0, 0, 1000)};
+    const SYSTEMTIME invalid[] = {MakeTime(2023, 2, 29),    MakeTime(2024, 13, 1),
+                                  MakeTime(2024, 1, 1, 24), MakeTime(1600, 12, 31),
+                                  MakeTime(2024, 4, 31),    MakeTime(2024, 1, 1, 0, 0, 0, 1000)};
     for (const auto& bad : invalid) {
         SCOPED_TRACE(TimeText(bad));
         EXPECT_FALSE(SystemTimeToFileTime(&bad, &ft));
@@ -73,15 +63,15 @@ TEST_F(BerlinTime, LocalFileTimesFollowDaylightSaving)
         SYSTEMTIME utc;
         SYSTEMTIME local;
     } cases[] = {
-        {St(2024, 1, 15, 12), St(2024, 1, 15, 13)},
-        {St(2024, 3, 31, 0, 59, 59), St(2024, 3, 31, 1, 59, 59)},
-        {St(2024, 3, 31, 1, 0, 0), St(2024, 3, 31, 3, 0, 0)},
-        {St(2024, 7, 1, 10), St(2024, 7, 1, 12)},
-        {St(2024, 10, 27, 0, 59, 59), St(2024, 10, 27, 2, 59, 59)},
-        {St(2024, 10, 27, 1, 0, 0), St(2024, 10, 27, 2, 0, 0)},
-        {St(2024, 12, 31, 23, 30), St(2025, 1, 1, 0, 30)},
-        {St(1960, 7, 1, 10), St(1960, 7, 1, 11)}, // before 1970, and no summer time then
-        {St(2100, 7, 1, 10), St(2100, 7, 1, 12)}, // past the zone file's table: its rule
+        {MakeTime(2024, 1, 15, 12), MakeTime(2024, 1, 15, 13)},
+        {MakeTime(2024, 3, 31, 0, 59, 59), MakeTime(2024, 3, 31, 1, 59, 59)},
+        {MakeTime(2024, 3, 31, 1, 0, 0), MakeTime(2024, 3, 31, 3, 0, 0)},
+        {MakeTime(2024, 7, 1, 10), MakeTime(2024, 7, 1, 12)},
+        {MakeTime(2024, 10, 27, 0, 59, 59), MakeTime(2024, 10, 27, 2, 59, 59)},
+        {MakeTime(2024, 10, 27, 1, 0, 0), MakeTime(2024, 10, 27, 2, 0, 0)},
+        {MakeTime(2024, 12, 31, 23, 30), MakeTime(2025, 1, 1, 0, 30)},
+        {MakeTime(1960, 7, 1, 10), MakeTime(1960, 7, 1, 11)}, // before 1970, and no summer time then
+        {MakeTime(2100, 7, 1, 10), MakeTime(2100, 7, 1, 12)}, // past the zone file's table: its rule
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(TimeText(c.utc));
@@ -103,11 +93,11 @@ TEST_F(BerlinTime, LocalFileTimesFollowDaylightSaving)
         SYSTEMTIME local;
         SYSTEMTIME utc;
     } back[] = {
-        {St(2024, 1, 15, 13), St(2024, 1, 15, 12)},
-        {St(2024, 7, 1, 12), St(2024, 7, 1, 10)},
-        {St(2024, 10, 27, 2, 30), St(2024, 10, 27, 0, 30)},
-        {St(2024, 10, 27, 3, 30), St(2024, 10, 27, 2, 30)},
-        {St(2024, 3, 31, 2, 30), St(2024, 3, 31, 1, 30)},
+        {MakeTime(2024, 1, 15, 13), MakeTime(2024, 1, 15, 12)},
+        {MakeTime(2024, 7, 1, 12), MakeTime(2024, 7, 1, 10)},
+        {MakeTime(2024, 10, 27, 2, 30), MakeTime(2024, 10, 27, 0, 30)},
+        {MakeTime(2024, 10, 27, 3, 30), MakeTime(2024, 10, 27, 2, 30)},
+        {MakeTime(2024, 3, 31, 2, 30), MakeTime(2024, 3, 31, 1, 30)},
     };
     for (const auto& c : back) {
         SCOPED_TRACE(TimeText(c.local));
@@ -139,8 +129,9 @@ TEST_F(BerlinTime, ZoneRecordDescribesTheRules)
     EXPECT_EQ(tz.StandardDate.wHour, 3);
 
     // The record converts as the zone itself does, in other years too.
-    const SYSTEMTIME moments[] = {St(2023, 3, 26, 0, 59), St(2023, 3, 26, 1, 0), St(2026, 10, 25, 0, 59),
-                                  St(2026, 10, 25, 1, 0), St(2025, 8, 1, 12),    St(2025, 12, 1, 12)};
+    const SYSTEMTIME moments[] = {MakeTime(2023, 3, 26, 0, 59),  MakeTime(2023, 3, 26, 1, 0),
+                                  MakeTime(2026, 10, 25, 0, 59), MakeTime(2026, 10, 25, 1, 0),
+                                  MakeTime(2025, 8, 1, 12),      MakeTime(2025, 12, 1, 12)};
     for (const auto& utc : moments) {
         SCOPED_TRACE(TimeText(utc));
         SYSTEMTIME byRecord{}, byZone{}, back{}, backByZone{};
@@ -170,7 +161,7 @@ TEST_F(BerlinTime, LocalTimeMatchesTheSystemClock)
 
 TEST(SystemTimes, DosDateAndTime)
 {
-    const SYSTEMTIME in = St(2024, 5, 6, 7, 8, 9);
+    const SYSTEMTIME in = MakeTime(2024, 5, 6, 7, 8, 9);
     FILETIME ft{}, back{};
     SystemTimeToFileTime(&in, &ft);
     WORD date = 0, time = 0;
@@ -180,8 +171,8 @@ TEST(SystemTimes, DosDateAndTime)
     ASSERT_TRUE(DosDateTimeToFileTime(date, time, &back));
     SYSTEMTIME out{};
     FileTimeToSystemTime(&back, &out);
-    EXPECT_EQ(TimeText(out), TimeText(St(2024, 5, 6, 7, 8, 8))); // two-second steps
-    const SYSTEMTIME early = St(1979, 12, 31);
+    EXPECT_EQ(TimeText(out), TimeText(MakeTime(2024, 5, 6, 7, 8, 8))); // two-second steps
+    const SYSTEMTIME early = MakeTime(1979, 12, 31);
     SystemTimeToFileTime(&early, &ft);
     EXPECT_FALSE(FileTimeToDosDateTime(&ft, &date, &time));
 }

@@ -5,13 +5,14 @@
 
 #include <QApplication>
 #include <QImage>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QWidget>
 
 #include "tests/shell/AppTestEnv.h"
+#include "tests/support/TestTime.h"
 #include "tests/support/FakeMainServices.h"
 #include "tests/support/TestPump.h"
+#include "tests/support/WindowInput.h"
 #include "platform/win/WndTable.h"
 
 #include "playback/CtrlBarOwner.h"
@@ -57,43 +58,16 @@ public:
     std::vector<int> commands;
 };
 
-SYSTEMTIME Time(int y, int mo, int d, int h, int mi, int s)
-{
-    SYSTEMTIME t{};
-    t.wYear = static_cast<WORD>(y);
-    t.wMonth = static_cast<WORD>(mo);
-    t.wDay = static_cast<WORD>(d);
-    t.wHour = static_cast<WORD>(h);
-    t.wMinute = static_cast<WORD>(mi);
-    t.wSecond = static_cast<WORD>(s);
-    return t;
-}
+using vantor::test::MakeTime;
 
-void Click(HWND hwnd, int x, int y)
-{
-    vantor::win::WndEntry* e = vantor::win::Lookup(hwnd);
-    ASSERT_NE(e, nullptr);
-    POINT origin{0, 0};
-    ::ClientToScreen(hwnd, &origin);
-    const QPointF local(x, y);
-    const QPointF global(origin.x + x, origin.y + y);
-    QMouseEvent press(QEvent::MouseButtonPress, local, local, global, Qt::LeftButton, Qt::LeftButton,
-                      Qt::NoModifier);
-    QApplication::sendEvent(e->widget, &press);
-    QMouseEvent release(QEvent::MouseButtonRelease, local, local, global, Qt::LeftButton, Qt::NoButton,
-                        Qt::NoModifier);
-    QApplication::sendEvent(e->widget, &release);
-}
+using vantor::test::ClickAt;
 
 class CtrlBarTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        vantor::res::RegisterResourceTables();
-        UseEnglishTexts();
-        m_tree = std::make_unique<PrivateTree>();
-        CSetting::GetInstance()->Load(L"");
+        m_tree = LoadEnglishProgram();
         m_parent.CreateEx(0, L"STATIC", L"video", WS_POPUP | WS_VISIBLE, CRect(0, 0, 900, 90), nullptr, 0);
         m_notify.CreateEx(0, L"STATIC", L"notify", WS_POPUP, CRect(0, 0, 10, 10), nullptr, 0);
     }
@@ -158,7 +132,7 @@ TEST_F(CtrlBarTest, BeforeAnyRecordingTheTextsShowZeroTheConstructionDayAndNorma
 TEST_F(CtrlBarTest, TimeTextsFollowTheRecordingAcrossMidnightAndPastAnHour)
 {
     MakeBar();
-    const SYSTEMTIME start = Time(2024, 3, 1, 23, 50, 0);
+    const SYSTEMTIME start = MakeTime(2024, 3, 1, 23, 50, 0);
     m_bar->SetFileTime(&start, 1200);
     EXPECT_EQ(m_bar->GetFileTimeText(), L"2024-03-01 23:50:00--00:10:00");
     EXPECT_EQ(m_bar->GetCurTimeText(), L"2024-03-01 23:50:00");
@@ -241,14 +215,14 @@ TEST_F(CtrlBarTest, WithoutAlarmTypesTheReportButtonGoesAndTheSecondSeparatorMov
 TEST_F(CtrlBarTest, ClickingAButtonPostsItsIdOnlyWhenANotifyWindowIsSet)
 {
     MakeBar();
-    Click(m_bar->GetDlgItem(1192)->m_hWnd, 10, 10);
+    ClickAt(m_bar->GetDlgItem(1192)->m_hWnd, 10, 10);
     vantor::test::PumpFor(30);
     EXPECT_TRUE(m_notify.commands.empty());
 
     m_bar->SetNotifyWnd(m_notify.m_hWnd);
     m_bar->SetMouseModeImage(1); // the picture does not change what is posted
     for (int id : {1192, 1115, 1194, 1125})
-        Click(m_bar->GetDlgItem(id)->m_hWnd, 10, 10);
+        ClickAt(m_bar->GetDlgItem(id)->m_hWnd, 10, 10);
     ASSERT_TRUE(vantor::test::PumpUntil([&] { return m_notify.commands.size() == 4; }, 3000));
     EXPECT_EQ(m_notify.commands, (std::vector<int>{1192, 1115, 1194, 1125}));
 }
@@ -306,7 +280,7 @@ TEST_F(CtrlBarTest, PositionTipNamesTheTimeUnderTheMouse)
     m_bar->ShowPosTip(MAKELPARAM(100, 0));
     EXPECT_EQ(m_bar->GetToolTip().GetTipText(&m_bar->GetSeekBar()), CString(L""));
     m_owner.open = TRUE;
-    m_owner.info.stStart = Time(2024, 3, 1, 23, 50, 0);
+    m_owner.info.stStart = MakeTime(2024, 3, 1, 23, 50, 0);
     m_owner.info.nDurationMs = 768000; // 768 s over a 768-pixel bar: one second a pixel
     m_bar->ShowPosTip(MAKELPARAM(384, 0));
     EXPECT_EQ(m_bar->GetToolTip().GetTipText(&m_bar->GetSeekBar()), CString(L"2024-03-01 23:56:24"));
@@ -315,7 +289,7 @@ TEST_F(CtrlBarTest, PositionTipNamesTheTimeUnderTheMouse)
 TEST_F(CtrlBarTest, PictureOfTheBarInItsStates)
 {
     MakeBar(892);
-    const SYSTEMTIME start = Time(2024, 3, 1, 8, 30, 0);
+    const SYSTEMTIME start = MakeTime(2024, 3, 1, 8, 30, 0);
     m_bar->SetFileTime(&start, 1200);
     m_bar->GetSeekBar().SetRange(0, 1200000);
     struct State

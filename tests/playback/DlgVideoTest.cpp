@@ -12,7 +12,6 @@
 #include <QApplication>
 #include <QImage>
 #include <QMenu>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QWidget>
 
@@ -21,6 +20,7 @@
 #include "tests/support/FakeMainServices.h"
 #include "tests/support/TestPaths.h"
 #include "tests/support/TestPump.h"
+#include "tests/support/WindowInput.h"
 
 #include "libs/strova/VideoSurface.h"
 #include "platform/afx/FileDialog.h"
@@ -57,25 +57,8 @@ QImage Grab(HWND hwnd)
     return vantor::win::Lookup(hwnd)->widget->grab().toImage().convertToFormat(QImage::Format_RGB32);
 }
 
-void Mouse(HWND hwnd, QEvent::Type type, int x, int y)
-{
-    vantor::win::WndEntry* e = vantor::win::Lookup(hwnd);
-    ASSERT_NE(e, nullptr);
-    POINT origin{0, 0};
-    ::ClientToScreen(hwnd, &origin);
-    const QPointF local(x, y);
-    const QPointF global(origin.x + x, origin.y + y);
-    const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
-    QMouseEvent ev(type, local, local, global, type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
-                   held, Qt::NoModifier);
-    QApplication::sendEvent(e->widget, &ev);
-}
-
-void ClickAt(HWND hwnd, int x, int y)
-{
-    Mouse(hwnd, QEvent::MouseButtonPress, x, y);
-    Mouse(hwnd, QEvent::MouseButtonRelease, x, y);
-}
+using vantor::test::ClickAt;
+using vantor::test::SendMouse;
 
 // The main window as the video dialog meets it: the play keys become control-bar commands
 // posted to the dialog, and the messages meant for the main window are kept.
@@ -372,17 +355,18 @@ TEST_F(DlgVideoTest, DraggingTheSeekBarSeeksThrottledAndTheReleaseAlwaysSeeks)
     // A drag within a short time seeks a few times, the release once more, at the release point.
     const int before = m_dlg->GetSeekCount();
     const DWORD t0 = ::GetTickCount();
-    Mouse(seek.m_hWnd, QEvent::MouseButtonPress, rc.Width() / 10, y);
+    SendMouse(seek.m_hWnd, rc.Width() / 10, y, QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton);
     PumpFor(10);
     EXPECT_TRUE(m_dlg->IsSliderDown());
     EXPECT_TRUE(m_dlg->Player().IsPaused());
     for (int i = 1; i <= 10; ++i) {
-        Mouse(seek.m_hWnd, QEvent::MouseMove, rc.Width() / 10 + i * rc.Width() / 20, y);
+        SendMouse(seek.m_hWnd, rc.Width() / 10 + i * rc.Width() / 20, y, QEvent::MouseMove, Qt::NoButton,
+                  Qt::LeftButton);
         PumpFor(30);
     }
     const int dragMs = static_cast<int>(::GetTickCount() - t0);
     const int dragSeeks = m_dlg->GetSeekCount() - before;
-    Mouse(seek.m_hWnd, QEvent::MouseButtonRelease, rc.Width() * 6 / 10, y);
+    SendMouse(seek.m_hWnd, rc.Width() * 6 / 10, y, QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton);
     PumpFor(30);
     EXPECT_EQ(dragSeeks + 1, m_dlg->GetSeekCount() - before) << "the release seeks however soon";
     EXPECT_GE(dragSeeks, 1);

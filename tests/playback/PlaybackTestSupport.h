@@ -15,6 +15,7 @@
 #include "libs/strova/strova.h"
 #include "libs/strova/strova_sink.h"
 #include "platform/afx/Afx.h"
+#include "tests/support/RectText.h"
 #include "tools/mkrecorder/Mkrecorder.h"
 
 #include "playback/StrovaPlayerCalls.h"
@@ -104,9 +105,9 @@ void TypeText(HWND window, const std::wstring& text);
 void Click(HWND dialog, int id);
 } // namespace playtest
 
-// Rectangles in failure messages.
-#include <ostream>
+// Rectangles in failure messages: the framework would print a CRect as bytes before it
+// thought of its RECT base.
 inline void PrintTo(const CRect& r, std::ostream* os)
 {
-    *os << "(" << r.left << "," << r.top << "," << r.right << "," << r.bottom << ")";
+    *os << vantor::test::RectText(r);
 }

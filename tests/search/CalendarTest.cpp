@@ -87,7 +87,7 @@ TEST_F(CalendarTest, LeapFebruaryHasTwentyNineDays)
     const POINT last = CellOf(*grid, 29);
     EXPECT_EQ(grid->HitTest(last), 29);
     EXPECT_EQ(grid->HitTest(POINT{last.x + 22, last.y}), 0);
-    Click(grid->GetSafeHwnd(), last.x + 22, last.y);
+    ClickAt(grid->GetSafeHwnd(), last.x + 22, last.y);
     vantor::test::PumpFor(20);
     WORD y = 0, m = 0, d = 0;
     grid->GetDate(&y, &m, &d);
@@ -118,12 +118,12 @@ TEST_F(CalendarTest, ClicksMoveTheDayAndKeepTheMarkedOneHighlighted)
     Show(2024, 5, 5, mask);
     // Clicking the current day posts nothing.
     POINT p = CellOf(*grid, 5);
-    Click(grid->GetSafeHwnd(), p.x, p.y);
+    ClickAt(grid->GetSafeHwnd(), p.x, p.y);
     vantor::test::PumpFor(20);
     EXPECT_EQ(env.Main().Count(WM_CALENDAR_DATE), 0);
 
     p = CellOf(*grid, 6);
-    Click(grid->GetSafeHwnd(), p.x, p.y);
+    ClickAt(grid->GetSafeHwnd(), p.x, p.y);
     ASSERT_TRUE(vantor::test::PumpUntil([&] { return env.Main().Count(WM_CALENDAR_DATE) == 1; }, 2000));
     EXPECT_EQ(env.Main().received.back().wParam, 1026u);
     EXPECT_EQ(grid->GetMarkDay(), 5);
@@ -133,7 +133,7 @@ TEST_F(CalendarTest, ClicksMoveTheDayAndKeepTheMarkedOneHighlighted)
     EXPECT_EQ(PixelOf(image, c6.x + 9, c6.y + 8), RGB(211, 209, 207));
     EXPECT_EQ(PixelOf(image, c9.x + 9, c9.y + 8), RGB(0, 255, 255));
 
-    Click(grid->GetSafeHwnd(), c9.x, c9.y);
+    ClickAt(grid->GetSafeHwnd(), c9.x, c9.y);
     ASSERT_TRUE(vantor::test::PumpUntil([&] { return env.Main().Count(WM_CALENDAR_DATE) == 2; }, 2000));
     EXPECT_EQ(grid->GetMarkDay(), -1);
     image = Grab(frame.GetSafeHwnd());
@@ -233,7 +233,7 @@ TEST_F(ChooserTest, ClicksOnYearAndMonthCellsPickTheirFirstDay)
     Load({Day(2024, 11, 2), Day(2024, 12, 5), Day(2024, 12, 31), Day(2025, 3, 30)});
     const auto years = chooser.GetYears();
     const RECT& dec = years[0].months[1].rc;
-    Click(chooser.GetSafeHwnd(), dec.left + 5, dec.top + 5);
+    ClickAt(chooser.GetSafeHwnd(), dec.left + 5, dec.top + 5);
     ASSERT_TRUE(vantor::test::PumpUntil([&] { return env.Main().Count(WM_CALENDAR_DATE) == 1; }, 2000));
     int y = 0, m = 0, d = 0;
     chooser.GetSelectedDate(&y, &m, &d);
@@ -241,19 +241,19 @@ TEST_F(ChooserTest, ClicksOnYearAndMonthCellsPickTheirFirstDay)
     EXPECT_EQ(chooser.GetSelMonthMask(), (1u << 5) | (1u << 31));
 
     // The selected month again: nothing.
-    Click(chooser.GetSafeHwnd(), dec.left + 5, dec.top + 5);
+    ClickAt(chooser.GetSafeHwnd(), dec.left + 5, dec.top + 5);
     vantor::test::PumpFor(30);
     EXPECT_EQ(env.Main().Count(WM_CALENDAR_DATE), 1);
 
     // While the loading popup shows, clicks are ignored.
     env.Services().loadingVisible = TRUE;
     const RECT& y2025 = years[1].rc;
-    Click(chooser.GetSafeHwnd(), y2025.left + 5, y2025.top + 5);
+    ClickAt(chooser.GetSafeHwnd(), y2025.left + 5, y2025.top + 5);
     vantor::test::PumpFor(30);
     EXPECT_EQ(chooser.GetSelYear(), 2024);
     env.Services().loadingVisible = FALSE;
 
-    Click(chooser.GetSafeHwnd(), y2025.left + 5, y2025.top + 5);
+    ClickAt(chooser.GetSafeHwnd(), y2025.left + 5, y2025.top + 5);
     ASSERT_TRUE(vantor::test::PumpUntil([&] { return env.Main().Count(WM_CALENDAR_DATE) == 2; }, 2000));
     chooser.GetSelectedDate(&y, &m, &d);
     EXPECT_EQ(y * 10000 + m * 100 + d, 20250330);

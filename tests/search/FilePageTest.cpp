@@ -139,13 +139,13 @@ TEST_F(FilePageTest, FileListClicksSelectAndPlayRows)
     RECT row{};
     list.GetItemRect(1, &row, LVIR_BOUNDS);
     const int x = row.left + 20, y = (row.top + row.bottom) / 2;
-    Click(list.GetSafeHwnd(), x, y);
+    ClickAt(list.GetSafeHwnd(), x, y);
     ASSERT_TRUE(vantor::test::PumpUntil([&] { return host.Count(WM_FILELIST_ITEM) == 1; }, 2000));
     EXPECT_EQ(host.received.back().wParam, 1020u);
     EXPECT_EQ(host.received.back().lParam, 1);
     EXPECT_EQ(env.Services().Count("ShowPage"), 0);
 
-    DoubleClick(list.GetSafeHwnd(), x, y);
+    DoubleClickAt(list.GetSafeHwnd(), x, y);
     ASSERT_TRUE(vantor::test::PumpUntil(
         [&] {
             for (const Posted& p : host.received)
@@ -160,7 +160,7 @@ TEST_F(FilePageTest, FileListClicksSelectAndPlayRows)
     const size_t before = host.received.size();
     RECT client{};
     list.GetClientRect(&client);
-    DoubleClick(list.GetSafeHwnd(), x, client.bottom - 5);
+    DoubleClickAt(list.GetSafeHwnd(), x, client.bottom - 5);
     vantor::test::PumpFor(30);
     for (size_t i = before; i < host.received.size(); ++i)
         EXPECT_NE(host.received[i].message, static_cast<UINT>(WM_FILELIST_ITEM));

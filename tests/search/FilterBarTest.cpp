@@ -16,6 +16,7 @@
 #include "shell/Setting.h"
 #include "search/DlgFileType.h"
 #include "search/DlgPanelFile.h"
+#include "tests/support/RectText.h"
 #include "tests/support/TestPaths.h"
 #include "tests/support/TestPump.h"
 
@@ -33,22 +34,8 @@ void SetKey(const wchar_t* section, const wchar_t* key, int value)
     ::WritePrivateProfileString(section, key, std::to_wstring(value).c_str(), path.c_str());
 }
 
-bool SameRect(const RECT& a, const RECT& b)
-{
-    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
-}
-
-std::string Show(const RECT& r)
-{
-    // Appended, not added: GCC 12 sees a false overlap in a literal plus a temporary at -O3.
-    std::string s(1, '(');
-    for (const LONG v : {r.left, r.top, r.right, r.bottom}) {
-        s += std::to_string(v);
-        s += ',';
-    }
-    s.back() = ')';
-    return s;
-}
+using vantor::test::RectText;
+using vantor::test::SameRect;
 
 // The geometry alone, for client rectangles of several widths.
 TEST(FilterBarLayout, PlacesRowsWrapsPeriodsBeforeTheQueryButtonAndSizesTheBar)
@@ -80,15 +67,16 @@ TEST(FilterBarLayout, PlacesRowsWrapsPeriodsBeforeTheQueryButtonAndSizesTheBar)
         SCOPED_TRACE(c.name);
         const CDlgFileType::LAYOUT l = CDlgFileType::CalcLayout(c.client, drives, 13, c.kinds);
         const int x0 = c.client.left, y0 = c.client.top;
-        EXPECT_TRUE(SameRect(l.rcFolderLabel, {x0 + 10, y0 + 10, x0 + 90, y0 + 32})) << Show(l.rcFolderLabel);
-        EXPECT_TRUE(SameRect(l.rcTimeLabel, {x0 + 10, y0 + 36, x0 + 90, y0 + 58})) << Show(l.rcTimeLabel);
+        EXPECT_TRUE(SameRect(l.rcFolderLabel, {x0 + 10, y0 + 10, x0 + 90, y0 + 32}))
+            << RectText(l.rcFolderLabel);
+        EXPECT_TRUE(SameRect(l.rcTimeLabel, {x0 + 10, y0 + 36, x0 + 90, y0 + 58})) << RectText(l.rcTimeLabel);
         // Drive buttons side by side, 4 pixels apart, the folder button last.
         ASSERT_EQ(l.drives.size(), 3u);
-        EXPECT_TRUE(SameRect(l.drives[0], {x0 + 94, y0 + 10, x0 + 134, y0 + 32})) << Show(l.drives[0]);
-        EXPECT_TRUE(SameRect(l.drives[1], {x0 + 138, y0 + 10, x0 + 202, y0 + 32})) << Show(l.drives[1]);
-        EXPECT_TRUE(SameRect(l.drives[2], {x0 + 206, y0 + 10, x0 + 296, y0 + 32})) << Show(l.drives[2]);
+        EXPECT_TRUE(SameRect(l.drives[0], {x0 + 94, y0 + 10, x0 + 134, y0 + 32})) << RectText(l.drives[0]);
+        EXPECT_TRUE(SameRect(l.drives[1], {x0 + 138, y0 + 10, x0 + 202, y0 + 32})) << RectText(l.drives[1]);
+        EXPECT_TRUE(SameRect(l.drives[2], {x0 + 206, y0 + 10, x0 + 296, y0 + 32})) << RectText(l.drives[2]);
         EXPECT_TRUE(SameRect(l.rcQuery, {c.client.right - 100, y0 + 20, c.client.right - 20, y0 + 58}))
-            << Show(l.rcQuery);
+            << RectText(l.rcQuery);
         ASSERT_EQ(l.hours.size(), 13u);
         int lines = 1, onFirst = 0;
         for (size_t i = 0; i < l.hours.size(); ++i) {
@@ -115,7 +103,7 @@ TEST(FilterBarLayout, PlacesRowsWrapsPeriodsBeforeTheQueryButtonAndSizesTheBar)
             EXPECT_EQ(l.kinds[1].left, l.kinds[0].right + 4);
             EXPECT_EQ(l.kinds[2].right - l.kinds[2].left, 60);
         }
-        EXPECT_TRUE(SameRect(l.rcAlarmType, c.alarmType)) << Show(l.rcAlarmType);
+        EXPECT_TRUE(SameRect(l.rcAlarmType, c.alarmType)) << RectText(l.rcAlarmType);
         EXPECT_TRUE(SameRect(l.rcViewList, {c.client.right - 90, c.client.bottom - 64, c.client.right - 20,
                                             c.client.bottom - 42}));
         EXPECT_TRUE(SameRect(l.rcViewPreview, {c.client.right - 164, c.client.bottom - 64,
@@ -180,7 +168,7 @@ protected:
         control->GetClientRect(&rc);
         // A check box takes a click on its box.
         const bool box = id >= CDlgFileType::ID_KIND_ALL && id <= CDlgFileType::ID_KIND_ALARM;
-        Click(control->GetSafeHwnd(), box ? 6 : rc.right / 2, rc.bottom / 2);
+        ClickAt(control->GetSafeHwnd(), box ? 6 : rc.right / 2, rc.bottom / 2);
         vantor::test::PumpFor(5);
     }
     RECT ChildRect(CWnd* child)
@@ -284,7 +272,7 @@ TEST_F(FilterBarTest, ControlsSitWhereTheLayoutPutsThemAndTakeTheirClicks)
         const POINT mid{(h.place.left + h.place.right) / 2, (h.place.top + h.place.bottom) / 2};
         HWND child = ::ChildWindowFromPoint(bar.GetSafeHwnd(), mid);
         ASSERT_NE(child, nullptr) << h.id;
-        EXPECT_EQ(::GetDlgCtrlID(child), h.id) << Show(h.place);
+        EXPECT_EQ(::GetDlgCtrlID(child), h.id) << RectText(h.place);
         EXPECT_TRUE(SameRect(ChildRect(CWnd::FromHandle(child)), h.place)) << h.id;
     }
     // Between the rows and beside the buttons there is only the bar.
@@ -593,7 +581,7 @@ TEST_F(FilterBarTest, TheFilePageHoldsTheBarInItsPlace)
     RECT rc{};
     filter->GetWindowRect(&rc);
     filePage.ScreenToClient(&rc);
-    EXPECT_TRUE(SameRect(rc, filePage.GetFilterBarRect())) << Show(rc);
+    EXPECT_TRUE(SameRect(rc, filePage.GetFilterBarRect())) << RectText(rc);
     EXPECT_EQ(rc.bottom - rc.top, 114);
     EXPECT_EQ(std::wstring(filePage.GetFolder().GetString()), Root("DVR CARD"));
     filePage.EnableFilterBar(FALSE);
@@ -615,7 +603,7 @@ TEST_F(FilterBarTest, TheFilePageHoldsTheBarInItsPlace)
     // A drive chosen in the bar becomes a search of that drive by the main window.
     page.received.clear();
     env.Services().hwnd = page.GetSafeHwnd();
-    Click(filter->GetDriveButton(1)->GetSafeHwnd(), 10, 10);
+    ClickAt(filter->GetDriveButton(1)->GetSafeHwnd(), 10, 10);
     ASSERT_TRUE(vantor::test::PumpUntil([&] { return page.Count(WM_FILEPANEL_COMMAND) == 1; }, 2000));
     EXPECT_EQ(Sent(page, WM_FILEPANEL_COMMAND)[0].wParam, 1027u);
     EXPECT_EQ(std::wstring(filePage.GetFolder().GetString()), Root("disk"));

@@ -40,22 +40,6 @@ void SetVideoKey(const wchar_t* key, int value)
     ::WritePrivateProfileString(L"VIDEO", key, std::to_wstring(value).c_str(), path.c_str());
 }
 
-void RightClick(HWND hwnd, int x, int y)
-{
-    vantor::win::WndEntry* e = vantor::win::Lookup(hwnd);
-    ASSERT_NE(e, nullptr);
-    POINT origin{0, 0};
-    ::ClientToScreen(hwnd, &origin);
-    const QPointF local(x, y);
-    const QPointF global(origin.x + x, origin.y + y);
-    QMouseEvent press(QEvent::MouseButtonPress, local, local, global, Qt::RightButton, Qt::RightButton,
-                      Qt::NoModifier);
-    QApplication::sendEvent(e->widget, &press);
-    QMouseEvent release(QEvent::MouseButtonRelease, local, local, global, Qt::RightButton, Qt::NoButton,
-                        Qt::NoModifier);
-    QApplication::sendEvent(e->widget, &release);
-}
-
 std::wstring PreviewPath(const SEARCH_FILE_RECORD& r)
 {
     return Acsii2UnicodeStr(r.szPreview);
@@ -395,11 +379,11 @@ TEST_F(PreviewGridTest, ClicksSelectOpenAndAskForTheMenuOfTheShownRecord)
         RECT rc{};
         ::GetClientRect(image, &rc);
         if (c.kind == Case::Press)
-            Click(image, rc.right / 2, rc.bottom / 2);
+            ClickAt(image, rc.right / 2, rc.bottom / 2);
         else if (c.kind == Case::Double)
-            DoubleClick(image, rc.right / 2, rc.bottom / 2);
+            DoubleClickAt(image, rc.right / 2, rc.bottom / 2);
         else
-            RightClick(image, rc.right / 2, rc.bottom / 2);
+            RightClickAt(image, rc.right / 2, rc.bottom / 2);
         vantor::test::PumpFor(30);
         EXPECT_EQ(grid.GetSelTile(), c.selected) << c.tile;
         for (int j = 0; j < CDlgPreview::kPageSize; ++j)

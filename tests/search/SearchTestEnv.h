@@ -50,14 +50,9 @@ private:
 };
 
 QImage Grab(HWND hwnd, const std::string& artifact = "");
+using vantor::test::ClickAt;
+using vantor::test::DoubleClickAt;
 using vantor::test::PixelOf;
-inline void Click(HWND hwnd, int x, int y)
-{
-    vantor::test::ClickAt(hwnd, x, y);
-}
-inline void DoubleClick(HWND hwnd, int x, int y)
-{
-    vantor::test::DoubleClickAt(hwnd, x, y);
-}
+using vantor::test::RightClickAt;
 
 } // namespace searchtest

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdlib>
+#include <memory>
 #include <string>
 
 #include "tests/support/ScopedEnv.h"
@@ -8,6 +9,7 @@
 
 #include "shell/Setting.h"
 #include "common/Language.h"
+#include "res/ResourceTables.h"
 
 namespace apptest
 {
@@ -62,5 +64,17 @@ inline void UseEnglishTexts()
 {
     CLanguage::GetInstance()->SetLanguageFile(
         W(std::string(VANTOR_SOURCE_DIR) + "/assets/language/english").c_str());
+}
+
+// The program as its windows meet it: the dialog tables, English texts, and the settings
+// loaded from a private tree that holds the shipped templates. The tree lives as long as
+// the returned object.
+inline std::unique_ptr<PrivateTree> LoadEnglishProgram()
+{
+    vantor::res::RegisterResourceTables();
+    UseEnglishTexts();
+    auto tree = std::make_unique<PrivateTree>();
+    CSetting::GetInstance()->Load(L"");
+    return tree;
 }
 } // namespace apptest

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <limits>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -16,11 +17,14 @@ using vantor::test::WriteFile;
 
 namespace
 {
+// The default of a key the shipped Player.ini holds: the file is where it is written down.
+constexpr int kShipped = std::numeric_limits<int>::min();
+
 struct IntKey
 {
     const wchar_t* section;
     std::wstring key;
-    int def;
+    int def; // kShipped: the shipped file's value
     int sample;
     std::function<int(CSetting&)> get;
     std::function<void(CSetting&, int)> set; // empty: read-only key
@@ -29,16 +33,16 @@ struct IntKey
 std::vector<IntKey> IntKeys()
 {
     std::vector<IntKey> rows = {
-        {L"MAP", L"TYPE", 0, 2, [](CSetting& s) { return s.m_nMapType; },
+        {L"MAP", L"TYPE", kShipped, 2, [](CSetting& s) { return s.m_nMapType; },
          [](CSetting& s, int v) { s.SetMapOptions(v, s.m_bTrackGps, s.m_bFixGps); }},
-        {L"MAP", L"FIXGPS", 0, 1, [](CSetting& s) { return s.m_bFixGps; },
+        {L"MAP", L"FIXGPS", kShipped, 1, [](CSetting& s) { return s.m_bFixGps; },
          [](CSetting& s, int v) { s.SetMapOptions(s.m_nMapType, s.m_bTrackGps, v); }},
-        {L"MAP", L"TRACKGPS", 0, 1, [](CSetting& s) { return s.m_bTrackGps; },
+        {L"MAP", L"TRACKGPS", kShipped, 1, [](CSetting& s) { return s.m_bTrackGps; },
          [](CSetting& s, int v) { s.SetMapOptions(s.m_nMapType, v, s.m_bFixGps); }},
-        {L"MAP", L"CARTIMEOUT", 2000, 500, [](CSetting& s) { return s.m_nCarTimeout; }, {}},
+        {L"MAP", L"CARTIMEOUT", kShipped, 500, [](CSetting& s) { return s.m_nCarTimeout; }, {}},
         {L"MAP",
          L"ZOOM",
-         16,
+         kShipped,
          9,
          [](CSetting& s) {
              int z = 0;
@@ -50,9 +54,9 @@ std::vector<IntKey> IntKeys()
          [](CSetting& s, int v) { s.SetRgb16(v); }},
         {L"VIDEO", L"WATERMARK", 0, 1, [](CSetting& s) { return s.m_nWatermark; },
          [](CSetting& s, int v) { s.SetWatermark(v); }},
-        {L"VIDEO", L"FILMMODE", 1, 3, [](CSetting& s) { return s.m_nFilmMode; },
+        {L"VIDEO", L"FILMMODE", kShipped, 3, [](CSetting& s) { return s.m_nFilmMode; },
          [](CSetting& s, int v) { s.SetFilmMode(v); }},
-        {L"VIDEO", L"WNDNUM", 2, 3, [](CSetting& s) { return s.m_nWndNum; },
+        {L"VIDEO", L"WNDNUM", kShipped, 3, [](CSetting& s) { return s.m_nWndNum; },
          [](CSetting& s, int v) { s.SetWndNum(v); }},
         {L"VIDEO", L"ShowMap", 1, 0, [](CSetting& s) { return s.IsShowMap(); },
          [](CSetting& s, int v) { s.SetShowMap(v); }},
@@ -73,14 +77,14 @@ std::vector<IntKey> IntKeys()
          0,
          [](CSetting& s) { return s.IsShowMenuParamSetting(); },
          {}},
-        {L"VIDEO", L"SPEEDUNIT", 1, 3, [](CSetting& s) { return s.GetSpeedUnit(); },
+        {L"VIDEO", L"SPEEDUNIT", kShipped, 3, [](CSetting& s) { return s.GetSpeedUnit(); },
          [](CSetting& s, int v) { s.SetSpeedUnit(v); }},
         {L"VIDEO", L"ShowCorvessaWatermark", 0, 1, [](CSetting& s) { return s.IsShowCorvessaWatermark(); },
          [](CSetting& s, int v) { s.SetShowCorvessaWatermark(v); }},
-        {L"CONFIG", L"Multi", 0, 1, [](CSetting& s) { return s.IsMultiInstance(); },
+        {L"CONFIG", L"Multi", kShipped, 1, [](CSetting& s) { return s.IsMultiInstance(); },
          [](CSetting& s, int v) { s.SetMultiInstance(v); }},
         {L"CONFIG", L"ShowDisk", 1, 0, [](CSetting& s) { return s.IsShowDisk(); }, {}},
-        {L"SYSTEM", L"AUTOCHK", 1, 0, [](CSetting& s) { return s.GetAutoCheck(); },
+        {L"SYSTEM", L"AUTOCHK", kShipped, 0, [](CSetting& s) { return s.GetAutoCheck(); },
          [](CSetting& s, int v) { s.SetAutoCheck(v); }},
         {L"CONVERT",
          L"TOWFRAMEDIFTIME",
@@ -88,12 +92,12 @@ std::vector<IntKey> IntKeys()
          1000,
          [](CSetting& s) { return s.GetTwoFrameDiffTime(); },
          {}},
-        {L"PASSWORD", L"SAVE", 1, 0, [](CSetting& s) { return s.IsSavePassword(); },
+        {L"PASSWORD", L"SAVE", kShipped, 0, [](CSetting& s) { return s.IsSavePassword(); },
          [](CSetting& s, int v) { s.SetSavePassword(v); }},
         {L"Picker", L"ShowPicker", 1, 0, [](CSetting& s) { return s.IsShowPicker(); },
          [](CSetting& s, int v) { s.SetShowPicker(v); }},
         {L"Picker", L"HidePicker", 0, 1, [](CSetting& s) { return s.IsHidePicker(); }, {}},
-        {L"LANGUAGE", L"LANG", 1, 2, [](CSetting& s) { return s.GetLanguageIndex(); },
+        {L"LANGUAGE", L"LANG", kShipped, 2, [](CSetting& s) { return s.GetLanguageIndex(); },
          [](CSetting& s, int v) { s.SetLanguageIndex(v); }},
     };
     // The four texts over the video, each with show, position, top and left keys.
@@ -152,9 +156,12 @@ std::vector<IntKey> IntKeys()
     return rows;
 }
 
+// What FileInt gives for a key the file does not hold.
+constexpr int kMissing = -12345;
+
 int FileInt(const std::string& ini, const wchar_t* section, const wchar_t* key)
 {
-    return int(GetPrivateProfileIntW(section, key, -12345, W(ini).c_str()));
+    return int(GetPrivateProfileIntW(section, key, kMissing, W(ini).c_str()));
 }
 
 std::wstring FileText(const std::string& ini, const wchar_t* section, const wchar_t* key)
@@ -167,12 +174,27 @@ std::wstring FileText(const std::string& ini, const wchar_t* section, const wcha
 
 TEST(SettingKeys, DefaultsWithoutAnyFile)
 {
+    // A program started without a settings file behaves as one started with the shipped file.
+    const std::string shippedIni = std::string(VANTOR_SOURCE_DIR) + "/assets/Player.ini";
+    const std::vector<IntKey> rows = IntKeys();
+    std::vector<int> shipped;
+    {
+        PrivateTree withShippedFile(true);
+        CSetting s;
+        s.Load(L"");
+        ASSERT_EQ(ReadFile(withShippedFile.UserIni()), ReadFile(shippedIni));
+        for (const auto& row : rows)
+            shipped.push_back(row.get(s));
+    }
     PrivateTree tree(false);
     CSetting s;
     s.Load(L"");
-    for (const auto& row : IntKeys()) {
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const IntKey& row = rows[i];
         SCOPED_TRACE(CString(row.section).ToUtf8() + "/" + CString(row.key.c_str()).ToUtf8());
-        EXPECT_EQ(row.get(s), row.def);
+        const bool inShippedFile = FileInt(shippedIni, row.section, row.key.c_str()) != kMissing;
+        EXPECT_EQ(row.def == kShipped, inShippedFile) << "a default the shipped file holds is taken from it";
+        EXPECT_EQ(row.get(s), row.def == kShipped ? shipped[i] : row.def);
     }
     CString page, lon, lat;
     int type = -1;

@@ -7,6 +7,7 @@
 #include "shell/FrameData.h"
 #include "shell/ShellText.h"
 #include "shell/ShellUtil.h"
+#include "tests/support/TestTime.h"
 
 using namespace apptest;
 
@@ -17,17 +18,7 @@ CString Txt(int id)
     return CString(CLanguage::GetInstance()->GetText(id));
 }
 
-SYSTEMTIME Time(int y, int mo, int d, int h, int mi, int s)
-{
-    SYSTEMTIME t{};
-    t.wYear = WORD(y);
-    t.wMonth = WORD(mo);
-    t.wDay = WORD(d);
-    t.wHour = WORD(h);
-    t.wMinute = WORD(mi);
-    t.wSecond = WORD(s);
-    return t;
-}
+using vantor::test::MakeTime;
 
 GPS_DATA Gps(int valid, double lon, double lat)
 {
@@ -143,7 +134,7 @@ TEST_F(ShellText, VehiclePopupEscapesRecordedText)
     STATUS_DATA st{};
     st.byAcc = 1;
     st.byStatusBits = 2;
-    SYSTEMTIME t = Time(2024, 3, 31, 2, 30, 0);
+    SYSTEMTIME t = MakeTime(2024, 3, 31, 2, 30, 0);
     CString html = BuildVehiclePopupHtml(&g, &st, &t, L"<b>D&1</b>", L"42.0 km/h");
     CString expected = L"<span class ='b'>" + Txt(10153) + L":</span>2024-03-31 02:30:00<br/>" +
                        L"<span class ='b'>" + Txt(11112) + L":</span>42.0 km/h<br/>" + L"<span class ='b'>" +
@@ -172,12 +163,12 @@ TEST_F(ShellText, RecordDaysAroundMidnight)
         int y, m, d;
         bool covers;
     } cases[] = {
-        {Time(2024, 5, 10, 23, 50, 0), 600999, false, 2024, 5, 11, false},
-        {Time(2024, 5, 10, 23, 50, 0), 601000, true, 2024, 5, 11, true},
-        {Time(2024, 5, 10, 23, 50, 0), 601000, true, 2024, 5, 10, true},
-        {Time(2023, 12, 31, 23, 59, 0), 120000, true, 2024, 1, 1, true},
-        {Time(2024, 2, 28, 23, 0, 0), 7200000, true, 2024, 2, 29, true},
-        {Time(2024, 5, 10, 0, 0, 0), 1000, false, 2024, 5, 9, false},
+        {MakeTime(2024, 5, 10, 23, 50, 0), 600999, false, 2024, 5, 11, false},
+        {MakeTime(2024, 5, 10, 23, 50, 0), 601000, true, 2024, 5, 11, true},
+        {MakeTime(2024, 5, 10, 23, 50, 0), 601000, true, 2024, 5, 10, true},
+        {MakeTime(2023, 12, 31, 23, 59, 0), 120000, true, 2024, 1, 1, true},
+        {MakeTime(2024, 2, 28, 23, 0, 0), 7200000, true, 2024, 2, 29, true},
+        {MakeTime(2024, 5, 10, 0, 0, 0), 1000, false, 2024, 5, 9, false},
     };
     for (const auto& c : cases) {
         SEARCH_FILE_RECORD r{};
@@ -238,7 +229,7 @@ TEST_F(ShellText, DurationsAndCalendar)
 TEST_F(ShellText, LocalTimesHonourDaylightSaving)
 {
     // The tests run in Europe/Berlin: UTC+2 in July, UTC+1 in January.
-    SYSTEMTIME summer = Time(2024, 7, 1, 12, 0, 0), winter = Time(2024, 1, 15, 12, 0, 0);
+    SYSTEMTIME summer = MakeTime(2024, 7, 1, 12, 0, 0), winter = MakeTime(2024, 1, 15, 12, 0, 0);
     EXPECT_EQ(SystemTimeToTime64(&summer, TRUE), 1719828000LL);
     EXPECT_EQ(SystemTimeToTime64(&winter, TRUE), 1705316400LL);
     EXPECT_EQ(SystemTimeToTime64(&summer, FALSE), 1719835200LL);
@@ -256,10 +247,10 @@ TEST_F(ShellText, LocalTimesHonourDaylightSaving)
     EXPECT_EQ(zero.wMonth, 0);
 
     // Shifting is wall-clock arithmetic, across the spring change and a month boundary.
-    SYSTEMTIME in = Time(2024, 3, 31, 1, 30, 0), out{};
+    SYSTEMTIME in = MakeTime(2024, 3, 31, 1, 30, 0), out{};
     OffsetSystemTime(&out, &in, 3600);
     EXPECT_EQ(FormatDateTime(&out), L"2024-03-31 02:30:00");
-    in = Time(2024, 3, 1, 0, 0, 10);
+    in = MakeTime(2024, 3, 1, 0, 0, 10);
     OffsetSystemTime(&out, &in, -20);
     EXPECT_EQ(FormatDateTime(&out), L"2024-02-29 23:59:50");
 }

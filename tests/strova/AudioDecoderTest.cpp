@@ -2,6 +2,7 @@
 
 #include "AudioTestMedia.h"
 #include "libs/strova/AudioDecoder.h"
+#include "tests/support/CaseNames.h"
 #include "tests/support/TestPaths.h"
 
 extern "C" {
@@ -25,10 +26,7 @@ struct DecodeCase
     double toneHz;
 };
 
-void PrintTo(const DecodeCase& c, std::ostream* os)
-{
-    *os << c.name;
-}
+using vantor::test::PrintTo;
 
 class AudioDecodeTest : public ::testing::TestWithParam<DecodeCase>
 {

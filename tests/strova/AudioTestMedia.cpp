@@ -5,40 +5,22 @@
 #include <cstdio>
 #include <cstring>
 
-#include "tools/mkrecorder/RecordingWriter.h"
-#include "tools/mkrecorder/TelemetryModel.h"
+#include "tests/support/TestRecording.h"
 
 namespace strova::test
 {
 std::string MakeToneRecording(const std::string& folder, const ToneRecording& recording)
 {
-    mkrecorder::RecordingJob job;
-    char name[80];
-    unsigned mask = 0;
-    for (int c : recording.channels)
-        mask |= 1u << (c - 1);
-    const char* ext = recording.kind == RECORDING_MDVX  ? "mdvx"
-                      : recording.kind == RECORDING_264 ? "264"
-                                                        : "mdv";
-    if (recording.channels.size() == 1)
-        std::snprintf(name, sizeof name, "CH%02d_20261201_080000_%08d_00000000.%s", recording.channels[0],
-                      recording.durationMs, ext);
-    else
-        std::snprintf(name, sizeof name, "MC%04X_20261201_080000_%08d_00000000.%s", mask,
-                      recording.durationMs, ext);
-    job.path = folder + "/" + name;
-    job.kind = recording.kind;
-    job.channels = recording.channels;
-    job.start = {2026, 12, 2, 1, 8, 0, 0, 0};
-    job.durationMs = recording.durationMs;
-    job.width = 160;
-    job.height = 96;
-    job.fps = 10;
-    job.audio = recording.audio;
-    job.password = recording.password;
-    job.iterations = 1000;
-    mkrecorder::CTelemetryModel telemetry(7);
-    return mkrecorder::WriteRecording(job, telemetry, nullptr) ? job.path : std::string();
+    return vantor::test::RecordingBuilder(folder)
+        .Kind(recording.kind)
+        .Channels(recording.channels)
+        .Duration(recording.durationMs)
+        .Size(160, 96)
+        .Fps(10)
+        .Audio(recording.audio)
+        .Password(recording.password)
+        .Seed(7)
+        .Write();
 }
 
 std::vector<char> PasswordList(const std::string& password)

@@ -28,10 +28,13 @@ extern "C" {
 #include "libs/strova/RecordingName.h"
 #include "libs/strova/SeiCodec.h"
 #include "libs/strova/strova_convert.h"
+#include "tests/support/CaseNames.h"
 #include "tests/support/TestPaths.h"
+#include "tests/support/TestRecording.h"
 #include "tools/mkrecorder/RecordingWriter.h"
 
 namespace fs = std::filesystem;
+using vantor::test::PrintTo;
 using vantor::test::ReadFile;
 using vantor::test::TempDir;
 using vantor::test::WriteFile;
@@ -58,28 +61,19 @@ std::string MakeRecording(const TempDir& dir, const SYSTEMTIME& start, int durat
                           strova::RecordingKind kind = strova::RECORDING_MDV,
                           const std::string& password = {})
 {
-    strova::RecordingName name;
-    for (int c : channels)
-        name.uChannelMask |= 1u << (c - 1);
-    name.stStart = start;
-    name.nDurationMs = durationMs;
-    name.kind = kind;
-    mkrecorder::RecordingJob job;
-    job.path = dir.Child(strova::FormatRecordingName(name));
-    job.kind = kind;
-    job.channels = channels;
-    job.start = start;
-    job.durationMs = durationMs;
-    job.width = 192;
-    job.height = 128;
-    job.fps = kFps;
-    job.audio = audio;
-    job.password = password;
-    job.iterations = 1000;
-    mkrecorder::CTelemetryModel model(3);
     std::string error;
-    EXPECT_TRUE(mkrecorder::WriteRecording(job, model, &error)) << error;
-    return job.path;
+    const std::string path = vantor::test::RecordingBuilder(dir.Str())
+                                 .Channels(std::move(channels))
+                                 .Start(start)
+                                 .Duration(durationMs)
+                                 .Size(192, 128)
+                                 .Fps(kFps)
+                                 .Audio(audio)
+                                 .Kind(kind)
+                                 .Password(password)
+                                 .Write(&error);
+    EXPECT_FALSE(path.empty()) << error;
+    return path;
 }
 
 FILE_GROUP Group(const std::vector<std::pair<std::string, int>>& entries, const SYSTEMTIME& start,

@@ -16,7 +16,7 @@ extern "C" {
 #include "FormatMedia.h"
 #include "libs/strova/CryptoIo.h"
 #include "tests/support/TestPaths.h"
-#include "tools/mkrecorder/Mkrecorder.h"
+#include "tests/support/TestRecording.h"
 
 namespace fs = std::filesystem;
 using strova::CCryptoFile;
@@ -205,25 +205,19 @@ TEST(CryptoIo, WriterRefusesEmptyPasswordAndLeavesNothingOnFailure)
 TEST(CryptoIo, TruncatedProtectedRecordingPlaysUpToItsCut)
 {
     TempDir dir;
-    mkrecorder::RecordingJob job;
-    job.path = dir.Child("CH01_20261201_080000_00004000_00000000.mdvx");
-    job.kind = strova::RECORDING_MDVX;
-    job.start = {2026, 12, 2, 1, 8, 0, 0, 0};
-    job.durationMs = 4000;
-    job.width = 128;
-    job.height = 64;
-    job.fps = 5;
-    job.password = "pw";
-    job.iterations = kTestIterations;
-    mkrecorder::CTelemetryModel telemetry(3);
-    ASSERT_TRUE(mkrecorder::WriteRecording(job, telemetry, nullptr));
+    const std::string path = vantor::test::RecordingBuilder(dir.Str())
+                                 .Duration(4000)
+                                 .Fps(5)
+                                 .Password("pw", kTestIterations)
+                                 .Write();
+    ASSERT_EQ(dir.Child("CH01_20261201_080000_00004000_00000000.mdvx"), path);
     const auto list = Passwords({"pw"});
     std::vector<formattest::VideoPacket> whole, cut;
-    ASSERT_TRUE(formattest::ReadVideoPackets(job.path, whole, list.data(), 1));
+    ASSERT_TRUE(formattest::ReadVideoPackets(path, whole, list.data(), 1));
     ASSERT_EQ(20u, whole.size());
 
-    fs::resize_file(job.path, fs::file_size(job.path) / 2);
-    ASSERT_TRUE(formattest::ReadVideoPackets(job.path, cut, list.data(), 1));
+    fs::resize_file(path, fs::file_size(path) / 2);
+    ASSERT_TRUE(formattest::ReadVideoPackets(path, cut, list.data(), 1));
     ASSERT_GT(cut.size(), 3u);
     ASSERT_LT(cut.size(), whole.size());
     // What is left is the beginning of the same recording.

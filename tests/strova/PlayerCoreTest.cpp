@@ -1,5 +1,4 @@
 #include <chrono>
-#include <cmath>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -15,15 +14,29 @@ namespace
 {
 TEST(PlayerClockTest, RunsAtTwoToTheStepAndHoldsWhenStopped)
 {
+    // Each rate step doubles or halves the speed: -6 is 1/64 of normal speed, 6 is 64 times it.
+    struct Step
+    {
+        int step;
+        double rate;
+        std::int64_t afterOneSecond; // the position one wall second after 1 000 000
+    };
+    const Step steps[] = {
+        {-6, 0.015625, 1015625}, {-5, 0.03125, 1031250}, {-4, 0.0625, 1062500}, {-3, 0.125, 1125000},
+        {-2, 0.25, 1250000},     {-1, 0.5, 1500000},     {0, 1.0, 2000000},     {1, 2.0, 3000000},
+        {2, 4.0, 5000000},       {3, 8.0, 9000000},      {4, 16.0, 17000000},   {5, 32.0, 33000000},
+        {6, 64.0, 65000000},
+    };
     std::int64_t wall = 5000000;
     PlayerClock clock([&] { return wall; });
-    for (int step = -6; step <= 6; ++step) {
+    for (const Step& s : steps) {
+        EXPECT_EQ(s.rate, PlayerClock::SpeedOfStep(s.step)) << s.step;
         clock.SetRunning(false);
         clock.SetPosition(1000000);
-        clock.SetSpeed(PlayerClock::SpeedOfStep(step));
+        clock.SetSpeed(PlayerClock::SpeedOfStep(s.step));
         clock.SetRunning(true);
         wall += 1000000;
-        EXPECT_EQ(1000000 + std::llround(1000000 * std::ldexp(1.0, step)), clock.Position()) << step;
+        EXPECT_EQ(s.afterOneSecond, clock.Position()) << s.step;
     }
     clock.SetRunning(false);
     const std::int64_t held = clock.Position();

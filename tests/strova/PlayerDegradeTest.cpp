@@ -17,6 +17,7 @@
 
 #include "PlayerTestMedia.h"
 #include "libs/strova/PlayerChannel.h"
+#include "tests/support/CaseNames.h"
 #include "tests/support/TestPaths.h"
 
 using namespace strova::test;
@@ -86,10 +87,7 @@ struct Case
     bool reachesGopEnds; // pictures from the end of most key-frame runs show too
 };
 
-void PrintTo(const Case& c, std::ostream* os)
-{
-    *os << c.name;
-}
+using vantor::test::PrintTo;
 
 // Frames a channel can decode per frame of the recording at that rate: budget over cost.
 // 8x: 5 ms a frame; 4x: 10 ms.

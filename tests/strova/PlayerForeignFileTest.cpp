@@ -20,6 +20,7 @@
 #include "PlayerTestMedia.h"
 #include "libs/strova/RecordingName.h"
 #include "libs/strova/strova.h"
+#include "tests/support/CaseNames.h"
 #include "tests/support/TestPaths.h"
 
 using namespace strova::test;
@@ -27,6 +28,8 @@ using vantor::test::TempDir;
 
 namespace
 {
+using vantor::test::PrintTo;
+
 constexpr int kFrames = 50;
 constexpr int kGop = 25;
 constexpr std::int64_t kFrameMicros = 40000;
@@ -505,14 +508,8 @@ TEST(PlainVideoFolderTest, ListsWhatPlaysAndSaysWhyTheOthersDoNot)
         {"empty.mp4", STROVA_ERR_EMPTY, -1},
     };
     PLUGIN_NAME plugin{};
-    FOLDER_INFO folder{};
-    IO_INFO io{};
-    ASSERT_EQ(0, STROVA_CheckFolder(dir.Str().c_str(), 0, 0, 0, &plugin, &folder, &io));
     std::vector<FILE_GROUP> groups;
-    STROVA_SearchFile(dir.Str().c_str(), &plugin, &groups, [](const FILE_GROUP* g, void* user) {
-        static_cast<std::vector<FILE_GROUP>*>(user)->push_back(*g);
-        return 0;
-    });
+    ASSERT_NO_FATAL_FAILURE(SearchGroups(dir.Str(), plugin, groups));
     SinkBoard board;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

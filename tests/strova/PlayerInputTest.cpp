@@ -20,12 +20,15 @@
 extern "C" {
 #include <libavutil/log.h>
 }
+#include "tests/support/CaseNames.h"
 #include "tests/support/TestPaths.h"
 
 using namespace strova::test;
 
 namespace
 {
+using vantor::test::PrintTo;
+
 void CountEnd(int, void* user)
 {
     ++*static_cast<std::atomic<int>*>(user);
@@ -276,14 +279,8 @@ TEST(PlayerFileInfoTest, PlainFilesRunOnTheClockOfTheirSearchGroup)
     mp4.format = "mp4";
     ASSERT_TRUE(MakeCountingVideo(dir.Child("b.mp4"), mp4));
     PLUGIN_NAME plugin{};
-    FOLDER_INFO folder{};
-    IO_INFO io{};
-    ASSERT_EQ(0, STROVA_CheckFolder(dir.Str().c_str(), 0, 0, 0, &plugin, &folder, &io));
     std::vector<FILE_GROUP> groups;
-    STROVA_SearchFile(dir.Str().c_str(), &plugin, &groups, [](const FILE_GROUP* g, void* user) {
-        static_cast<std::vector<FILE_GROUP>*>(user)->push_back(*g);
-        return 0;
-    });
+    ASSERT_NO_FATAL_FAILURE(SearchGroups(dir.Str(), plugin, groups));
     ASSERT_EQ(2u, groups.size());
     for (const FILE_GROUP& g : groups) {
         SCOPED_TRACE(g.szPath[0]);

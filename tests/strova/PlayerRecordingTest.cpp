@@ -9,6 +9,7 @@
 
 #include "PlayerTestMedia.h"
 #include "libs/strova/RecordingName.h"
+#include "tests/support/CaseNames.h"
 #include "tests/support/TestPaths.h"
 #include "tools/mkrecorder/Mkrecorder.h"
 
@@ -16,6 +17,8 @@ using namespace strova::test;
 
 namespace
 {
+using vantor::test::PrintTo;
+
 constexpr int kFps = 10;
 
 // A one-day disk of the generator: a 4-second span of two channels.

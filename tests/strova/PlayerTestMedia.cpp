@@ -2,6 +2,10 @@
 
 #include "tools/mkrecorder/FrameArt.h"
 #include "tools/mkrecorder/Mkrecorder.h"
+#include "tests/support/TestRecording.h"
+#include "libs/strova/strova_search.h"
+
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
@@ -36,21 +40,26 @@ bool MakeCountingVideo(const std::string& path, const VideoShape& shape, const C
     return std::system(cmd.c_str()) == 0;
 }
 
+void SearchGroups(const std::string& folder, PLUGIN_NAME& plugin, std::vector<FILE_GROUP>& groups)
+{
+    FOLDER_INFO info{};
+    IO_INFO io{};
+    ASSERT_EQ(0, STROVA_CheckFolder(folder.c_str(), 0, 0, 0, &plugin, &info, &io));
+    STROVA_SearchFile(folder.c_str(), &plugin, &groups, [](const FILE_GROUP* g, void* user) {
+        static_cast<std::vector<FILE_GROUP>*>(user)->push_back(*g);
+        return 0;
+    });
+}
+
 std::string MakeRecording(const std::string& folder, const VideoShape& shape)
 {
-    mkrecorder::RecordingJob job;
-    const int ms = shape.frames * 1000 / shape.fps;
-    char name[64];
-    std::snprintf(name, sizeof name, "CH01_20261201_080000_%08d_00000000.mdv", ms);
-    job.path = folder + "/" + name;
-    job.start = {2026, 12, 2, 1, 8, 0, 0, 0};
-    job.durationMs = ms;
-    job.width = shape.width;
-    job.height = shape.height;
-    job.fps = shape.fps;
-    job.gop = shape.gop;
-    mkrecorder::CTelemetryModel telemetry(5);
-    return mkrecorder::WriteRecording(job, telemetry, nullptr) ? job.path : std::string();
+    return vantor::test::RecordingBuilder(folder)
+        .Duration(shape.frames * 1000 / shape.fps)
+        .Size(shape.width, shape.height)
+        .Fps(shape.fps)
+        .Gop(shape.gop)
+        .Seed(5)
+        .Write();
 }
 
 int ReadFrameNumber(const std::uint8_t* bgra, int width, int height, int stride)

@@ -34,6 +34,10 @@ struct CameraTraits
     bool audio = false; // a sine tone as AAC beside the pictures
 };
 
+// The plugin that takes a folder and the groups the library's search lists for it, in the
+// order it reports them; a folder no plugin takes fails the test.
+void SearchGroups(const std::string& folder, PLUGIN_NAME& plugin, std::vector<FILE_GROUP>& groups);
+
 // Writes a plain video (no telemetry) whose frame n shows the number n; false when FFmpeg's
 // tool failed.
 bool MakeCountingVideo(const std::string& path, const VideoShape& shape, const CameraTraits& traits = {});

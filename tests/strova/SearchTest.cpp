@@ -15,6 +15,7 @@
 #include "libs/strova/RecordingName.h"
 #include "libs/strova/strova_search.h"
 #include "tests/support/TestPaths.h"
+#include "tests/support/TestRecording.h"
 #include "tests/support/Unprivileged.h"
 #include "tools/mkrecorder/Mkrecorder.h"
 
@@ -24,6 +25,18 @@ using vantor::test::WriteFile;
 
 namespace
 {
+// A two-second plain clip of 5 December 2026, 09:00, under a name no recorder gives.
+std::string WriteClip(const TempDir& dir, const std::string& name)
+{
+    return vantor::test::RecordingBuilder(dir.Str())
+        .FileName(name)
+        .Start({2026, 12, 0, 5, 9, 0, 0, 0})
+        .Duration(2000)
+        .Fps(5)
+        .Seed(1)
+        .Write();
+}
+
 // Everything one search reported, in the order it came.
 struct Found
 {
@@ -290,20 +303,12 @@ TEST(Search, PlainVideoFolderGivesOneGroupPerFile)
 {
     TempDir dir;
     const fs::path src = dir.Path() / "src";
-    mkrecorder::RecordingJob job;
-    job.path = (dir.Path() / "clip.mdv").string();
-    job.start = {2026, 12, 0, 5, 9, 0, 0, 0};
-    job.durationMs = 2000;
-    job.width = 128;
-    job.height = 64;
-    job.fps = 5;
-    mkrecorder::CTelemetryModel telemetry(1);
-    ASSERT_TRUE(mkrecorder::WriteRecording(job, telemetry, nullptr));
+    const std::string clip = WriteClip(dir, "clip.mdv");
+    ASSERT_FALSE(clip.empty());
     const fs::path plain = dir.Path() / "plain";
     fs::create_directories(plain);
-    ASSERT_TRUE(
-        formattest::RemuxToMp4(job.path, (plain / "trip.mp4").string(), "2026-12-05T10:20:30.000000Z"));
-    fs::copy_file(job.path, plain / "other.MDV");
+    ASSERT_TRUE(formattest::RemuxToMp4(clip, (plain / "trip.mp4").string(), "2026-12-05T10:20:30.000000Z"));
+    fs::copy_file(clip, plain / "other.MDV");
     struct stat st;
     ASSERT_EQ(0, stat((plain / "other.MDV").c_str(), &st));
     WriteFile(plain / "readme.txt", "not a video");
@@ -347,15 +352,8 @@ TEST(Search, PlainVideoFolderGivesOneGroupPerFile)
 TEST(Search, PlainVideoFolderLeavesOutFilesThatAreNoVideos)
 {
     TempDir dir;
-    mkrecorder::RecordingJob job;
-    job.path = (dir.Path() / "real.mdv").string();
-    job.start = {2026, 12, 0, 5, 9, 0, 0, 0};
-    job.durationMs = 2000;
-    job.width = 128;
-    job.height = 64;
-    job.fps = 5;
-    mkrecorder::CTelemetryModel telemetry(1);
-    ASSERT_TRUE(mkrecorder::WriteRecording(job, telemetry, nullptr));
+    const std::string real = WriteClip(dir, "real.mdv");
+    ASSERT_FALSE(real.empty());
     // Documents, pictures and empty files that carry a video's name.
     WriteFile(dir.Path() / "letter.mp4", "Dear all,\nthe trip went well.\n");
     WriteFile(dir.Path() / "photo.avi",
@@ -364,7 +362,7 @@ TEST(Search, PlainVideoFolderLeavesOutFilesThatAreNoVideos)
     WriteFile(dir.Path() / "riff.avi", std::string("RIFF\x10\x00\x00\x00WAVEfmt ", 16));
     const Found f = SearchAll(dir.Str());
     ASSERT_EQ(1u, f.groups.size());
-    EXPECT_EQ(job.path, std::string(f.groups[0].szPath[0]));
+    EXPECT_EQ(real, std::string(f.groups[0].szPath[0]));
 }
 
 TEST(Search, OtherFolderKindsGiveTheirResults)

@@ -10,12 +10,15 @@
 #include "VideoTestSupport.h"
 #include "libs/strova/strova.h"
 #include "libs/strova/VideoSurface.h"
+#include "tests/support/CaseNames.h"
 #include "tests/support/TestPaths.h"
 
 using namespace vantor::test;
 
 namespace
 {
+using vantor::test::PrintTo;
+
 struct FormatCase
 {
     const char* name;

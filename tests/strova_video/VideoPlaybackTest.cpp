@@ -12,8 +12,7 @@
 #include "libs/strova/strova.h"
 #include "libs/strova/VideoSurface.h"
 #include "tests/support/TestPaths.h"
-#include "tools/mkrecorder/Mkrecorder.h"
-#include "tools/mkrecorder/TelemetryModel.h"
+#include "tests/support/TestRecording.h"
 
 using namespace vantor::test;
 
@@ -29,19 +28,12 @@ const Shape kShapes[] = {{1, 192, 96}, {2, 160, 128}};
 
 std::string WriteChannel(const TempDir& dir, const Shape& s)
 {
-    mkrecorder::RecordingJob job;
-    char name[80];
-    std::snprintf(name, sizeof name, "CH%02d_20261201_080000_00020000_00000000.mdv", s.channel);
-    job.path = dir.Child(name);
-    job.channels = {s.channel};
-    job.start = {2026, 12, 2, 1, 8, 0, 0, 0};
-    job.durationMs = 20000;
-    job.width = s.width;
-    job.height = s.height;
-    job.fps = 25;
-    mkrecorder::CTelemetryModel telemetry(3);
-    std::string error;
-    return mkrecorder::WriteRecording(job, telemetry, &error) ? job.path : std::string();
+    return RecordingBuilder(dir.Str())
+        .Channels({s.channel})
+        .Duration(20000)
+        .Size(s.width, s.height)
+        .Fps(25)
+        .Write();
 }
 
 struct DisplayLog

@@ -39,6 +39,21 @@ private:
     std::string m_oldTz;
 };
 
+// A wall-clock time from its fields; the weekday stays 0.
+inline SYSTEMTIME MakeTime(int year, int month, int day, int hour = 0, int minute = 0, int second = 0,
+                           int ms = 0)
+{
+    SYSTEMTIME t{};
+    t.wYear = static_cast<WORD>(year);
+    t.wMonth = static_cast<WORD>(month);
+    t.wDay = static_cast<WORD>(day);
+    t.wHour = static_cast<WORD>(hour);
+    t.wMinute = static_cast<WORD>(minute);
+    t.wSecond = static_cast<WORD>(second);
+    t.wMilliseconds = static_cast<WORD>(ms);
+    return t;
+}
+
 // "YYYY-MM-DD hh:mm:ss.mmm", so a failing comparison shows a readable time.
 inline std::string TimeText(const SYSTEMTIME& t)
 {

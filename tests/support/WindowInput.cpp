@@ -6,6 +6,8 @@
 
 #include <filesystem>
 
+#include <gtest/gtest.h>
+
 #include "platform/win/WinGdi.h"
 #include "platform/win/WinUser.h"
 #include "platform/win/WndTable.h"
@@ -16,8 +18,10 @@ namespace vantor::test
 void SendMouse(HWND hwnd, int x, int y, QEvent::Type type, Qt::MouseButton button, Qt::MouseButtons buttons)
 {
     win::WndEntry* e = win::Lookup(hwnd);
-    if (!e)
+    if (!e) {
+        ADD_FAILURE() << "mouse input for a window that does not exist";
         return;
+    }
     POINT origin{0, 0};
     ::ClientToScreen(hwnd, &origin);
     const QPointF local(x, y);
@@ -30,6 +34,11 @@ void ClickAt(HWND hwnd, int x, int y, Qt::MouseButton button)
 {
     SendMouse(hwnd, x, y, QEvent::MouseButtonPress, button, button);
     SendMouse(hwnd, x, y, QEvent::MouseButtonRelease, button, Qt::NoButton);
+}
+
+void RightClickAt(HWND hwnd, int x, int y)
+{
+    ClickAt(hwnd, x, y, Qt::RightButton);
 }
 
 void DoubleClickAt(HWND hwnd, int x, int y)

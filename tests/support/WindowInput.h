@@ -13,10 +13,11 @@
 
 namespace vantor::test
 {
-// One mouse event at client point (x, y) of the window.
+// One mouse event at client point (x, y) of the window; a window that is gone fails the test.
 void SendMouse(HWND hwnd, int x, int y, QEvent::Type type, Qt::MouseButton button, Qt::MouseButtons buttons);
 // A press and a release of the button at client point (x, y).
 void ClickAt(HWND hwnd, int x, int y, Qt::MouseButton button = Qt::LeftButton);
+void RightClickAt(HWND hwnd, int x, int y);
 // A left click followed by the double click and its release, as a double click arrives.
 void DoubleClickAt(HWND hwnd, int x, int y);
 // The window as drawn, 32-bit RGB; saved under the artifact folder when a name is given.

@@ -57,7 +57,7 @@ void ClickBox(CDGTreeCtrl& tree, HTREEITEM item)
     for (int x = row.left; x < row.right; ++x) {
         UINT flags = 0;
         if (tree.HitTest(CPoint(x, y), &flags) == item && flags == TVHT_ONITEMSTATEICON) {
-            Click(tree.GetSafeHwnd(), x + 3, y);
+            ClickAt(tree.GetSafeHwnd(), x + 3, y);
             return;
         }
     }

@@ -58,34 +58,6 @@ std::vector<SEARCH_FILE_RECORD> DayRecords(const std::string& root, int year, in
     return records;
 }
 
-struct Span
-{
-    int start, end;
-    COLORREF color;
-};
-
-std::string Str(const std::vector<Span>& spans)
-{
-    std::string s;
-    for (const Span& x : spans) {
-        // Appended, not added: GCC 12 sees a false overlap in a literal plus a temporary at -O3.
-        s += '[';
-        s += std::to_string(x.start);
-        s += ',';
-        s += std::to_string(x.end);
-        s += x.color == CWndChannelRecord::kAlarmColor ? " red]" : "]";
-    }
-    return s;
-}
-
-std::vector<Span> Spans(CDrawColorCell& row)
-{
-    std::vector<Span> out;
-    for (const COLOR_SEGMENT& s : row.GetSegments())
-        out.push_back({s.nStart, s.nEnd, s.crColor});
-    return out;
-}
-
 void SetVideoKey(const wchar_t* key, int value)
 {
     const std::wstring path = CSetting::GetUserIniPath().GetString();
@@ -198,9 +170,11 @@ TEST_F(FilePageTimelineTest, TheSecondDayOfAGeneratedDiskShowsItsSpans)
         expected.push_back({start, start + disk.spanSeconds,
                             alarm ? CWndChannelRecord::kAlarmColor : CWndChannelRecord::kNormalColor});
     }
-    EXPECT_EQ(Str(Spans(timeline->GetSummaryRow())), Str(expected));
+    EXPECT_EQ(SpanText(Spans(timeline->GetSummaryRow())), SpanText(expected));
     for (int row = 0; row < CWndChannelRecord::kChannelRows; ++row)
-        EXPECT_EQ(Str(Spans(timeline->GetChannelRow(row))), row < disk.channels ? Str(expected) : "") << row;
+        EXPECT_EQ(SpanText(Spans(timeline->GetChannelRow(row))),
+                  row < disk.channels ? SpanText(expected) : "")
+            << row;
     EXPECT_EQ(timeline->GetChannelCount(), disk.channels);
     EXPECT_TRUE(timeline->IsVSliderShown());
     const SYSTEMTIME shown = timeline->GetDay();
@@ -257,7 +231,7 @@ protected:
         const double perPixel = (scale.GetEnd() - scale.GetStart()) / (plot.right - 1 - plot.left);
         const int x = plot.left + static_cast<int>((second - scale.GetStart()) / perPixel + 0.5);
         const int y = (plot.top + plot.bottom) / 2;
-        Click(m_timeline.m_hWnd, x, y);
+        ClickAt(m_timeline.m_hWnd, x, y);
         ::SendMessage(m_timeline.m_hWnd, WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(x, y));
         MouseUp(m_timeline.m_hWnd, x, y);
     }

@@ -14,6 +14,7 @@
 #include "shell/ShellText.h"
 #include "telemetry/WndChannelRecord.h"
 #include "tests/support/TestPump.h"
+#include "tests/support/TestTime.h"
 
 using namespace charttest;
 using vantor::test::PumpUntil;
@@ -25,16 +26,9 @@ constexpr COLORREF kRed = CWndChannelRecord::kAlarmColor;
 
 SYSTEMTIME Time(const char* text)
 {
-    SYSTEMTIME st{};
     int y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0;
     std::sscanf(text, "%d-%d-%d %d:%d:%d", &y, &mo, &d, &h, &mi, &s);
-    st.wYear = static_cast<WORD>(y);
-    st.wMonth = static_cast<WORD>(mo);
-    st.wDay = static_cast<WORD>(d);
-    st.wHour = static_cast<WORD>(h);
-    st.wMinute = static_cast<WORD>(mi);
-    st.wSecond = static_cast<WORD>(s);
-    return st;
+    return vantor::test::MakeTime(y, mo, d, h, mi, s);
 }
 
 // A record as the search reports it; channel numbers as the playback library gives them.
@@ -49,35 +43,6 @@ SEARCH_FILE_RECORD Record(const char* start, int durationMs, int alarm, std::ini
         r.group.nChannel[r.group.nCount++] = c;
     }
     return r;
-}
-
-struct Span
-{
-    int start, end;
-    COLORREF color;
-    bool operator==(const Span&) const = default;
-};
-
-std::vector<Span> Spans(CDrawColorCell& row)
-{
-    std::vector<Span> out;
-    for (const COLOR_SEGMENT& s : row.GetSegments())
-        out.push_back({s.nStart, s.nEnd, s.crColor});
-    return out;
-}
-
-std::string Str(const std::vector<Span>& spans)
-{
-    std::string s;
-    for (const Span& x : spans) {
-        // Appended, not added: GCC 12 sees a false overlap in a literal plus a temporary at -O3.
-        s += '[';
-        s += std::to_string(x.start);
-        s += ',';
-        s += std::to_string(x.end);
-        s += x.color == kRed ? " red]" : "]";
-    }
-    return s;
 }
 
 class ChannelRecordTest : public testing::Test
@@ -326,13 +291,13 @@ TEST_F(ChannelRecordTest, ARecordListBecomesSpansOnTheRowsOfItsChannels)
         SCOPED_TRACE(c.name);
         m_chart.SetChannelCount(8);
         LoadOnWorker(c.records);
-        EXPECT_EQ(Str(Spans(m_chart.GetSummaryRow())), Str(c.summary));
+        EXPECT_EQ(SpanText(Spans(m_chart.GetSummaryRow())), SpanText(c.summary));
         for (int row = 0; row < CWndChannelRecord::kChannelRows; ++row) {
             std::vector<Span> expected;
             for (const auto& [r, spans] : c.rows)
                 if (r == row)
                     expected = spans;
-            EXPECT_EQ(Str(Spans(m_chart.GetChannelRow(row))), Str(expected)) << "row " << row;
+            EXPECT_EQ(SpanText(Spans(m_chart.GetChannelRow(row))), SpanText(expected)) << "row " << row;
         }
         EXPECT_EQ(m_chart.GetChannelCount(), c.channelCount);
         const SYSTEMTIME day = m_chart.GetDay();
@@ -386,7 +351,7 @@ TEST_F(ChannelRecordTest, ALoadStillOnItsWayWhenTheListIsReplacedIsDropped)
     EXPECT_TRUE(m_chart.GetSummaryRow().IsEmpty());
     EXPECT_TRUE(m_chart.GetChannelRow(5).IsEmpty());
     LoadOnWorker(now);
-    EXPECT_EQ(Str(Spans(m_chart.GetSummaryRow())), Str({{28800, 28830, kGreen}}));
+    EXPECT_EQ(SpanText(Spans(m_chart.GetSummaryRow())), SpanText({{28800, 28830, kGreen}}));
     EXPECT_EQ(m_chart.GetChannelCount(), 4);
 }
 
@@ -396,7 +361,7 @@ TEST_F(ChannelRecordTest, WithoutAWindowTheLoadFillsTheRowsAtOnce)
     m_chart.SetFileList(&day);
     m_chart.Reset();
     EXPECT_EQ(m_chart.LoadRecords(), 0);
-    EXPECT_EQ(Str(Spans(m_chart.GetChannelRow(4))), Str({{36000, 36060, kGreen}}));
+    EXPECT_EQ(SpanText(Spans(m_chart.GetChannelRow(4))), SpanText({{36000, 36060, kGreen}}));
     EXPECT_EQ(m_chart.GetChannelCount(), 5);
 }
 
@@ -437,11 +402,11 @@ TEST_F(ChannelRecordTest, APressOnThePlotShowsTheTimeUnderThePointer)
         {432, "2026-03-29 12:00:00"}, {36, "2026-03-29 01:00:00"},  {864, "2026-03-30 00:00:00"},
     };
     for (const auto& c : cases) {
-        Click(m_chart.m_hWnd, labels + c.pixel, y);
+        ClickAt(m_chart.m_hWnd, labels + c.pixel, y);
         EXPECT_EQ(Utf8(m_chart.GetCursorText()), c.text) << c.pixel;
     }
     // A press in the label column keeps the cursor where it was.
-    Click(m_chart.m_hWnd, 20, y);
+    ClickAt(m_chart.m_hWnd, 20, y);
     EXPECT_EQ(Utf8(m_chart.GetCursorText()), "2026-03-30 00:00:00");
 }
 

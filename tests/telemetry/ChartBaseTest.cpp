@@ -5,6 +5,7 @@
 
 #include "ChartTestEnv.h"
 #include "telemetry/WndCurveBase.h"
+#include "tests/support/RectText.h"
 #include "tests/support/TestPump.h"
 
 using namespace charttest;
@@ -51,22 +52,9 @@ protected:
     ProbeChart m_chart;
 };
 
-bool Same(const RECT& a, const RECT& b)
-{
-    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
-}
+using vantor::test::RectText;
+using vantor::test::SameRect;
 
-std::string Str(const RECT& r)
-{
-    // Appended, not added: GCC 12 sees a false overlap in a literal plus a temporary at -O3.
-    std::string s(1, '(');
-    for (const LONG v : {r.left, r.top, r.right, r.bottom}) {
-        s += std::to_string(v);
-        s += ',';
-    }
-    s.back() = ')';
-    return s;
-}
 } // namespace
 
 TEST_F(ChartBaseTest, LayoutTable)
@@ -97,28 +85,28 @@ TEST_F(ChartBaseTest, LayoutTable)
         SCOPED_TRACE(std::to_string(r.width) + "x" + std::to_string(r.height) + (r.vSlider ? " rows" : ""));
         m_chart.ShowVSlider(r.vSlider);
         m_chart.MoveWindow(0, 0, r.width, r.height);
-        EXPECT_PRED2(Same, r.chart, m_chart.GetChartRect()) << Str(m_chart.GetChartRect());
+        EXPECT_PRED2(SameRect, r.chart, m_chart.GetChartRect()) << RectText(m_chart.GetChartRect());
         const RECT band = m_chart.GetTimeBandRect();
         EXPECT_EQ(r.chart.top + h, band.top);
         EXPECT_EQ(band.top + 20, band.bottom);
         const RECT plot = m_chart.GetPlotRect();
-        EXPECT_PRED2(Same, (RECT{r.chart.left, band.bottom + 4, r.chart.right, r.chart.bottom}), plot);
+        EXPECT_PRED2(SameRect, (RECT{r.chart.left, band.bottom + 4, r.chart.right, r.chart.bottom}), plot);
         const RECT level = m_chart.GetLevelBoxRect();
         EXPECT_EQ(r.level.left, level.left);
         EXPECT_EQ(r.level.right, level.right);
         EXPECT_EQ(plot.top + 10, level.top);
         EXPECT_EQ(plot.bottom - 10, level.bottom);
-        EXPECT_PRED2(Same, r.sliderBand, m_chart.GetSliderBandRect());
+        EXPECT_PRED2(SameRect, r.sliderBand, m_chart.GetSliderBandRect());
         RECT slider{};
         ::GetWindowRect(m_chart.GetTimeSlider().m_hWnd, &slider);
         m_chart.ScreenToClient(&slider);
-        EXPECT_PRED2(Same, r.slider, slider) << Str(slider);
+        EXPECT_PRED2(SameRect, r.slider, slider) << RectText(slider);
         EXPECT_EQ(r.vSlider != FALSE, m_chart.GetRowSlider().IsWindowVisible() != FALSE);
         if (r.vSlider) {
             RECT rows{};
             ::GetWindowRect(m_chart.GetRowSlider().m_hWnd, &rows);
             m_chart.ScreenToClient(&rows);
-            EXPECT_PRED2(Same, r.rowSlider, rows) << Str(rows);
+            EXPECT_PRED2(SameRect, r.rowSlider, rows) << RectText(rows);
         }
     }
 }
@@ -228,7 +216,7 @@ TEST_F(ChartBaseTest, CursorTextStaysInsideTheClient)
     };
     for (const Case& c : {Case{400, 0, 0}, Case{755, 639, 799}, Case{60, -1, -1}}) {
         SCOPED_TRACE(c.x);
-        Click(m_chart.m_hWnd, c.x, plot.top + 10);
+        ClickAt(m_chart.m_hWnd, c.x, plot.top + 10);
         const QImage image = Grab(m_chart.m_hWnd);
         const RECT box = m_chart.GetCursorTextRect();
         const int x = m_chart.GetCursorX();

@@ -52,7 +52,7 @@ protected:
             for (const CURVE_TREE_ITEM& item : group)
                 if (item.nId == id) {
                     ASSERT_LT(item.rcItem.top, item.rcItem.bottom) << id << " is not shown";
-                    Click(Tree().m_hWnd, item.rcItem.left + 40, (item.rcItem.top + item.rcItem.bottom) / 2);
+                    ClickAt(Tree().m_hWnd, item.rcItem.left + 40, (item.rcItem.top + item.rcItem.bottom) / 2);
                     return;
                 }
         FAIL() << id << " is not in the tree";

@@ -13,6 +13,7 @@
 #include "res/ResourceTables.h"
 #include "shell/FrameData.h"
 #include "shell/ShellText.h"
+#include "telemetry/WndChannelRecord.h"
 #include "telemetry/WndIO.h"
 #include "telemetry/WndSensor.h"
 #include "telemetry/WndSpeedCurve.h"
@@ -155,5 +156,27 @@ void FeedFrame(const BYTE* block, int length, ULONGLONG stamp, CWndSpeedCurve* s
     STATUS_DATA st{};
     if (io && GetFrameStatus(parts, &st))
         io->AddSample(stamp, st.byIoInputs, 0);
+}
+
+std::vector<Span> Spans(CDrawColorCell& row)
+{
+    std::vector<Span> out;
+    for (const COLOR_SEGMENT& s : row.GetSegments())
+        out.push_back({s.nStart, s.nEnd, s.crColor});
+    return out;
+}
+
+std::string SpanText(const std::vector<Span>& spans)
+{
+    std::string s;
+    for (const Span& x : spans) {
+        // Appended, not added: GCC 12 sees a false overlap in a literal plus a temporary at -O3.
+        s += '[';
+        s += std::to_string(x.start);
+        s += ',';
+        s += std::to_string(x.end);
+        s += x.color == CWndChannelRecord::kAlarmColor ? " red]" : "]";
+    }
+    return s;
 }
 } // namespace charttest

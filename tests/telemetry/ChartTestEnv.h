@@ -8,12 +8,14 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/afx/Afx.h"
 #include "libs/strova/strova_types.h"
 #include "tests/shell/AppTestEnv.h"
 #include "tests/support/WindowInput.h"
 
+class CDrawColorCell;
 class CWndSpeedCurve;
 class CWndSensor;
 class CWndIO;
@@ -76,15 +78,23 @@ inline QImage Grab(HWND hwnd, const std::string& artifact = "")
 void MouseDown(HWND hwnd, int x, int y);
 void MouseMoveHeld(HWND hwnd, int x, int y);
 void MouseUp(HWND hwnd, int x, int y);
-inline void Click(HWND hwnd, int x, int y)
-{
-    vantor::test::ClickAt(hwnd, x, y);
-}
+using vantor::test::ClickAt;
 
 // A group's FILE_INFO: its local start, length, and the stamp of that start.
 FILE_INFO FileInfo(int year, int month, int day, int hour, int minute, int second, int durationMs);
 // The stamp `seconds` after the group's start stamp.
 ULONGLONG StampAfter(const FILE_INFO& info, double seconds);
+
+// A coloured run of a channel-record row, in seconds of the day.
+struct Span
+{
+    int start, end;
+    COLORREF color;
+    bool operator==(const Span&) const = default;
+};
+std::vector<Span> Spans(CDrawColorCell& row);
+// "[start,end]" a run, " red" after the end of an alarm run, for readable comparisons.
+std::string SpanText(const std::vector<Span>& spans);
 
 // One frame's extra data handed to the charts the way the main window's handlers do.
 void FeedFrame(const BYTE* block, int length, ULONGLONG stamp, CWndSpeedCurve* speed, CWndSensor* sensor,

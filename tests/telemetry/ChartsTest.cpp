@@ -131,7 +131,7 @@ TEST_F(SpeedChartTest, UnitTextsAndCursorDates)
     const FILE_INFO info = FileInfo(2015, 3, 5, 10, 0, 0, 600000);
     m_chart.SetFileInfo(&info);
     const RECT plot = m_chart.GetPlotRect();
-    Click(m_chart.m_hWnd, plot.left, plot.top + 10); // the window's start: 10:00:00
+    ClickAt(m_chart.m_hWnd, plot.left, plot.top + 10); // the window's start: 10:00:00
     EXPECT_EQ("2015-03-05 10:00:00", Utf8(m_chart.GetCursorText()));
     // After a midnight shift the axis shows the next day and so does the date.
     const FILE_INFO late = FileInfo(2015, 3, 5, 23, 50, 0, 1200000);

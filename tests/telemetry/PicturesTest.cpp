@@ -111,10 +111,10 @@ TEST_F(PicturesTest, PanelWithTheChooserAndTheTemplatePreview)
     CWndTree& tree = m_panel.GetTree();
     Grab(tree.m_hWnd);
     const RECT header = tree.GetGroups()[2][0].rcItem;
-    Click(tree.m_hWnd, 60, (header.top + header.bottom) / 2);
+    ClickAt(tree.m_hWnd, 60, (header.top + header.bottom) / 2);
     Grab(tree.m_hWnd);
     const RECT entry = tree.GetGroups()[2][4].rcItem; // fuel level
-    Click(tree.m_hWnd, 60, (entry.top + entry.bottom) / 2);
+    ClickAt(tree.m_hWnd, 60, (entry.top + entry.bottom) / 2);
     ASSERT_EQ(CDlgCurve::CHART_TEMPLATE, m_panel.GetShownChart());
     Grab(m_panel.m_hWnd, "telemetry/panel_template.png");
     Grab(m_panel.GetTemplateChart().m_hWnd, "telemetry/template_preview.png");

@@ -8,6 +8,7 @@
 #include <mutex>
 
 #include "libs/strova/RecordingName.h"
+#include "tests/support/TestRecording.h"
 #include "tools/mkrecorder/RecordingWriter.h"
 #include "tools/mkrecorder/TelemetryModel.h"
 
@@ -49,29 +50,21 @@ void CopyField(char* field, std::size_t size, const std::string& text)
 Recording MakeRecording(const std::string& folder, const RecordingShape& shape)
 {
     Recording r;
-    mkrecorder::RecordingJob job;
-    job.kind = shape.password.empty() ? strova::RECORDING_MDV : strova::RECORDING_MDVX;
-    char name[64];
-    std::snprintf(name, sizeof name, "CH01_20261201_080000_%08d_00000000.%s", shape.durationMs,
-                  shape.password.empty() ? "mdv" : "mdvx");
-    job.path = folder + "/" + name;
-    job.start = {2026, 12, 2, 1, 8, 0, 0, 0};
-    job.durationMs = shape.durationMs;
-    job.width = 128;
-    job.height = 64;
-    job.fps = shape.fps;
-    job.password = shape.password;
-    job.iterations = 1000;
-    CopyField(job.terminal.szPlateNumber, sizeof job.terminal.szPlateNumber, shape.plate);
-    CopyField(job.terminal.szDriverName, sizeof job.terminal.szDriverName, shape.driver);
-    mkrecorder::CTelemetryModel telemetry(shape.seed);
+    const vantor::test::RecordingBuilder recording = vantor::test::RecordingBuilder(folder)
+                                                         .Duration(shape.durationMs)
+                                                         .Fps(shape.fps)
+                                                         .Password(shape.password)
+                                                         .Plate(shape.plate)
+                                                         .Driver(shape.driver)
+                                                         .Seed(shape.seed);
     std::string error;
-    if (!mkrecorder::WriteRecording(job, telemetry, &error)) {
+    r.path = recording.Write(&error);
+    if (r.path.empty()) {
         std::fprintf(stderr, "recording not written: %s\n", error.c_str());
         return r;
     }
-    r.path = job.path;
-    const std::uint64_t start = strova::StampFromLocalTime(job.start);
+    const SYSTEMTIME startTime = recording.Job().start;
+    const std::uint64_t start = strova::StampFromLocalTime(startTime);
     mkrecorder::CTelemetryModel expected(shape.seed);
     const int n = mkrecorder::FrameCount(shape.durationMs, shape.fps);
     for (int i = 0; i < n; ++i) {
@@ -81,7 +74,7 @@ Recording MakeRecording(const std::string& folder, const RecordingShape& shape)
     CopyField(r.group.szPath[0], sizeof r.group.szPath[0], r.path);
     r.group.nChannel[0] = 1;
     r.group.nCount = 1;
-    r.group.stStart = job.start;
+    r.group.stStart = startTime;
     r.group.nDurationMs = shape.durationMs;
     r.group.ullStartStamp = start;
     return r;

@@ -270,7 +270,7 @@ TEST_F(FeatureButtonExtras, DropMenuOpensBelowTheButtonAndPostsTheChoice)
         m_owner.Take();
         OpenMenu seen{this, c.keys};
         SetPopupMenuHook(&OpenMenu::Hook, &seen);
-        MouseClick(m_button.m_hWnd, 30, 15);
+        ClickAt(m_button.m_hWnd, 30, 15);
         SetPopupMenuHook(nullptr, nullptr);
         ASSERT_TRUE(seen.opened) << c.name;
         if (c.command == kCloseCmd)
@@ -336,9 +336,9 @@ TEST_F(LinkButton, EachClickOpensTheLinkOnce)
 {
     const std::wstring url = L"https://example.org/help page?x=\"1\"";
     ASSERT_EQ(m_button.SetLinkUrl(url.c_str()), CButtonSTEX::kOk);
-    MouseClick(m_button.m_hWnd, 30, 15);
+    ClickAt(m_button.m_hWnd, 30, 15);
     EXPECT_EQ(Opened(), "https://example.org/help page?x=\"1\"\n");
-    MouseClick(m_button.m_hWnd, 30, 15);
+    ClickAt(m_button.m_hWnd, 30, 15);
     EXPECT_EQ(Opened(), "https://example.org/help page?x=\"1\"\nhttps://example.org/help page?x=\"1\"\n");
 
     // Too long for the buffer: refused, the old link stays.
@@ -350,13 +350,13 @@ TEST_F(LinkButton, EachClickOpensTheLinkOnce)
     ASSERT_EQ(m_button.SetDropMenu(kMenuId, m_owner.m_hWnd), CButtonSTEX::kOk);
     OpenMenu seen{this, {VK_ESCAPE}};
     SetPopupMenuHook(&OpenMenu::Hook, &seen);
-    MouseClick(m_button.m_hWnd, 30, 15);
+    ClickAt(m_button.m_hWnd, 30, 15);
     SetPopupMenuHook(nullptr, nullptr);
     EXPECT_TRUE(seen.opened);
     m_button.SetDropMenu(0, nullptr);
     // Cleared: a click opens nothing.
     m_button.SetLinkUrl(nullptr);
-    MouseClick(m_button.m_hWnd, 30, 15);
+    ClickAt(m_button.m_hWnd, 30, 15);
     EXPECT_EQ(Opened(), "https://example.org/help page?x=\"1\"\nhttps://example.org/help page?x=\"1\"\n");
 }
 
@@ -380,7 +380,7 @@ TEST_F(FeatureButtonExtras, HoverCursorShowsOverTheButton)
         EXPECT_EQ(m_button.SetHoverCursor(c.id), c.result) << c.name;
         ::SetCursor(nullptr);
         // A press over the button asks it for its cursor, as a move does.
-        MouseClick(m_button.m_hWnd, 30, 15);
+        ClickAt(m_button.m_hWnd, 30, 15);
         EXPECT_EQ(::GetCursor(), c.shown) << c.name;
     }
 }
@@ -440,7 +440,7 @@ TEST_F(FeatureButtonExtras, SoundsNeverHoldTheButtonUp)
               CButtonSTEX::kBadArgument);
     Hover(true);
     EXPECT_TRUE(m_button.IsHovering());
-    MouseClick(m_button.m_hWnd, 30, 15);
+    ClickAt(m_button.m_hWnd, 30, 15);
     int clicks = 0;
     for (const Report& r : m_owner.Of(WM_COMMAND))
         clicks += LOWORD(r.wParam) == kButtonId && HIWORD(r.wParam) == BN_CLICKED;

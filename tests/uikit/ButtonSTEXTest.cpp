@@ -192,7 +192,7 @@ TEST_F(FeatureButton, ClickTakesTheFocusAndReachesTheParent)
 TEST_F(FeatureButton, DoubleClickCountsAsTwoClicks)
 {
     LoadFilterBarImages();
-    MouseDoubleClick(m_button.m_hWnd, 30, 15);
+    DoubleClickAt(m_button.m_hWnd, 30, 15);
     PumpFor(50);
     int clicks = 0;
     for (const Report& r : m_owner.Take())

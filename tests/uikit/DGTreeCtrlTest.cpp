@@ -116,7 +116,7 @@ public:
     void ClickBox(HTREEITEM item)
     {
         const CPoint at = Part(item, TVHT_ONITEMSTATEICON);
-        MouseClick(m_tree.m_hWnd, at.x, at.y);
+        ClickAt(m_tree.m_hWnd, at.x, at.y);
     }
 
     void Key(int qtKey, const QString& text)
@@ -216,7 +216,7 @@ TEST_P(CheckTree, SpaceToggleNoCascadeAndBoxlessStates)
 TEST_P(CheckTree, LabelAndRightClicksReachTheParent)
 {
     const CPoint label = Part(b, TVHT_ONITEMLABEL);
-    MouseClick(m_tree.m_hWnd, label.x, label.y);
+    ClickAt(m_tree.m_hWnd, label.x, label.y);
     EXPECT_EQ(m_tree.GetSelectedItem(), b);
     ASSERT_EQ(m_owner.Of(kMsgClick).size(), 1u);
     EXPECT_EQ(reinterpret_cast<HTREEITEM>(m_owner.Of(kMsgClick)[0].wParam), b);
@@ -226,7 +226,7 @@ TEST_P(CheckTree, LabelAndRightClicksReachTheParent)
     m_owner.Take();
 
     const CPoint other = Part(a2, TVHT_ONITEMLABEL);
-    MouseClick(m_tree.m_hWnd, other.x, other.y, true);
+    RightClickAt(m_tree.m_hWnd, other.x, other.y);
     EXPECT_EQ(m_tree.GetSelectedItem(), a2) << "a right click selects";
     EXPECT_EQ(m_tree.GetLastRClickItem(), a2);
     ASSERT_EQ(m_owner.Of(kMsgRClick).size(), 1u);

@@ -169,7 +169,7 @@ TEST_F(DlgPopupBaseTest, CloseButtonCancelsTheDialog)
     Open();
     CCxButton& close = m_dlg.GetTitleBar()->GetCloseButton();
     ASSERT_TRUE(::IsWindow(close.m_hWnd));
-    MouseClick(close.m_hWnd, 5, 5);
+    ClickAt(close.m_hWnd, 5, 5);
     PumpFor(50);
     EXPECT_TRUE(!m_dlg.GetSafeHwnd() || !m_dlg.IsWindowVisible());
 }

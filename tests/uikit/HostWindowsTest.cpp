@@ -178,8 +178,8 @@ TEST_F(WndImgTest, ClicksArePostedToTheChosenWindows)
     m_img.SetDblClkNotify(m_owner.m_hWnd, kThumbDblClk);
     m_img.SetRButtonDownNotify(m_owner.m_hWnd, kThumbRButtonDown);
 
-    MouseDoubleClick(m_img.m_hWnd, 10, 10);
-    MouseClick(m_img.m_hWnd, 20, 20, true);
+    DoubleClickAt(m_img.m_hWnd, 10, 10);
+    RightClickAt(m_img.m_hWnd, 20, 20);
     ASSERT_TRUE(PumpUntil([&] { return m_owner.seen.size() >= 3; }));
     PumpFor(50);
     ASSERT_EQ(m_owner.seen.size(), 3u);
@@ -193,8 +193,8 @@ TEST_F(WndImgTest, ClicksArePostedToTheChosenWindows)
     m_owner.seen.clear();
     CWndImg quiet;
     ASSERT_TRUE(quiet.Create(nullptr, L"", WS_CHILD | WS_VISIBLE, CRect(100, 0, 140, 40), &m_owner, 8));
-    MouseDoubleClick(quiet.m_hWnd, 5, 5);
-    MouseClick(quiet.m_hWnd, 5, 5, true);
+    DoubleClickAt(quiet.m_hWnd, 5, 5);
+    RightClickAt(quiet.m_hWnd, 5, 5);
     PumpFor(100);
     EXPECT_TRUE(m_owner.seen.empty());
 }

@@ -135,7 +135,7 @@ TEST_F(SeekBar, PressTrackingAndReleaseReachTheOwnerInOrder)
 TEST_F(SeekBar, DesktopClickReachesTheBarAndItHasItsTip)
 {
     // Mouse input from the desktop, not sent messages: the bar takes it (SS_NOTIFY).
-    MouseClick(m_bar.m_hWnd, 150, 10);
+    ClickAt(m_bar.m_hWnd, 150, 10);
     const std::vector<Report> got = m_owner.Take();
     std::vector<UINT> order;
     for (const Report& r : got)

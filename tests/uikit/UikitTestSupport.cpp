@@ -33,16 +33,6 @@ RECT InkOf(const QImage& image, COLORREF background)
     return r.right > r.left ? r : RECT{0, 0, 0, 0};
 }
 
-void MouseClick(HWND hwnd, int x, int y, bool right)
-{
-    ClickAt(hwnd, x, y, right ? Qt::RightButton : Qt::LeftButton);
-}
-
-void MouseDoubleClick(HWND hwnd, int x, int y)
-{
-    DoubleClickAt(hwnd, x, y);
-}
-
 void WriteQuadrants(const std::filesystem::path& path, const wchar_t* mime, int width, int height)
 {
     Gdiplus::Bitmap bitmap(width, height, Gdiplus::PixelFormat32bppRGB);

@@ -22,9 +22,6 @@ QImage Grab(HWND hwnd, const std::string& artifact);
 // Bounding box of the pixels of image that are not colour c.
 RECT InkOf(const QImage& image, COLORREF background);
 
-void MouseClick(HWND hwnd, int x, int y, bool right = false);
-void MouseDoubleClick(HWND hwnd, int x, int y);
-
 // A picture with red, green, blue and yellow quadrants, written as the MIME type says.
 void WriteQuadrants(const std::filesystem::path& path, const wchar_t* mime, int width, int height);
 bool Near(COLORREF a, COLORREF b, int tolerance);

@@ -126,7 +126,7 @@ TEST_F(PickerSlider, DesktopClickMovesTheSlider)
 {
     CWndPickerSlider slider;
     Make(slider, CRect(10, 10, 210, 22), FALSE);
-    MouseClick(slider.m_hWnd, 100, 6);
+    ClickAt(slider.m_hWnd, 100, 6);
     EXPECT_EQ(slider.GetPos(), 50);
     EXPECT_FALSE(slider.IsPressed());
     const std::vector<Report> got = m_owner.Take();

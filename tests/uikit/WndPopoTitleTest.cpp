@@ -90,7 +90,7 @@ TEST_F(WndPopoTitleTest, CloseButtonSitsRightAndClosesTheDialog)
     EXPECT_EQ(rc, CRect(298 - 20 - 5, 4, 298 - 5, 22));
     EXPECT_TRUE(m_bar.GetExStyle() & WS_EX_CONTROLPARENT);
 
-    MouseClick(close.m_hWnd, 5, 5);
+    ClickAt(close.m_hWnd, 5, 5);
     ASSERT_EQ(m_host.seen.size(), 1u);
     EXPECT_EQ(m_host.seen[0], static_cast<UINT>(WM_CLOSE));
 }
