@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/VantorDlg.h"
+#include "search/FolderSearch.h"
 #include "common/SysUtil.h"
 
 namespace
