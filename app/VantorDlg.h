@@ -187,6 +187,7 @@ public:
         // WM_FILEPANEL_COMMAND codes.
         kCmdSearchFolder = 1027,
         kCmdRefilter = CRecordMenu::kCmdRefilter,
+        // The first of the record menu's channel commands.
         ID_RECORD_DELETE_FILE = CRecordMenu::ID_RECORD_DELETE_FILE,
         ID_RECORD_SAVE_FILE = CRecordMenu::ID_RECORD_SAVE_FILE,
     };
