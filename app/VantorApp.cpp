@@ -111,22 +111,13 @@ CString CVantorApp::GetFullCommandLine() const
 
 BOOL CVantorApp::ParseOpenArgument(LPCTSTR lpszCmdLine, int& nType, CString& strPath)
 {
-    nType = 0;
-    strPath.Empty();
-    std::vector<CString> args;
-    SplitCommandLine(lpszCmdLine ? lpszCmdLine : L"", args);
-    if (args.size() > 1)
-        strPath = args[1];
-    if (!strPath.IsEmpty()) {
-        const DWORD attributes = ::GetFileAttributesW(strPath);
-        // A directory is a folder whatever other attributes it carries.
-        if (attributes != INVALID_FILE_ATTRIBUTES)
-            nType = (attributes & FILE_ATTRIBUTE_DIRECTORY) ? 2 : 1;
-    }
-    return nType != 0;
+    const CCommandLine parsed = CCommandLine::Parse(lpszCmdLine);
+    nType = parsed.GetType();
+    strPath = parsed.GetPath();
+    return nType != CCommandLine::PATH_NONE;
 }
 
-BOOL CVantorApp::HandOver(LPCTSTR lpszCmdLine, int nTries)
+BOOL CVantorApp::HandOver(const CCommandLine& commandLine, int nTries)
 {
     HWND running = nullptr;
     for (int i = 0; i < nTries && !running; ++i) {
@@ -136,9 +127,8 @@ BOOL CVantorApp::HandOver(LPCTSTR lpszCmdLine, int nTries)
     }
     if (!running)
         return FALSE;
-    int type = 0;
-    CString path;
-    const BOOL hasPath = ParseOpenArgument(lpszCmdLine, type, path) && WriteHandoverFile(type, path);
+    const BOOL hasPath = commandLine.GetType() != CCommandLine::PATH_NONE &&
+                         WriteHandoverFile(commandLine.GetType(), commandLine.GetPath());
     return ::PostMessage(running, WM_OPEN_HANDOVER, hasPath ? 1 : 0, 0);
 }
 
@@ -146,7 +136,10 @@ BOOL CVantorApp::InitInstance()
 {
     CLogFile::GetInstance()->SetModuleName(GetExeBaseName());
     InitGdiPlus();
-    const CString commandLine = GetFullCommandLine();
+    // Read once: the hand-over and the settings take the same result.
+    wchar_t exe[MAX_PATH] = {0};
+    ::GetModuleFileNameW(nullptr, exe, MAX_PATH);
+    const CCommandLine commandLine = CCommandLine::Parse(GetFullCommandLine(), exe);
 
     // One running copy per user unless [CONFIG] Multi allows more: a second start
     // hands its path to the first and ends.

@@ -3,6 +3,8 @@
 #include "platform/afx/Afx.h"
 #include "platform/afx/WinApp.h"
 
+#include "shell/CommandLine.h"
+
 // The name of the per-user lock the first running copy holds.
 #define VANTOR_INSTANCE_LOCK L"vantor.lock"
 // The class of the main window; a second start finds the running copy by it.
@@ -27,7 +29,11 @@ public:
     static BOOL ParseOpenArgument(LPCTSTR lpszCmdLine, int& nType, CString& strPath);
     // A second start: finds the running copy's window (it may not have made it yet),
     // writes the hand-over file and posts WM_OPEN_HANDOVER. FALSE when no window came.
-    static BOOL HandOver(LPCTSTR lpszCmdLine, int nTries = 50);
+    static BOOL HandOver(const CCommandLine& commandLine, int nTries = 50);
+    static BOOL HandOver(LPCTSTR lpszCmdLine, int nTries = 50)
+    {
+        return HandOver(CCommandLine::Parse(lpszCmdLine), nTries);
+    }
 
     // With VANTOR_STARTUP_REPORT naming a file, the start-up benchmark's marks go there, once
     // each: "painted <ms>" at the main window's first paint and "picture <ms>" when the first

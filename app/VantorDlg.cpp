@@ -81,16 +81,18 @@ BEGIN_MESSAGE_MAP(CVantorDlg, CDialog)
     ON_MESSAGE(WM_SEARCH_EVENTS, OnSearchEvents)
     ON_MESSAGE(WM_LISTS_READY, OnListsReady)
     ON_MESSAGE(WM_FOLDER_SCANNED, OnFolderScanned)
-    ON_MESSAGE(WM_SEARCH_FAILED, OnSearchFailed)
+    ON_MESSAGE(CFolderSearch::WM_SEARCH_FAILED, OnSearchFailed)
     ON_MESSAGE(WM_VIDEOPANEL_REFRESH, OnVideoPanelRefresh)
     ON_MESSAGE(WM_VIDEOPANEL_UPDATE, OnVideoPanelUpdate)
     ON_MESSAGE(WM_RECORD_MENU, OnRecordMenu)
     ON_MESSAGE(WM_RECORD_DELETE_CHANNEL, OnRecordDeleteChannel)
     ON_MESSAGE(WM_RECORD_COPY_CHANNEL, OnRecordCopyChannel)
-    ON_COMMAND(ID_RECORD_DELETE_ALL, OnDeleteRecordFiles)
-    ON_COMMAND(ID_RECORD_REMOVE, OnRemoveRecord)
-    ON_COMMAND_RANGE(ID_RECORD_DELETE_FILE, ID_RECORD_DELETE_FILE + kMenuChannels - 1, OnDeleteChannelFile)
-    ON_COMMAND_RANGE(ID_RECORD_SAVE_FILE, ID_RECORD_SAVE_FILE + kMenuChannels - 1, OnSaveChannelFileAs)
+    ON_COMMAND(CRecordMenu::ID_RECORD_DELETE_ALL, OnDeleteRecordFiles)
+    ON_COMMAND(CRecordMenu::ID_RECORD_REMOVE, OnRemoveRecord)
+    ON_COMMAND_RANGE(CRecordMenu::ID_RECORD_DELETE_FILE,
+                     CRecordMenu::ID_RECORD_DELETE_FILE + CRecordMenu::kMenuChannels - 1, OnDeleteChannelFile)
+    ON_COMMAND_RANGE(CRecordMenu::ID_RECORD_SAVE_FILE,
+                     CRecordMenu::ID_RECORD_SAVE_FILE + CRecordMenu::kMenuChannels - 1, OnSaveChannelFileAs)
     // End of the search road
 END_MESSAGE_MAP()
 
@@ -109,9 +111,9 @@ CVantorDlg::CVantorDlg(CWnd* pParent)
       m_hMainHwnd(nullptr), m_bFullScreen(FALSE), m_bMaximized(TRUE), m_nPage(PAGE_FILE),
       m_dwLastMapTick(::GetTickCount()), m_nSpeed(0), m_nSpeedUnit(0),
       m_nMapMoves(0), m_curGps{}, m_nGValues{}, m_curStatus{},
-      m_strSearchPath(CSetting::GetInstance()->GetLastFolder()), m_nCheckStates{}, m_szPluginName{},
-      m_nHandoverDepth(0), m_nHandovers(0), m_nHandoversTaken(0), m_bPainted(FALSE),
-      m_bFolderMode(TRUE), m_ioInfo{}, m_folderInfo{}
+      m_strSearchPath(CSetting::GetInstance()->GetLastFolder()), m_nCheckStates{}, m_nHandoverDepth(0),
+      m_nHandovers(0), m_nHandoversTaken(0), m_bPainted(FALSE),
+      m_recordMenu(&m_search, this, &m_dlgFile, &m_dlgVideo), m_bFolderMode(TRUE)
 {
     for (int i = 0; i < 8; ++i)
         m_strIONames[i].Format(L"I/O_%d", i + 1);
@@ -712,11 +714,6 @@ LRESULT CVantorDlg::OnSettingsChanged(WPARAM, LPARAM)
     if (m_dlgVideo.GetCurve().GetSafeHwnd())
         m_dlgVideo.GetCurve().GetSpeedChart().SetSpeedUnit(CSetting::GetInstance()->GetSpeedUnit());
     return 0;
-}
-
-const std::vector<SEARCH_FILE_RECORD>* CVantorDlg::GetFoundRecords()
-{
-    return &m_vecFiles;
 }
 
 STROVA_FRAMEDATA_CALLBACK CVantorDlg::GetFrameDataCallback()

@@ -12,19 +12,17 @@
 #include "platform/afx/Dialog.h"
 
 #include "app/DlgTop.h"
-#include "common/MutexLock.h"
-#include "common/ThreadBase.h"
 #include "export/ConvertHooks.h"
 #include "libs/strova/strova_types.h"
 #include "playback/DlgPanelVideo.h"
 #include "search/DlgPanelFile.h"
+#include "search/FolderSearch.h"
+#include "search/RecordMenu.h"
 #include "shell/MainServices.h"
 #include "shell/GMap.h"
 
 class CDlgLoading;
 class CDlgVideo;
-class CDlgPreview;
-class CWndChannelRecord;
 class CImgBase;
 
 class CVantorDlg : public CDialog, public CMainServices
@@ -52,7 +50,7 @@ public:
     void ClearMapVehicle() override;
     STROVA_FRAMEDATA_CALLBACK GetFrameDataCallback() override;
     void* GetFrameDataUser() override { return this; }
-    PLUGIN_NAME GetPluginName() const override { return m_szPluginName; }
+    PLUGIN_NAME GetPluginName() const override { return m_search.GetPluginName(); }
     CGMap* GetMap() override { return &m_map; }
     CDlgPanelVideo* GetVideoPanel() override { return &m_dlgVideo; }
     CDlgPanelFile* GetFilePanel() { return &m_dlgFile; }
@@ -66,7 +64,7 @@ public:
     BOOL OnKeyEscape() override;
     void RecalcLayout();
     void SetVideoWndNum(int nWndNum) override;
-    const std::vector<SEARCH_FILE_RECORD>* GetFoundRecords() override;
+    const std::vector<SEARCH_FILE_RECORD>* GetFoundRecords() override { return m_search.GetDayFilesPtr(); }
     void ReloadPreviewOf(int nRecord) override;
     void PlayVideoFromTime(LONGLONG time) override;
 
@@ -173,39 +171,27 @@ private:
     CString m_strMapLatitude;
     CString m_strIONames[12];
     int m_nCheckStates[12];
-    PLUGIN_NAME m_szPluginName;
     std::mutex m_lockHandover;
     int m_nHandoverDepth;
     int m_nHandovers;
     int m_nHandoversTaken;
     BOOL m_bPainted;
     // The search road ---------------------------------------------------------------
-    // Folder search, day selection, record filter, list fill and the record menu; they
-    // live in VantorDlgSearch.cpp and VantorDlgRecord.cpp.
+    // The window side of the folder search (the search itself is m_search, the record
+    // menu m_recordMenu): entries, the handlers of the workers' reports and the list
+    // hand-over; they live in VantorDlgSearch.cpp.
 public:
     enum
     {
-        // The search worker's report of a check that found nothing to search (wParam
-        // run id, lParam the check's result).
-        WM_SEARCH_FAILED = 0x1451,
         // The file-open buttons' command and the find-files command.
         ID_FILE_OPEN = 57601,
         ID_FIND_FILE = 32776,
         // WM_FILEPANEL_COMMAND codes.
         kCmdSearchFolder = 1027,
-        kCmdRefilter = 1032,
-        // The record menu's commands.
-        ID_RECORD_DELETE_FILE = 32789,
-        ID_RECORD_DELETE_ALL = 32798,
-        ID_RECORD_REMOVE = 32799,
-        ID_RECORD_SAVE_FILE = 32800,
-        kMenuChannels = 8,
-    };
-    // What a filter keeps; the filter bar's pairs (normal, alarm mask).
-    struct RECORD_KIND
-    {
-        int nNormal;
-        int nAlarmMask;
+        kCmdRefilter = CRecordMenu::kCmdRefilter,
+        // The first of the record menu's channel commands.
+        ID_RECORD_DELETE_FILE = CRecordMenu::ID_RECORD_DELETE_FILE,
+        ID_RECORD_SAVE_FILE = CRecordMenu::ID_RECORD_SAVE_FILE,
     };
 
     // 1 when the worker started, 0 for an empty path or a failed start.
@@ -217,39 +203,18 @@ public:
     void PlayOpenFile();
     void StopFileLists();
     void SelectDayFiles(BOOL bKeepAll);
-    CString GetDayFolder(int year, int month, int day) const;
     void PlayRecord(int index);
-    // Keeps the records of src that meet the range, the kind and the hour mask (-1: any
-    // hour); a null from or to keeps every time. Returns 1.
-    static int FilterFiles(const std::vector<SEARCH_FILE_RECORD>& src, std::vector<SEARCH_FILE_RECORD>* dst,
-                           const SYSTEMTIME* from, const SYSTEMTIME* to, int normal, int alarmMask,
-                           int hourMask);
-    // Records arrive in any order: each is appended with its start (seconds) cached beside
-    // it, and one stable sort by those starts orders them at the end of the search.
-    static void AppendFileRecord(std::vector<SEARCH_FILE_RECORD>* files, std::vector<LONGLONG>* starts,
-                                 const FILE_GROUP& group);
-    static void SortFileRecords(std::vector<SEARCH_FILE_RECORD>* files, std::vector<LONGLONG>* starts);
-    static void InsertDayRecord(std::vector<DAY_RECORD>* days, const DAY_RECORD& day);
-    static void InsertEventRecord(std::vector<EVENT_RECORD>* events, const EVENT_RECORD& event);
-    // TRUE while the search worker or the list-fill worker has work in hand.
-    BOOL IsSearchBusy() const { return m_bSearchRunning.load() || m_bListRunning.load(); }
-    DWORD GetSearchRunId() const { return m_dwSearchRun.load(); }
-    const std::vector<SEARCH_FILE_RECORD>& GetDayFiles() const { return m_vecFiles; }
-    const std::vector<SEARCH_FILE_RECORD>& GetAllFiles() const { return m_vecAllFiles; }
-    const std::vector<DAY_RECORD>& GetDays() const { return m_vecDays; }
-    const std::vector<DAY_RECORD>& GetFileDays() const { return m_vecFileDays; }
-    const std::vector<EVENT_RECORD>& GetEvents() const { return m_vecEvents; }
+    CFolderSearch& GetSearch() { return m_search; }
+    BOOL IsSearchBusy() const { return m_search.IsBusy(); }
+    DWORD GetSearchRunId() const { return m_search.GetRunId(); }
     BOOL IsFolderMode() const { return m_bFolderMode; }
     // The picker chose a record: the preview grid shows its page.
     void ShowPreviewID(int nRecord) override;
-    int GetSelRecord() const { return m_nSelRecord; }
+    int GetSelRecord() const { return m_recordMenu.GetSelRecord(); }
     // Results dropped because a newer run had started.
     int GetStaleResults() const { return m_nStaleResults; }
 
 protected:
-    // The filter bar's kind and two-hour mask; all kinds, all periods without one.
-    RECORD_KIND GetFilterKind();
-    int GetFilterHourMask();
     void OnFileOpen();
     void OnFindFile();
     void OnDropFiles(HDROP hDropInfo);
@@ -267,94 +232,26 @@ protected:
     LRESULT OnFileListItem(WPARAM wParam, LPARAM lParam);
     LRESULT OnPreviewPlay(WPARAM wParam, LPARAM lParam);
     LRESULT OnPickerPlay(WPARAM wParam, LPARAM lParam);
-    LRESULT OnRecordMenu(WPARAM wParam, LPARAM lParam);
+    // The record menu's messages name a position in the shown list.
+    LRESULT OnRecordMenu(WPARAM wParam, LPARAM);
     LRESULT OnRecordDeleteChannel(WPARAM wParam, LPARAM lParam);
     LRESULT OnRecordCopyChannel(WPARAM wParam, LPARAM lParam);
-    void OnRemoveRecord();
-    void OnDeleteRecordFiles();
-    void OnDeleteChannelFile(UINT nID);
-    void OnSaveChannelFileAs(UINT nID);
+    void OnRemoveRecord() { m_recordMenu.OnRemoveRecord(); }
+    void OnDeleteRecordFiles() { m_recordMenu.OnDeleteRecordFiles(); }
+    void OnDeleteChannelFile(UINT nID) { m_recordMenu.OnDeleteChannelFile(nID); }
+    void OnSaveChannelFileAs(UINT nID) { m_recordMenu.OnSaveChannelFileAs(nID); }
 
 private:
-    // What one run of the search worker works on, fixed when it starts.
-    struct SEARCH_JOB
-    {
-        CString strPath;
-        CString strOpenFile;
-        DWORD dwRunId = 0;
-        BOOL bFolderMode = TRUE;
-        int nYear = 0, nMonth = 0, nDay = 0; // the chosen date, for a day-mode run
-    };
-    // A record as the user chose it: its first channel path and start.
-    struct RECORD_KEY
-    {
-        std::string strPath;
-        SYSTEMTIME stStart{};
-        BOOL bValid = FALSE;
-    };
-
     int StartSearchJob(const CString& path, BOOL bFolderMode, const CString& openFile);
-    static DWORD WINAPI SearchThreadProc(LPVOID param);
-    DWORD DoOpenFolder();
-    // The check's result: 0 searched, STROVA_ERR_OLDER an older-generation disk,
-    // STROVA_ERR_NOTHING nothing to search, another value unreadable.
-    int OpenFolder(const SEARCH_JOB& job);
-    void PostFromWorker(UINT message, WPARAM wParam, LPARAM lParam);
-    BOOL StopRequested() const;
-    static int SearchDayCallback(const DAY_RECORD* day, void* user);
-    static int SearchFileCallback(const FILE_GROUP* group, void* user);
-    static int SearchEventCallback(const EVENT_RECORD* event, void* user);
-    void AddFileRecord(const FILE_GROUP& group);
-    void AddRecordDate(const SYSTEMTIME& date, const FILE_GROUP& group);
-    void SelectDayFilesOf(BOOL bKeepAll, int year, int month, int day, DWORD runId);
-    void LoadCalendarDates();
+    // FALSE (and counted) for a report of a run that is no longer current.
+    BOOL IsCurrentRun(WPARAM runId, DWORD current);
     void GetChosenDate(int* year, int* month, int* day);
-    void SetPreviewList(std::vector<SEARCH_FILE_RECORD>* pFiles);
-    void SetPickerList(std::vector<SEARCH_FILE_RECORD>* pFiles);
-    void SetChannelRecordList(std::vector<SEARCH_FILE_RECORD>* pFiles);
+    void ShowFileList(std::vector<SEARCH_FILE_RECORD>* pFiles);
     void EnableFilterBar(BOOL bEnable);
     CDlgVideo* GetVideoDlg();
-    static DWORD WINAPI ListThreadProc(LPVOID param);
-    DWORD DoFillLists();
 
-    // The record the record menu chose, resolved again against both lists.
-    BOOL ResolveSelRecord(SEARCH_FILE_RECORD** ppShown, SEARCH_FILE_RECORD** ppOwn);
-    BOOL RefuseWhileBusy();
-    static RECORD_KEY KeyOf(const SEARCH_FILE_RECORD& record);
-    // Makes the record at this index of the shown list the record menu's; FALSE for an
-    // index outside it.
-    BOOL SelectShownRecord(LPARAM index);
-    static BOOL Matches(const SEARCH_FILE_RECORD& record, const RECORD_KEY& key);
-    int FindOwnRecord(const RECORD_KEY& key) const;
-    // Deletes the walked entries' files and reports each; entries whose path is not
-    // target (when given) stay untouched.
-    CString DeleteEntries(FILE_GROUP* group, const char* target);
-    void FinishDelete(int own, const RECORD_KEY& key);
-
+    CFolderSearch m_search;
+    CRecordMenu m_recordMenu;
     BOOL m_bFolderMode;
-    SEARCH_JOB m_job;
-    CThreadBase m_threadSearch;
-    CThreadBase m_threadList;
-    std::atomic<bool> m_bSearchRunning{false};
-    std::atomic<bool> m_bListRunning{false};
-    // The current runs of the two workers (0: none); results of other runs are stale.
-    std::atomic<DWORD> m_dwSearchRun{0};
-    std::atomic<DWORD> m_dwListRun{0};
-    CMutexLock m_lockResult;
-    IO_INFO m_ioInfo;
-    FOLDER_INFO m_folderInfo;
-    std::vector<SEARCH_FILE_RECORD> m_vecFiles;
-    std::vector<LONGLONG> m_vecFileStarts; // start of each record of m_vecFiles while a search fills it
-    std::vector<SEARCH_FILE_RECORD> m_vecAllFiles;
-    std::vector<EVENT_RECORD> m_vecEvents;
-    std::vector<DAY_RECORD> m_vecDays;
-    std::vector<DAY_RECORD> m_vecFileDays;
-    // What the list-fill worker needs of the windows, taken on the UI thread.
-    HWND m_hFilePage = nullptr;
-    CDlgPreview* m_pFillPreview = nullptr;
-    CWndChannelRecord* m_pFillTimeline = nullptr;
-    int m_nSelRecord = -1;
-    RECORD_KEY m_selKey;
     int m_nStaleResults = 0;
-    // End of the search road -------------------------------------------------------
 };

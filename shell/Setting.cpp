@@ -199,17 +199,28 @@ CString CSetting::DefaultOutputFolder(const wchar_t* name) const
     return GetUserFolder() + name + L"/";
 }
 
+void CSetting::FindExePath()
+{
+    if (!m_szExePath.IsEmpty())
+        return;
+    wchar_t exe[MAX_PATH] = {};
+    GetModuleFileNameW(nullptr, exe, MAX_PATH);
+    wchar_t longPath[MAX_PATH] = {};
+    if (GetLongPathNameW(exe, longPath, MAX_PATH) > 0)
+        m_szExePath = longPath;
+    else
+        m_szExePath = exe;
+}
+
 void CSetting::Load(const wchar_t* commandLine)
 {
-    if (m_szExePath.IsEmpty()) {
-        wchar_t exe[MAX_PATH] = {};
-        GetModuleFileNameW(nullptr, exe, MAX_PATH);
-        wchar_t longPath[MAX_PATH] = {};
-        if (GetLongPathNameW(exe, longPath, MAX_PATH) > 0)
-            m_szExePath = longPath;
-        else
-            m_szExePath = exe;
-    }
+    FindExePath();
+    Load(CCommandLine::Parse(commandLine, m_szExePath));
+}
+
+void CSetting::Load(const CCommandLine& commandLine)
+{
+    FindExePath();
     m_strAppPath = AppFolder();
     m_strAppIniFile = m_strAppPath + L"Player.ini";
     m_strIniFile = GetUserIniPath();
@@ -255,7 +266,7 @@ void CSetting::Load(const wchar_t* commandLine)
     m_bShowCorvessaWatermark = ReadInt(kVideo, L"ShowCorvessaWatermark", 0);
     STROVA_SetCorvessaWatermark(m_bShowCorvessaWatermark);
 
-    ParseCommandLine(commandLine);
+    m_commandLine = commandLine;
     AskAssociationsIfNeeded();
 
     LoadPassword();
@@ -278,31 +289,9 @@ void CSetting::LoadAutoCheck()
     m_bAutoCheck = ReadInt(L"SYSTEM", L"AUTOCHK", 1);
 }
 
-void CSetting::ParseCommandLine(const wchar_t* commandLine)
-{
-    std::vector<CString> tokens;
-    SplitCommandLine(commandLine, tokens);
-    CString candidate;
-    if (tokens.size() == 1) {
-        if (tokens[0].CompareNoCase(m_szExePath) != 0)
-            candidate = tokens[0];
-    } else if (tokens.size() >= 2)
-        candidate = tokens[1];
-    if (candidate.IsEmpty())
-        return;
-    DWORD attrs = GetFileAttributesW(candidate);
-    if (attrs == INVALID_FILE_ATTRIBUTES)
-        return;
-    // A folder may also be read-only, hidden or a link: only the directory bit counts.
-    if (attrs & FILE_ATTRIBUTE_DIRECTORY)
-        m_strCmdFolder = candidate;
-    else
-        m_strCmdFile = candidate;
-}
-
 void CSetting::AskAssociationsIfNeeded()
 {
-    if (!m_strCmdFolder.IsEmpty() || !m_strCmdFile.IsEmpty() || !m_bAutoCheck || g_askAssociations == nullptr)
+    if (m_commandLine.GetType() != CCommandLine::PATH_NONE || !m_bAutoCheck || g_askAssociations == nullptr)
         return;
     for (const wchar_t* ext : {L".264", L".avi", L".h264", L".grec", L".mdv", L".mdvx"}) {
         if (!IsAssociated(ext)) {
@@ -960,17 +949,7 @@ void CSetting::SaveShield()
     WritePrivateProfileStringW(L"STATUS", L"SHIELD", text, path);
 }
 
-// ---- command line and hand-over ------------------------------------------------------
-
-void SplitCommandLine(const wchar_t* text, std::vector<CString>& tokens)
-{
-    if (text == nullptr || *text == 0)
-        return;
-    // The platform's split undoes exactly the quoting the command line was built
-    // with, so a path holding quotes, blanks or trailing backslashes comes back whole.
-    for (const std::wstring& arg : vantor::win::SplitCommandLine(text))
-        tokens.emplace_back(arg);
-}
+// ---- hand-over ------------------------------------------------------
 
 // A hand-over is one queued message: the type in decimal, a line feed, then the path
 // as UTF-8, every byte of it (a path may hold line feeds, blanks and quotes).

@@ -8,6 +8,7 @@
 #include "platform/afx/String.h"
 #include "platform/win/Win32.h"
 #include "libs/strova/strova_types.h"
+#include "shell/CommandLine.h"
 
 class CWnd;
 
@@ -44,6 +45,9 @@ public:
     // Points the program folder elsewhere (tests); empty goes back to GetAppPath.
     static void SetAppFolderForTest(const wchar_t* folder);
 
+    // Loads the settings; the command line's path is kept for the main window to open.
+    void Load(const CCommandLine& commandLine);
+    // The same with a whole command line, parsed against the program's own path.
     void Load(const wchar_t* commandLine);
 
     // ---- paths
@@ -59,8 +63,8 @@ public:
     void SetGpsPath(const wchar_t* path);
     CString GetLastFolder() const { return m_strLastFolder; }
     void SetLastFolder(const wchar_t* folder);
-    CString GetCmdLineFolder() const { return m_strCmdFolder; }
-    CString GetCmdLineFile() const { return m_strCmdFile; }
+    CString GetCmdLineFolder() const { return m_commandLine.GetFolder(); }
+    CString GetCmdLineFile() const { return m_commandLine.GetFile(); }
     CString GetIniFile() const { return m_strIniFile; }
 
     // ---- map
@@ -195,7 +199,7 @@ private:
     void LoadOsd();
     void SetOsdShow(int item, int show);
     void SetOsdPos(int item, int left, int top, int pos);
-    void ParseCommandLine(const wchar_t* commandLine);
+    void FindExePath();
     void AskAssociationsIfNeeded();
     CString DefaultOutputFolder(const wchar_t* name) const;
     void WritePasswordFile(BOOL withPassword);
@@ -206,8 +210,7 @@ private:
     CString m_strOutputPath;
     CString m_strGpsPath;
     CString m_strLastFolder;
-    CString m_strCmdFolder;
-    CString m_strCmdFile;
+    CCommandLine m_commandLine; // the path to open that the command line named
     int m_bAutoCheck;
     CString m_szExePath;
     CString m_strAuthFile;
@@ -222,8 +225,6 @@ private:
     static CSetting* s_pInstance;
 };
 
-// Appends the tokens of a command line (the program's own path first) to tokens.
-void SplitCommandLine(const wchar_t* text, std::vector<CString>& tokens);
 // A second instance's hand-over: queued whole in the single-instance folder, one
 // message per sender, none lost or changed; the running copy takes them oldest
 // first. Read returns FALSE when no message with a type other than 0 is left.

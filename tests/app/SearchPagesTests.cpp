@@ -323,7 +323,7 @@ TEST_F(SearchPagesTest, TheRecordMenuDeletesTheFilesOfTheChosenRecord)
         EXPECT_STRNE(r.group.szPath[0], chosen.szPath[0]);
         EXPECT_TRUE(fs::exists(r.group.szPath[0]));
     }
-    EXPECT_EQ(dlg.GetDayFiles().size(), 2u);
+    EXPECT_EQ(dlg.GetSearch().GetDayFiles().size(), 2u);
 }
 
 // What the record menu offers: remove, then a copy and a delete item per channel file.
@@ -430,7 +430,7 @@ TEST_F(SearchPagesTest, OneChannelIsDeletedOrCopiedAndNothingWhileASearchRuns)
     ASSERT_EQ(Shown()[0].group.nCount, 1);
     EXPECT_STREQ(Shown()[0].group.szPath[0], chosen.szPath[1]);
     EXPECT_EQ(Shown()[0].group.nChannel[0], chosen.nChannel[1]);
-    EXPECT_EQ(dlg.GetDayFiles()[0].group.nCount, 1);
+    EXPECT_EQ(dlg.GetSearch().GetDayFiles()[0].group.nCount, 1);
 }
 
 TEST_F(SearchPagesTest, TheFilePageOnTheSampleDisk)

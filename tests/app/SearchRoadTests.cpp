@@ -43,16 +43,16 @@ TEST_F(SearchRoadTest, AFolderSearchKeepsTheDaysAndRecordsOfTheDisk)
     EXPECT_TRUE(dlg.IsLoadingVisible());
     WaitIdle(dlg);
 
-    ASSERT_EQ(dlg.GetDays().size(), 2u);
-    EXPECT_EQ(dlg.GetDays()[0].nDay, 1);
-    EXPECT_EQ(dlg.GetDays()[1].nDay, 2);
-    EXPECT_EQ(static_cast<int>(dlg.GetAllFiles().size()), summary.groups);
-    EXPECT_EQ(dlg.GetFileDays().size(), 2u);
-    EXPECT_EQ(static_cast<int>(dlg.GetEvents().size()), summary.events);
-    for (size_t i = 1; i < dlg.GetAllFiles().size(); ++i)
-        EXPECT_LE(
-            CompareSystemTime(&dlg.GetAllFiles()[i - 1].group.stStart, &dlg.GetAllFiles()[i].group.stStart),
-            0);
+    ASSERT_EQ(dlg.GetSearch().GetDays().size(), 2u);
+    EXPECT_EQ(dlg.GetSearch().GetDays()[0].nDay, 1);
+    EXPECT_EQ(dlg.GetSearch().GetDays()[1].nDay, 2);
+    EXPECT_EQ(static_cast<int>(dlg.GetSearch().GetAllFiles().size()), summary.groups);
+    EXPECT_EQ(dlg.GetSearch().GetFileDays().size(), 2u);
+    EXPECT_EQ(static_cast<int>(dlg.GetSearch().GetEvents().size()), summary.events);
+    for (size_t i = 1; i < dlg.GetSearch().GetAllFiles().size(); ++i)
+        EXPECT_LE(CompareSystemTime(&dlg.GetSearch().GetAllFiles()[i - 1].group.stStart,
+                                    &dlg.GetSearch().GetAllFiles()[i].group.stStart),
+                  0);
     EXPECT_STREQ(dlg.GetPluginName().szName, STROVA_PLUGIN_RECORDER);
     EXPECT_FALSE(dlg.IsLoadingVisible());
     EXPECT_TRUE(m_app.boxes.empty());
@@ -76,9 +76,9 @@ TEST_F(SearchRoadTest, ASearchStartedWhileAnotherRunsDropsTheStaleResults)
     WaitIdle(dlg);
 
     EXPECT_GE(dlg.GetStaleResults(), 1);
-    ASSERT_EQ(dlg.GetDays().size(), 1u);
-    EXPECT_EQ(dlg.GetDays()[0].nYear, 2025);
-    EXPECT_EQ(dlg.GetAllFiles().size(), 3u);
+    ASSERT_EQ(dlg.GetSearch().GetDays().size(), 1u);
+    EXPECT_EQ(dlg.GetSearch().GetDays()[0].nYear, 2025);
+    EXPECT_EQ(dlg.GetSearch().GetAllFiles().size(), 3u);
 }
 
 TEST_F(SearchRoadTest, FoldersThatHoldNothingToSearchSayWhy)
@@ -106,7 +106,7 @@ TEST_F(SearchRoadTest, FoldersThatHoldNothingToSearchSayWhy)
         ASSERT_TRUE(vantor::test::PumpUntil([&] { return !m_app.boxes.empty(); })) << c.name;
         WaitIdle(dlg);
         EXPECT_EQ(m_app.boxes, std::vector<std::wstring>{Text(c.text)}) << c.name;
-        EXPECT_TRUE(dlg.GetAllFiles().empty()) << c.name;
+        EXPECT_TRUE(dlg.GetSearch().GetAllFiles().empty()) << c.name;
         EXPECT_FALSE(dlg.IsLoadingVisible()) << c.name;
         // The player stays open whatever the folder held.
         EXPECT_TRUE(::IsWindow(dlg.m_hWnd)) << c.name;
@@ -130,7 +130,7 @@ TEST_F(SearchRoadTest, ADroppedFolderIsSearchedAndADroppedRecordingOpensItsFolde
     WaitIdle(dlg);
     EXPECT_EQ(dlg.GetSearchPath(), W(day));
     EXPECT_TRUE(dlg.IsFolderMode());
-    EXPECT_EQ(dlg.GetAllFiles().size(), 2u);
+    EXPECT_EQ(dlg.GetSearch().GetAllFiles().size(), 2u);
     EXPECT_EQ(CSetting::GetInstance()->GetLastFolder(), W(day));
     EXPECT_TRUE(dlg.GetOpenFile().IsEmpty());
 
@@ -141,7 +141,7 @@ TEST_F(SearchRoadTest, ADroppedFolderIsSearchedAndADroppedRecordingOpensItsFolde
     const std::string folder = file.substr(0, file.rfind('/') + 1);
     EXPECT_EQ(dlg.GetSearchPath(), W(folder));
     WaitIdle(dlg);
-    EXPECT_EQ(dlg.GetAllFiles().size(), 2u);
+    EXPECT_EQ(dlg.GetSearch().GetAllFiles().size(), 2u);
     std::filesystem::permissions(day, std::filesystem::perms::owner_all, std::filesystem::perm_options::add);
 }
 
@@ -187,6 +187,6 @@ TEST_F(SearchRoadTest, AFolderHandedOverByASecondInstanceIsSearched)
     ASSERT_TRUE(vantor::test::PumpUntil([&] { return dlg.GetSearchRunId() != 0; }));
     WaitIdle(dlg);
     EXPECT_EQ(dlg.GetSearchPath(), W(root));
-    EXPECT_EQ(dlg.GetAllFiles().size(), 2u);
+    EXPECT_EQ(dlg.GetSearch().GetAllFiles().size(), 2u);
 }
 } // namespace

@@ -78,10 +78,10 @@ double SortSeconds()
         group.stStart.wHour = static_cast<WORD>(minute % 1440 / 60);
         group.stStart.wMinute = static_cast<WORD>(minute % 60);
         std::snprintf(group.szPath[0], sizeof group.szPath[0], "/disk/%d.mdv", i);
-        CVantorDlg::AppendFileRecord(&files, &starts, group);
+        CFolderSearch::AppendFileRecord(&files, &starts, group);
     }
     const auto t0 = Clock::now();
-    CVantorDlg::SortFileRecords(&files, &starts);
+    CFolderSearch::SortFileRecords(&files, &starts);
     const double seconds = std::chrono::duration<double>(Clock::now() - t0).count();
     if (!std::is_sorted(starts.begin(), starts.end()))
         std::fprintf(stderr, "the sort left the records out of order\n");
@@ -138,14 +138,14 @@ int main(int argc, char** argv)
             dlg.StartSearch(CString(root.wstring()), TRUE);
             ServeUntil([&] { return !dlg.IsSearchBusy() && !dlg.IsLoadingVisible(); }, 60000);
             seconds.push_back(std::chrono::duration<double>(Clock::now() - t0).count());
-            records = dlg.GetAllFiles().size();
+            records = dlg.GetSearch().GetAllFiles().size();
         }
         const size_t shown =
             dlg.GetVideoPanel() ? dlg.GetVideoPanel()->GetVideoDlg().GetFileList()->size() : 0;
         std::printf(
             "search and list fill of %d files (%zu records, %zu days, %zu listed): median %.3f s of %d "
             "runs (min %.3f, max %.3f)\n",
-            bench::kNamesOnlyFiles, records, dlg.GetDays().size(), shown, Median(seconds), runs,
+            bench::kNamesOnlyFiles, records, dlg.GetSearch().GetDays().size(), shown, Median(seconds), runs,
             *std::min_element(seconds.begin(), seconds.end()),
             *std::max_element(seconds.begin(), seconds.end()));
         dlg.DestroyWindow();

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/VantorDlg.h"
+#include "search/FolderSearch.h"
 #include "common/SysUtil.h"
 #include "tests/support/TestTime.h"
 
@@ -70,7 +70,7 @@ TEST(SearchFilter, KeepsRecordsByDayKindAndStartHour)
     };
     for (const Case& c : cases) {
         std::vector<SEARCH_FILE_RECORD> kept;
-        EXPECT_EQ(CVantorDlg::FilterFiles(day, &kept, &from, &to, c.normal, c.alarmMask, c.hourMask), 1);
+        EXPECT_EQ(CFolderSearch::FilterFiles(day, &kept, &from, &to, c.normal, c.alarmMask, c.hourMask), 1);
         std::vector<std::string> expected;
         for (const std::string& n : c.kept)
             expected.push_back("/disk/" + n + ".mdv");
@@ -92,10 +92,10 @@ TEST(SearchFilter, RangeEndsAreInclusiveAndNoRangeKeepsEveryTime)
         Record(MakeTime(2027, 1, 1, 0, 0, 0), 1, 0, "later"),
     };
     std::vector<SEARCH_FILE_RECORD> kept;
-    CVantorDlg::FilterFiles(records, &kept, &from, &to, 1, -1, -1);
+    CFolderSearch::FilterFiles(records, &kept, &from, &to, 1, -1, -1);
     EXPECT_EQ(Names(kept), (std::vector<std::string>{"/disk/ends-at-from.mdv", "/disk/starts-at-to.mdv"}));
     kept.clear();
-    CVantorDlg::FilterFiles(records, &kept, nullptr, &to, 1, -1, -1);
+    CFolderSearch::FilterFiles(records, &kept, nullptr, &to, 1, -1, -1);
     EXPECT_EQ(kept.size(), records.size());
 }
 
@@ -109,7 +109,7 @@ TEST(SearchOrder, DaysByDateWithTwinsKeptAdjacent)
         d.nMonth = dates[i][1];
         d.nDay = dates[i][2];
         std::snprintf(d.szDir, sizeof(d.szDir), "/disk/%d/", i);
-        CVantorDlg::InsertDayRecord(&days, d);
+        CFolderSearch::InsertDayRecord(&days, d);
     }
     std::vector<std::string> dirs;
     for (const DAY_RECORD& d : days)
@@ -139,7 +139,7 @@ TEST(SearchOrder, EventsByTheSecondInArrivalOrderAndUnsetTimesFirst)
         EVENT_RECORD r{};
         r.stTime = e.time;
         r.nType = e.type;
-        CVantorDlg::InsertEventRecord(&events, r);
+        CFolderSearch::InsertEventRecord(&events, r);
     }
     std::vector<int> types;
     for (const EVENT_RECORD& e : events)
@@ -161,8 +161,8 @@ TEST(SearchOrder, RecordsSortByStartKeepingArrivalOrderOfEqualStarts)
         {MakeTime(2026, 12, 1, 23, 0), "z"}, {MakeTime(2026, 12, 2, 8, 0), "a3"},
     };
     for (const auto& r : in)
-        CVantorDlg::AppendFileRecord(&files, &starts, Record(r.start, 60, 0, r.name).group);
-    CVantorDlg::SortFileRecords(&files, &starts);
+        CFolderSearch::AppendFileRecord(&files, &starts, Record(r.start, 60, 0, r.name).group);
+    CFolderSearch::SortFileRecords(&files, &starts);
     EXPECT_EQ(Names(files), (std::vector<std::string>{"/disk/z.mdv", "/disk/a1.mdv", "/disk/a2.mdv",
                                                       "/disk/a3.mdv", "/disk/b.mdv", "/disk/c.mdv"}));
     // The cached starts travel with their records.
@@ -185,10 +185,10 @@ TEST(SearchOrder, ALargeShuffledResultSortsLikeStableInsertion)
         SEARCH_FILE_RECORD r =
             Record(MakeTime(2026, 11, 1 + minute / 60 % 28, minute % 24, minute % 60), 60, 0);
         std::snprintf(r.group.szPath[0], sizeof(r.group.szPath[0]), "%d", i);
-        CVantorDlg::AppendFileRecord(&files, &starts, r.group);
+        CFolderSearch::AppendFileRecord(&files, &starts, r.group);
         expected.emplace_back(starts.back(), i);
     }
-    CVantorDlg::SortFileRecords(&files, &starts);
+    CFolderSearch::SortFileRecords(&files, &starts);
     std::stable_sort(expected.begin(), expected.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
     ASSERT_EQ(files.size(), expected.size());
