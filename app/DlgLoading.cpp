@@ -108,11 +108,7 @@ void CDlgLoading::DrawBackground(HDC hdc, const RECT& rc)
 
 void CDlgLoading::OnPaint()
 {
-    CPaintDC dc(this);
-    CRect client;
-    GetClientRect(&client);
-    CMemDCEx mem(&dc, client);
-    DrawBackground(mem.GetSafeHdc(), client);
+    PaintBuffered(this, [this](HDC hdc, const RECT& client) { DrawBackground(hdc, client); });
 }
 
 BOOL CDlgLoading::OnEraseBkgnd(CDC*)

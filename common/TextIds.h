@@ -72,6 +72,8 @@ enum : int
     No = 11118,
 
     // Settings and file associations.
+    HorizontalOffsetRange = 10628, // a format: the lowest and the highest offset
+    VerticalOffsetRange = 10629,
     RestartToApply = 10606,
     FileAssociations = 10632,
     FileTypeColumn = 10660,
@@ -121,6 +123,7 @@ enum : int
     CheckOneChannel = 11088,
     ExportTimeOutside = 11092,
     ExportFileNotCreated = 11094,
+    ExportFinished = 11082,
     CheckOneChannelToMerge = 11095,
     MergeTooLong = 11096,
 

@@ -238,7 +238,7 @@ void CGPSExport::StartNextChannel()
         StartJob(job);
         return;
     }
-    AfxMessageBox(LangText(m_bWriteFailed ? 11094 : 11082), MB_OK);
+    AfxMessageBox(LangText(m_bWriteFailed ? TextId::ExportFileNotCreated : TextId::ExportFinished), MB_OK);
 }
 
 void CGPSExport::StartJob(const FILE_GROUP& job)
@@ -323,7 +323,8 @@ LRESULT CGPSExport::OnExportProgress(WPARAM wParam, LPARAM lParam)
     m_progress.SetPos(100);
     StopExport();
     if (m_chkOneFile.GetCheck() == BST_CHECKED)
-        AfxMessageBox(LangText(m_bWriteFailed ? 11094 : 11082), MB_OK);
+        AfxMessageBox(LangText(m_bWriteFailed ? TextId::ExportFileNotCreated : TextId::ExportFinished),
+                      MB_OK);
     else
         StartNextChannel();
     return 0;

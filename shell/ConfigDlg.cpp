@@ -244,7 +244,8 @@ BOOL CConfigDlg::CheckOffsets()
         if (o.value >= 0 && o.value <= largest)
             continue;
         CString message;
-        message.Format(LangText(o.vertical ? 10629 : 10628), 0, largest);
+        message.Format(LangText(o.vertical ? TextId::VerticalOffsetRange : TextId::HorizontalOffsetRange), 0,
+                       largest);
         AfxMessageBox(message, MB_OK);
         GetDlgItem(o.control)->SetFocus();
         return FALSE;
@@ -261,7 +262,8 @@ void CConfigDlg::OnOK()
         const bool vertical = id == IDC_CONFIG_IOALARM_TOP || id == IDC_CONFIG_ACC_TOP ||
                               id == IDC_CONFIG_DRIVER_TOP || id == IDC_CONFIG_LICENSE_TOP;
         CString message;
-        message.Format(LangText(vertical ? 10629 : 10628), 0, vertical ? kMaxTop : kMaxLeft);
+        message.Format(LangText(vertical ? TextId::VerticalOffsetRange : TextId::HorizontalOffsetRange), 0,
+                       vertical ? kMaxTop : kMaxLeft);
         AfxMessageBox(message, MB_OK);
         if (focus)
             focus->SetFocus();
