@@ -61,15 +61,17 @@ bool IsDisposable(const AVPacket* pkt, int lengthSize)
         }
         return slice;
     }
-    // Annex B: every start code is followed by a NAL header.
+    // Annex B: every start code is followed by a NAL header. Every slice of a picture has the
+    // same say on references, so the first one settles it and the slice data is not searched.
     for (; end - p > 3; ++p) {
         if (p[0] == 0 && p[1] == 0 && p[2] == 1) {
-            if (!judge(p[3]))
-                return false;
+            const int type = p[3] & 0x1f;
+            if (type == 1 || type == 5)
+                return (p[3] & 0x60) == 0;
             p += 2;
         }
     }
-    return slice;
+    return false;
 }
 } // namespace
 

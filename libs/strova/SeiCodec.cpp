@@ -119,21 +119,29 @@ bool ParseMessage(const std::uint8_t* p, std::size_t size, SeiTelemetry& out)
     return false;
 }
 
+// Where the next start code (00 00 01) at or after `from` begins; `size` when there is none.
+std::size_t FindStartCode(const std::uint8_t* data, std::size_t size, std::size_t from)
+{
+    for (std::size_t k = from; k + 2 < size;) {
+        // Only a zero can begin one: skip to the next zero byte with the library's search.
+        const auto* zero = static_cast<const std::uint8_t*>(std::memchr(data + k, 0, size - 2 - k));
+        if (!zero)
+            break;
+        k = static_cast<std::size_t>(zero - data);
+        if (data[k + 1] == 0 && data[k + 2] == 1)
+            return k;
+        ++k;
+    }
+    return size;
+}
+
 // Calls `fn(nal, size)` for every NAL unit of an Annex-B buffer.
 template <typename Fn> void ForEachAnnexBNal(const std::uint8_t* data, std::size_t size, Fn fn)
 {
-    std::size_t i = 0;
-    auto findStart = [&](std::size_t from) -> std::size_t {
-        for (std::size_t k = from; k + 2 < size; ++k) {
-            if (data[k] == 0 && data[k + 1] == 0 && data[k + 2] == 1)
-                return k;
-        }
-        return size;
-    };
-    i = findStart(0);
+    std::size_t i = FindStartCode(data, size, 0);
     while (i < size) {
         const std::size_t nalStart = i + 3;
-        std::size_t next = findStart(nalStart);
+        std::size_t next = FindStartCode(data, size, nalStart);
         std::size_t nalEnd = next;
         // Trailing zero bytes belong to the next start code (00 00 00 01).
         while (nalEnd > nalStart && data[nalEnd - 1] == 0)
@@ -240,13 +248,22 @@ bool ParseSeiNal(const std::uint8_t* nal, std::size_t size, SeiTelemetry& out)
 bool ScanAnnexB(const std::uint8_t* data, std::size_t size, SeiTelemetry& out)
 {
     bool found = false;
-    ForEachAnnexBNal(data, size, [&](const std::uint8_t* nal, std::size_t n, std::size_t) {
-        const int type = nal[0] & 0x1F;
-        if (type == kNalTypeSei && ParseSeiNal(nal, n, out))
+    std::size_t i = FindStartCode(data, size, 0);
+    while (i + 3 < size) {
+        const std::size_t nalStart = i + 3;
+        const int type = data[nalStart] & 0x1F;
+        // The SEI precedes the slices; nothing of ours follows the first slice, and the slice
+        // data, most of the packet, is not searched for its end.
+        if (type == 1 || type == 5)
+            break;
+        const std::size_t next = FindStartCode(data, size, nalStart);
+        std::size_t nalEnd = next;
+        while (nalEnd > nalStart && data[nalEnd - 1] == 0)
+            --nalEnd;
+        if (type == kNalTypeSei && nalEnd > nalStart && ParseSeiNal(data + nalStart, nalEnd - nalStart, out))
             found = true;
-        // The SEI precedes the slices; nothing of ours follows the first slice.
-        return type != 1 && type != 5;
-    });
+        i = next;
+    }
     return found;
 }
 

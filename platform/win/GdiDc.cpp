@@ -157,22 +157,37 @@ QImage GrabSource(Dc& source, const QRect& logical, bool keepAlpha)
     if (part.isEmpty())
         return out;
     // GDI ignores the alpha byte when copying: take colours as they stand.
-    QImage piece = image->copy(part);
-    if (piece.format() != QImage::Format_RGB32 && piece.format() != QImage::Format_ARGB32_Premultiplied)
-        piece = piece.convertToFormat(keepAlpha ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
-    QRgb opaque = keepAlpha ? 0u : 0xFF000000u;
-    double sx = inImage.width() > 0 ? double(logical.width()) / inImage.width() : 1.0;
-    double sy = inImage.height() > 0 ? double(logical.height()) / inImage.height() : 1.0;
-    if (sx != 1.0 || sy != 1.0) // high-DPI backing store
-        piece = piece.scaled(std::max(1, int(std::lround(piece.width() * sx))),
-                             std::max(1, int(std::lround(piece.height() * sy))));
-    QPoint at(int(std::lround((part.left() - inImage.left()) * sx)),
-              int(std::lround((part.top() - inImage.top()) * sy)));
-    for (int y = 0; y < piece.height() && y + at.y() < out.height(); ++y) {
-        const QRgb* from = reinterpret_cast<const QRgb*>(piece.constScanLine(y));
-        QRgb* to = reinterpret_cast<QRgb*>(out.scanLine(y + at.y()));
-        for (int x = 0; x < piece.width() && x + at.x() < out.width(); ++x)
-            to[x + at.x()] = from[x] | opaque;
+    const QRgb opaque = keepAlpha ? 0u : 0xFF000000u;
+    const double sx = inImage.width() > 0 ? double(logical.width()) / inImage.width() : 1.0;
+    const double sy = inImage.height() > 0 ? double(logical.height()) / inImage.height() : 1.0;
+    const QPoint at(int(std::lround((part.left() - inImage.left()) * sx)),
+                    int(std::lround((part.top() - inImage.top()) * sy)));
+    const bool direct =
+        sx == 1.0 && sy == 1.0 &&
+        (image->format() == QImage::Format_RGB32 || image->format() == QImage::Format_ARGB32_Premultiplied);
+    QImage piece;
+    if (!direct) {
+        piece = image->copy(part);
+        if (piece.format() != QImage::Format_RGB32 && piece.format() != QImage::Format_ARGB32_Premultiplied)
+            piece =
+                piece.convertToFormat(keepAlpha ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+        if (sx != 1.0 || sy != 1.0) // high-DPI backing store
+            piece = piece.scaled(std::max(1, int(std::lround(piece.width() * sx))),
+                                 std::max(1, int(std::lround(piece.height() * sy))));
+    }
+    // Rows are read where they stand in the source when no scaling is needed: a window's
+    // backing store is large, and copying it whole first doubles the cost of every blit.
+    const int width = direct ? part.width() : piece.width();
+    const int height = direct ? part.height() : piece.height();
+    const int rows = std::min(height, out.height() - at.y());
+    const int cols = std::min(width, out.width() - at.x());
+    for (int y = 0; y < rows; ++y) {
+        const QRgb* from =
+            direct ? reinterpret_cast<const QRgb*>(image->constScanLine(part.top() + y)) + part.left()
+                   : reinterpret_cast<const QRgb*>(piece.constScanLine(y));
+        QRgb* to = reinterpret_cast<QRgb*>(out.scanLine(y + at.y())) + at.x();
+        for (int x = 0; x < cols; ++x)
+            to[x] = from[x] | opaque;
     }
     return out;
 }

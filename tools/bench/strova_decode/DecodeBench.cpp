@@ -13,7 +13,9 @@
 // - nine channels at 1x to 16x: the group played through the C API, counting the distinct
 //   pictures each window was handed, against what nine FFmpeg decoders (one thread each, as
 //   the library gives each channel of nine on two cores) decode in one process on the same
-//   cores: their real-time factor R allows min(1, R / rate) of the frames at a rate.
+//   cores: their real-time factor R allows min(1, R / rate) of the frames at a rate. Both print
+//   the processor seconds the process used per wall second ("cores busy"): on a machine that
+//   other work shares, a side that got fewer of the two cores is seen as such.
 // - first picture: STROVA_OpenFile and STROVA_PlayFirstFrame of one D1 channel until its window
 //   has the picture, against FFmpeg in this process opening, probing and decoding the first
 //   picture of the same file.
@@ -399,6 +401,7 @@ struct GroupRun
     double shown = 0;      // share of all frames shown, over every channel
     double worstShown = 1; // of the channel that showed fewest
     double widestGap = 0;  // seconds of the recording between two pictures shown, widest of all
+    double cores = 0;      // processor seconds the process used per wall second of the run
 };
 
 GroupRun PlayGroup(const FILE_GROUP& group, int frames, int step)
@@ -422,10 +425,12 @@ GroupRun PlayGroup(const FILE_GROUP& group, int frames, int step)
     STROVA_PlayFirstFrame(h); // opening and the first pictures are not part of the run
     const double seconds = static_cast<double>(frames) / kFps;
     const double t0 = Now();
+    const double c0 = CpuSeconds();
     STROVA_Play(h);
     while (!ended && Now() - t0 < 4.0 * seconds + 10)
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     run.wall = Now() - t0;
+    run.cores = (CpuSeconds() - c0) / std::max(1e-6, run.wall);
     STROVA_CloseFile(h);
     StrovaSetSinkFactory(nullptr, nullptr);
     for (auto& sink : g_sinks) {
@@ -439,16 +444,18 @@ GroupRun PlayGroup(const FILE_GROUP& group, int frames, int step)
 
 // Nine FFmpeg decoders in this process, one thread each, each on its own file: their
 // real-time factor (seconds of recording decoded per wall second, for all nine together).
-double NineDecodersRealTime(const std::vector<std::string>& files, int threadsEach, int frames)
+double NineDecodersRealTime(const std::vector<std::string>& files, int threadsEach, int frames, double& cores)
 {
     std::vector<std::thread> workers;
     std::atomic<long long> decoded{0};
     const double t0 = Now();
+    const double c0 = CpuSeconds();
     for (const std::string& f : files)
         workers.emplace_back([&, f] { decoded += FfmpegLoop(f, threadsEach); });
     for (auto& w : workers)
         w.join();
     const double wall = Now() - t0;
+    cores = (CpuSeconds() - c0) / std::max(1e-6, wall);
     const double perChannel = static_cast<double>(decoded.load()) / static_cast<double>(files.size());
     return perChannel >= frames * 0.99 ? perChannel / kFps / wall : 0;
 }
@@ -624,16 +631,20 @@ int main(int argc, char** argv)
     const FILE_GROUP group = GroupOf(files);
     const int frames = o.groupSeconds * kFps;
     const int threadsEach = strova::DecoderThreadsFor(kChannels);
-    std::vector<double> rt;
-    for (int r = 0; r < o.rounds; ++r)
-        rt.push_back(NineDecodersRealTime(files, threadsEach, frames));
+    std::vector<double> rt, rtCores;
+    for (int r = 0; r < o.rounds; ++r) {
+        double cores = 0;
+        rt.push_back(NineDecodersRealTime(files, threadsEach, frames, cores));
+        rtCores.push_back(cores);
+    }
     const double realTime = Median(rt);
-    std::printf("\nnine channels of %d s: FFmpeg's nine decoders in one process (%d thread(s) each, as the\n"
-                "library gives them) decode at %.2fx real time (load %.1f). Share of all frames each rate\n"
-                "shows, against the share those decoders allow (min(1, real time / rate)):\n",
-                o.groupSeconds, threadsEach, realTime, LoadAverage());
+    std::printf(
+        "\nnine channels of %d s: FFmpeg's nine decoders in one process (%d thread(s) each, as the\n"
+        "library gives them) decode at %.2fx real time, cores busy %.2f (load %.1f). Share of all frames\n"
+        "each rate shows, against the share those decoders allow (min(1, real time / rate)):\n",
+        o.groupSeconds, threadsEach, realTime, Median(rtCores), LoadAverage());
     for (const int step : o.steps) {
-        std::vector<double> shown, worst, clock, gap;
+        std::vector<double> shown, worst, clock, gap, cores;
         const double rate = std::ldexp(1.0, step);
         for (int r = 0; r < o.rounds; ++r) {
             const GroupRun run = PlayGroup(group, frames, step);
@@ -641,12 +652,14 @@ int main(int argc, char** argv)
             worst.push_back(run.worstShown);
             clock.push_back(run.wall > 0 ? o.groupSeconds / rate / run.wall : 0);
             gap.push_back(run.widestGap);
+            cores.push_back(run.cores);
         }
         const double anchor = std::min(1.0, realTime / rate);
         std::printf("  %2gx: %5.1f%% shown (fewest on one channel %5.1f%%), FFmpeg's decoders allow %5.1f%%, "
-                    "ratio %.2f; widest gap %.2f s; clock %.2f (1.00 on time; load %.1f)\n",
+                    "ratio %.2f; widest gap %.2f s; clock %.2f (1.00 on time); cores busy %.2f (load %.1f)\n",
                     rate, 100 * Median(shown), 100 * Median(worst), 100 * anchor,
-                    anchor > 0 ? Median(shown) / anchor : 0.0, Median(gap), Median(clock), LoadAverage());
+                    anchor > 0 ? Median(shown) / anchor : 0.0, Median(gap), Median(clock), Median(cores),
+                    LoadAverage());
     }
 
     if (o.memory) {
