@@ -15,7 +15,7 @@
 #include "platform/win/WinSingleInstance.h"
 
 #include "app/VantorDlg.h"
-#include "playback/DlgCtrlBar.h"
+#include "playback/PlayCommands.h"
 #include "common/ImgBase.h"
 #include "common/Language.h"
 #include "common/LogFile.h"
@@ -267,7 +267,7 @@ BOOL CVantorApp::PreTranslateMessage(MSG* pMsg)
             break;
         case VK_SPACE:
             if (main->GetSafeHwnd() && main->IsWindowEnabled() && !main->IsTextInput(pMsg->hwnd)) {
-                main->PostToVideoDlg(WM_CTRLBAR_COMMAND, 1115, 0);
+                main->PostToVideoDlg(WM_CTRLBAR_COMMAND, IDC_CTRL_PLAY, 0);
                 return TRUE;
             }
             break;

@@ -413,7 +413,7 @@ TEST_F(DlgVideoTest, RatesAskOncePastTheEndsAndKeysChangeSoundAndVolumeAtOnce)
     EXPECT_EQ(L"-2X", Bar().GetRateText());
     for (int i = 0; i < 5; ++i)
         Key(VK_LEFT);
-    EXPECT_EQ(CStrovaPlayer::kMinRate, m_dlg->GetPlayRate());
+    EXPECT_EQ(kMinPlayRate, m_dlg->GetPlayRate());
     EXPECT_TRUE(m_app.texts.empty());
     // Held down at the slowest rate: the repeats do not ask; a new press does, once.
     m_app.answers = {IDCANCEL};
@@ -423,7 +423,7 @@ TEST_F(DlgVideoTest, RatesAskOncePastTheEndsAndKeysChangeSoundAndVolumeAtOnce)
     Key(VK_LEFT);
     ASSERT_EQ(1u, m_app.texts.size());
     EXPECT_EQ(L"This is the slowest speed. Return to normal speed?", m_app.texts[0]);
-    EXPECT_EQ(CStrovaPlayer::kMinRate, m_dlg->GetPlayRate());
+    EXPECT_EQ(kMinPlayRate, m_dlg->GetPlayRate());
     Key(VK_LEFT); // answered OK
     EXPECT_EQ(L"1X", Bar().GetRateText());
 
