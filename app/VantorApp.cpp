@@ -266,7 +266,7 @@ BOOL CVantorApp::PreTranslateMessage(MSG* pMsg)
             }
             break;
         case VK_SPACE:
-            if (main->GetSafeHwnd() && main->IsWindowEnabled() && !main->IsTextInput(pMsg->hwnd)) {
+            if (main->GetSafeHwnd() && main->IsWindowEnabled() && !IsTextInput(pMsg->hwnd)) {
                 main->PostToVideoDlg(WM_CTRLBAR_COMMAND, IDC_CTRL_PLAY, 0);
                 return TRUE;
             }
@@ -276,19 +276,6 @@ BOOL CVantorApp::PreTranslateMessage(MSG* pMsg)
         }
     }
     return CWinApp::PreTranslateMessage(pMsg);
-}
-
-BOOL CVantorApp::TranslatePlayKey(MSG* pMsg)
-{
-    if (pMsg->message != WM_KEYDOWN)
-        return FALSE;
-    const int command = PlayKeyCommand(static_cast<UINT>(pMsg->wParam), ::GetAsyncKeyState(VK_CONTROL) != 0);
-    if (command < 0)
-        return FALSE;
-    if (command > 0)
-        if (auto* main = dynamic_cast<CVantorDlg*>(AfxGetMainWnd()))
-            main->PostToVideoDlg(WM_CTRLBAR_COMMAND, command, 0);
-    return TRUE;
 }
 
 int CVantorApp::DoMessageBox(LPCTSTR lpszPrompt, UINT nType, UINT nIDPrompt)

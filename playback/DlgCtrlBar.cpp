@@ -444,10 +444,9 @@ LRESULT CDlgCtrlBar::OnForward(WPARAM wParam, LPARAM lParam)
 
 BOOL CDlgCtrlBar::PreTranslateMessage(MSG* pMsg)
 {
-    if (CMainServices* main = GetMainServices()) {
-        if (main->TranslatePlayKey(pMsg))
-            return TRUE;
-    }
+    // A play key goes where the buttons post; without that window the parent has it.
+    if (m_hNotifyWnd && TranslatePlayKey(pMsg, m_hNotifyWnd))
+        return TRUE;
     if (m_tip.IsCreated())
         m_tip.RelayEvent(pMsg);
     return CDialog::PreTranslateMessage(pMsg);

@@ -129,10 +129,8 @@ BOOL CDlgVideo::PreTranslateMessage(MSG* pMsg)
             (pMsg->wParam == VK_LEFT && rate <= kMinPlayRate))
             return TRUE;
     }
-    if (CMainServices* main = GetMainServices()) {
-        if (main->TranslatePlayKey(pMsg))
-            return TRUE;
-    }
+    if (::TranslatePlayKey(pMsg, m_hWnd))
+        return TRUE;
     return CDialog::PreTranslateMessage(pMsg);
 }
 

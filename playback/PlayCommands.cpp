@@ -1,6 +1,10 @@
 #include "playback/PlayCommands.h"
 
+#include <cwctype>
 #include <iterator>
+#include <string>
+
+#include "shell/Messages.h"
 
 #include "playback/DlgVideo.h"
 
@@ -58,4 +62,30 @@ int PlayKeyCommand(UINT nKey, BOOL bControl)
     if (const PLAY_COMMAND* c = FindKey(nKey))
         return !c->bCtrl || bControl ? static_cast<int>(c->nId) : 0;
     return IsSwallowedKey(nKey) ? 0 : -1;
+}
+
+BOOL IsTextInput(HWND hWnd)
+{
+    wchar_t name[64] = {0};
+    if (!hWnd || ::GetClassName(hWnd, name, 64) == 0)
+        return FALSE;
+    std::wstring cls = name;
+    for (wchar_t& ch : cls)
+        ch = static_cast<wchar_t>(std::towupper(ch));
+    return cls == L"EDIT" || cls.rfind(L"RICHEDIT", 0) == 0 || cls == L"COMBOBOX";
+}
+
+BOOL TranslatePlayKey(const MSG* pMsg, HWND hTarget)
+{
+    if (pMsg->message != WM_KEYDOWN)
+        return FALSE;
+    const UINT key = static_cast<UINT>(pMsg->wParam);
+    if (const PLAY_COMMAND* c = FindKey(key); c && c->bTextKey && IsTextInput(pMsg->hwnd))
+        return FALSE;
+    const int command = PlayKeyCommand(key, ::GetAsyncKeyState(VK_CONTROL) != 0);
+    if (command < 0)
+        return FALSE;
+    if (command > 0 && hTarget)
+        ::PostMessage(hTarget, WM_CTRLBAR_COMMAND, static_cast<WPARAM>(command), 0);
+    return TRUE;
 }

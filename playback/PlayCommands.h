@@ -3,7 +3,9 @@
 // The play commands: what the control bar's buttons and the play keys ask of the video
 // dialog. A command travels as WM_CTRLBAR_COMMAND with its id in wParam; a button posts
 // the command that is its own id (the ids live with the bar's template in res/Resource.h,
-// which cannot see this folder). UI thread only.
+// which cannot see this folder). The video dialog, its control bar and the video page
+// turn the play keys into commands here, so a key never leaves the playback side.
+// UI thread only.
 
 #include <cstddef>
 
@@ -39,3 +41,12 @@ const PLAY_COMMAND* FindPlayCommand(UINT nId);
 // The command a key stands for: 0 for a key the player takes without a command (Home, End,
 // a Ctrl key pressed without Ctrl), -1 for any other key.
 int PlayKeyCommand(UINT nKey, BOOL bControl);
+
+// TRUE for a window the user types into (edit, rich edit, combo box), which keeps Space
+// and the arrow keys.
+BOOL IsTextInput(HWND hWnd);
+
+// The play-key filter of the video dialog, its control bar and the video page: a key-down
+// of a play key posts its command to hTarget (nothing when it is null) and is taken.
+// Returns FALSE for anything else, which then goes on its usual way.
+BOOL TranslatePlayKey(const MSG* pMsg, HWND hTarget);
