@@ -15,7 +15,7 @@
 #include "platform/win/WinSingleInstance.h"
 
 #include "app/VantorDlg.h"
-#include "playback/DlgCtrlBar.h"
+#include "playback/PlayCommands.h"
 #include "common/ImgBase.h"
 #include "common/Language.h"
 #include "common/LogFile.h"
@@ -259,8 +259,8 @@ BOOL CVantorApp::PreTranslateMessage(MSG* pMsg)
             }
             break;
         case VK_SPACE:
-            if (main->GetSafeHwnd() && main->IsWindowEnabled() && !main->IsTextInput(pMsg->hwnd)) {
-                main->PostToVideoDlg(WM_CTRLBAR_COMMAND, 1115, 0);
+            if (main->GetSafeHwnd() && main->IsWindowEnabled() && !IsTextInput(pMsg->hwnd)) {
+                main->PostToVideoDlg(WM_CTRLBAR_COMMAND, IDC_CTRL_PLAY, 0);
                 return TRUE;
             }
             break;
@@ -269,19 +269,6 @@ BOOL CVantorApp::PreTranslateMessage(MSG* pMsg)
         }
     }
     return CWinApp::PreTranslateMessage(pMsg);
-}
-
-BOOL CVantorApp::TranslatePlayKey(MSG* pMsg)
-{
-    if (pMsg->message != WM_KEYDOWN)
-        return FALSE;
-    const int command = PlayKeyCommand(static_cast<UINT>(pMsg->wParam), ::GetAsyncKeyState(VK_CONTROL) != 0);
-    if (command < 0)
-        return FALSE;
-    if (command > 0)
-        if (auto* main = dynamic_cast<CVantorDlg*>(AfxGetMainWnd()))
-            main->PostToVideoDlg(WM_CTRLBAR_COMMAND, command, 0);
-    return TRUE;
 }
 
 int CVantorApp::DoMessageBox(LPCTSTR lpszPrompt, UINT nType, UINT nIDPrompt)

@@ -23,8 +23,6 @@ public:
     int ExitInstance() override;
     int DoMessageBox(LPCTSTR lpszPrompt, UINT nType, UINT nIDPrompt) override;
 
-    // The playback shortcuts of the video windows; TRUE when the key was taken.
-    static BOOL TranslatePlayKey(MSG* pMsg);
     // The path of a command line (program path first): type 0 none, 1 file, 2 folder.
     static BOOL ParseOpenArgument(LPCTSTR lpszCmdLine, int& nType, CString& strPath);
     // A second start: finds the running copy's window (it may not have made it yet),

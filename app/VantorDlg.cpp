@@ -613,33 +613,6 @@ void CVantorDlg::PlayVideoFromTime(LONGLONG time)
                    static_cast<LPARAM>(static_cast<int>(time)));
 }
 
-BOOL CVantorDlg::IsTextInput(HWND hwnd)
-{
-    wchar_t name[64] = {0};
-    if (!hwnd || ::GetClassName(hwnd, name, 64) == 0)
-        return FALSE;
-    CString cls = name;
-    cls.MakeUpper();
-    return cls == L"EDIT" || cls.Find(L"RICHEDIT") == 0 || cls == L"COMBOBOX";
-}
-
-BOOL CVantorDlg::TranslatePlayKey(MSG* pMsg)
-{
-    if (pMsg->message == WM_KEYDOWN && IsTextInput(pMsg->hwnd)) {
-        switch (pMsg->wParam) {
-        case VK_SPACE:
-        case VK_LEFT:
-        case VK_RIGHT:
-        case VK_UP:
-        case VK_DOWN:
-            return FALSE;
-        default:
-            break;
-        }
-    }
-    return CVantorApp::TranslatePlayKey(pMsg);
-}
-
 void CVantorDlg::SetPlayFileInfo(const FILE_INFO* pInfo)
 {
     if (!IsVideoPageVisible() || m_nPage != PAGE_VIDEO)

@@ -44,7 +44,6 @@ public:
 
     // CMainServices
     HWND GetMainHwnd() const override { return m_hMainHwnd.load(); }
-    BOOL TranslatePlayKey(MSG* pMsg) override;
     void SetPlayFileInfo(const FILE_INFO* pInfo) override;
     void CenterMapOnFirstGps(CStrovaPlayer* pPlayer) override;
     void ClearMapVehicle() override;
@@ -79,8 +78,6 @@ public:
     CDlgLoading* GetLoading() { return m_pLoading; }
     // Posts to the video dialog of the video page; nothing while there is none.
     void PostToVideoDlg(UINT message, WPARAM wParam, LPARAM lParam);
-    // A window that takes typed text keeps Space and the arrows.
-    static BOOL IsTextInput(HWND hwnd);
     // The path a hand-over or the command line gave, kept for the search.
     const CString& GetSearchPath() const { return m_strSearchPath; }
     const CString& GetOpenFile() const { return m_strOpenFile; }

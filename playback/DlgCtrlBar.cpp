@@ -17,13 +17,18 @@
 #include "uikit/MemDCEx.h"
 
 #include "playback/CtrlBarOwner.h"
+#include "playback/PlayCommands.h"
 
 namespace
 {
 // The buttons in member order; the template binds each to its control.
-const int kButtonIds[CDlgCtrlBar::BUTTON_COUNT] = {1151, 1150, 1145, 1149, 1147, 1148, 1146, 1144,
-                                                   1116, 1125, 1120, 1115, 1122, 1123, 1124, 1117,
-                                                   1119, 1118, 1126, 1192, 1193, 1194};
+const int kButtonIds[CDlgCtrlBar::BUTTON_COUNT] = {
+    IDC_CTRL_RECORD_STOP, IDC_CTRL_RECORD_START, IDC_CTRL_SLOWER,     IDC_CTRL_PRIOR_SECTION,
+    IDC_CTRL_PRIOR_FRAME, IDC_CTRL_NEXT_SECTION, IDC_CTRL_NEXT_FRAME, IDC_CTRL_FASTER,
+    IDC_CTRL_STOP,        IDC_CTRL_SOUND,        IDC_CTRL_REPORT,     IDC_CTRL_PLAY,
+    IDC_CTRL_WND1,        IDC_CTRL_WND4,         IDC_CTRL_WND9,       IDC_CTRL_FULLSCREEN,
+    IDC_CTRL_CAPTURE,     IDC_CTRL_CONVERT,      IDC_CTRL_GPS,        IDC_CTRL_ZOOM_IN,
+    IDC_CTRL_ZOOM_OUT,    IDC_CTRL_CLIP};
 
 struct ButtonSkin
 {
@@ -36,32 +41,33 @@ struct ButtonSkin
 // The row in display order, then the sound and the hidden buttons. Play, sound and the
 // zoom buttons change their pictures with the state they show.
 const ButtonSkin kSkins[] = {
-    {1115, L"play.jpg", L"play_sel.jpg", 10006},
-    {1116, L"stop.jpg", L"stop_sel.jpg", 10008},
-    {1145, L"slow.jpg", L"slow_sel.jpg", 10011},
-    {1144, L"fast.jpg", L"fast_sel.jpg", 10012},
-    {1149, L"prior_section.jpg", L"prior_section_sel.jpg", 10009},
-    {1148, L"next_section.jpg", L"next_section_sel.jpg", 10010},
-    {1119, L"capture.jpg", L"capture_sel.jpg", 10618},
-    {1118, L"avi.jpg", L"avi_sel.jpg", 10619},
-    {1126, L"gps.jpg", L"gps_sel.jpg", 11005},
-    {1120, L"report.JPG", L"report_sel.jpg", 10633},
-    {1122, L"wnd_1.jpg", L"wnd_1_sel.jpg", 10609},
-    {1123, L"wnd_4.jpg", L"wnd_4_sel.jpg", 10610},
-    {1124, L"wnd_9.jpg", L"wnd_9_sel.jpg", 10611},
-    {1117, L"fullscreen.jpg", L"fullscreen_sel.jpg", 10620},
-    {1192, L"magnify.jpg", L"magnify_sel.jpg", 10041},
-    {1193, L"shrink.jpg", L"shrink_sel.jpg", 10042},
-    {1194, L"avitime.jpg", L"avitime_sel.jpg", 11069},
-    {1125, L"sound.jpg", L"sound.jpg", 10014},
-    {1146, L"next_frame.jpg", L"next_frame_sel.jpg", 0},
-    {1147, L"prior_frame.jpg", L"prior_frame_sel.jpg", 0},
-    {1150, L"start_record.jpg", L"start_record_sel.jpg", 0},
-    {1151, L"stop_record.jpg", L"stop_record_sel.jpg", 0},
+    {IDC_CTRL_PLAY, L"play.jpg", L"play_sel.jpg", 10006},
+    {IDC_CTRL_STOP, L"stop.jpg", L"stop_sel.jpg", 10008},
+    {IDC_CTRL_SLOWER, L"slow.jpg", L"slow_sel.jpg", 10011},
+    {IDC_CTRL_FASTER, L"fast.jpg", L"fast_sel.jpg", 10012},
+    {IDC_CTRL_PRIOR_SECTION, L"prior_section.jpg", L"prior_section_sel.jpg", 10009},
+    {IDC_CTRL_NEXT_SECTION, L"next_section.jpg", L"next_section_sel.jpg", 10010},
+    {IDC_CTRL_CAPTURE, L"capture.jpg", L"capture_sel.jpg", 10618},
+    {IDC_CTRL_CONVERT, L"avi.jpg", L"avi_sel.jpg", 10619},
+    {IDC_CTRL_GPS, L"gps.jpg", L"gps_sel.jpg", 11005},
+    {IDC_CTRL_REPORT, L"report.JPG", L"report_sel.jpg", 10633},
+    {IDC_CTRL_WND1, L"wnd_1.jpg", L"wnd_1_sel.jpg", 10609},
+    {IDC_CTRL_WND4, L"wnd_4.jpg", L"wnd_4_sel.jpg", 10610},
+    {IDC_CTRL_WND9, L"wnd_9.jpg", L"wnd_9_sel.jpg", 10611},
+    {IDC_CTRL_FULLSCREEN, L"fullscreen.jpg", L"fullscreen_sel.jpg", 10620},
+    {IDC_CTRL_ZOOM_IN, L"magnify.jpg", L"magnify_sel.jpg", 10041},
+    {IDC_CTRL_ZOOM_OUT, L"shrink.jpg", L"shrink_sel.jpg", 10042},
+    {IDC_CTRL_CLIP, L"avitime.jpg", L"avitime_sel.jpg", 11069},
+    {IDC_CTRL_SOUND, L"sound.jpg", L"sound.jpg", 10014},
+    {IDC_CTRL_NEXT_FRAME, L"next_frame.jpg", L"next_frame_sel.jpg", 0},
+    {IDC_CTRL_PRIOR_FRAME, L"prior_frame.jpg", L"prior_frame_sel.jpg", 0},
+    {IDC_CTRL_RECORD_START, L"start_record.jpg", L"start_record_sel.jpg", 0},
+    {IDC_CTRL_RECORD_STOP, L"stop_record.jpg", L"stop_record_sel.jpg", 0},
 };
 constexpr int kRowCount = 17; // the first 17 entries of kSkins
-constexpr int kReportId = 1120;
-const int kHiddenIds[] = {1150, 1151, 1147, 1146, 1121};
+constexpr int kReportId = IDC_CTRL_REPORT;
+const int kHiddenIds[] = {IDC_CTRL_RECORD_START, IDC_CTRL_RECORD_STOP, IDC_CTRL_PRIOR_FRAME,
+                          IDC_CTRL_NEXT_FRAME, IDC_CTRL_CONFIG};
 
 // Layout constants of the 70-pixel bar.
 constexpr int kTextTop = 2;
@@ -92,8 +98,8 @@ BEGIN_MESSAGE_MAP(CDlgCtrlBar, CDialog)
     ON_WM_ERASEBKGND()
     ON_WM_SIZE()
     ON_WM_DESTROY()
-    ON_COMMAND_RANGE(1115, 1151, OnCommandButton)
-    ON_COMMAND_RANGE(1192, 1195, OnCommandButton)
+    ON_COMMAND_RANGE(IDC_CTRL_PLAY, IDC_CTRL_RECORD_STOP, OnCommandButton)
+    ON_COMMAND_RANGE(IDC_CTRL_ZOOM_IN, IDC_CTRL_CLIP, OnCommandButton)
     ON_MESSAGE(WM_CTRLBAR_FORWARD, OnForward)
 END_MESSAGE_MAP()
 
@@ -199,11 +205,11 @@ void CDlgCtrlBar::InitToolTips()
 void CDlgCtrlBar::SetPlayImage(BOOL bPlay)
 {
     if (bPlay)
-        SetButtonImages(1115, L"play.jpg", L"play_sel.jpg");
+        SetButtonImages(IDC_CTRL_PLAY, L"play.jpg", L"play_sel.jpg");
     else
-        SetButtonImages(1115, L"pause.jpg", L"pause_sel.jpg");
+        SetButtonImages(IDC_CTRL_PLAY, L"pause.jpg", L"pause_sel.jpg");
     if (m_tip.IsCreated()) {
-        if (CWnd* w = GetDlgItem(1115))
+        if (CWnd* w = GetDlgItem(IDC_CTRL_PLAY))
             m_tip.UpdateTipText(CLanguage::GetInstance()->GetText(bPlay ? 10006 : 10007).c_str(), w);
     }
 }
@@ -211,19 +217,19 @@ void CDlgCtrlBar::SetPlayImage(BOOL bPlay)
 void CDlgCtrlBar::SetSoundImage(BOOL bSoundOn)
 {
     const wchar_t* file = bSoundOn ? L"sound.jpg" : L"sound_x.jpg";
-    SetButtonImages(1125, file, file);
+    SetButtonImages(IDC_CTRL_SOUND, file, file);
 }
 
 void CDlgCtrlBar::SetMouseModeImage(int nMode)
 {
     if (nMode == 1)
-        SetButtonImages(1192, L"magnify_sel.jpg", L"magnify.jpg");
+        SetButtonImages(IDC_CTRL_ZOOM_IN, L"magnify_sel.jpg", L"magnify.jpg");
     else
-        SetButtonImages(1192, L"magnify.jpg", L"magnify_sel.jpg");
+        SetButtonImages(IDC_CTRL_ZOOM_IN, L"magnify.jpg", L"magnify_sel.jpg");
     if (nMode == 2)
-        SetButtonImages(1193, L"shrink_sel.jpg", L"shrink.jpg");
+        SetButtonImages(IDC_CTRL_ZOOM_OUT, L"shrink_sel.jpg", L"shrink.jpg");
     else
-        SetButtonImages(1193, L"shrink.jpg", L"shrink_sel.jpg");
+        SetButtonImages(IDC_CTRL_ZOOM_OUT, L"shrink.jpg", L"shrink_sel.jpg");
 }
 
 void CDlgCtrlBar::SetFileTime(const SYSTEMTIME* pStart, int nLengthSeconds)
@@ -252,7 +258,7 @@ void CDlgCtrlBar::SetRateText()
     if (!m_pOwner)
         return;
     const int r = m_pOwner->GetPlayRate();
-    if (r == 0)
+    if (r == kNormalPlayRate)
         m_strRate = L"1X";
     else if (r > 0)
         m_strRate = std::to_wstring(1 << std::min(r, 30)) + L"X";
@@ -269,7 +275,7 @@ void CDlgCtrlBar::OnSize(UINT nType, int cx, int cy)
 
 void CDlgCtrlBar::RecalcLayout()
 {
-    CCxOrvexButton* sound = GetButton(1125);
+    CCxOrvexButton* sound = GetButton(IDC_CTRL_SOUND);
     if (!GetSafeHwnd() || !sound || !sound->GetSafeHwnd())
         return;
     GetClientRect(&m_rcClient);
@@ -438,10 +444,9 @@ LRESULT CDlgCtrlBar::OnForward(WPARAM wParam, LPARAM lParam)
 
 BOOL CDlgCtrlBar::PreTranslateMessage(MSG* pMsg)
 {
-    if (CMainServices* main = GetMainServices()) {
-        if (main->TranslatePlayKey(pMsg))
-            return TRUE;
-    }
+    // A play key goes where the buttons post; without that window the parent has it.
+    if (m_hNotifyWnd && TranslatePlayKey(pMsg, m_hNotifyWnd))
+        return TRUE;
     if (m_tip.IsCreated())
         m_tip.RelayEvent(pMsg);
     return CDialog::PreTranslateMessage(pMsg);
@@ -533,33 +538,4 @@ void CDlgCtrlBar::OnDestroy()
         m_seekBar.DestroyWindow();
     if (m_volumeBar.GetSafeHwnd())
         m_volumeBar.DestroyWindow();
-}
-
-int PlayKeyCommand(UINT key, BOOL control)
-{
-    switch (key) {
-    case VK_SPACE:
-        return 1115;
-    case VK_UP:
-        return 5175;
-    case VK_DOWN:
-        return 5176;
-    case VK_LEFT:
-        return 1145;
-    case VK_RIGHT:
-        return 1144;
-    case 'S':
-        return control ? 1116 : 0;
-    case 'M':
-        return 1125;
-    case VK_PRIOR:
-        return 1149;
-    case VK_NEXT:
-        return 1148;
-    case VK_HOME:
-    case VK_END:
-        return 0;
-    default:
-        return -1;
-    }
 }

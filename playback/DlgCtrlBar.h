@@ -20,10 +20,6 @@ class CCtrlBarOwner;
 // Re-posted unchanged to the bar's parent.
 #define WM_CTRLBAR_FORWARD 0x1410
 
-// The control-bar command a play key of the main window stands for: 0 for a key the
-// player takes without a command (Home, End, S without Ctrl), -1 for any other key.
-int PlayKeyCommand(UINT key, BOOL control);
-
 // One clip of the batch converter, drawn as a green start and a red end mark.
 struct CLIP_MARK
 {

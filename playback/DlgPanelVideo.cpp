@@ -14,6 +14,7 @@
 #include "shell/GMap.h"
 
 #include "playback/DlgCapture.h"
+#include "playback/PlayCommands.h"
 
 namespace
 {
@@ -51,10 +52,9 @@ void CDlgPanelVideo::DoDataExchange(CDataExchange* pDX)
 
 BOOL CDlgPanelVideo::PreTranslateMessage(MSG* pMsg)
 {
-    if (CMainServices* main = GetMainServices()) {
-        if (main->TranslatePlayKey(pMsg))
-            return TRUE;
-    }
+    // Keys from the strip, the map and the charts play the page's own video dialog.
+    if (TranslatePlayKey(pMsg, m_dlgVideo.GetSafeHwnd()))
+        return TRUE;
     return CDialog::PreTranslateMessage(pMsg);
 }
 

@@ -27,6 +27,7 @@
 
 #include "playback/DlgCtrlBar.h"
 #include "playback/DlgPanelVideo.h"
+#include "playback/PlayCommands.h"
 
 namespace
 {
@@ -59,29 +60,6 @@ CDlgPanelVideo* Page()
     CMainServices* main = GetMainServices();
     return main ? main->GetVideoPanel() : nullptr;
 }
-
-// The control bar's buttons and the keys.
-enum : UINT
-{
-    CMD_PLAY = 1115,
-    CMD_STOP = 1116,
-    CMD_FULLSCREEN = 1117,
-    CMD_CONVERT = 1118,
-    CMD_CAPTURE = 1119,
-    CMD_REPORT = 1120,
-    CMD_WND1 = 1122,
-    CMD_WND4 = 1123,
-    CMD_WND9 = 1124,
-    CMD_SOUND = 1125,
-    CMD_GPS = 1126,
-    CMD_FASTER = 1144,
-    CMD_SLOWER = 1145,
-    CMD_NEXT = 1148,
-    CMD_PRIOR = 1149,
-    CMD_ZOOM_IN = 1192,
-    CMD_ZOOM_OUT = 1193,
-    CMD_CLIP = 1194,
-};
 
 // The report page's vehicle: where the selected channel's recording was at the play position.
 void FillReportPosition(VIDEO_REPORT* report, CStrovaPlayer& player, const FILE_GROUP& group, int index)
@@ -143,14 +121,12 @@ BOOL CDlgVideo::PreTranslateMessage(MSG* pMsg)
     // A held arrow key at the fastest or slowest rate asks once, on its first press.
     if (pMsg->message == WM_KEYDOWN && (pMsg->lParam & (1 << 30)) && m_player.IsOpen()) {
         const int rate = m_player.GetPlayRate();
-        if ((pMsg->wParam == VK_RIGHT && rate >= CStrovaPlayer::kMaxRate) ||
-            (pMsg->wParam == VK_LEFT && rate <= CStrovaPlayer::kMinRate))
+        if ((pMsg->wParam == VK_RIGHT && rate >= kMaxPlayRate) ||
+            (pMsg->wParam == VK_LEFT && rate <= kMinPlayRate))
             return TRUE;
     }
-    if (CMainServices* main = GetMainServices()) {
-        if (main->TranslatePlayKey(pMsg))
-            return TRUE;
-    }
+    if (::TranslatePlayKey(pMsg, m_hWnd))
+        return TRUE;
     return CDialog::PreTranslateMessage(pMsg);
 }
 
@@ -816,80 +792,9 @@ void CDlgVideo::ToggleMaxVideoWnd(int index)
 
 LRESULT CDlgVideo::OnCtrlBarCommand(WPARAM wParam, LPARAM)
 {
-    switch (static_cast<UINT>(wParam)) {
-    case CMD_PLAY:
-        PlayPause();
-        break;
-    case CMD_STOP:
-        Stop();
-        break;
-    case CMD_FULLSCREEN:
-        if (CMainServices* main = GetMainServices())
-            main->ToggleFullScreen();
-        break;
-    case CMD_CONVERT:
-        if (m_pHooks->HasBatch() && m_pHooks->GetClipCount() > 0)
-            m_pHooks->ShowBatch(this);
-        else
-            ShowConvert();
-        break;
-    case CMD_CAPTURE:
-        Capture();
-        break;
-    case CMD_REPORT:
-        ShowReport();
-        break;
-    case CMD_WND1:
-        SetWnd1();
-        break;
-    case CMD_WND4:
-        SetWnd4();
-        break;
-    case CMD_WND9:
-        SetWnd9();
-        break;
-    case CMD_SOUND:
-        ToggleSound();
-        break;
-    case CMD_GPS:
-        ShowGPSExport();
-        break;
-    case CMD_FASTER:
-        Faster();
-        break;
-    case CMD_SLOWER:
-        Slower();
-        break;
-    case CMD_NEXT:
-        NextSection();
-        break;
-    case CMD_PRIOR:
-        PriorSection();
-        break;
-    case CMD_ZOOM_IN:
-    case CMD_ZOOM_OUT:
-        if (m_player.IsOpen()) {
-            CWndVideo& pane = m_wndVideo[m_nSelWnd];
-            pane.SetZoomLevel(pane.GetZoomLevel() + (wParam == CMD_ZOOM_IN ? 1 : -1));
-        }
-        break;
-    case CMD_CLIP:
-        MarkClip();
-        break;
-    case kVolumeUp:
-    case kVolumeDown:
-        if (m_pCtrlBar) {
-            CStaticProgress& bar = m_pCtrlBar->GetVolumeBar();
-            int lo = 0, hi = 0;
-            bar.GetRange(&lo, &hi);
-            const int step = (hi - lo) / 10;
-            bar.SetPos(std::clamp(bar.GetPos() + (wParam == kVolumeUp ? step : -step), lo, hi));
-            // A key has no release: what the bar shows is heard at once.
-            ApplyVolume();
-        }
-        break;
-    default:
-        break;
+    if (const PLAY_COMMAND* command = FindPlayCommand(static_cast<UINT>(wParam))) {
+        DebugTrace(L"CDlgVideo: %ls\n", command->pszName);
+        (this->*command->pfnRun)();
     }
     return 0;
 }
@@ -902,6 +807,61 @@ void CDlgVideo::PlayPause()
     } else {
         PlayFile(m_nCurIndex);
     }
+}
+
+void CDlgVideo::ToggleFullScreen()
+{
+    if (CMainServices* main = GetMainServices())
+        main->ToggleFullScreen();
+}
+
+void CDlgVideo::Convert()
+{
+    if (m_pHooks->HasBatch() && m_pHooks->GetClipCount() > 0)
+        m_pHooks->ShowBatch(this);
+    else
+        ShowConvert();
+}
+
+void CDlgVideo::ZoomIn()
+{
+    Zoom(+1);
+}
+
+void CDlgVideo::ZoomOut()
+{
+    Zoom(-1);
+}
+
+void CDlgVideo::Zoom(int nDelta)
+{
+    if (!m_player.IsOpen())
+        return;
+    CWndVideo& pane = m_wndVideo[m_nSelWnd];
+    pane.SetZoomLevel(pane.GetZoomLevel() + nDelta);
+}
+
+void CDlgVideo::VolumeUp()
+{
+    StepVolume(+1);
+}
+
+void CDlgVideo::VolumeDown()
+{
+    StepVolume(-1);
+}
+
+void CDlgVideo::StepVolume(int nDirection)
+{
+    if (!m_pCtrlBar)
+        return;
+    CStaticProgress& bar = m_pCtrlBar->GetVolumeBar();
+    int lo = 0, hi = 0;
+    bar.GetRange(&lo, &hi);
+    const int step = (hi - lo) / 10;
+    bar.SetPos(std::clamp(bar.GetPos() + nDirection * step, lo, hi));
+    // A key has no release: what the bar shows is heard at once.
+    ApplyVolume();
 }
 
 void CDlgVideo::UpdatePlayButton()

@@ -33,9 +33,6 @@ public:
         kBarHeight = 74,
         // WM_CHANNEL_RECORD_PLAY: play record lParam (CHANNEL_PLAY_FROM_TIME: from a time).
         kChannelPlayRecord = 1033,
-        // Volume keys.
-        kVolumeUp = 5175,
-        kVolumeDown = 5176,
     };
     // Seconds either side of a record within which a time still finds it.
     static constexpr int kTimeSlack = 300;
@@ -81,10 +78,21 @@ public:
     void SetLayoutMode(int mode);
     void SetLayoutByCount(int count) { SetLayoutMode(ModeFromCount(count)); }
 
-    // Commands (control bar, keys, pane menu).
+    // Commands (control bar, keys, pane menu); playback/PlayCommands.h says which
+    // button and key run which.
     void PlayPause();
+    // The main window switches full screen on or off.
+    void ToggleFullScreen();
+    // The batch converter when it holds clips, else the conversion dialog.
+    void Convert();
     void Faster();
     void Slower();
+    // The selected pane's zoom level one up or down, with a group open.
+    void ZoomIn();
+    void ZoomOut();
+    // The volume bar moves a tenth of its range and is heard at once.
+    void VolumeUp();
+    void VolumeDown();
     void NextSection();
     void PriorSection();
     void ToggleSound();
@@ -168,6 +176,8 @@ private:
     BOOL CaptureToTemp(int channel, std::wstring* name);
     void CaptureAll(std::vector<std::wstring>* names);
     void ClearClipState();
+    void Zoom(int nDelta);
+    void StepVolume(int nDirection);
     void RemakePreviews(int index);
 
     CWndVideo m_wndVideo[kPanes];

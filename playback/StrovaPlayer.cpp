@@ -24,8 +24,9 @@ constexpr size_t kPathBytes = STROVA_PATH_SIZE;
 } // namespace
 
 CStrovaPlayer::CStrovaPlayer()
-    : m_hPlayer(0), m_bPlaying(0), m_bPaused(0), m_bSoundOn(0), m_nVolume(kDefaultVolume), m_nRate(0),
-      m_nSoundChannel(-1), m_nFrameMode(0), m_bMuted(0), m_pCalls(&LibraryPlayerCalls())
+    : m_hPlayer(0), m_bPlaying(0), m_bPaused(0), m_bSoundOn(0), m_nVolume(kDefaultVolume),
+      m_nRate(kNormalPlayRate), m_nSoundChannel(-1), m_nFrameMode(0), m_bMuted(0),
+      m_pCalls(&LibraryPlayerCalls())
 {
     std::memset(&m_szPluginName, 0, sizeof(m_szPluginName));
     Reset();
@@ -206,7 +207,7 @@ BOOL CStrovaPlayer::SetPlayRate(int step)
 
 int CStrovaPlayer::GetPlayRate() const
 {
-    return m_hPlayer ? m_nRate : 0;
+    return m_hPlayer ? m_nRate : kNormalPlayRate;
 }
 
 BOOL CStrovaPlayer::ConfirmNormalSpeed(int textId)
@@ -220,10 +221,10 @@ BOOL CStrovaPlayer::ChangeRate(int delta)
     if (!m_hPlayer)
         return FALSE;
     int step = m_nRate + delta;
-    if (step > kMaxRate || step < kMinRate) {
+    if (step > kMaxPlayRate || step < kMinPlayRate) {
         if (!ConfirmNormalSpeed(delta > 0 ? kTextPastFastest : kTextPastSlowest))
             return FALSE;
-        step = 0;
+        step = kNormalPlayRate;
     }
     return SetPlayRate(step);
 }

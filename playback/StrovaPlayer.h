@@ -11,14 +11,13 @@
 #include "libs/strova/strova_player.h"
 #include "platform/win/WinTypes.h"
 
+#include "playback/PlayCommands.h"
+
 struct StrovaPlayerCalls;
 
 class CStrovaPlayer
 {
 public:
-    // The speed factor is 2 to the power of the step.
-    static constexpr int kMinRate = -6;
-    static constexpr int kMaxRate = 6;
     // What the library sets at every open, and so what a new wrapper shows.
     static constexpr int kDefaultVolume = 50;
 

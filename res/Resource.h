@@ -41,9 +41,35 @@
 #define IDC_GPS_ONE_FILE_LABEL 1037
 #define IDC_GPS_TO_LABEL 1038
 
-// Control bar of the video dialog (res/DlgCtrlBar.cpp): its buttons carry the
-// command ids they post (1115-1151, 1192-1194).
+// Control bar of the video dialog (res/DlgCtrlBar.cpp). Its buttons carry the play
+// command they post to the video dialog as their id; the volume commands have keys but
+// no button. playback/PlayCommands.h says which key and action belong to each.
 #define IDD_CTRLBAR 156
+#define IDC_CTRL_PLAY 1115
+#define IDC_CTRL_STOP 1116
+#define IDC_CTRL_FULLSCREEN 1117
+#define IDC_CTRL_CONVERT 1118
+#define IDC_CTRL_CAPTURE 1119
+#define IDC_CTRL_REPORT 1120
+#define IDC_CTRL_CONFIG 1121
+#define IDC_CTRL_WND1 1122
+#define IDC_CTRL_WND4 1123
+#define IDC_CTRL_WND9 1124
+#define IDC_CTRL_SOUND 1125
+#define IDC_CTRL_GPS 1126
+#define IDC_CTRL_FASTER 1144
+#define IDC_CTRL_SLOWER 1145
+#define IDC_CTRL_NEXT_FRAME 1146
+#define IDC_CTRL_PRIOR_FRAME 1147
+#define IDC_CTRL_NEXT_SECTION 1148
+#define IDC_CTRL_PRIOR_SECTION 1149
+#define IDC_CTRL_RECORD_START 1150
+#define IDC_CTRL_RECORD_STOP 1151
+#define IDC_CTRL_ZOOM_IN 1192
+#define IDC_CTRL_ZOOM_OUT 1193
+#define IDC_CTRL_CLIP 1194
+#define ID_PLAY_VOLUME_UP 5175
+#define ID_PLAY_VOLUME_DOWN 5176
 
 // Video dialog and video page (res/DlgVideo.cpp): no controls of their own.
 #define IDD_VIDEO 154

@@ -26,10 +26,6 @@ public:
     // The main window, for posted messages (WM_FRAME_*, WM_FILEPANEL_COMMAND, ...).
     virtual HWND GetMainHwnd() const = 0;
 
-    // Space, arrows, Ctrl+S, M, Page Up/Down become control-bar commands to the video
-    // dialog; TRUE when the key was taken.
-    virtual BOOL TranslatePlayKey(MSG* pMsg) = 0;
-
     // A group opened: the video page comes forward and the charts take its time range.
     virtual void SetPlayFileInfo(const FILE_INFO* pInfo) = 0;
     // The map centres on the open group's first GPS sample.

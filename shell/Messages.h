@@ -15,7 +15,7 @@
 #define WM_FRAME_GSENSOR 0x1408
 // A channel's first picture is ready.
 #define WM_PLAY_INITDRAW 0x1413
-// A control-bar command id (or 5175, 5176 for volume up and down) to the video dialog.
+// A play command to the video dialog: wParam is its id (res/Resource.h), lParam 0.
 #define WM_CTRLBAR_COMMAND 0x1420
 // Show the file page (1113) or the video page (1114).
 #define WM_SWITCH_PAGE 0x1421

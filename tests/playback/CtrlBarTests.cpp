@@ -17,6 +17,7 @@
 
 #include "playback/CtrlBarOwner.h"
 #include "playback/DlgCtrlBar.h"
+#include "res/Resource.h"
 #include "res/ResourceTables.h"
 #include "shell/Messages.h"
 #include "shell/ShellText.h"
@@ -227,14 +228,14 @@ TEST_F(CtrlBarTest, ClickingAButtonPostsItsIdOnlyWhenANotifyWindowIsSet)
     EXPECT_EQ(m_notify.commands, (std::vector<int>{1192, 1115, 1194, 1125}));
 }
 
-TEST_F(CtrlBarTest, PlayKeysGoToTheMainWindowsFilterFirst)
+TEST_F(CtrlBarTest, PlayKeysPostTheirCommandsWhereTheButtonsDo)
 {
     MakeBar();
     m_bar->SetNotifyWnd(m_notify.m_hWnd);
-    m_main.translateKeys = TRUE;
     MSG msg{m_bar->m_hWnd, WM_KEYDOWN, VK_SPACE, 0, 0, {}};
     EXPECT_TRUE(m_bar->PreTranslateMessage(&msg));
-    EXPECT_EQ(m_main.Count("TranslatePlayKey"), 1);
+    ASSERT_TRUE(vantor::test::PumpUntil([&] { return !m_notify.commands.empty(); }, 3000));
+    EXPECT_EQ(m_notify.commands, (std::vector<int>{IDC_CTRL_PLAY}));
 }
 
 TEST_F(CtrlBarTest, ClipMarksArePlacedOnTheSeekBarOnlyWhenTheyCanBe)

@@ -60,25 +60,20 @@ QImage Grab(HWND hwnd)
 using vantor::test::ClickAt;
 using vantor::test::SendMouse;
 
-// The main window as the video dialog meets it: the play keys become control-bar commands
-// posted to the dialog, and the messages meant for the main window are kept.
-class MainStandIn : public vantor::test::FakeMainServices
+// The video dialog with a count of the commands it carried out, so that a test knows
+// when a key it posted has had its effect.
+class CountingVideoDlg : public CDlgVideo
 {
 public:
-    BOOL TranslatePlayKey(MSG* pMsg) override
+    using CDlgVideo::CDlgVideo;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
     {
-        FakeMainServices::TranslatePlayKey(pMsg);
-        if (pMsg->message != WM_KEYDOWN || !video)
-            return FALSE;
-        const int command = PlayKeyCommand(static_cast<UINT>(pMsg->wParam), FALSE);
-        if (command <= 0)
-            return FALSE;
-        ::PostMessage(video, WM_CTRLBAR_COMMAND, command, 0);
-        ++keys;
-        return TRUE;
+        const LRESULT result = CDlgVideo::WindowProc(message, wParam, lParam);
+        if (message == WM_CTRLBAR_COMMAND)
+            ++commands;
+        return result;
     }
-    HWND video = nullptr;
-    int keys = 0;
+    int commands = 0;
 };
 
 class MainWnd : public CWnd
@@ -178,11 +173,10 @@ protected:
     void MakeDialog(int wndNum = 2)
     {
         CSetting::GetInstance()->SetWndNum(wndNum);
-        m_dlg = std::make_unique<CDlgVideo>(&m_host);
+        m_dlg = std::make_unique<CountingVideoDlg>(&m_host);
         ASSERT_TRUE(m_dlg->Create(CDlgVideo::IDD, &m_host));
         m_dlg->MoveWindow(0, 0, 800, 560);
         m_dlg->ShowWindow(SW_SHOW);
-        m_main.video = m_dlg->m_hWnd;
     }
     CDlgCtrlBar& Bar() { return *m_dlg->GetCtrlBar(); }
     void Press(int id)
@@ -194,10 +188,10 @@ protected:
     }
     void Key(UINT vk, bool repeat = false)
     {
-        const int keys = m_main.keys;
+        const int commands = m_dlg->commands;
         ::PostMessage(m_dlg->GetVideoWnd(0)->m_hWnd, WM_KEYDOWN, vk, repeat ? (1 << 30) : 0);
         // A repeat at a rate limit is swallowed before it is translated.
-        PumpUntil([&] { return m_main.keys > keys; }, repeat ? 100 : 3000);
+        PumpUntil([&] { return m_dlg->commands > commands; }, repeat ? 100 : 3000);
         PumpFor(30);
     }
     CRect ViewRect(int pane)
@@ -238,11 +232,11 @@ protected:
     vantor::test::TempDir m_dir;
     std::unique_ptr<CPathManager> m_theme;
     std::unique_ptr<CImgBase> m_bk;
-    MainStandIn m_main;
+    vantor::test::FakeMainServices m_main;
     ScriptedApp m_app;
     MainWnd m_mainWnd;
     CWnd m_host;
-    std::unique_ptr<CDlgVideo> m_dlg;
+    std::unique_ptr<CountingVideoDlg> m_dlg;
     int m_disks = 0;
 };
 } // namespace
@@ -397,7 +391,7 @@ TEST_F(DlgVideoTest, RatesAskOncePastTheEndsAndKeysChangeSoundAndVolumeAtOnce)
     EXPECT_EQ(L"-2X", Bar().GetRateText());
     for (int i = 0; i < 5; ++i)
         Key(VK_LEFT);
-    EXPECT_EQ(CStrovaPlayer::kMinRate, m_dlg->GetPlayRate());
+    EXPECT_EQ(kMinPlayRate, m_dlg->GetPlayRate());
     EXPECT_TRUE(m_app.texts.empty());
     // Held down at the slowest rate: the repeats do not ask; a new press does, once.
     m_app.answers = {IDCANCEL};
@@ -407,7 +401,7 @@ TEST_F(DlgVideoTest, RatesAskOncePastTheEndsAndKeysChangeSoundAndVolumeAtOnce)
     Key(VK_LEFT);
     ASSERT_EQ(1u, m_app.texts.size());
     EXPECT_EQ(L"This is the slowest speed. Return to normal speed?", m_app.texts[0]);
-    EXPECT_EQ(CStrovaPlayer::kMinRate, m_dlg->GetPlayRate());
+    EXPECT_EQ(kMinPlayRate, m_dlg->GetPlayRate());
     Key(VK_LEFT); // answered OK
     EXPECT_EQ(L"1X", Bar().GetRateText());
 

@@ -100,7 +100,7 @@ TEST_F(PlayerPlayTest, EveryRateStepRunsThePicturesAtItsSpeed)
     Open(1);
     ASSERT_TRUE(m_player.Play());
     ASSERT_TRUE(m_board.WaitFor(1, [](const Seen&) { return true; }));
-    for (int step = CStrovaPlayer::kMinRate; step <= CStrovaPlayer::kMaxRate; ++step) {
+    for (int step = kMinPlayRate; step <= kMaxPlayRate; ++step) {
         SCOPED_TRACE(step);
         ASSERT_TRUE(m_player.SetPlayRate(step));
         EXPECT_EQ(step, m_player.GetPlayRate());

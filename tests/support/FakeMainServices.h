@@ -23,11 +23,6 @@ public:
     }
 
     HWND GetMainHwnd() const override { return hwnd; }
-    BOOL TranslatePlayKey(MSG* pMsg) override
-    {
-        calls.push_back("TranslatePlayKey");
-        return translateKeys;
-    }
     void SetPlayFileInfo(const FILE_INFO* pInfo) override
     {
         calls.push_back("SetPlayFileInfo");
@@ -107,7 +102,6 @@ public:
 
     // What a test sets up.
     HWND hwnd = nullptr;
-    BOOL translateKeys = FALSE;
     STROVA_FRAMEDATA_CALLBACK frameDataCallback = nullptr;
     PLUGIN_NAME pluginName{};
     void* frameDataUser = nullptr;

@@ -184,7 +184,6 @@ class BenchServices : public CMainServices
 {
 public:
     HWND GetMainHwnd() const override { return nullptr; }
-    BOOL TranslatePlayKey(MSG*) override { return FALSE; }
     void SetPlayFileInfo(const FILE_INFO*) override {}
     void CenterMapOnFirstGps(CStrovaPlayer*) override {}
     void ClearMapVehicle() override {}
