@@ -24,6 +24,7 @@
 #include "platform/win/WndTable.h"
 
 #include "common/ImgBase.h"
+#include "export/ConvertHooks.h"
 #include "export/GPSExport.h"
 #include "res/Resource.h"
 #include "res/ResourceTables.h"
@@ -242,11 +243,15 @@ TEST_F(PlayKeyTest, TextFieldsAndDatePickersKeepTheKeysTheyEditWith)
         {"Down in a time picker", IDC_GPS_START, Qt::Key_Down, "", nothing},
         {"Space in a time picker", IDC_GPS_START, Qt::Key_Space, " ", [](PlayState& s) { s.paused = TRUE; }},
     };
+    // The GPS export window comes from the export hooks the main window hands over; they
+    // outlive every page the cases open.
+    CConvertHooks hooks;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         OpenPage();
+        Video().SetHooks(&hooks);
         Video().SendMessage(WM_CTRLBAR_COMMAND, IDC_CTRL_GPS, 0);
-        CGPSExport* gps = Video().GetGPSExport();
+        CGPSExport* gps = hooks.GetGPSExport();
         ASSERT_NE(gps, nullptr);
         ASSERT_TRUE(gps->IsWindowVisible());
         CWnd* control = gps->GetDlgItem(c.control);
@@ -266,6 +271,7 @@ TEST_F(PlayKeyTest, TextFieldsAndDatePickersKeepTheKeysTheyEditWith)
                 << "the picker took the key";
         }
     }
+    ClosePage();
 }
 
 // A focus left behind on a page that was hidden moves nothing on it; shown again, the same
