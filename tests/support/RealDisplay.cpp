@@ -1,10 +1,12 @@
 #include "tests/support/RealDisplay.h"
 
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <thread>
 
 #include <fcntl.h>
@@ -23,14 +25,27 @@ namespace vantor::test
 {
 namespace
 {
+// Whether a server holds display `n`. A server takes the lock before it makes its socket,
+// so a socket without a lock, or a lock whose process is gone (a server that was killed),
+// holds nothing: a new server replaces both.
+bool DisplayTaken(int n)
+{
+    std::ifstream lock("/tmp/.X" + std::to_string(n) + "-lock");
+    if (!lock)
+        return false;
+    long pid = 0;
+    if (!(lock >> pid) || pid <= 0)
+        return true;
+    return kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH;
+}
+
 // A display number nobody uses, from a place that depends on the process so that tests
 // running side by side seldom try the same one.
 int FreeDisplayNumber(int after)
 {
     for (int i = 1; i < 200; ++i) {
         const int n = 100 + (after + i) % 400;
-        if (!fs::exists("/tmp/.X" + std::to_string(n) + "-lock") &&
-            !fs::exists("/tmp/.X11-unix/X" + std::to_string(n)))
+        if (!DisplayTaken(n))
             return n;
     }
     return -1;
@@ -156,6 +171,18 @@ ChildProcess::~ChildProcess()
     }
 }
 
+void ChildProcess::Stop(int ms)
+{
+    if (m_pid <= 0 || !Running())
+        return;
+    kill(m_pid, SIGTERM);
+    if (Wait(ms) < 0) {
+        kill(m_pid, SIGKILL);
+        waitpid(m_pid, &m_status, 0);
+        m_done = true;
+    }
+}
+
 bool ChildProcess::Running()
 {
     if (m_done || m_pid <= 0)
@@ -232,7 +259,11 @@ RealDisplay::~RealDisplay()
 {
     if (m_display)
         XCloseDisplay(Dpy(m_display));
+    if (m_manager)
+        m_manager->Stop(2000);
     m_manager.reset();
+    if (m_server)
+        m_server->Stop(5000);
     m_server.reset();
 }
 

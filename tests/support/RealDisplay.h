@@ -28,6 +28,9 @@ public:
     bool Running();
     // The exit status, or -1 when it still runs after `ms`.
     int Wait(int ms);
+    // Asks it to end (SIGTERM) and waits up to `ms`, then kills it: a server ended this way
+    // removes its display lock and socket, which a killed one leaves behind.
+    void Stop(int ms);
     pid_t Pid() const { return m_pid; }
 
 private:
