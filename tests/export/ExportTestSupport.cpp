@@ -1,7 +1,6 @@
 #include "ExportTestSupport.h"
 
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 
 #include <gtest/gtest.h>
@@ -10,20 +9,13 @@
 #include "res/ResourceTables.h"
 #include "shell/Setting.h"
 #include "uikit/SkinTheme.h"
-#include "libs/strova/RecordingName.h"
 #include "tests/support/TestPaths.h"
 #include "tests/support/TestRecording.h"
-#include "tools/mkrecorder/RecordingWriter.h"
-#include "tools/mkrecorder/TelemetryModel.h"
 
 namespace exporttest
 {
 namespace
 {
-constexpr std::uint32_t kSeed = 9;
-constexpr int kFps = 10;
-const SYSTEMTIME kStart = {2026, 12, 2, 1, 8, 0, 0, 0};
-
 std::string Run(const std::string& command, int& status)
 {
     std::string out;
@@ -44,50 +36,6 @@ std::string Run(const std::string& command, int& status)
 std::wstring Text(int id)
 {
     return CLanguage::GetInstance()->GetText(id);
-}
-
-FILE_GROUP MakeGroup(const std::string& folder, int channels, int durationMs)
-{
-    return MakeGroupAt(folder, channels, durationMs, 8, 0, 0);
-}
-
-FILE_GROUP MakeGroupAt(const std::string& folder, int channels, int durationMs, int hour, int minute,
-                       int second)
-{
-    SYSTEMTIME start = kStart;
-    start.wHour = static_cast<WORD>(hour);
-    start.wMinute = static_cast<WORD>(minute);
-    start.wSecond = static_cast<WORD>(second);
-    FILE_GROUP group;
-    std::memset(&group, 0, sizeof group);
-    for (int c = 1; c <= channels; ++c) {
-        const std::string path = vantor::test::RecordingBuilder(folder)
-                                     .Channels({c})
-                                     .Start(start)
-                                     .Duration(durationMs)
-                                     .Fps(kFps)
-                                     .Seed(kSeed)
-                                     .Write();
-        if (path.empty())
-            return FILE_GROUP{};
-        std::strncpy(group.szPath[c - 1], path.c_str(), sizeof group.szPath[0] - 1);
-        group.nChannel[c - 1] = c;
-    }
-    group.nCount = channels;
-    group.stStart = start;
-    group.nDurationMs = durationMs;
-    group.ullStartStamp = strova::StampFromLocalTime(start);
-    return group;
-}
-
-void ExpectedFrames(int durationMs, std::vector<FRAME_DATA>& frames, std::vector<unsigned long long>& stamps)
-{
-    mkrecorder::CTelemetryModel telemetry(kSeed);
-    const std::uint64_t start = strova::StampFromLocalTime(kStart);
-    for (int i = 0; i < mkrecorder::FrameCount(durationMs, kFps); ++i) {
-        stamps.push_back(mkrecorder::FrameStamp(start, i, kFps));
-        frames.push_back(telemetry.At(stamps.back()));
-    }
 }
 
 bool ReadSheet(const std::string& path, const std::string& sheet, std::size_t maxRows,

@@ -12,6 +12,7 @@
 #include "platform/afx/Afx.h"
 #include "libs/strova/strova_types.h"
 #include "tests/shell/AppTestEnv.h"
+#include "tests/support/TestRecording.h"
 #include "uikit/PathManager.h"
 
 namespace exporttest
@@ -31,9 +32,10 @@ public:
 
 std::wstring Text(int id);
 
-// A group of `channels` one-channel recordings of `durationMs` at 10 frames a second,
-// starting 2026-12-01 08:00:00, written into `folder`.
-FILE_GROUP MakeGroup(const std::string& folder, int channels, int durationMs);
+// Groups of recordings and the frames they carry come from the shared test recordings.
+using vantor::test::ExpectedFrames;
+using vantor::test::MakeGroup;
+using vantor::test::MakeGroupAt;
 
 // What the export dialogs' tests start from: settings, skin and dialog templates loaded
 // from a private tree, an output folder and a group of recordings under it.
@@ -50,12 +52,6 @@ protected:
     FILE_GROUP m_group{};
     std::string m_out;
 };
-
-// The same as MakeGroup starting at hour:minute:second of that day.
-FILE_GROUP MakeGroupAt(const std::string& folder, int channels, int durationMs, int hour, int minute,
-                       int second);
-// What each frame of such a recording carries, and its stamp.
-void ExpectedFrames(int durationMs, std::vector<FRAME_DATA>& frames, std::vector<unsigned long long>& stamps);
 
 // The first `maxRows` rows of the workbook's sheet as '|'-joined texts (null cells empty) and
 // its row count, read by openpyxl; false with a reason when no python3 with openpyxl is there

@@ -2,8 +2,7 @@
 
 // What the playback tests share: generated recording groups, a stand-in for the playback
 // library that notes every call, a sink board that collects the pictures each window is
-// handed, an application object whose message boxes answer from a script, and a way to act
-// on a modal window once it shows.
+// handed, and an application object whose message boxes answer from a script.
 
 #include <deque>
 #include <functional>
@@ -15,6 +14,7 @@
 #include "libs/strova/strova.h"
 #include "libs/strova/strova_sink.h"
 #include "platform/afx/Afx.h"
+#include "tests/support/ModalDriver.h"
 #include "tests/support/RectText.h"
 #include "tools/mkrecorder/Mkrecorder.h"
 
@@ -83,26 +83,10 @@ public:
     std::deque<int> answers;
 };
 
-// Calls `action` with the active window from the UI loop each time a new one shows, until
-// it returns true for the last time it is wanted (the returned object stops it when it goes).
-class ModalDriver
-{
-public:
-    explicit ModalDriver(std::function<void(HWND)> action);
-    ~ModalDriver();
-    int Shown() const { return m_shown; }
-
-private:
-    static void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD);
-    std::function<void(HWND)> m_action;
-    HWND m_last = nullptr;
-    int m_shown = 0;
-    UINT_PTR m_timer = 0;
-};
-
-// Types text into the focused control of the window as key presses.
-void TypeText(HWND window, const std::wstring& text);
-void Click(HWND dialog, int id);
+// Modal windows are driven by the shared driver.
+using vantor::test::Click;
+using vantor::test::ModalDriver;
+using vantor::test::TypeText;
 } // namespace playtest
 
 // Rectangles in failure messages: the framework would print a CRect as bytes before it

@@ -135,4 +135,55 @@ std::string RecordingBuilder::Write(std::string* error) const
     mkrecorder::CTelemetryModel telemetry(m_seed);
     return mkrecorder::WriteRecording(job, telemetry, error) ? job.path : std::string();
 }
+
+namespace
+{
+// The groups' telemetry seed and frame rate, which ExpectedFrames repeats.
+constexpr std::uint32_t kGroupSeed = 9;
+constexpr int kGroupFps = 10;
+} // namespace
+
+FILE_GROUP MakeGroup(const std::string& folder, int channels, int durationMs)
+{
+    return MakeGroupAt(folder, channels, durationMs, 8, 0, 0);
+}
+
+FILE_GROUP MakeGroupAt(const std::string& folder, int channels, int durationMs, int hour, int minute,
+                       int second)
+{
+    SYSTEMTIME start = kRecordingStart;
+    start.wHour = static_cast<WORD>(hour);
+    start.wMinute = static_cast<WORD>(minute);
+    start.wSecond = static_cast<WORD>(second);
+    FILE_GROUP group;
+    std::memset(&group, 0, sizeof group);
+    for (int c = 1; c <= channels; ++c) {
+        const std::string path = RecordingBuilder(folder)
+                                     .Channels({c})
+                                     .Start(start)
+                                     .Duration(durationMs)
+                                     .Fps(kGroupFps)
+                                     .Seed(kGroupSeed)
+                                     .Write();
+        if (path.empty())
+            return FILE_GROUP{};
+        std::strncpy(group.szPath[c - 1], path.c_str(), sizeof group.szPath[0] - 1);
+        group.nChannel[c - 1] = c;
+    }
+    group.nCount = channels;
+    group.stStart = start;
+    group.nDurationMs = durationMs;
+    group.ullStartStamp = strova::StampFromLocalTime(start);
+    return group;
+}
+
+void ExpectedFrames(int durationMs, std::vector<FRAME_DATA>& frames, std::vector<unsigned long long>& stamps)
+{
+    mkrecorder::CTelemetryModel telemetry(kGroupSeed);
+    const std::uint64_t start = strova::StampFromLocalTime(kRecordingStart);
+    for (int i = 0; i < mkrecorder::FrameCount(durationMs, kGroupFps); ++i) {
+        stamps.push_back(mkrecorder::FrameStamp(start, i, kGroupFps));
+        frames.push_back(telemetry.At(stamps.back()));
+    }
+}
 } // namespace vantor::test

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "libs/strova/RecordingName.h"
+#include "libs/strova/strova_types.h"
 #include "tools/mkrecorder/RecordingWriter.h"
 
 namespace vantor::test
@@ -54,4 +55,13 @@ private:
     std::uint32_t m_seed = 3;
     mkrecorder::RecordingJob m_job;
 };
+
+// A group of `channels` one-channel recordings of `durationMs` at 10 frames a second,
+// starting at kRecordingStart, written into `folder` (an empty group on failure).
+FILE_GROUP MakeGroup(const std::string& folder, int channels, int durationMs);
+// The same as MakeGroup starting at hour:minute:second of that day.
+FILE_GROUP MakeGroupAt(const std::string& folder, int channels, int durationMs, int hour, int minute,
+                       int second);
+// What each frame of such a recording carries, and its stamp.
+void ExpectedFrames(int durationMs, std::vector<FRAME_DATA>& frames, std::vector<unsigned long long>& stamps);
 } // namespace vantor::test

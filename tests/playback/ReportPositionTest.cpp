@@ -7,21 +7,26 @@
 
 #include <gtest/gtest.h>
 
-#include "ExportTestSupport.h"
+#include "PlaybackTestSupport.h"
 #include "playback/ReportPosition.h"
 #include "libs/strova/VideoSurface.h"
 #include "libs/strova/strova_player.h"
 #include "libs/trakdump/trakdump.h"
 #include "playback/DlgVideo.h"
 #include "playback/VideoDialogHooks.h"
+#include "res/ResourceTables.h"
 #include "shell/FrameData.h"
 #include "shell/Messages.h"
+#include "shell/Setting.h"
 #include "shell/ShellText.h"
+#include "tests/shell/AppTestEnv.h"
 #include "tests/support/FakeMainServices.h"
 #include "tests/support/TestPump.h"
+#include "tests/support/TestRecording.h"
+#include "uikit/PathManager.h"
 #include "uikit/SkinTheme.h"
 
-using namespace exporttest;
+using vantor::test::ExpectedFrames;
 
 namespace
 {
@@ -63,16 +68,21 @@ bool LastFixBefore(int playMs, GPS_DATA* out)
     return found;
 }
 
-class ReportPosition : public ExportDialogTest
+class ReportPosition : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        LoadSkin();
+        CSetting::GetInstance()->Load(L"");
+        m_theme = std::make_unique<CPathManager>(apptest::W(m_tree.AppDir()).c_str());
+        SetSkinTheme(m_theme.get());
+        vantor::res::RegisterResourceTables();
         STROVA_Initialize();
         Trakdump_Initialize();
         strova::RegisterVideoSurfaces();
-        ASSERT_NO_FATAL_FAILURE(MakeFiles("out", 1, kDurationMs));
+        std::filesystem::create_directories(m_tree.Child("rec"));
+        m_group = vantor::test::MakeGroup(m_tree.Child("rec"), 1, kDurationMs);
+        ASSERT_EQ(m_group.nCount, 1);
         m_host.CreateEx(0, L"STATIC", L"host", WS_POPUP | WS_VISIBLE, CRect(0, 0, 640, 480), nullptr, 0);
     }
     void TearDown() override
@@ -87,6 +97,10 @@ protected:
         SetSkinTheme(nullptr);
     }
 
+    apptest::PrivateTree m_tree{true};
+    std::unique_ptr<CPathManager> m_theme;
+    playtest::ScriptedApp m_app;
+    FILE_GROUP m_group{};
     vantor::test::FakeMainServices m_main;
     CWnd m_host;
     CReportHooks m_hooks;

@@ -1,6 +1,6 @@
-// The password loop with a protected recording: a wrong password asks again, the right one
-// opens, cancel leaves nothing open; the prompt's own rules; and a password typed with saving
-// off serves one open only.
+// The player's password loop with a protected recording: a wrong password asks again, the
+// right one opens, cancel leaves nothing open, an empty one is refused, and a password typed
+// with saving off serves one open only.
 
 #include <gtest/gtest.h>
 
@@ -20,7 +20,6 @@
 #include "res/Resource.h"
 #include "uikit/PathManager.h"
 #include "uikit/SkinTheme.h"
-#include "shell/DlgPassword.h"
 #include "playback/StrovaPlayer.h"
 
 using namespace playtest;
@@ -34,7 +33,7 @@ std::wstring EditText(HWND dialog)
     return text;
 }
 
-class PasswordPromptTest : public ::testing::Test
+class PasswordLoopTest : public ::testing::Test
 {
 protected:
     void SetUp() override
@@ -76,7 +75,7 @@ protected:
 };
 } // namespace
 
-TEST_F(PasswordPromptTest, AWrongPasswordAsksAgainAndTheRightOneOpens)
+TEST_F(PasswordLoopTest, AWrongPasswordAsksAgainAndTheRightOneOpens)
 {
     int prompt = 0;
     ModalDriver driver([&](HWND dialog) {
@@ -103,7 +102,7 @@ TEST_F(PasswordPromptTest, AWrongPasswordAsksAgainAndTheRightOneOpens)
     EXPECT_EQ(2, driver.Shown());
 }
 
-TEST_F(PasswordPromptTest, CancelLeavesNothingOpenAndNothingStored)
+TEST_F(PasswordLoopTest, CancelLeavesNothingOpenAndNothingStored)
 {
     ModalDriver driver([](HWND dialog) {
         TypeText(dialog, L"typed");
@@ -115,7 +114,7 @@ TEST_F(PasswordPromptTest, CancelLeavesNothingOpenAndNothingStored)
     EXPECT_EQ("<none>", Remembered());
 }
 
-TEST_F(PasswordPromptTest, AnEmptyPasswordIsRefusedAndThePromptStays)
+TEST_F(PasswordLoopTest, AnEmptyPasswordIsRefusedAndThePromptStays)
 {
     ModalDriver driver([&](HWND dialog) {
         ::SendMessage(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
@@ -133,7 +132,7 @@ TEST_F(PasswordPromptTest, AnEmptyPasswordIsRefusedAndThePromptStays)
 
 // With saving off a typed password opens that record and is then forgotten: the
 // remembered one is empty after every open, so the next record asks again.
-TEST_F(PasswordPromptTest, WithSavingOffEveryOpenForgetsTheTypedPassword)
+TEST_F(PasswordLoopTest, WithSavingOffEveryOpenForgetsTheTypedPassword)
 {
     ModalDriver driver([](HWND dialog) {
         if (::IsDlgButtonChecked(dialog, IDC_PASSWORD_SAVE) == BST_CHECKED)
@@ -150,49 +149,4 @@ TEST_F(PasswordPromptTest, WithSavingOffEveryOpenForgetsTheTypedPassword)
     EXPECT_EQ(0, Open(1));
     EXPECT_EQ(2, driver.Shown());
     EXPECT_EQ("", Remembered());
-}
-
-TEST_F(PasswordPromptTest, TheEditTakesThirtyTwoCharacters)
-{
-    ModalDriver driver([](HWND dialog) {
-        TypeText(dialog, std::wstring(40, L'k'));
-        EXPECT_EQ(std::wstring(32, L'k'), EditText(dialog));
-        Click(dialog, IDCANCEL);
-    });
-    CDlgPassword prompt;
-    EXPECT_EQ(IDCANCEL, prompt.DoModal());
-    EXPECT_EQ(1, driver.Shown());
-}
-
-TEST(PasswordEntry, CutToThirtySixBytesAtACharacterBoundary)
-{
-    struct Case
-    {
-        std::wstring typed;
-        std::string entry;
-    } cases[] = {
-        {L"abc", "abc"},
-        {std::wstring(40, L'a'), std::string(36, 'a')},
-        {std::wstring(17, L'a') + std::wstring(10, L'\u00e4'), std::string(17, 'a') +
-                                                                   [] {
-                                                                       std::string s;
-                                                                       for (int i = 0; i < 9; ++i)
-                                                                           s += "\xc3\xa4";
-                                                                       return s;
-                                                                   }()},
-        {std::wstring(13, L'\u8f66'),
-         [] {
-             std::string s;
-             for (int i = 0; i < 12; ++i)
-                 s += "\xe8\xbd\xa6";
-             return s;
-         }()},
-        {L"", ""},
-    };
-    for (const Case& c : cases) {
-        const PASSWORD_ENTRY e = CDlgPassword::MakeEntry(c.typed.c_str());
-        EXPECT_EQ(c.entry, std::string(e.szPassword));
-        for (size_t i = c.entry.size(); i < sizeof(e.szPassword); ++i)
-            ASSERT_EQ(0, e.szPassword[i]) << i;
-    }
 }
