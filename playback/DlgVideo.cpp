@@ -38,14 +38,9 @@ constexpr COLORREF kCornerColour = 0xE6E6E6;
 constexpr COLORREF kAlarmColour = 0x0000FF;
 constexpr COLORREF kTextColour = 0xFFFFFF;
 
-std::wstring Text(int id)
-{
-    return CLanguage::GetInstance()->GetText(id);
-}
-
 int MessageBox(int textId, UINT type)
 {
-    return AfxMessageBox(Text(textId).c_str(), type);
+    return AfxMessageBox(LangText(textId), type);
 }
 
 BOOL SameRecord(const FILE_GROUP& a, const FILE_GROUP& b)
@@ -587,7 +582,7 @@ void CDlgVideo::ShowIOAlarmOSD(const STATUS_DATA* pStatus)
             wchar_t wide[64] = {};
             Acsii2Unicode(name, wide, 64);
             if (!text.empty())
-                text += Text(10033);
+                text += LangText(10033);
             text += wide;
         }
     }
@@ -598,12 +593,12 @@ void CDlgVideo::ShowAccOSD(const STATUS_DATA* pStatus)
 {
     if (!pStatus)
         return;
-    std::wstring text = Text(pStatus->byAcc ? 10027 : 10028);
+    std::wstring text = LangText(pStatus->byAcc ? 10027 : 10028).GetString();
     if (pStatus->byStatusFlag)
-        text += Text(10033) + Text(10034);
+        text += LangText(10033) + LangText(10034);
     for (int bit = 0; bit < 4; ++bit) {
         if (pStatus->byStatusBits & (1 << bit))
-            text += Text(10033) + Text(10029 + bit);
+            text += LangText(10033) + LangText(10029 + bit);
     }
     SendOsd(1, text, kTextColour);
 }
