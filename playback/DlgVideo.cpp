@@ -13,6 +13,7 @@
 #include "common/CharsetConv.h"
 #include "common/DebugTrace.h"
 #include "common/Language.h"
+#include "common/TextIds.h"
 #include "playback/ReportPosition.h"
 #include "res/Resource.h"
 #include "shell/DrawUtil.h"
@@ -582,7 +583,7 @@ void CDlgVideo::ShowIOAlarmOSD(const STATUS_DATA* pStatus)
             wchar_t wide[64] = {};
             Acsii2Unicode(name, wide, 64);
             if (!text.empty())
-                text += LangText(10033);
+                text += LangText(TextId::TextSeparator);
             text += wide;
         }
     }
@@ -593,12 +594,12 @@ void CDlgVideo::ShowAccOSD(const STATUS_DATA* pStatus)
 {
     if (!pStatus)
         return;
-    std::wstring text = LangText(pStatus->byAcc ? 10027 : 10028).GetString();
+    std::wstring text = LangText(pStatus->byAcc ? TextId::AccOn : TextId::AccOff).GetString();
     if (pStatus->byStatusFlag)
-        text += LangText(10033) + LangText(10034);
+        text += LangText(TextId::TextSeparator) + LangText(TextId::StatusLabel);
     for (int bit = 0; bit < 4; ++bit) {
         if (pStatus->byStatusBits & (1 << bit))
-            text += LangText(10033) + LangText(10029 + bit);
+            text += LangText(TextId::TextSeparator) + LangText(TextId::StatusBitBase + bit);
     }
     SendOsd(1, text, kTextColour);
 }
