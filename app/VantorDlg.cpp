@@ -383,13 +383,7 @@ void CVantorDlg::FillBackground(HDC hdc, const RECT* rc)
 
 void CVantorDlg::OnPaint()
 {
-    CPaintDC dc(this);
-    CRect client;
-    GetClientRect(&client);
-    {
-        CMemDCEx mem(&dc, client);
-        FillBackground(mem.GetSafeHdc(), &client);
-    }
+    PaintBuffered(this, [](HDC hdc, const RECT& client) { FillBackground(hdc, &client); });
     if (!m_bPainted) {
         m_bPainted = TRUE;
         CVantorApp::NoteStartupMark("painted");

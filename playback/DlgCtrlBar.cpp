@@ -459,12 +459,8 @@ BOOL CDlgCtrlBar::OnEraseBkgnd(CDC*)
 
 void CDlgCtrlBar::OnPaint()
 {
-    CPaintDC dc(this);
-    CRect client;
-    GetClientRect(&client);
-    {
-        CMemDCEx mem(&dc, client);
-        DrawBar(mem.GetSafeHdc());
+    PaintBuffered(this, [this](HDC hdc, const RECT&) {
+        DrawBar(hdc);
         if (!m_pSeparator) {
             m_pSeparator = CImgBase::Create();
             m_pSeparator->Load(SkinFile(L"ctrl_separator.jpg").c_str());
@@ -472,10 +468,10 @@ void CDlgCtrlBar::OnPaint()
         if (m_pSeparator->IsValid()) {
             for (const CRect& rc : m_rcSeparator) {
                 if (!rc.IsRectEmpty())
-                    m_pSeparator->DrawToRect(mem.GetSafeHdc(), &rc);
+                    m_pSeparator->DrawToRect(hdc, &rc);
             }
         }
-    }
+    });
 }
 
 void CDlgCtrlBar::DrawBar(HDC hdc)

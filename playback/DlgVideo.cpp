@@ -711,15 +711,12 @@ BOOL CDlgVideo::OnEraseBkgnd(CDC*)
 
 void CDlgVideo::OnPaint()
 {
-    CPaintDC dc(this);
-    CRect client;
-    GetClientRect(&client);
-    CMemDCEx mem(&dc, client);
-    HDC hdc = mem.GetSafeHdc();
-    FillSolidRect(hdc, &client, RGB(255, 255, 255));
-    DrawRoundRectFrame(hdc, client.left, client.top, client.right, client.bottom, 8, 8, kFrameColour);
-    DrawCornerMarks(hdc, client.left, client.top, client.right, client.bottom, kCornerColour, TRUE, TRUE,
-                    TRUE, TRUE);
+    PaintBuffered(this, [](HDC hdc, const RECT& client) {
+        FillSolidRect(hdc, &client, RGB(255, 255, 255));
+        DrawRoundRectFrame(hdc, client.left, client.top, client.right, client.bottom, 8, 8, kFrameColour);
+        DrawCornerMarks(hdc, client.left, client.top, client.right, client.bottom, kCornerColour, TRUE, TRUE,
+                        TRUE, TRUE);
+    });
 }
 
 void CDlgVideo::ResetVideoWnds()
