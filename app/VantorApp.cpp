@@ -20,6 +20,7 @@
 #include "common/Language.h"
 #include "common/LogFile.h"
 #include "common/SysUtil.h"
+#include "common/TextIds.h"
 #include "libs/strova/VideoSurface.h"
 #include "libs/trakdump/trakdump.h"
 #include "playback/StrovaPlayer.h"
@@ -194,7 +195,7 @@ BOOL CVantorApp::InitInstance()
 
 void CVantorApp::SetAppName()
 {
-    m_strAppName = CLanguage::GetInstance()->GetText(10005).c_str();
+    m_strAppName = LangText(TextId::AppName);
     m_pszAppName = m_strAppName;
 }
 

@@ -15,6 +15,7 @@
 #include "common/Language.h"
 #include "common/LogFile.h"
 #include "common/SysUtil.h"
+#include "common/TextIds.h"
 #include "playback/StrovaPlayer.h"
 #include "playback/WndVideo.h"
 #include "shell/DrawUtil.h"
@@ -117,9 +118,10 @@ CVantorDlg::CVantorDlg(CWnd* pParent)
 {
     for (int i = 0; i < 8; ++i)
         m_strIONames[i].Format(L"I/O_%d", i + 1);
-    const int alarmTexts[4] = {10024, 10025, 10026, 10038};
+    const int alarmTexts[4] = {TextId::EmergencyAlarm, TextId::OverspeedAlarm, TextId::LowVoltageAlarm,
+                               TextId::CollisionAlarm};
     for (int i = 0; i < 4; ++i)
-        m_strIONames[8 + i] = CLanguage::GetInstance()->GetText(alarmTexts[i]).c_str();
+        m_strIONames[8 + i] = LangText(alarmTexts[i]);
     LoadCheckStates();
     m_pVideoBk->Load(CSetting::GetInstance()->GetThemeRoot() + L"video_bk.jpg");
     m_curStatus.byAcc = 255; // no status yet
@@ -293,7 +295,7 @@ void CVantorDlg::OnCancel()
         return;
     if (IsConverting()) {
         s_bAskingClose = TRUE;
-        const int answer = AfxMessageBox(CLanguage::GetInstance()->GetText(11083).c_str(), MB_OKCANCEL);
+        const int answer = AfxMessageBox(LangText(TextId::ConversionRunningClose), MB_OKCANCEL);
         s_bAskingClose = FALSE;
         if (answer != IDOK)
             return;
@@ -301,7 +303,7 @@ void CVantorDlg::OnCancel()
     CSetting* setting = CSetting::GetInstance();
     if (!setting->m_bHandover && !setting->m_bRestart && !IsIconic()) {
         s_bAskingClose = TRUE;
-        const int answer = AfxMessageBox(CLanguage::GetInstance()->GetText(11113).c_str(), MB_OKCANCEL);
+        const int answer = AfxMessageBox(LangText(TextId::ClosePlayerQuestion), MB_OKCANCEL);
         s_bAskingClose = FALSE;
         if (answer != IDOK)
             return;
@@ -381,13 +383,7 @@ void CVantorDlg::FillBackground(HDC hdc, const RECT* rc)
 
 void CVantorDlg::OnPaint()
 {
-    CPaintDC dc(this);
-    CRect client;
-    GetClientRect(&client);
-    {
-        CMemDCEx mem(&dc, client);
-        FillBackground(mem.GetSafeHdc(), &client);
-    }
+    PaintBuffered(this, [](HDC hdc, const RECT& client) { FillBackground(hdc, &client); });
     if (!m_bPainted) {
         m_bPainted = TRUE;
         CVantorApp::NoteStartupMark("painted");
@@ -446,7 +442,7 @@ void CVantorDlg::OnMapTypeChanged(const wchar_t* text)
     if (type == setting->m_nMapType)
         return;
     setting->SetMapOptions(type, setting->m_bTrackGps, setting->m_bFixGps);
-    AfxMessageBox(CLanguage::GetInstance()->GetText(10606).c_str(), MB_OK);
+    AfxMessageBox(LangText(TextId::RestartToApply), MB_OK);
     setting->m_bRestart = TRUE;
     PostMessage(WM_CLOSE, 0, 0);
 }

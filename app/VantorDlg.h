@@ -52,21 +52,21 @@ public:
     PLUGIN_NAME GetPluginName() const override { return m_search.GetPluginName(); }
     CGMap* GetMap() override { return &m_map; }
     CDlgPanelVideo* GetVideoPanel() override { return &m_dlgVideo; }
-    CDlgPanelFile* GetFilePanel() { return &m_dlgFile; }
-    CDlgTop* GetTopBar() { return &m_dlgTop; }
     CImgBase* GetVideoBkImage() override { return m_pVideoBk; }
     BOOL IsLoadingVisible() const override;
-    void ShowLoading();
-    void HideLoading();
     BOOL IsMaximized() const override { return m_bMaximized != 0; }
     void ToggleFullScreen() override;
     BOOL OnKeyEscape() override;
-    void RecalcLayout();
     void SetVideoWndNum(int nWndNum) override;
     const std::vector<SEARCH_FILE_RECORD>* GetFoundRecords() override { return m_search.GetDayFilesPtr(); }
     void ReloadPreviewOf(int nRecord) override;
     void PlayVideoFromTime(LONGLONG time) override;
 
+    CDlgPanelFile* GetFilePanel() { return &m_dlgFile; }
+    CDlgTop* GetTopBar() { return &m_dlgTop; }
+    void ShowLoading();
+    void HideLoading();
+    void RecalcLayout();
     void ShowTopBar(BOOL bShow);
     BOOL IsFullScreen() const { return m_bFullScreen; }
     int GetPage() const { return m_nPage; }

@@ -95,7 +95,7 @@ void CVantorDlg::OpenFile(const CString& path)
     const int checked = CFolderSearch::CheckFile(path, &full);
     if (checked != 0) {
         // Why, and of which file: a list of files dropped at once fails one by one.
-        CString message = CLanguage::GetInstance()->GetText(CFolderSearch::FileCheckText(checked)).c_str();
+        CString message = LangText(CFolderSearch::FileCheckText(checked));
         message += L"\n";
         message += full.Mid(full.ReverseFind(kSeparator) + 1);
         AfxMessageBox(message, MB_OK);
@@ -173,7 +173,7 @@ LRESULT CVantorDlg::OnSearchFailed(WPARAM wParam, LPARAM lParam)
     // the window stays open.
     CLogFile::GetInstance()->Log(2, L"CVantorDlg::OnSearchFailed %s", m_strSearchPath.GetString());
     const int text = CFolderSearch::FolderCheckText(static_cast<int>(lParam));
-    AfxMessageBox(CLanguage::GetInstance()->GetText(text).c_str(), MB_OK);
+    AfxMessageBox(LangText(text), MB_OK);
     return 0;
 }
 

@@ -104,6 +104,10 @@ enum : int
     AccelerationChart = 10316,
     SpeedChart = 10318,
 
+    // The play bar.
+    Play = 10006,  // the play button's tip while paused or stopped
+    Pause = 10007, // its tip while playing
+
     // Conversion and GPS export.
     ConvertTitle = 11004,
     ShowConvert = 10619,

@@ -9,6 +9,7 @@
 #include "common/ImgBase.h"
 #include "common/Language.h"
 #include "common/SysUtil.h"
+#include "common/TextIds.h"
 #include "shell/DrawUtil.h"
 #include "shell/MainServices.h"
 #include "shell/Messages.h"
@@ -41,7 +42,7 @@ struct ButtonSkin
 // The row in display order, then the sound and the hidden buttons. Play, sound and the
 // zoom buttons change their pictures with the state they show.
 const ButtonSkin kSkins[] = {
-    {IDC_CTRL_PLAY, L"play.jpg", L"play_sel.jpg", 10006},
+    {IDC_CTRL_PLAY, L"play.jpg", L"play_sel.jpg", TextId::Play},
     {IDC_CTRL_STOP, L"stop.jpg", L"stop_sel.jpg", 10008},
     {IDC_CTRL_SLOWER, L"slow.jpg", L"slow_sel.jpg", 10011},
     {IDC_CTRL_FASTER, L"fast.jpg", L"fast_sel.jpg", 10012},
@@ -192,12 +193,11 @@ void CDlgCtrlBar::LoadButtonImages()
 
 void CDlgCtrlBar::InitToolTips()
 {
-    CLanguage* texts = CLanguage::GetInstance();
     for (const ButtonSkin& s : kSkins) {
         if (s.tip == 0)
             continue;
         if (CWnd* w = GetDlgItem(s.id))
-            m_tip.AddTool(w, texts->GetText(s.tip).c_str());
+            m_tip.AddTool(w, LangText(s.tip));
     }
     m_tip.AddTool(&m_seekBar, L"");
 }
@@ -210,7 +210,7 @@ void CDlgCtrlBar::SetPlayImage(BOOL bPlay)
         SetButtonImages(IDC_CTRL_PLAY, L"pause.jpg", L"pause_sel.jpg");
     if (m_tip.IsCreated()) {
         if (CWnd* w = GetDlgItem(IDC_CTRL_PLAY))
-            m_tip.UpdateTipText(CLanguage::GetInstance()->GetText(bPlay ? 10006 : 10007).c_str(), w);
+            m_tip.UpdateTipText(LangText(bPlay ? TextId::Play : TextId::Pause), w);
     }
 }
 
@@ -459,12 +459,8 @@ BOOL CDlgCtrlBar::OnEraseBkgnd(CDC*)
 
 void CDlgCtrlBar::OnPaint()
 {
-    CPaintDC dc(this);
-    CRect client;
-    GetClientRect(&client);
-    {
-        CMemDCEx mem(&dc, client);
-        DrawBar(mem.GetSafeHdc());
+    PaintBuffered(this, [this](HDC hdc, const RECT&) {
+        DrawBar(hdc);
         if (!m_pSeparator) {
             m_pSeparator = CImgBase::Create();
             m_pSeparator->Load(SkinFile(L"ctrl_separator.jpg").c_str());
@@ -472,10 +468,10 @@ void CDlgCtrlBar::OnPaint()
         if (m_pSeparator->IsValid()) {
             for (const CRect& rc : m_rcSeparator) {
                 if (!rc.IsRectEmpty())
-                    m_pSeparator->DrawToRect(mem.GetSafeHdc(), &rc);
+                    m_pSeparator->DrawToRect(hdc, &rc);
             }
         }
-    }
+    });
 }
 
 void CDlgCtrlBar::DrawBar(HDC hdc)

@@ -13,6 +13,7 @@
 #include "common/CharsetConv.h"
 #include "common/DebugTrace.h"
 #include "common/Language.h"
+#include "common/TextIds.h"
 #include "playback/ReportPosition.h"
 #include "res/Resource.h"
 #include "shell/DrawUtil.h"
@@ -38,14 +39,9 @@ constexpr COLORREF kCornerColour = 0xE6E6E6;
 constexpr COLORREF kAlarmColour = 0x0000FF;
 constexpr COLORREF kTextColour = 0xFFFFFF;
 
-std::wstring Text(int id)
-{
-    return CLanguage::GetInstance()->GetText(id);
-}
-
 int MessageBox(int textId, UINT type)
 {
-    return AfxMessageBox(Text(textId).c_str(), type);
+    return AfxMessageBox(LangText(textId), type);
 }
 
 BOOL SameRecord(const FILE_GROUP& a, const FILE_GROUP& b)
@@ -587,7 +583,7 @@ void CDlgVideo::ShowIOAlarmOSD(const STATUS_DATA* pStatus)
             wchar_t wide[64] = {};
             Acsii2Unicode(name, wide, 64);
             if (!text.empty())
-                text += Text(10033);
+                text += LangText(TextId::TextSeparator);
             text += wide;
         }
     }
@@ -598,12 +594,12 @@ void CDlgVideo::ShowAccOSD(const STATUS_DATA* pStatus)
 {
     if (!pStatus)
         return;
-    std::wstring text = Text(pStatus->byAcc ? 10027 : 10028);
+    std::wstring text = LangText(pStatus->byAcc ? TextId::AccOn : TextId::AccOff).GetString();
     if (pStatus->byStatusFlag)
-        text += Text(10033) + Text(10034);
+        text += LangText(TextId::TextSeparator) + LangText(TextId::StatusLabel);
     for (int bit = 0; bit < 4; ++bit) {
         if (pStatus->byStatusBits & (1 << bit))
-            text += Text(10033) + Text(10029 + bit);
+            text += LangText(TextId::TextSeparator) + LangText(TextId::StatusBitBase + bit);
     }
     SendOsd(1, text, kTextColour);
 }
@@ -715,15 +711,12 @@ BOOL CDlgVideo::OnEraseBkgnd(CDC*)
 
 void CDlgVideo::OnPaint()
 {
-    CPaintDC dc(this);
-    CRect client;
-    GetClientRect(&client);
-    CMemDCEx mem(&dc, client);
-    HDC hdc = mem.GetSafeHdc();
-    FillSolidRect(hdc, &client, RGB(255, 255, 255));
-    DrawRoundRectFrame(hdc, client.left, client.top, client.right, client.bottom, 8, 8, kFrameColour);
-    DrawCornerMarks(hdc, client.left, client.top, client.right, client.bottom, kCornerColour, TRUE, TRUE,
-                    TRUE, TRUE);
+    PaintBuffered(this, [](HDC hdc, const RECT& client) {
+        FillSolidRect(hdc, &client, RGB(255, 255, 255));
+        DrawRoundRectFrame(hdc, client.left, client.top, client.right, client.bottom, 8, 8, kFrameColour);
+        DrawCornerMarks(hdc, client.left, client.top, client.right, client.bottom, kCornerColour, TRUE, TRUE,
+                        TRUE, TRUE);
+    });
 }
 
 void CDlgVideo::ResetVideoWnds()

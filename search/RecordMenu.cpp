@@ -30,11 +30,6 @@ constexpr int kTextAllFiles = 20606;
 constexpr int kTextCopied = 20607;
 constexpr int kTextNotCopied = 20608;
 
-CString Text(int id)
-{
-    return CString(CLanguage::GetInstance()->GetText(id));
-}
-
 CString Wide(const char* ansi)
 {
     return CString(Acsii2UnicodeStr(ansi));
@@ -52,7 +47,7 @@ CString FileNameOf(const char* path)
 CString ChannelLine(const FILE_GROUP& group, int i, const CString& what)
 {
     CString line;
-    line.Format(L"%s%d:%s", Text(kTextChannel).GetString(), group.nChannel[i], what.GetString());
+    line.Format(L"%s%d:%s", LangText(kTextChannel).GetString(), group.nChannel[i], what.GetString());
     return line;
 }
 } // namespace
@@ -94,7 +89,7 @@ BOOL CRecordMenu::RefuseWhileBusy()
 {
     if (!m_pSearch->IsBusy())
         return FALSE;
-    AfxMessageBox(Text(kTextBusy), MB_OK);
+    AfxMessageBox(LangText(kTextBusy), MB_OK);
     return TRUE;
 }
 
@@ -112,7 +107,7 @@ void CRecordMenu::ShowMenu(WPARAM index)
     menu.CreatePopupMenu();
     deleteMenu.CreatePopupMenu();
     saveMenu.CreatePopupMenu();
-    menu.InsertMenu(0, MF_BYPOSITION | MF_STRING, ID_RECORD_REMOVE, Text(kTextRemove));
+    menu.InsertMenu(0, MF_BYPOSITION | MF_STRING, ID_RECORD_REMOVE, LangText(kTextRemove));
     for (int i = 0; i < group.nCount && i < kMenuChannels; ++i) {
         const char* path = group.szPath[i];
         if (!std::strchr(path, '\\') && !std::strchr(path, '/'))
@@ -121,12 +116,12 @@ void CRecordMenu::ShowMenu(WPARAM index)
         deleteMenu.InsertMenu(i, MF_BYPOSITION | MF_STRING, ID_RECORD_DELETE_FILE + i, label);
         saveMenu.InsertMenu(i, MF_BYPOSITION | MF_STRING, ID_RECORD_SAVE_FILE + i, label);
     }
-    deleteMenu.InsertMenu(0, MF_BYPOSITION | MF_STRING, ID_RECORD_DELETE_ALL, Text(kTextDeleteAll));
+    deleteMenu.InsertMenu(0, MF_BYPOSITION | MF_STRING, ID_RECORD_DELETE_ALL, LangText(kTextDeleteAll));
     // The menus' handles pass to the menu, which destroys them with itself.
     menu.InsertMenu(1, MF_BYPOSITION | MF_POPUP, reinterpret_cast<UINT_PTR>(deleteMenu.Detach()),
-                    Text(kTextDelete));
+                    LangText(kTextDelete));
     menu.InsertMenu(1, MF_BYPOSITION | MF_POPUP, reinterpret_cast<UINT_PTR>(saveMenu.Detach()),
-                    Text(kTextSaveCopy));
+                    LangText(kTextSaveCopy));
     POINT cursor{};
     ::GetCursorPos(&cursor);
     menu.TrackPopupMenu(TPM_LEFTALIGN | TPM_RIGHTBUTTON, cursor.x, cursor.y, m_pOwner);
@@ -215,7 +210,7 @@ void CRecordMenu::OnDeleteRecordFiles()
     for (int i = 0; i < own.group.nCount && i < STROVA_MAX_CHANNELS; ++i)
         question += ChannelLine(own.group, i, Wide(own.group.szPath[i])) + L"\r\n";
     question += L"\r\n";
-    question += Text(kTextConfirmDelete);
+    question += LangText(kTextConfirmDelete);
     DeleteChosenFiles(question, nullptr);
 }
 
@@ -226,7 +221,7 @@ void CRecordMenu::OnDeleteChannelFile(UINT nID)
     if (n < 0 || n >= kMenuChannels || RefuseWhileBusy() || !ResolveSelRecord(&own) || n >= own.group.nCount)
         return;
     CString question = ChannelLine(own.group, n, Wide(own.group.szPath[n])) + L"\r\n\r\n";
-    question += Text(kTextConfirmDelete);
+    question += LangText(kTextConfirmDelete);
     char target[STROVA_PATH_SIZE];
     std::memcpy(target, own.group.szPath[n], sizeof(target));
     DeleteChosenFiles(question, target);
@@ -242,9 +237,9 @@ void CRecordMenu::OnSaveChannelFileAs(UINT nID)
     const std::string source = own.group.szPath[n];
     const CString name = FileNameOf(source.c_str());
     CString filter;
-    filter.Format(L"%s|*.*||", Text(kTextAllFiles).GetString());
+    filter.Format(L"%s|*.*||", LangText(kTextAllFiles).GetString());
     CFileDialog dialog(FALSE, nullptr, name, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, filter, m_pOwner);
-    const CString title = Text(kTextSaveTitle);
+    const CString title = LangText(kTextSaveTitle);
     dialog.m_ofn.lpstrTitle = title;
     dialog.m_ofn.nFilterIndex = 1;
     if (dialog.DoModal() != IDOK)
@@ -256,5 +251,5 @@ void CRecordMenu::OnSaveChannelFileAs(UINT nID)
     Unicode2Acsii(target, ansiTarget, sizeof(ansiTarget));
     const PLUGIN_NAME plugin = m_pSearch->GetPluginName();
     const int result = STROVA_CopyFile(&plugin, source.c_str(), ansiTarget, 0);
-    AfxMessageBox(Text(result == 0 ? kTextCopied : kTextNotCopied), MB_OK);
+    AfxMessageBox(LangText(result == 0 ? kTextCopied : kTextNotCopied), MB_OK);
 }

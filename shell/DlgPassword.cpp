@@ -6,6 +6,7 @@
 
 #include "common/CharsetConv.h"
 #include "common/Language.h"
+#include "common/TextIds.h"
 #include "res/Resource.h"
 
 namespace
@@ -17,14 +18,7 @@ enum
     kTextLabel = 10653,
     kTextSave = 10654,
     kTextEmpty = 10655,
-    kTextOk = 10001,
-    kTextCancel = 10003,
 };
-
-std::wstring Text(int id)
-{
-    return CLanguage::GetInstance()->GetText(id);
-}
 } // namespace
 
 CDlgPassword::CDlgPassword(CWnd* pParent)
@@ -52,15 +46,15 @@ void CDlgPassword::DoDataExchange(CDataExchange* pDX)
 BOOL CDlgPassword::OnInitDialog()
 {
     CDlgPopupBase::OnInitDialog();
-    SetWindowText(Text(kTextTitle).c_str());
-    SetDlgItemText(IDC_PASSWORD_MESSAGE, Text(kTextMessage).c_str());
-    SetDlgItemText(IDC_PASSWORD_LABEL, Text(kTextLabel).c_str());
-    SetDlgItemText(IDC_PASSWORD_SAVE, Text(kTextSave).c_str());
-    for (auto [button, text] : {std::pair{&m_btnOK, kTextOk}, {&m_btnCancel, kTextCancel}}) {
+    SetWindowText(LangText(kTextTitle));
+    SetDlgItemText(IDC_PASSWORD_MESSAGE, LangText(kTextMessage));
+    SetDlgItemText(IDC_PASSWORD_LABEL, LangText(kTextLabel));
+    SetDlgItemText(IDC_PASSWORD_SAVE, LangText(kTextSave));
+    for (auto [button, text] : {std::pair{&m_btnOK, int(TextId::Ok)}, {&m_btnCancel, int(TextId::Cancel)}}) {
         // No picture files: the style folder's default button skin. Made owner-drawn, a
         // button has to be shown again.
         button->SetImages(nullptr, nullptr);
-        button->SetText(Text(text).c_str());
+        button->SetText(LangText(text));
         button->ShowWindow(SW_SHOW);
     }
     if (CWnd* edit = GetDlgItem(IDC_PASSWORD_EDIT))
@@ -82,7 +76,7 @@ void CDlgPassword::OnOK()
     if (!UpdateData(TRUE))
         return;
     if (m_strPassword.IsEmpty()) {
-        AfxMessageBox(Text(kTextEmpty).c_str(), MB_OK);
+        AfxMessageBox(LangText(kTextEmpty), MB_OK);
         return;
     }
     PASSWORD_ENTRY entry = MakeEntry(m_strPassword);

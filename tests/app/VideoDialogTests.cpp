@@ -149,7 +149,7 @@ TEST_F(VideoDialogTest, ADoubleClickMaximisesAPaneAndASecondOneBringsTheGridBack
         {"a second double-click", [&] { doubleClick(2); }, {0, 1, 2, 3}, "video-grid-back.png"},
         {"double-click on pane 3", [&] { doubleClick(3); }, {3}, nullptr},
         {"the nine-pane button",
-         [&] { video.SendMessage(WM_CTRLBAR_COMMAND, 1124, 0); },
+         [&] { video.SendMessage(WM_CTRLBAR_COMMAND, IDC_CTRL_WND9, 0); },
          {0, 1, 2, 3, 4, 5, 6, 7, 8},
          nullptr},
         {"double-click on pane 1", [&] { doubleClick(1); }, {1}, nullptr},
@@ -188,7 +188,7 @@ TEST_F(VideoDialogTest, SpaceAfterStopPlaysAgainAfterTheListChanged)
     Play(dlg, records, 2);
     video.SetFileList({records[0], records[1]});
     EXPECT_EQ(video.GetCurFileIndex(), -1) << "the record playing is not in the new list";
-    video.SendMessage(WM_CTRLBAR_COMMAND, 1116, 0); // the stop button
+    video.SendMessage(WM_CTRLBAR_COMMAND, IDC_CTRL_STOP, 0);
     ASSERT_FALSE(video.IsOpen());
 
     // The key takes the program's way: the application finds the video dialog through its
@@ -211,7 +211,7 @@ TEST_F(VideoDialogTest, TheConversionButtonOpensTheDialogWithoutARecord)
     CDlgVideo& video = Video();
     ASSERT_FALSE(video.IsOpen());
     ASSERT_EQ(video.GetCurrentGroup(), nullptr);
-    video.SendMessage(WM_CTRLBAR_COMMAND, 1118, 0);
+    video.SendMessage(WM_CTRLBAR_COMMAND, IDC_CTRL_CONVERT, 0);
     PumpFor(30);
     CDlgConvert* convert = dlg.GetConvertHooks().GetConvertDlg();
     ASSERT_NE(convert, nullptr);

@@ -24,7 +24,7 @@ using namespace exporttest;
 namespace
 {
 constexpr int kDurationMs = 3000;
-constexpr WPARAM kGpsButton = 1126;
+constexpr WPARAM kGpsButton = IDC_CTRL_GPS;
 
 class ExportHooks : public ExportDialogTest
 {

@@ -167,8 +167,11 @@ TEST_F(CtrlBarTest, ButtonRowSeekBarSoundAndVolumeSitWhereTheLayoutPutsThem)
 {
     MakeBar(892);
     const int w = 892;
-    const int order[] = {1115, 1116, 1145, 1144, 1149, 1148, 1119, 1118, 1126,
-                         1120, 1122, 1123, 1124, 1117, 1192, 1193, 1194};
+    const int order[] = {IDC_CTRL_PLAY,          IDC_CTRL_STOP,         IDC_CTRL_SLOWER,  IDC_CTRL_FASTER,
+                         IDC_CTRL_PRIOR_SECTION, IDC_CTRL_NEXT_SECTION, IDC_CTRL_CAPTURE, IDC_CTRL_CONVERT,
+                         IDC_CTRL_GPS,           IDC_CTRL_REPORT,       IDC_CTRL_WND1,    IDC_CTRL_WND4,
+                         IDC_CTRL_WND9,          IDC_CTRL_FULLSCREEN,   IDC_CTRL_ZOOM_IN, IDC_CTRL_ZOOM_OUT,
+                         IDC_CTRL_CLIP};
     // Separators after the 6th and 9th buttons add 5 pixels each to the 32-pixel step.
     int x = 6;
     for (int i = 0; i < 17; ++i) {
@@ -180,7 +183,7 @@ TEST_F(CtrlBarTest, ButtonRowSeekBarSoundAndVolumeSitWhereTheLayoutPutsThem)
     m_bar->GetSeekBar().GetWindowRect(&seek);
     m_bar->ScreenToClient(&seek);
     EXPECT_EQ(seek, CRect(10, 18, 10 + w - 124, 25));
-    EXPECT_EQ(ChildRect(1125), CRect(w - 98, 15, w - 83, 29));
+    EXPECT_EQ(ChildRect(IDC_CTRL_SOUND), CRect(w - 98, 15, w - 83, 29));
     CRect volume;
     m_bar->GetVolumeBar().GetWindowRect(&volume);
     m_bar->ScreenToClient(&volume);
@@ -188,7 +191,8 @@ TEST_F(CtrlBarTest, ButtonRowSeekBarSoundAndVolumeSitWhereTheLayoutPutsThem)
     EXPECT_EQ(m_bar->GetTimeTextRect(), CRect(40, 2, w - 124, 14));
     EXPECT_EQ(m_bar->GetRateTextRect(), CRect(10, 2, 40, 14));
     // The hidden buttons are tucked away and stay invisible.
-    for (int id : {1150, 1151, 1147, 1146, 1121}) {
+    for (int id : {IDC_CTRL_RECORD_START, IDC_CTRL_RECORD_STOP, IDC_CTRL_PRIOR_FRAME, IDC_CTRL_NEXT_FRAME,
+                   IDC_CTRL_CONFIG}) {
         EXPECT_EQ(ChildRect(id), CRect(0, 0, 4, 4)) << id;
         EXPECT_FALSE(m_bar->GetDlgItem(id)->IsWindowVisible()) << id;
     }
@@ -200,32 +204,35 @@ TEST_F(CtrlBarTest, WithoutAlarmTypesTheReportButtonGoesAndTheSecondSeparatorMov
     CSetting::ReleaseInstance();
     CSetting::GetInstance()->Load(L"");
     MakeBar();
-    EXPECT_FALSE(m_bar->GetDlgItem(1120)->IsWindowVisible());
-    const int order[] = {1115, 1116, 1145, 1144, 1149, 1148, 1119, 1118,
-                         1126, 1122, 1123, 1124, 1117, 1192, 1193, 1194};
+    EXPECT_FALSE(m_bar->GetDlgItem(IDC_CTRL_REPORT)->IsWindowVisible());
+    const int order[] = {IDC_CTRL_PLAY,          IDC_CTRL_STOP,         IDC_CTRL_SLOWER,   IDC_CTRL_FASTER,
+                         IDC_CTRL_PRIOR_SECTION, IDC_CTRL_NEXT_SECTION, IDC_CTRL_CAPTURE,  IDC_CTRL_CONVERT,
+                         IDC_CTRL_GPS,           IDC_CTRL_WND1,         IDC_CTRL_WND4,     IDC_CTRL_WND9,
+                         IDC_CTRL_FULLSCREEN,    IDC_CTRL_ZOOM_IN,      IDC_CTRL_ZOOM_OUT, IDC_CTRL_CLIP};
     int x = 6;
     for (int i = 0; i < 16; ++i) {
         EXPECT_EQ(ChildRect(order[i]).left, x) << order[i];
         x += (i == 5 || i == 7) ? 37 : 32;
     }
     // Between the conversion and the GPS-export buttons.
-    EXPECT_EQ(m_bar->GetSeparatorRect(1).left, ChildRect(1118).right + 2);
-    EXPECT_EQ(ChildRect(1126).left, m_bar->GetSeparatorRect(1).right + 2);
+    EXPECT_EQ(m_bar->GetSeparatorRect(1).left, ChildRect(IDC_CTRL_CONVERT).right + 2);
+    EXPECT_EQ(ChildRect(IDC_CTRL_GPS).left, m_bar->GetSeparatorRect(1).right + 2);
 }
 
 TEST_F(CtrlBarTest, ClickingAButtonPostsItsIdOnlyWhenANotifyWindowIsSet)
 {
     MakeBar();
-    ClickAt(m_bar->GetDlgItem(1192)->m_hWnd, 10, 10);
+    ClickAt(m_bar->GetDlgItem(IDC_CTRL_ZOOM_IN)->m_hWnd, 10, 10);
     vantor::test::PumpFor(30);
     EXPECT_TRUE(m_notify.commands.empty());
 
     m_bar->SetNotifyWnd(m_notify.m_hWnd);
     m_bar->SetMouseModeImage(1); // the picture does not change what is posted
-    for (int id : {1192, 1115, 1194, 1125})
+    for (int id : {IDC_CTRL_ZOOM_IN, IDC_CTRL_PLAY, IDC_CTRL_CLIP, IDC_CTRL_SOUND})
         ClickAt(m_bar->GetDlgItem(id)->m_hWnd, 10, 10);
     ASSERT_TRUE(vantor::test::PumpUntil([&] { return m_notify.commands.size() == 4; }, 3000));
-    EXPECT_EQ(m_notify.commands, (std::vector<int>{1192, 1115, 1194, 1125}));
+    EXPECT_EQ(m_notify.commands,
+              (std::vector<int>{IDC_CTRL_ZOOM_IN, IDC_CTRL_PLAY, IDC_CTRL_CLIP, IDC_CTRL_SOUND}));
 }
 
 TEST_F(CtrlBarTest, PlayKeysPostTheirCommandsWhereTheButtonsDo)

@@ -249,7 +249,7 @@ TEST_F(DlgVideoTest, ThePlayButtonPlaysTheListAndTheBarFollows)
     m_dlg->SetFileList(Records(groups));
     EXPECT_FALSE(m_dlg->IsOpen());
     // With nothing open the play button plays the current record.
-    Press(1115);
+    Press(IDC_CTRL_PLAY);
     ASSERT_TRUE(m_dlg->IsOpen());
     EXPECT_EQ(0, m_dlg->GetCurFileIndex());
     EXPECT_EQ(20, m_dlg->Arrange().GetMode());
@@ -273,7 +273,7 @@ TEST_F(DlgVideoTest, ThePlayButtonPlaysTheListAndTheBarFollows)
     EXPECT_FALSE(m_dlg->Player().IsPaused());
 
     // Stop closes; the list and the index stay.
-    Press(1116);
+    Press(IDC_CTRL_STOP);
     EXPECT_FALSE(m_dlg->IsOpen());
     EXPECT_EQ(1, m_main.Count("ClearMapVehicle"));
     EXPECT_EQ(2u, m_dlg->GetFileList()->size());
@@ -440,15 +440,15 @@ TEST_F(DlgVideoTest, ABMarksAddClipsAndAskBeforeMixingRecords)
     };
     int a = 0, b = 0;
     at(8);
-    Press(1194);
+    Press(IDC_CTRL_CLIP);
     m_dlg->GetClipMarks(&a, &b);
     EXPECT_EQ(8, a);
     EXPECT_EQ(-1, b);
-    Press(1194); // the same second again does nothing
+    Press(IDC_CTRL_CLIP); // the same second again does nothing
     m_dlg->GetClipMarks(&a, &b);
     EXPECT_EQ(-1, b);
     at(3);
-    Press(1194);
+    Press(IDC_CTRL_CLIP);
     m_dlg->GetClipMarks(&a, &b);
     EXPECT_EQ(3, a);
     EXPECT_EQ(8, b);
@@ -457,7 +457,7 @@ TEST_F(DlgVideoTest, ABMarksAddClipsAndAskBeforeMixingRecords)
     EXPECT_EQ(8, m_dlg->GetHooks()->GetClips()[0].nEnd);
     ASSERT_EQ(1u, Bar().GetClipMarkList().size());
     at(10);
-    Press(1194); // a new A
+    Press(IDC_CTRL_CLIP); // a new A
     m_dlg->GetClipMarks(&a, &b);
     EXPECT_EQ(10, a);
     EXPECT_EQ(-1, b);
@@ -468,10 +468,10 @@ TEST_F(DlgVideoTest, ABMarksAddClipsAndAskBeforeMixingRecords)
     // On the next record the first press asks; Cancel keeps the clips, OK starts afresh.
     ASSERT_EQ(1, m_dlg->PlayFile(1));
     m_app.answers = {IDCANCEL, IDOK};
-    Press(1194);
+    Press(IDC_CTRL_CLIP);
     EXPECT_EQ(1u, m_app.texts.size());
     EXPECT_EQ(1u, m_dlg->GetHooks()->GetClips().size());
-    Press(1194);
+    Press(IDC_CTRL_CLIP);
     EXPECT_EQ(2u, m_app.texts.size());
     EXPECT_TRUE(m_dlg->GetHooks()->GetClips().empty());
     EXPECT_TRUE(Bar().GetClipMarkList().empty());
@@ -629,7 +629,7 @@ TEST_F(DlgVideoTest, ASnapshotIsSavedWhereTheUserSaysAndDecodes)
     const std::filesystem::path out = std::filesystem::path(m_dir.Child("shots")) / "snap.jpg";
     std::filesystem::create_directories(out.parent_path());
     answer.path = out.wstring();
-    Press(1119);
+    Press(IDC_CTRL_CAPTURE);
     EXPECT_EQ(1u, answer.filters);
     EXPECT_NE(std::wstring::npos, answer.proposed.find(L"_1")) << "the sound channel + 1";
     QImage picture(QString::fromStdString(out.string()));
@@ -637,13 +637,13 @@ TEST_F(DlgVideoTest, ASnapshotIsSavedWhereTheUserSaysAndDecodes)
     EXPECT_EQ(352, picture.width());
     // Again over the same file: asked, then replaced.
     std::filesystem::resize_file(out, 10);
-    Press(1119);
+    Press(IDC_CTRL_CAPTURE);
     EXPECT_EQ(1, answer.overwriteAsked);
     EXPECT_FALSE(QImage(QString::fromStdString(out.string())).isNull());
     // Cancelled: no file, and the temporary one is gone too.
     answer.path.clear();
     std::filesystem::remove(out);
-    Press(1119);
+    Press(IDC_CTRL_CAPTURE);
     EXPECT_FALSE(std::filesystem::exists(out));
 }
 
