@@ -125,7 +125,7 @@ TEST_F(ReportPosition, TheReportShowsWhereTheRecordingWasAtThatMoment)
     vantor::test::PumpFor(100);
     const int playMs = m_video->Player().GetPlayTime();
 
-    m_video->SendMessage(WM_CTRLBAR_COMMAND, 1120, 0);
+    m_video->SendMessage(WM_CTRLBAR_COMMAND, IDC_CTRL_REPORT, 0);
     ASSERT_EQ(m_hooks.reports.size(), 1u);
     const VIDEO_REPORT& report = m_hooks.reports[0];
     GPS_DATA want{};
