@@ -16,6 +16,7 @@
 #include "common/LogFile.h"
 #include "common/SysUtil.h"
 #include "common/TextIds.h"
+#include "playback/PlayCommands.h"
 #include "playback/StrovaPlayer.h"
 #include "playback/WndVideo.h"
 #include "shell/DrawUtil.h"
@@ -328,6 +329,11 @@ BOOL CVantorDlg::PreTranslateMessage(MSG* pMsg)
             break;
         }
     }
+    // A click on the title bar leaves the focus there; while the video page shows, its play
+    // keys still play it.
+    if (m_nPage == PAGE_VIDEO && IsVideoPageVisible() &&
+        ::TranslatePlayKey(pMsg, m_dlgVideo.GetVideoDlg().GetSafeHwnd()))
+        return TRUE;
     return CDialog::PreTranslateMessage(pMsg);
 }
 

@@ -7,6 +7,9 @@
 
 #include <filesystem>
 
+#include <QApplication>
+#include <QKeyEvent>
+
 #include "tests/app/VideoPageEnv.h"
 
 #include "export/ConvertHooks.h"
@@ -423,3 +426,42 @@ TEST_F(VideoDialogTest, TheEventsChartsCursorFollowsPlay)
     EXPECT_TRUE(firstLabelClear("video-events-chart-playing.png"));
 }
 } // namespace
+
+// A click on the title bar (the page buttons) leaves the keyboard focus there: the play keys
+// pressed then still reach the video page while it shows, and nothing while the file page
+// shows.
+TEST_F(VideoDialogTest, PlayKeysWithTheFocusOnTheTitleBarPlayTheVideoPage)
+{
+    auto records = MakeRecords(1, 3, 4);
+    ASSERT_EQ(records.size(), 3u);
+    CVantorDlg& dlg = OpenSized();
+    CDlgVideo& video = Video();
+    Play(dlg, records, 1);
+    ASSERT_TRUE(video.IsOpen());
+    CWnd* button = dlg.GetTopBar()->GetDlgItem(CDlgTop::IDC_BTN_VIDEO);
+    ASSERT_NE(button, nullptr);
+    vantor::win::WndEntry* e = vantor::win::Lookup(button->m_hWnd);
+    ASSERT_NE(e, nullptr);
+    auto press = [&](Qt::Key key) {
+        QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier);
+        QApplication::sendEvent(e->widget, &down);
+        QKeyEvent up(QEvent::KeyRelease, key, Qt::NoModifier);
+        QApplication::sendEvent(e->widget, &up);
+    };
+
+    const int rate = video.GetPlayRate();
+    press(Qt::Key_Right);
+    EXPECT_TRUE(PumpUntil([&] { return video.GetPlayRate() == rate + 1; }, 5000))
+        << "Right did not play faster";
+    press(Qt::Key_PageDown);
+    EXPECT_TRUE(PumpUntil([&] { return video.GetCurFileIndex() == 2; }, 5000))
+        << "Page Down did not play the next record";
+
+    // On the file page the same keys play nothing.
+    dlg.SendMessage(WM_SWITCH_PAGE, CDlgTop::IDC_BTN_FILE, 0);
+    ASSERT_TRUE(PumpUntil([&] { return dlg.IsVideoPageVisible() == FALSE; }));
+    const int rateOnFilePage = video.GetPlayRate();
+    press(Qt::Key_Right);
+    PumpFor(200);
+    EXPECT_EQ(video.GetPlayRate(), rateOnFilePage);
+}
