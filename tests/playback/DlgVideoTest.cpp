@@ -117,16 +117,6 @@ public:
     int overwriteAsked = 0;
 };
 
-std::vector<SEARCH_FILE_RECORD> Records(const std::vector<FILE_GROUP>& groups)
-{
-    std::vector<SEARCH_FILE_RECORD> records(groups.size());
-    for (size_t i = 0; i < groups.size(); ++i) {
-        std::memset(&records[i], 0, sizeof(SEARCH_FILE_RECORD));
-        records[i].group = groups[i];
-    }
-    return records;
-}
-
 class DlgVideoTest : public ::testing::Test
 {
 protected:

@@ -73,16 +73,6 @@ std::ostream& operator<<(std::ostream& os, const PlayState& s)
               << s.rate << ", volume " << s.volume << ", sound " << s.sound << "}";
 }
 
-std::vector<SEARCH_FILE_RECORD> Records(const std::vector<FILE_GROUP>& groups)
-{
-    std::vector<SEARCH_FILE_RECORD> records(groups.size());
-    for (size_t i = 0; i < groups.size(); ++i) {
-        std::memset(&records[i], 0, sizeof(SEARCH_FILE_RECORD));
-        records[i].group = groups[i];
-    }
-    return records;
-}
-
 class PlayKeyTest : public ::testing::Test
 {
 protected:
