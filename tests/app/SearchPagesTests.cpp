@@ -411,10 +411,14 @@ TEST_F(SearchPagesTest, OneChannelIsDeletedOrCopiedAndNothingWhileASearchRuns)
     EXPECT_EQ(vantor::test::ReadFile(m_tree.Child("copy.mdv")), vantor::test::ReadFile(chosen.szPath[1]));
     EXPECT_EQ(m_app.boxes, std::vector<std::wstring>{Text(20607)});
 
-    // While a search runs nothing is deleted.
+    // While a search runs nothing is deleted. The test holds the results' lock, so the
+    // worker waits at its first record and is still running when the delete is asked for
+    // (a search of this tiny disk could otherwise end first).
     m_app.boxes.clear();
+    dlg.GetSearch().GetLock().Lock();
     dlg.StartSearch(W(root), TRUE);
     dlg.SendMessage(WM_RECORD_DELETE_CHANNEL, CVantorDlg::ID_RECORD_DELETE_FILE, 0);
+    dlg.GetSearch().GetLock().Unlock();
     EXPECT_EQ(m_app.boxes, std::vector<std::wstring>{Text(10505)});
     WaitIdle(dlg);
     EXPECT_TRUE(fs::exists(chosen.szPath[0]));
