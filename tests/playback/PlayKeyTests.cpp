@@ -14,6 +14,7 @@
 #include <QWidget>
 
 #include "PlaybackTestSupport.h"
+#include "VideoPageFixture.h"
 #include "tests/shell/AppTestEnv.h"
 #include "tests/support/FakeMainServices.h"
 #include "tests/support/TestPaths.h"
@@ -73,56 +74,26 @@ std::ostream& operator<<(std::ostream& os, const PlayState& s)
               << s.rate << ", volume " << s.volume << ", sound " << s.sound << "}";
 }
 
-class PlayKeyTest : public ::testing::Test
+class PlayKeyTest : public VideoPageFixture
 {
 protected:
     void SetUp() override
     {
-        vantor::res::RegisterResourceTables();
-        apptest::UseEnglishTexts();
-        CSetting::GetInstance()->Load(L"");
+        VideoPageFixture::SetUp();
         CSetting::GetInstance()->SetWndNum(1);
-        strova::RegisterVideoSurfaces();
-        m_theme = std::make_unique<CPathManager>(apptest::W(m_tree.AppDir()).c_str());
-        SetSkinTheme(m_theme.get());
-        m_bk.reset(CImgBase::Create());
-        m_bk->Load(apptest::W(m_tree.AppDir() + "Theme/video_bk.jpg").c_str());
-        m_main.videoBk = m_bk.get();
-        m_host.CreateEx(0, L"STATIC", L"host", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN,
-                        CRect(0, 0, 1001, 701), nullptr, 0);
-        m_main.hwnd = m_host.m_hWnd;
         // Three records, so that a record move either way has a record to go to.
         auto options = SmallDisk(m_dir.Child("disk"), 1);
         options.spansPerDay = 3;
         options.spanSeconds = 20;
         m_records = Records(MakeGroups(options));
     }
-    void TearDown() override
-    {
-        ClosePage();
-        m_host.DestroyWindow();
-        SetSkinTheme(nullptr);
-    }
     // A new page playing the middle record at the normal rate, with sound.
     void OpenPage()
     {
-        ClosePage();
-        m_page = std::make_unique<CDlgPanelVideo>(&m_host);
-        m_main.videoPanel = m_page.get();
-        ASSERT_TRUE(m_page->Create(CDlgPanelVideo::IDD, &m_host));
-        m_page->MoveWindow(0, 0, 1001, 701);
-        m_page->ShowWindow(SW_SHOW);
+        MakePage();
         Video().SetFileList(m_records);
         ASSERT_EQ(1, Video().PlayFile(1));
         PumpFor(30);
-    }
-    void ClosePage()
-    {
-        if (!m_page)
-            return;
-        m_page->DestroyWindow();
-        m_page.reset();
-        m_main.videoPanel = nullptr;
     }
     CDlgVideo& Video() { return m_page->GetVideoDlg(); }
     PlayState State()
@@ -141,14 +112,6 @@ protected:
         PumpFor(60);
         return State();
     }
-    apptest::PrivateTree m_tree{true};
-    vantor::test::TempDir m_dir;
-    std::unique_ptr<CPathManager> m_theme;
-    std::unique_ptr<CImgBase> m_bk;
-    vantor::test::FakeMainServices m_main;
-    ScriptedApp m_app;
-    CWnd m_host;
-    std::unique_ptr<CDlgPanelVideo> m_page;
     std::vector<SEARCH_FILE_RECORD> m_records;
 };
 } // namespace

@@ -11,6 +11,7 @@
 #include <QWidget>
 
 #include "PlaybackTestSupport.h"
+#include "VideoPageFixture.h"
 #include "tests/shell/AppTestEnv.h"
 #include "tests/support/FakeMainServices.h"
 #include "tests/support/TestPaths.h"
@@ -48,51 +49,10 @@ QImage Grab(HWND hwnd)
     return vantor::win::Lookup(hwnd)->widget->grab().toImage().convertToFormat(QImage::Format_RGB32);
 }
 
-class VideoPageTest : public ::testing::Test
+class VideoPageTest : public VideoPageFixture
 {
 protected:
-    void SetUp() override
-    {
-        vantor::res::RegisterResourceTables();
-        apptest::UseEnglishTexts();
-        CSetting::GetInstance()->Load(L"");
-        strova::RegisterVideoSurfaces();
-        m_theme = std::make_unique<CPathManager>(apptest::W(m_tree.AppDir()).c_str());
-        SetSkinTheme(m_theme.get());
-        m_bk.reset(CImgBase::Create());
-        m_bk->Load(apptest::W(m_tree.AppDir() + "Theme/video_bk.jpg").c_str());
-        m_main.videoBk = m_bk.get();
-        m_host.CreateEx(0, L"STATIC", L"host", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN,
-                        CRect(0, 0, 1001, 701), nullptr, 0);
-        m_main.hwnd = m_host.m_hWnd;
-    }
-    void TearDown() override
-    {
-        if (m_page) {
-            m_page->DestroyWindow();
-            m_page.reset();
-        }
-        m_host.DestroyWindow();
-        SetSkinTheme(nullptr);
-    }
-    void MakePage()
-    {
-        m_page = std::make_unique<CDlgPanelVideo>(&m_host);
-        m_main.videoPanel = m_page.get();
-        ASSERT_TRUE(m_page->Create(CDlgPanelVideo::IDD, &m_host));
-        m_page->MoveWindow(0, 0, 1001, 701);
-        m_page->ShowWindow(SW_SHOW);
-    }
     CRect Rect(CWnd& child) { return ChildRect(*m_page, child); }
-
-    apptest::PrivateTree m_tree{true};
-    vantor::test::TempDir m_dir;
-    std::unique_ptr<CPathManager> m_theme;
-    std::unique_ptr<CImgBase> m_bk;
-    vantor::test::FakeMainServices m_main;
-    ScriptedApp m_app;
-    CWnd m_host;
-    std::unique_ptr<CDlgPanelVideo> m_page;
 };
 } // namespace
 
