@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -213,6 +214,18 @@ protected:
     {
         return std::system(("DISPLAY=" + m_display + " " + command).c_str());
     }
+    // The X window with the keyboard focus; 0 when none.
+    unsigned long Focused()
+    {
+        const std::string id = Output("xdotool getwindowfocus");
+        return id.empty() || !std::isdigit(static_cast<unsigned char>(id[0])) ? 0UL : std::stoul(id);
+    }
+    // A box of the program (a question, a notice, a dialog), not the full-screen main window
+    // nor a menu or tooltip.
+    static bool IsBox(const vantor::test::ScreenWindow& w)
+    {
+        return !w.popup && w.width < 900;
+    }
     std::string Output(const std::string& command)
     {
         std::string out;
@@ -378,24 +391,36 @@ TEST_F(RealProgramRun, EveryHandedOverPathArrivesWhole)
     const HWND main = vantor::win::FindRemoteWindow(VANTOR_MAIN_CLASS, nullptr);
     ASSERT_NE(main, nullptr);
     // The last folder holds no recordings: its notice has the focus and Enter answers it.
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    const auto notice = m_xvfb->WaitWindow(IsBox, 10000);
+    ASSERT_TRUE(notice) << "no notice for the folder without recordings";
+    ASSERT_TRUE(vantor::test::WaitUntil([&] { return Focused() == notice->id; }, 10000))
+        << "the notice did not take the focus";
     EXPECT_EQ(Run("xdotool key Return"), 0);
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_TRUE(m_xvfb->WaitGone(notice->id, 10000)) << "Enter did not answer the notice";
 
     // With the close question open, a further start hands a folder over: a box of the
     // program (the question, or the new folder's notice over it), not the full-screen main
     // window, is in front with the focus, and the boxes answer.
     EXPECT_TRUE(::PostMessage(main, WM_CLOSE, 0, 0));
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    ASSERT_TRUE(m_xvfb->WaitWindow(IsBox, 10000)) << "no close question";
     const std::string last = root + "/last";
     fs::create_directories(last);
     EXPECT_EQ(Second(last)->Wait(15000), 0);
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    // The hand-over is handled once its log line is there; the box in front then keeps or
+    // takes the focus.
+    EXPECT_TRUE(vantor::test::WaitUntil([&] { return !LogLines(tag + last).empty(); }, 10000));
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    const bool boxFocused = vantor::test::WaitUntil(
+        [&] {
+            const unsigned long focus = Focused();
+            for (const vantor::test::ScreenWindow& w : m_xvfb->Windows())
+                if (w.id == focus)
+                    return IsBox(w);
+            return false;
+        },
+        10000);
     Shot("real-program-handover-question.png");
-    const std::string geometry = Output("xdotool getwindowfocus getwindowgeometry");
-    const std::size_t at = geometry.find("Geometry: ");
-    ASSERT_NE(at, std::string::npos) << geometry;
-    EXPECT_LT(std::stoi(geometry.substr(at + 10)), 900) << geometry;
+    EXPECT_TRUE(boxFocused) << Output("xdotool getwindowfocus getwindowgeometry");
     ASSERT_TRUE(m_program->Running());
     for (int i = 0; i < 6 && m_program->Running(); ++i) {
         EXPECT_EQ(Run("xdotool key Return"), 0);
@@ -413,27 +438,53 @@ TEST_F(RealProgramRun, OptionsApplyAtOnce)
             FAIL() << "xdotool is missing";
         GTEST_SKIP() << "xdotool is missing (scripts/deps.sh installs it)";
     }
+    m_env.push_back("VANTOR_STARTUP_REPORT=" + m_dir.Child("marks"));
     ASSERT_NE(Start(), nullptr) << "no main window";
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    // Each step waits for what a person would wait for, not for a fixed time: on a busy
+    // machine the menu or the dialog can take seconds to come up.
+    ASSERT_TRUE(vantor::test::WaitUntil(
+        [&] { return vantor::test::ReadFile(m_dir.Child("marks")).find("painted") != std::string::npos; }, 20000))
+        << "no window was painted";
     // The video page's button, then the settings entry of the title bar's menu.
     EXPECT_EQ(Run("xdotool mousemove 400 33 click 1"), 0);
     std::this_thread::sleep_for(std::chrono::milliseconds(800));
     const QImage before = Shot("real-program-options-before.png");
     EXPECT_EQ(Run("xdotool mousemove 1211 13 click 1"), 0);
-    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    // The menu drops below the button; a tooltip is a popup too, but a short one.
+    const auto menu = m_xvfb->WaitWindow(
+        [](const vantor::test::ScreenWindow& w) {
+            return w.popup && w.x <= 1211 && w.Right() > 1211 && w.y < 40 && w.height >= 40;
+        },
+        10000);
+    ASSERT_TRUE(menu) << "the title bar's menu did not open";
     EXPECT_EQ(Run("xdotool key Down Return"), 0);
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    const auto dialog = m_xvfb->WaitWindow(IsBox, 10000);
+    ASSERT_TRUE(dialog) << "the options dialog did not open";
+    ASSERT_TRUE(vantor::test::WaitUntil([&] { return Focused() == dialog->id; }, 10000))
+        << "the options dialog did not take the focus";
     // From the language list: the pane count, then on past the two buttons and the
     // coordinate box to the speed unit.
     EXPECT_EQ(Run("xdotool key Tab Down Tab Tab Tab Down"), 0);
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     Shot("real-program-options-dialog.png");
     EXPECT_EQ(Run("xdotool key Return"), 0);
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-    const QImage after = Shot("real-program-options-after.png");
+    ASSERT_TRUE(m_xvfb->WaitGone(dialog->id, 10000)) << "OK did not close the options dialog";
+    std::string text;
+    vantor::test::WaitUntil(
+        [&] {
+            text = vantor::test::ReadFile(m_dir.Child("config") + "/vantor/Player.ini");
+            return text.find("WNDNUM=3") != std::string::npos && text.find("SPEEDUNIT=2") != std::string::npos;
+        },
+        10000);
+    // The panes and the chart are redrawn once the dialog's OK has been handled.
+    QImage after;
+    vantor::test::WaitUntil(
+        [&] {
+            after = Shot("real-program-options-after.png");
+            return !after.isNull() && after != before;
+        },
+        10000, 500);
     ASSERT_TRUE(m_program->Running());
-    std::ifstream ini(m_dir.Child("config") + "/vantor/Player.ini");
-    const std::string text((std::istreambuf_iterator<char>(ini)), std::istreambuf_iterator<char>());
     EXPECT_NE(text.find("WNDNUM=3"), std::string::npos) << text;
     EXPECT_NE(text.find("SPEEDUNIT=2"), std::string::npos) << text;
     ASSERT_FALSE(before.isNull());
