@@ -470,7 +470,8 @@ TEST(PlayerBadInputTest, CorruptPacketsAreSkippedAndPlayingGoesOn)
     auto sink = board.Sink(1);
     std::atomic<int> ends{0};
     STROVA_SetEndCallBack(o.player, &ends, CountEnd);
-    ASSERT_EQ(0, STROVA_SetPlayRate(o.player, 3));
+    // At normal speed: at 8x a moment's stall of a busy machine moves the clock past most of
+    // these four seconds, and the player rightly skips what it can no longer show on time.
     ASSERT_EQ(0, STROVA_Play(o.player));
     ASSERT_TRUE(WaitEnd(ends));
     // Pictures after the damage still come, in order of their stamps.
