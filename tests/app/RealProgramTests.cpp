@@ -222,10 +222,7 @@ protected:
     }
     // A box of the program (a question, a notice, a dialog), not the full-screen main window
     // nor a menu or tooltip.
-    static bool IsBox(const vantor::test::ScreenWindow& w)
-    {
-        return !w.popup && w.width < 900;
-    }
+    static bool IsBox(const vantor::test::ScreenWindow& w) { return !w.popup && w.width < 900; }
     std::string Output(const std::string& command)
     {
         std::string out;
@@ -443,7 +440,8 @@ TEST_F(RealProgramRun, OptionsApplyAtOnce)
     // Each step waits for what a person would wait for, not for a fixed time: on a busy
     // machine the menu or the dialog can take seconds to come up.
     ASSERT_TRUE(vantor::test::WaitUntil(
-        [&] { return vantor::test::ReadFile(m_dir.Child("marks")).find("painted") != std::string::npos; }, 20000))
+        [&] { return vantor::test::ReadFile(m_dir.Child("marks")).find("painted") != std::string::npos; },
+        20000))
         << "no window was painted";
     // The video page's button, then the settings entry of the title bar's menu.
     EXPECT_EQ(Run("xdotool mousemove 400 33 click 1"), 0);
@@ -473,7 +471,8 @@ TEST_F(RealProgramRun, OptionsApplyAtOnce)
     vantor::test::WaitUntil(
         [&] {
             text = vantor::test::ReadFile(m_dir.Child("config") + "/vantor/Player.ini");
-            return text.find("WNDNUM=3") != std::string::npos && text.find("SPEEDUNIT=2") != std::string::npos;
+            return text.find("WNDNUM=3") != std::string::npos &&
+                   text.find("SPEEDUNIT=2") != std::string::npos;
         },
         10000);
     // The panes and the chart are redrawn once the dialog's OK has been handled.
