@@ -419,9 +419,29 @@ TEST_F(RealProgramRun, EveryHandedOverPathArrivesWhole)
     Shot("real-program-handover-question.png");
     EXPECT_TRUE(boxFocused) << Output("xdotool getwindowfocus getwindowgeometry");
     ASSERT_TRUE(m_program->Running());
-    for (int i = 0; i < 6 && m_program->Running(); ++i) {
+    // Every box open now (the earlier folders' notices may be stacked under the question, as
+    // many as their searches failed before the next hand-over came) answers Enter in turn, and
+    // the question's OK ends the program.
+    for (int i = 0; i < 20 && m_program->Running(); ++i) {
+        unsigned long box = 0;
+        vantor::test::WaitUntil(
+            [&] {
+                box = Focused();
+                for (const vantor::test::ScreenWindow& w : m_xvfb->Windows())
+                    if (w.id == box && IsBox(w))
+                        return true;
+                box = 0;
+                return !m_program->Running();
+            },
+            10000);
+        if (!box)
+            break;
         EXPECT_EQ(Run("xdotool key Return"), 0);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+        if (!m_xvfb->WaitGone(box, 10000)) {
+            Shot("real-program-handover-left.png");
+            ADD_FAILURE() << "Enter did not answer the box in front";
+            break;
+        }
     }
     EXPECT_EQ(m_program->Wait(15000), 0);
 }
