@@ -51,6 +51,12 @@ void PaintBuffered(CWnd* pWnd, const std::function<void(HDC hdc, const RECT& cli
     pWnd->GetClientRect(&client);
     if (client.right <= client.left || client.bottom <= client.top)
         return;
-    CMemDCEx surface(&paintDC, client);
+    // Only the part that needs painting is drawn off-screen and copied: a small button redrawn
+    // over a large window would otherwise cost a surface the size of the window.
+    RECT area = client;
+    const RECT& dirty = paintDC.m_ps.rcPaint;
+    if (dirty.right > dirty.left && dirty.bottom > dirty.top && !::IntersectRect(&area, &client, &dirty))
+        return;
+    CMemDCEx surface(&paintDC, area);
     paint(surface.GetSafeHdc(), client);
 }

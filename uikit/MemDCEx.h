@@ -31,5 +31,6 @@ private:
 
 // The body of a window's WM_PAINT drawn through an off-screen surface: paint draws the
 // whole client area into it, and the window gets the picture in one copy, so it never
-// flickers. An empty client area paints nothing.
+// flickers. The surface covers only the part of the client area that needs painting; what
+// paint draws beyond it is clipped. An empty client area paints nothing.
 void PaintBuffered(CWnd* pWnd, const std::function<void(HDC hdc, const RECT& client)>& paint);

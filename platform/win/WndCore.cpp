@@ -963,6 +963,7 @@ BOOL InvalidateRect(HWND hwnd, const RECT* rc, BOOL)
     auto update = [hwnd, r, whole] {
         // Looked up again on the UI thread: the window may be gone by then.
         if (WndEntry* e = Lookup(hwnd); e && e->widget) {
+            e->invalid += whole ? e->widget->rect() : r;
             if (whole)
                 e->widget->update();
             else
@@ -988,8 +989,16 @@ BOOL UpdateWindow(HWND hwnd)
         WndEntry* e = Lookup(hwnd);
         if (!e || !e->widget)
             return FALSE;
-        if (e->widget->isVisible())
-            e->widget->repaint();
+        // What was invalidated is painted now, and only that, as a small part of a large window
+        // redrawn costs the part; a window with nothing known invalid is painted whole.
+        if (e->widget->isVisible()) {
+            const QRegion invalid = e->invalid;
+            e->invalid = QRegion();
+            if (invalid.isEmpty())
+                e->widget->repaint();
+            else
+                e->widget->repaint(invalid);
+        }
         return TRUE;
     });
 }

@@ -336,6 +336,7 @@ public:
             return false;
         switch (event->type()) {
         case QEvent::Paint: {
+            e->invalid -= static_cast<QPaintEvent*>(event)->region();
             const bool owner = IsOwnerDrawn(e);
             if (e->native && !owner) {
                 if (e->cls && e->cls->beforePaint)

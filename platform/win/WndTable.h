@@ -12,6 +12,8 @@
 #include <memory>
 #include <string>
 
+#include <QRegion>
+
 #include "platform/win/WinUser.h"
 
 class QWidget;
@@ -59,6 +61,7 @@ struct WndEntry
     int lastX = 0x7fffffff;
     int lastY = 0x7fffffff;
     std::unique_ptr<QImage> backing; // what GetDC outside a paint draws into
+    QRegion invalid;                 // invalidated through InvalidateRect and not painted yet
 };
 
 bool IsGuiThread();

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QPdfWriter>
 
 #include <filesystem>
@@ -292,5 +294,61 @@ TEST_F(MemDCExTest, APrinterIsDrawnOnDirectly)
         ::DeleteDC(hdc);
     }
     EXPECT_GT(std::filesystem::file_size(pdf), 100u);
+}
+
+// A window painted through PaintBuffered: vertical bands whose colour depends on x, drawn
+// over the whole client area every time; it notes the part its surface covered.
+class CBandsWnd : public CWnd
+{
+public:
+    std::vector<CRect> surfaces;
+
+protected:
+    DECLARE_MESSAGE_MAP()
+    void OnPaint()
+    {
+        PaintBuffered(this, [this](HDC hdc, const RECT& client) {
+            CRect box;
+            ::GetClipBox(hdc, &box);
+            surfaces.push_back(box);
+            for (int x = client.left; x < client.right; x += 10) {
+                const RECT band{x, client.top, std::min<LONG>(x + 10, client.right), client.bottom};
+                HBRUSH brush = ::CreateSolidBrush(RGB(x % 256, (x * 3) % 256, 128));
+                ::FillRect(hdc, &band, brush);
+                ::DeleteObject(brush);
+            }
+        });
+    }
+    BOOL OnEraseBkgnd(CDC*) { return TRUE; }
+};
+
+BEGIN_MESSAGE_MAP(CBandsWnd, CWnd)
+    ON_WM_PAINT()
+    ON_WM_ERASEBKGND()
+END_MESSAGE_MAP()
+
+// A part of the window painted again costs a surface of that part only, and the window's
+// picture is the same as after the whole paint.
+TEST(PaintBufferedTest, APartRepaintedDrawsOnlyThatPartAndMatchesTheWhole)
+{
+    CBandsWnd wnd;
+    ASSERT_TRUE(wnd.CreateEx(0, nullptr, L"", WS_POPUP | WS_VISIBLE, 0, 0, 300, 200, nullptr, nullptr));
+    wnd.Invalidate();
+    wnd.UpdateWindow();
+    PumpFor(50);
+    ASSERT_FALSE(wnd.surfaces.empty());
+    EXPECT_EQ(wnd.surfaces.back(), CRect(0, 0, 300, 200));
+    const QImage whole = Grab(wnd.m_hWnd, "paintbuffered_whole.png");
+
+    wnd.surfaces.clear();
+    const CRect part(95, 40, 137, 71);
+    wnd.InvalidateRect(&part);
+    wnd.UpdateWindow();
+    PumpFor(50);
+    ASSERT_FALSE(wnd.surfaces.empty());
+    for (const CRect& box : wnd.surfaces)
+        EXPECT_EQ(box, part) << box.left << "," << box.top << "," << box.right << "," << box.bottom;
+    EXPECT_EQ(Grab(wnd.m_hWnd, "paintbuffered_part.png"), whole);
+    wnd.DestroyWindow();
 }
 } // namespace
