@@ -408,6 +408,9 @@ DWORD CFolderSearch::DoFillLists()
     const DWORD runId = m_dwListRun.load();
     const HANDLE stop = m_threadList.GetStopEvent();
     auto stopped = [&] { return ::WaitForSingleObject(stop, 0) == WAIT_OBJECT_0; };
+    // Background work: a recording playing at the same time (the one named at the start plays
+    // while this runs) comes first on the cores.
+    ::SetThreadPriority(::GetCurrentThread(), THREAD_PRIORITY_LOWEST);
     // The grid and the timeline do this part of their work away from their windows.
     if (m_fill.pPreview)
         m_fill.pPreview->MakePagePreviews(&m_threadList);

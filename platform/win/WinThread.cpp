@@ -9,6 +9,8 @@
 
 #include <pthread.h>
 #include <sched.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include "platform/win/WinDebug.h"
 #include "platform/win/WinError.h"
@@ -178,8 +180,20 @@ BOOL SetThreadPriority(HANDLE h, int priority)
 {
     if (priority < THREAD_PRIORITY_IDLE || priority > THREAD_PRIORITY_TIME_CRITICAL)
         return Fail(ERROR_INVALID_PARAMETER);
-    if (h == detail::CurrentThreadPseudo())
+    if (h == detail::CurrentThreadPseudo()) {
+        // The calling thread's own nice value (Linux keeps one per thread; threads it starts
+        // inherit it). Only a lower priority is taken: raising one needs a privilege, and a
+        // thread asking for more keeps the normal share.
+        const int nice = priority == THREAD_PRIORITY_IDLE ? 19
+                         : priority < THREAD_PRIORITY_NORMAL ? -4 * priority
+                                                             : 0;
+        const auto tid = static_cast<id_t>(::gettid());
+        errno = 0;
+        const int now = ::getpriority(PRIO_PROCESS, tid);
+        if (errno == 0 && nice > now)
+            ::setpriority(PRIO_PROCESS, tid, nice);
         return TRUE;
+    }
     auto thread = ThreadOf(h);
     if (!thread)
         return FALSE;

@@ -1,5 +1,6 @@
 #include "platform/win/Win32.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <deque>
@@ -8,6 +9,9 @@
 #include <thread>
 
 #include <gtest/gtest.h>
+
+#include <sys/resource.h>
+#include <unistd.h>
 
 namespace
 {
@@ -253,6 +257,33 @@ TEST(Threads, SuspendedUntilResumed)
     EXPECT_EQ(ResumeThread(t), 1u);
     EXPECT_EQ(WaitForSingleObject(t, 30000), WAIT_OBJECT_0);
     CloseHandle(t);
+}
+
+// A thread lowers its own priority for the scheduler, and the threads it starts share it; a
+// thread asking for more than normal keeps the normal share.
+TEST(Threads, ALowerPriorityReachesTheScheduler)
+{
+    struct Case
+    {
+        int priority;
+        int nice;
+    };
+    // A test run that is niced already starts from there: a thread only ever goes lower.
+    const int base = getpriority(PRIO_PROCESS, static_cast<id_t>(gettid()));
+    for (const Case c : {Case{THREAD_PRIORITY_BELOW_NORMAL, 4}, Case{THREAD_PRIORITY_LOWEST, 8},
+                         Case{THREAD_PRIORITY_IDLE, 19}, Case{THREAD_PRIORITY_HIGHEST, 0}}) {
+        int own = -1;
+        int child = -1;
+        std::thread([&] {
+            EXPECT_TRUE(SetThreadPriority(GetCurrentThread(), c.priority));
+            own = getpriority(PRIO_PROCESS, static_cast<id_t>(gettid()));
+            std::thread([&] { child = getpriority(PRIO_PROCESS, static_cast<id_t>(gettid())); }).join();
+        }).join();
+        EXPECT_EQ(own, std::max(base, c.nice)) << c.priority;
+        EXPECT_EQ(child, std::max(base, c.nice)) << c.priority;
+    }
+    // The test's own thread is left as it was.
+    EXPECT_EQ(getpriority(PRIO_PROCESS, static_cast<id_t>(gettid())), base);
 }
 
 // A stand-in for the window platform: calls carried from workers to the UI
