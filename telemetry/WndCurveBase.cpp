@@ -299,10 +299,12 @@ void CWndCurveBase::Layout()
     if (R <= L || B <= T)
         return;
 
+    // Measured on a memory DC: the window's own DC outside a paint costs a picture of the
+    // whole window, and the chart is laid out at every size change.
     int h = 0;
-    if (CDC* dc = GetDC()) {
-        GetTextWidthForSize(dc->GetSafeHdc(), 12, L"ABC中文", -1, &h);
-        ReleaseDC(dc);
+    if (HDC measure = ::CreateCompatibleDC(nullptr)) {
+        GetTextWidthForSize(measure, 12, L"ABC中文", -1, &h);
+        ::DeleteDC(measure);
     }
     h = std::max(14, h);
     const int hs = m_bHSlider ? kSliderThickness : 0;

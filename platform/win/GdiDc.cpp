@@ -152,10 +152,12 @@ QImage GrabSource(Dc& source, const QRect& logical, bool keepAlpha)
     QRect device = logical.translated(source.Offset());
     QRect inImage = toImage.mapRect(device);
     QImage out(logical.size(), keepAlpha ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
-    out.fill(keepAlpha ? Qt::transparent : Qt::black);
+    const auto blank = [&] { out.fill(keepAlpha ? Qt::transparent : Qt::black); };
     QRect part = inImage.intersected(image->rect());
-    if (part.isEmpty())
+    if (part.isEmpty()) {
+        blank();
         return out;
+    }
     // GDI ignores the alpha byte when copying: take colours as they stand.
     const QRgb opaque = keepAlpha ? 0u : 0xFF000000u;
     const double sx = inImage.width() > 0 ? double(logical.width()) / inImage.width() : 1.0;
@@ -181,6 +183,9 @@ QImage GrabSource(Dc& source, const QRect& logical, bool keepAlpha)
     const int height = direct ? part.height() : piece.height();
     const int rows = std::min(height, out.height() - at.y());
     const int cols = std::min(width, out.width() - at.x());
+    // What the source does not cover stays blank; a source that covers it all needs no fill.
+    if (at != QPoint(0, 0) || rows < out.height() || cols < out.width())
+        blank();
     for (int y = 0; y < rows; ++y) {
         const QRgb* from =
             direct ? reinterpret_cast<const QRgb*>(image->constScanLine(part.top() + y)) + part.left()

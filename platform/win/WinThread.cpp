@@ -184,7 +184,7 @@ BOOL SetThreadPriority(HANDLE h, int priority)
         // The calling thread's own nice value (Linux keeps one per thread; threads it starts
         // inherit it). Only a lower priority is taken: raising one needs a privilege, and a
         // thread asking for more keeps the normal share.
-        const int nice = priority == THREAD_PRIORITY_IDLE ? 19
+        const int nice = priority == THREAD_PRIORITY_IDLE    ? 19
                          : priority < THREAD_PRIORITY_NORMAL ? -4 * priority
                                                              : 0;
         const auto tid = static_cast<id_t>(::gettid());
