@@ -389,7 +389,13 @@ void CVantorDlg::FillBackground(HDC hdc, const RECT* rc)
 
 void CVantorDlg::OnPaint()
 {
-    PaintBuffered(this, [](HDC hdc, const RECT& client) { FillBackground(hdc, &client); });
+    // A solid background cannot flicker: it is filled straight onto the window, the part that
+    // needs it only.
+    CPaintDC dc(this);
+    RECT area = dc.m_ps.rcPaint;
+    if (::IsRectEmpty(&area))
+        GetClientRect(&area);
+    FillBackground(dc.GetSafeHdc(), &area);
     if (!m_bPainted) {
         m_bPainted = TRUE;
         CVantorApp::NoteStartupMark("painted");

@@ -5,7 +5,12 @@
 #include <QImageReader>
 #include <QSaveFile>
 
+#include <list>
+#include <mutex>
+#include <string>
 #include <vector>
+
+#include <sys/stat.h>
 
 #include "platform/gdiplus/Codecs.h"
 
@@ -20,6 +25,75 @@ QImage Normalised(QImage image)
         return image;
     return image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
                                                          : QImage::Format_RGB32);
+}
+// Decoded pictures of small files by path, as the skin loads the same button and background
+// pictures many times over. An entry counts only while the file's identity, size and
+// modification time are what they were; the pictures are shared until one is drawn into.
+class DecodedFiles
+{
+public:
+    struct Entry
+    {
+        std::string path;
+        dev_t device = 0;
+        ino_t inode = 0;
+        off_t size = 0;
+        timespec modified{};
+        QImage image;
+        GUID format{};
+    };
+    static constexpr off_t kMaxFileBytes = 256 * 1024;
+    static constexpr std::size_t kMaxEntries = 256;
+
+    static bool Identity(const std::string& path, Entry& out)
+    {
+        struct stat st
+        {
+        };
+        if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > kMaxFileBytes)
+            return false;
+        out.path = path;
+        out.device = st.st_dev;
+        out.inode = st.st_ino;
+        out.size = st.st_size;
+        out.modified = st.st_mtim;
+        return true;
+    }
+    bool Find(Entry& key)
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        for (auto it = m_entries.begin(); it != m_entries.end(); ++it) {
+            if (it->path != key.path)
+                continue;
+            if (it->device == key.device && it->inode == key.inode && it->size == key.size &&
+                it->modified.tv_sec == key.modified.tv_sec && it->modified.tv_nsec == key.modified.tv_nsec) {
+                key.image = it->image;
+                key.format = it->format;
+                m_entries.splice(m_entries.begin(), m_entries, it);
+                return true;
+            }
+            m_entries.erase(it);
+            return false;
+        }
+        return false;
+    }
+    void Keep(const Entry& entry)
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_entries.push_front(entry);
+        if (m_entries.size() > kMaxEntries)
+            m_entries.pop_back();
+    }
+
+private:
+    std::mutex m_lock;
+    std::list<Entry> m_entries; // most recently used first
+};
+
+DecodedFiles& Decoded()
+{
+    static DecodedFiles files;
+    return files;
 }
 } // namespace
 
@@ -82,6 +156,13 @@ void Image::LoadFile(const WCHAR* filename)
         return;
     }
     QFile file(QString::fromWCharArray(filename));
+    DecodedFiles::Entry known;
+    const bool small = DecodedFiles::Identity(QFile::encodeName(file.fileName()).toStdString(), known);
+    if (small && Decoded().Find(known)) {
+        *m_image = known.image;
+        m_rawFormat = known.format;
+        return;
+    }
     if (!file.exists()) {
         SetStatus(FileNotFound);
         return;
@@ -92,6 +173,12 @@ void Image::LoadFile(const WCHAR* filename)
     }
     QByteArray bytes = file.readAll();
     LoadBytes(bytes.constData(), static_cast<size_t>(bytes.size()));
+    // Kept only when the bytes read are the file that was looked at.
+    if (small && !m_image->isNull() && bytes.size() == known.size) {
+        known.image = *m_image;
+        known.format = m_rawFormat;
+        Decoded().Keep(known);
+    }
 }
 
 void Image::LoadStream(IStream* stream)

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cwchar>
+#include <filesystem>
 #include <set>
 #include <string>
 
@@ -299,6 +300,36 @@ TEST(Gdiplus, SavesJpegWithQualityAndBmpExactly)
     Image fromMemory(stream);
     stream->Release();
     EXPECT_EQ(fromMemory.GetHeight(), 30u);
+}
+
+// A small picture file loaded again comes from what was decoded before, as long as the
+// file is unchanged: drawing into one loaded copy leaves the next load as the file has it,
+// and a file written over with a picture of the same size is read again.
+TEST(Gdiplus, ALoadedFileIsReadAgainOnlyWhenItChanged)
+{
+    TempDir dir;
+    const std::string path = WritePicture(dir, "bmp");
+    Color c;
+    {
+        Bitmap first(Wide(path).c_str());
+        ASSERT_EQ(first.GetLastStatus(), Ok);
+        Graphics g(&first);
+        EXPECT_EQ(g.Clear(Color(255, 0, 255, 0)), Ok);
+        first.GetPixel(2, 2, &c);
+        EXPECT_EQ(c.GetValue(), Color(255, 0, 255, 0).GetValue());
+    }
+    Bitmap second(Wide(path).c_str());
+    second.GetPixel(2, 2, &c);
+    EXPECT_EQ(c.GetValue(), Color(255, 255, 0, 0).GetValue()) << "the drawing reached the file's picture";
+
+    QImage changed = TestPicture(false);
+    changed.fill(qRgb(0, 0, 255));
+    const auto size = std::filesystem::file_size(path);
+    ASSERT_TRUE(changed.save(QString::fromStdString(path), "bmp"));
+    ASSERT_EQ(std::filesystem::file_size(path), size);
+    Bitmap third(Wide(path).c_str());
+    third.GetPixel(2, 2, &c);
+    EXPECT_EQ(c.GetValue(), Color(255, 0, 0, 255).GetValue());
 }
 
 TEST(Gdiplus, GraphicsOnABitmapAndTheWayToGdiAndBack)
