@@ -964,6 +964,9 @@ BOOL InvalidateRect(HWND hwnd, const RECT* rc, BOOL)
         // Looked up again on the UI thread: the window may be gone by then.
         if (WndEntry* e = Lookup(hwnd); e && e->widget) {
             e->invalid += whole ? e->widget->rect() : r;
+            // A hidden window is not painted; what it gathers stays one rectangle's worth.
+            if (e->invalid.rectCount() > 16)
+                e->invalid = e->invalid.boundingRect();
             if (whole)
                 e->widget->update();
             else
