@@ -5,14 +5,14 @@
 #include <QImageReader>
 #include <QSaveFile>
 
-#include <list>
+#include <algorithm>
+#include <map>
 #include <mutex>
 #include <string>
 #include <vector>
 
-#include <sys/stat.h>
-
 #include "platform/gdiplus/Codecs.h"
+#include "platform/win/FileStamp.h"
 
 namespace Gdiplus
 {
@@ -27,67 +27,49 @@ QImage Normalised(QImage image)
                                                          : QImage::Format_RGB32);
 }
 // Decoded pictures of small files by path, as the skin loads the same button and background
-// pictures many times over. An entry counts only while the file's identity, size and
-// modification time are what they were; the pictures are shared until one is drawn into.
+// pictures many times over. An entry is used while the file's stamp is unchanged and settled
+// (as the settings files are kept); the pictures are shared until one is drawn into.
 class DecodedFiles
 {
 public:
-    struct Entry
-    {
-        std::string path;
-        dev_t device = 0;
-        ino_t inode = 0;
-        off_t size = 0;
-        timespec modified{};
-        QImage image;
-        GUID format{};
-    };
     static constexpr off_t kMaxFileBytes = 256 * 1024;
     static constexpr std::size_t kMaxEntries = 256;
 
-    static bool Identity(const std::string& path, Entry& out)
+    bool Find(const std::string& path, const vantor::win::FileStamp& stamp, QImage* image, GUID* format)
     {
-        struct stat st
-        {
-        };
-        if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > kMaxFileBytes)
+        std::lock_guard<std::mutex> guard(m_lock);
+        const auto it = m_entries.find(path);
+        if (it == m_entries.end() || !(it->second.stamp == stamp) || !stamp.SettledBy(it->second.readAt))
             return false;
-        out.path = path;
-        out.device = st.st_dev;
-        out.inode = st.st_ino;
-        out.size = st.st_size;
-        out.modified = st.st_mtim;
+        it->second.lastUse = ++m_uses;
+        *image = it->second.image;
+        *format = it->second.format;
         return true;
     }
-    bool Find(Entry& key)
+    void Keep(const std::string& path, const vantor::win::FileStamp& stamp, std::int64_t readAt,
+              const QImage& image, const GUID& format)
     {
         std::lock_guard<std::mutex> guard(m_lock);
-        for (auto it = m_entries.begin(); it != m_entries.end(); ++it) {
-            if (it->path != key.path)
-                continue;
-            if (it->device == key.device && it->inode == key.inode && it->size == key.size &&
-                it->modified.tv_sec == key.modified.tv_sec && it->modified.tv_nsec == key.modified.tv_nsec) {
-                key.image = it->image;
-                key.format = it->format;
-                m_entries.splice(m_entries.begin(), m_entries, it);
-                return true;
-            }
-            m_entries.erase(it);
-            return false;
-        }
-        return false;
-    }
-    void Keep(const Entry& entry)
-    {
-        std::lock_guard<std::mutex> guard(m_lock);
-        m_entries.push_front(entry);
+        m_entries[path] = Entry{stamp, readAt, ++m_uses, image, format};
         if (m_entries.size() > kMaxEntries)
-            m_entries.pop_back();
+            m_entries.erase(
+                std::min_element(m_entries.begin(), m_entries.end(), [](const auto& a, const auto& b) {
+                    return a.second.lastUse < b.second.lastUse;
+                }));
     }
 
 private:
+    struct Entry
+    {
+        vantor::win::FileStamp stamp;
+        std::int64_t readAt = 0; // taken before the read
+        std::uint64_t lastUse = 0;
+        QImage image;
+        GUID format{};
+    };
     std::mutex m_lock;
-    std::list<Entry> m_entries; // most recently used first
+    std::uint64_t m_uses = 0;
+    std::map<std::string, Entry> m_entries;
 };
 
 DecodedFiles& Decoded()
@@ -156,13 +138,12 @@ void Image::LoadFile(const WCHAR* filename)
         return;
     }
     QFile file(QString::fromWCharArray(filename));
-    DecodedFiles::Entry known;
-    const bool small = DecodedFiles::Identity(QFile::encodeName(file.fileName()).toStdString(), known);
-    if (small && Decoded().Find(known)) {
-        *m_image = known.image;
-        m_rawFormat = known.format;
+    const std::string path = QFile::encodeName(file.fileName()).toStdString();
+    const std::int64_t readAt = vantor::win::NowNs();
+    const vantor::win::FileStamp stamp = vantor::win::FileStamp::OfPath(path);
+    const bool small = stamp.exists && stamp.size <= DecodedFiles::kMaxFileBytes;
+    if (small && Decoded().Find(path, stamp, m_image.get(), &m_rawFormat))
         return;
-    }
     if (!file.exists()) {
         SetStatus(FileNotFound);
         return;
@@ -173,12 +154,9 @@ void Image::LoadFile(const WCHAR* filename)
     }
     QByteArray bytes = file.readAll();
     LoadBytes(bytes.constData(), static_cast<size_t>(bytes.size()));
-    // Kept only when the bytes read are the file that was looked at.
-    if (small && !m_image->isNull() && bytes.size() == known.size) {
-        known.image = *m_image;
-        known.format = m_rawFormat;
-        Decoded().Keep(known);
-    }
+    // Kept only when the bytes read are the version that was looked at.
+    if (small && !m_image->isNull() && vantor::win::FileStamp::OfPath(path) == stamp)
+        Decoded().Keep(path, stamp, readAt, *m_image, m_rawFormat);
 }
 
 void Image::LoadStream(IStream* stream)

@@ -15,6 +15,7 @@
 
 #include <sys/stat.h>
 
+#include "platform/win/FileStamp.h"
 #include "platform/win/IniDocument.h"
 #include "platform/win/LogBridge.h"
 #include "platform/win/WinError.h"
@@ -87,51 +88,20 @@ DWORD CopyList(const std::vector<std::wstring>& items, LPWSTR buf, DWORD size)
 
 // Files keep their parsed form between calls: the settings are read key by key,
 // and parsing a large file again at every read stalls the program. An entry is
-// used while the file's identity, size and times are unchanged. A change within
-// the file system's time granularity can leave all of them unchanged, so an entry
-// made less than kRacyNs after the file's last change is checked against the
-// file's bytes before it is used (reading is cheap; parsing is not).
-constexpr std::int64_t kRacyNs = 3'000'000'000;
+// used while the file's stamp is unchanged and settled; an entry made too soon after
+// the file's last change is checked against the file's bytes before it is used
+// (reading is cheap; parsing is not).
 constexpr size_t kMaxCachedFiles = 8;
 constexpr size_t kMaxCachedBytes = 16u << 20;
 
-std::int64_t Nanoseconds(const timespec& t)
-{
-    return static_cast<std::int64_t>(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
-}
-
-std::int64_t NowNs()
-{
-    timespec t{};
-    ::clock_gettime(CLOCK_REALTIME, &t);
-    return Nanoseconds(t);
-}
-
-struct Stamp
-{
-    bool exists = false;
-    dev_t dev = 0;
-    ino_t ino = 0;
-    off_t size = 0;
-    std::int64_t mtime = 0, ctime = 0;
-
-    static Stamp Of(bool exists, const struct stat& st)
-    {
-        if (!exists)
-            return {};
-        return {true, st.st_dev, st.st_ino, st.st_size, Nanoseconds(st.st_mtim), Nanoseconds(st.st_ctim)};
-    }
-    bool operator==(const Stamp& o) const
-    {
-        return std::tie(exists, dev, ino, size, mtime, ctime) ==
-               std::tie(o.exists, o.dev, o.ino, o.size, o.mtime, o.ctime);
-    }
-};
+using vantor::win::FileStamp;
+using vantor::win::Nanoseconds;
+using vantor::win::NowNs;
 
 struct CachedFile
 {
     IniDocument doc;
-    Stamp stamp;
+    FileStamp stamp;
     std::int64_t checkedAt = 0; // when the file last held doc's bytes (taken before the read)
     std::uint64_t lastUse = 0;
 };
@@ -193,14 +163,8 @@ IniDocument* OpenProfile(LPCWSTR file)
     auto& cache = Cache();
     auto it = cache.find(path);
     if (it != cache.end()) {
-        struct stat st
-        {
-        };
-        const bool exists = ::stat(path.c_str(), &st) == 0;
-        const Stamp now = Stamp::Of(exists, st);
-        const bool settled = !now.exists || (now.mtime + kRacyNs <= it->second.checkedAt &&
-                                             now.ctime + kRacyNs <= it->second.checkedAt);
-        if (now == it->second.stamp && settled) {
+        const FileStamp now = FileStamp::OfPath(path);
+        if (now == it->second.stamp && (!now.exists || now.SettledBy(it->second.checkedAt))) {
             it->second.lastUse = ++g_useCounter;
             return &it->second.doc;
         }
@@ -220,7 +184,7 @@ IniDocument* OpenProfile(LPCWSTR file)
     if (it == cache.end())
         it = cache.emplace(path, CachedFile{}).first;
     CachedFile& entry = it->second;
-    const Stamp stamp = Stamp::Of(exists, st);
+    const FileStamp stamp = FileStamp::Of(exists, st);
     if (!exists) {
         entry.doc = IniDocument();
     } else if (!(entry.stamp.exists && entry.doc.Exists() && entry.stamp.size == stamp.size &&
@@ -249,7 +213,7 @@ BOOL SaveProfile(LPCWSTR file, IniDocument& doc)
         {
         };
         if (saved && ::stat(path.c_str(), &st) == 0) {
-            it->second.stamp = Stamp::Of(true, st);
+            it->second.stamp = FileStamp::Of(true, st);
             doc.MarkExists();
             it->second.checkedAt = writtenAt;
         } else {

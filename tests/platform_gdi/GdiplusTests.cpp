@@ -6,14 +6,17 @@
 #include <QPrinter>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cwchar>
 #include <filesystem>
 #include <set>
 #include <string>
+#include <thread>
 
 #include "platform/win/GdiBridge.h"
 #include "tests/support/Surface.h"
 #include "platform/gdiplus/GdiPlus.h"
+#include "platform/win/FileStamp.h"
 #include "tests/support/TestPaths.h"
 
 using namespace Gdiplus;
@@ -309,6 +312,8 @@ TEST(Gdiplus, ALoadedFileIsReadAgainOnlyWhenItChanged)
 {
     TempDir dir;
     const std::string path = WritePicture(dir, "bmp");
+    // A file changed moments ago is always read again; this one has to settle first.
+    std::this_thread::sleep_for(std::chrono::nanoseconds(vantor::win::kRacyNs + 100'000'000));
     Color c;
     {
         Bitmap first(Wide(path).c_str());
