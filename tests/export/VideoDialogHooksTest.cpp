@@ -1,7 +1,6 @@
 // The export folder's answers to the video dialog: its GPS button opens one GPS export window
 // under the dialog, for the record the dialog plays, that goes when the dialog goes.
 
-#include <cstring>
 #include <memory>
 
 #include <gtest/gtest.h>
@@ -54,10 +53,7 @@ protected:
         ASSERT_TRUE(m_video->Create(CDlgVideo::IDD, &m_host));
         m_video->MoveWindow(0, 0, 640, 480);
         m_video->ShowWindow(SW_SHOW);
-        std::vector<SEARCH_FILE_RECORD> records(1);
-        std::memset(&records[0], 0, sizeof records[0]);
-        records[0].group = m_group;
-        m_video->SetFileList(records);
+        m_video->SetFileList(vantor::test::Records({m_group}));
         ASSERT_EQ(m_video->PlayFile(0), 1);
     }
     void CloseVideo()

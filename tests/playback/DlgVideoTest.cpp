@@ -16,6 +16,7 @@
 #include <QWidget>
 
 #include "PlaybackTestSupport.h"
+#include "VideoPageFixture.h"
 #include "tests/shell/AppTestEnv.h"
 #include "tests/support/FakeMainServices.h"
 #include "tests/support/TestPaths.h"
@@ -117,20 +118,12 @@ public:
     int overwriteAsked = 0;
 };
 
-class DlgVideoTest : public ::testing::Test
+class DlgVideoTest : public PlaybackEnvTest
 {
 protected:
     void SetUp() override
     {
-        vantor::res::RegisterResourceTables();
-        apptest::UseEnglishTexts();
-        CSetting::GetInstance()->Load(L"");
-        strova::RegisterVideoSurfaces();
-        m_theme = std::make_unique<CPathManager>(apptest::W(m_tree.AppDir()).c_str());
-        SetSkinTheme(m_theme.get());
-        m_bk.reset(CImgBase::Create());
-        m_bk->Load(apptest::W(m_tree.AppDir() + "Theme/video_bk.jpg").c_str());
-        m_main.videoBk = m_bk.get();
+        PlaybackEnvTest::SetUp();
         m_mainWnd.CreateEx(0, L"STATIC", L"main", WS_POPUP, CRect(0, 0, 10, 10), nullptr, 0);
         m_main.hwnd = m_mainWnd.m_hWnd;
         m_host.CreateEx(0, L"STATIC", L"host", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, CRect(0, 0, 800, 560),
@@ -144,7 +137,7 @@ protected:
         }
         m_host.DestroyWindow();
         m_mainWnd.DestroyWindow();
-        SetSkinTheme(nullptr);
+        PlaybackEnvTest::TearDown();
         AfxSetFileDialogResponder(nullptr);
     }
     // A disk of `spans` records of `channels` channels, `seconds` long each.
@@ -218,12 +211,6 @@ protected:
         return PumpUntil([&] { return m_dlg->Player().GetPlayTime() >= atLeastMs; }, timeoutMs);
     }
 
-    apptest::PrivateTree m_tree{true};
-    vantor::test::TempDir m_dir;
-    std::unique_ptr<CPathManager> m_theme;
-    std::unique_ptr<CImgBase> m_bk;
-    vantor::test::FakeMainServices m_main;
-    ScriptedApp m_app;
     MainWnd m_mainWnd;
     CWnd m_host;
     std::unique_ptr<CountingVideoDlg> m_dlg;

@@ -34,16 +34,6 @@ int CollectGroup(const FILE_GROUP* group, void* user)
 }
 } // namespace
 
-std::vector<SEARCH_FILE_RECORD> Records(const std::vector<FILE_GROUP>& groups)
-{
-    std::vector<SEARCH_FILE_RECORD> records(groups.size());
-    for (size_t i = 0; i < groups.size(); ++i) {
-        std::memset(&records[i], 0, sizeof(SEARCH_FILE_RECORD));
-        records[i].group = groups[i];
-    }
-    return records;
-}
-
 std::vector<FILE_GROUP> MakeGroups(const mkrecorder::DiskOptions& options)
 {
     std::vector<FILE_GROUP> groups;

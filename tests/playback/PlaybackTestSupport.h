@@ -16,6 +16,7 @@
 #include "platform/afx/Afx.h"
 #include "tests/support/ModalDriver.h"
 #include "tests/support/RectText.h"
+#include "tests/support/TestRecording.h"
 #include "tools/mkrecorder/Mkrecorder.h"
 
 #include "playback/StrovaPlayerCalls.h"
@@ -26,8 +27,7 @@ namespace playtest
 mkrecorder::DiskOptions SmallDisk(const std::string& root, int channels);
 // Writes the disk and returns its recording groups in start order (empty on failure).
 std::vector<FILE_GROUP> MakeGroups(const mkrecorder::DiskOptions& options);
-// The groups as the found records the video dialog is handed, all other fields zero.
-std::vector<SEARCH_FILE_RECORD> Records(const std::vector<FILE_GROUP>& groups);
+using vantor::test::Records;
 
 // A library that only notes what it is asked, with scripted answers. Handles are 0x51.
 struct FakeLibrary

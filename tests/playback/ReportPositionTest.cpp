@@ -1,7 +1,6 @@
 // The snapshot report of the playing video dialog shows the vehicle where the recording was at
 // that moment: the position, speed and heading of the last GPS fix up to the play position.
 
-#include <cstring>
 #include <filesystem>
 #include <memory>
 
@@ -115,10 +114,7 @@ TEST_F(ReportPosition, TheReportShowsWhereTheRecordingWasAtThatMoment)
     ASSERT_TRUE(m_video->Create(CDlgVideo::IDD, &m_host));
     m_video->MoveWindow(0, 0, 640, 480);
     m_video->ShowWindow(SW_SHOW);
-    std::vector<SEARCH_FILE_RECORD> records(1);
-    std::memset(&records[0], 0, sizeof records[0]);
-    records[0].group = m_group;
-    m_video->SetFileList(records);
+    m_video->SetFileList(vantor::test::Records({m_group}));
     ASSERT_EQ(m_video->PlayFile(0), 1);
     ASSERT_TRUE(vantor::test::PumpUntil([&] { return m_video->Player().GetPlayTime() >= 2500; }, 30000));
     m_video->Player().Pause(TRUE);

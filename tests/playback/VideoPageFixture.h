@@ -25,7 +25,10 @@
 
 namespace playtest
 {
-class VideoPageFixture : public ::testing::Test
+// What the video windows' tests stand on: English texts, default settings, the video
+// surfaces, the skin of a private program tree and the panes' background picture, with a
+// stand-in for the main window and an application whose boxes answer from a script.
+class PlaybackEnvTest : public ::testing::Test
 {
 protected:
     void SetUp() override
@@ -39,6 +42,23 @@ protected:
         m_bk.reset(CImgBase::Create());
         m_bk->Load(apptest::W(m_tree.AppDir() + "Theme/video_bk.jpg").c_str());
         m_main.videoBk = m_bk.get();
+    }
+    void TearDown() override { SetSkinTheme(nullptr); }
+
+    apptest::PrivateTree m_tree{true};
+    vantor::test::TempDir m_dir;
+    std::unique_ptr<CPathManager> m_theme;
+    std::unique_ptr<CImgBase> m_bk;
+    vantor::test::FakeMainServices m_main;
+    ScriptedApp m_app;
+};
+
+class VideoPageFixture : public PlaybackEnvTest
+{
+protected:
+    void SetUp() override
+    {
+        PlaybackEnvTest::SetUp();
         m_host.CreateEx(0, L"STATIC", L"host", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN,
                         CRect(0, 0, 1001, 701), nullptr, 0);
         m_main.hwnd = m_host.m_hWnd;
@@ -47,7 +67,7 @@ protected:
     {
         ClosePage();
         m_host.DestroyWindow();
-        SetSkinTheme(nullptr);
+        PlaybackEnvTest::TearDown();
     }
     // A new page filling the host, shown.
     void MakePage()
@@ -68,12 +88,6 @@ protected:
         m_main.videoPanel = nullptr;
     }
 
-    apptest::PrivateTree m_tree{true};
-    vantor::test::TempDir m_dir;
-    std::unique_ptr<CPathManager> m_theme;
-    std::unique_ptr<CImgBase> m_bk;
-    vantor::test::FakeMainServices m_main;
-    ScriptedApp m_app;
     CWnd m_host;
     std::unique_ptr<CDlgPanelVideo> m_page;
 };

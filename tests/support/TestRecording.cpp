@@ -143,6 +143,16 @@ constexpr std::uint32_t kGroupSeed = 9;
 constexpr int kGroupFps = 10;
 } // namespace
 
+std::vector<SEARCH_FILE_RECORD> Records(const std::vector<FILE_GROUP>& groups)
+{
+    std::vector<SEARCH_FILE_RECORD> records(groups.size());
+    for (size_t i = 0; i < groups.size(); ++i) {
+        std::memset(&records[i], 0, sizeof(SEARCH_FILE_RECORD));
+        records[i].group = groups[i];
+    }
+    return records;
+}
+
 FILE_GROUP MakeGroup(const std::string& folder, int channels, int durationMs)
 {
     return MakeGroupAt(folder, channels, durationMs, 8, 0, 0);

@@ -62,6 +62,8 @@ FILE_GROUP MakeGroup(const std::string& folder, int channels, int durationMs);
 // The same as MakeGroup starting at hour:minute:second of that day.
 FILE_GROUP MakeGroupAt(const std::string& folder, int channels, int durationMs, int hour, int minute,
                        int second);
+// The groups as the found records the video dialog is handed, all other fields zero.
+std::vector<SEARCH_FILE_RECORD> Records(const std::vector<FILE_GROUP>& groups);
 // What each frame of such a recording carries, and its stamp.
 void ExpectedFrames(int durationMs, std::vector<FRAME_DATA>& frames, std::vector<unsigned long long>& stamps);
 } // namespace vantor::test
