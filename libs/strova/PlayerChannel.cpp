@@ -11,9 +11,7 @@ namespace strova
 {
 namespace
 {
-// Decoded pictures held ahead of the clock per channel; this bounds the memory of a group
-// whatever the length of its files. Telemetry-only entries are small and bounded separately.
-constexpr int kMaxPictures = 5;
+// Telemetry-only entries are small and bounded apart from the pictures.
 constexpr std::size_t kMaxEntries = 256;
 // Packets inside a decoder: its frame threads plus the deepest B-frame reordering H.264 allows.
 constexpr std::size_t kMaxInFlight = 64;
@@ -290,7 +288,16 @@ PlayerEntry PlayerChannel::PopFront()
 
 bool PlayerChannel::Full() const
 {
-    return m_pictures >= kMaxPictures || m_queue.size() >= kMaxEntries;
+    return m_pictures >= m_picturesAhead || m_queue.size() >= kMaxEntries;
+}
+
+void PlayerChannel::SetPicturesAhead(int count)
+{
+    count = std::clamp(count, 1, kMaxPicturesAhead);
+    const bool more = count > m_picturesAhead;
+    m_picturesAhead = count;
+    if (more)
+        m_wake.notify_all();
 }
 
 void PlayerChannel::Run()

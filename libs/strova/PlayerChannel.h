@@ -50,6 +50,11 @@ public:
     bool Failed() const { return m_failed && !m_cmd; }
     bool Busy() const { return m_cmd.has_value(); }
     void Wake() { m_wake.notify_all(); }
+    // Decoded pictures held ahead of the clock: at most kMaxPicturesAhead, which bounds the
+    // memory of a group whatever the length of its files; an open for the first picture alone
+    // holds one, so its decoder stops once that picture is made.
+    static constexpr int kMaxPicturesAhead = 5;
+    void SetPicturesAhead(int count);
     RunMode Mode() const { return m_mode; }
 
     // Set by Open, read-only afterwards.
@@ -170,6 +175,7 @@ private:
     // Group lock.
     std::deque<PlayerEntry> m_queue;
     int m_pictures = 0;
+    int m_picturesAhead = kMaxPicturesAhead;
     std::optional<SeekCommand> m_cmd;
     std::uint64_t m_gen = 0;
     RunMode m_mode = RunMode::Forward;

@@ -86,7 +86,9 @@ int PlayerSession::Open(const OpenRequest& req, STROVA_HPLAYER handle)
         return STROVA_ERR_ARGUMENT;
     const FILE_GROUP& group = *req.group;
     // Flag 0 opens a group for its first picture (the preview's open): a decoder without threads
-    // of its own starts at once and gives its first picture out without waiting for a second.
+    // of its own starts at once and gives its first picture out without waiting for a second,
+    // and stops there until asked to play, so that closing does not wait for pictures nobody
+    // will see.
     const int threads = req.flag == 0 ? 1 : DecoderThreadsFor(req.count);
     // Where the search placed the group: files without stamps of their own start there.
     std::int64_t clockStart = static_cast<std::int64_t>(group.ullStartStamp);
@@ -224,6 +226,8 @@ int PlayerSession::Open(const OpenRequest& req, STROVA_HPLAYER handle)
     std::vector<int> all;
     for (auto& ch : m_channels) {
         all.push_back(ch->Index());
+        if (req.flag == 0)
+            ch->SetPicturesAhead(1);
         ch->Start(start);
     }
     m_await = Await{m_gen, all, first, false, 0};
@@ -324,6 +328,8 @@ int PlayerSession::Play()
     if (m_closed)
         return STROVA_ERR_HANDLE;
     m_state = State::Playing;
+    for (auto& ch : m_channels)
+        ch->SetPicturesAhead(PlayerChannel::kMaxPicturesAhead);
     if (!m_await && !m_ended) {
         m_clock.SetSpeed(SpeedLocked());
         m_clock.SetRunning(true);

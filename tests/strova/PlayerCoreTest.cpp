@@ -93,4 +93,55 @@ TEST(PlayerQueueTest, AChannelNobodyShowsHoldsOnlyAFewPictures)
     EXPECT_GE(pictures, 1);
     EXPECT_LE(pictures, 6);
 }
+
+// The preview's open holds one picture: its decoder stops after the first until it may hold
+// more, and then fills up to the limit and no further.
+TEST(PlayerQueueTest, AChannelDecodesNoFurtherAheadThanItMay)
+{
+    vantor::test::TempDir dir;
+    const std::string path = dir.Child("long.mdv");
+    ASSERT_TRUE(test::MakeCountingVideo(path, test::VideoShape{.frames = 400}));
+    GroupSync sync;
+    PlayerChannel channel(0, sync);
+    ASSERT_EQ(0, channel.Open(path, nullptr, nullptr, 0, 1));
+    auto pictures = [&] {
+        int n = 0;
+        for (const PlayerEntry& e : channel.Queue())
+            n += e.frame ? 1 : 0;
+        return n;
+    };
+    // Waits for at least `n` pictures, then long enough for a decoder that would not stop there
+    // to make several more.
+    auto settle = [&](int n) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        for (;;) {
+            {
+                std::lock_guard lk(sync.mutex);
+                if (pictures() >= n || std::chrono::steady_clock::now() > end)
+                    break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        std::lock_guard lk(sync.mutex);
+        return pictures();
+    };
+    {
+        std::lock_guard lk(sync.mutex);
+        channel.SetPicturesAhead(1);
+        channel.Start(SeekCommand{0, SeekKind::Exact, channel.FirstStamp(), RunMode::Forward});
+    }
+    EXPECT_EQ(1, settle(1));
+    {
+        std::lock_guard lk(sync.mutex);
+        channel.SetPicturesAhead(PlayerChannel::kMaxPicturesAhead);
+    }
+    EXPECT_EQ(PlayerChannel::kMaxPicturesAhead, settle(PlayerChannel::kMaxPicturesAhead));
+    {
+        std::lock_guard lk(sync.mutex);
+        EXPECT_FALSE(channel.AtEnd());
+        channel.RequestStop();
+    }
+    channel.Join();
+}
 } // namespace
