@@ -8,6 +8,7 @@
 
 #include "platform/afx/Wnd.h"
 #include "platform/win/MsgQueue.h"
+#include "platform/win/ProcessHeap.h"
 #include "platform/win/WinProcess.h"
 
 IMPLEMENT_DYNAMIC(CWinThread, CCmdTarget)
@@ -111,6 +112,7 @@ int AfxMessageBox(LPCTSTR lpszText, UINT nType, UINT nIDHelp)
 
 int AfxWinMain(int argc, char** argv, void (*buildObjects)(), void (*releaseObjects)())
 {
+    vantor::win::KeepFreedMemoryForReuse();
     // A Qt application made here lives for the run; one that exists already is used.
     std::unique_ptr<QApplication> ownApp;
     if (!QApplication::instance())

@@ -231,7 +231,10 @@ Status Graphics::DrawImage(Image* image, const RectF& dest, REAL sx, REAL sy, RE
         if (!whole.isEmpty()) {
             int w = std::max(1, static_cast<int>(std::lround(whole.width() * scaleX)));
             int h = std::max(1, static_cast<int>(std::lround(whole.height() * scaleY)));
-            source = source.copy(whole).scaled(w, h, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+            // The whole picture is scaled as it is; only a part needs a copy of its own first.
+            if (whole != source.rect())
+                source = source.copy(whole);
+            source = source.scaled(w, h, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
             from = QRectF((from.x() - whole.x()) * w / whole.width(),
                           (from.y() - whole.y()) * h / whole.height(), from.width() * w / whole.width(),
                           from.height() * h / whole.height());

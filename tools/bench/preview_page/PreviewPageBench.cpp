@@ -24,6 +24,7 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QTimer>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -33,6 +34,7 @@ extern "C" {
 
 #include "libs/strova/strova.h"
 #include "platform/afx/Afx.h"
+#include "platform/win/ProcessHeap.h"
 #include "res/ResourceTables.h"
 #include "shell/MainServices.h"
 #include "shell/Setting.h"
@@ -52,11 +54,15 @@ double Median(std::vector<double> v)
     return v[v.size() / 2];
 }
 
+// Serves events as the program's own loop does: asleep until something arrives, so that the
+// waiting thread takes no core from the workers. A 1 ms tick looks at the condition.
 void ServeUntil(const std::function<bool()>& done, int timeoutMs)
 {
     const auto end = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    QTimer tick;
+    tick.start(1);
     while (!done() && Clock::now() < end)
-        QApplication::processEvents(QEventLoop::AllEvents, 5);
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 
 bool AllShown(CDlgPreview& grid, const std::vector<SEARCH_FILE_RECORD>& list)
@@ -212,6 +218,8 @@ int main(int argc, char** argv)
             "0,1 bench_preview_page\n");
         return 0;
     }
+    // The heap as the program's start sets it; FFmpeg's side runs in this process and has it too.
+    vantor::win::KeepFreedMemoryForReuse();
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     const fs::path dir = fs::temp_directory_path() / ("vantor-preview-bench-" + std::to_string(::getpid()));
     fs::create_directories(dir / "config");
