@@ -87,8 +87,7 @@ int PlayerSession::Open(const OpenRequest& req, STROVA_HPLAYER handle)
     const FILE_GROUP& group = *req.group;
     // Flag 0 opens a group for its first picture (the preview's open): a decoder without threads
     // of its own starts at once and gives its first picture out without waiting for a second,
-    // and stops there until asked to play, so that closing does not wait for pictures nobody
-    // will see.
+    // and stops there until asked to play (see SetPicturesAheadLocked).
     const int threads = req.flag == 0 ? 1 : DecoderThreadsFor(req.count);
     // Where the search placed the group: files without stamps of their own start there.
     std::int64_t clockStart = static_cast<std::int64_t>(group.ullStartStamp);
@@ -226,11 +225,11 @@ int PlayerSession::Open(const OpenRequest& req, STROVA_HPLAYER handle)
     std::vector<int> all;
     for (auto& ch : m_channels) {
         all.push_back(ch->Index());
-        if (req.flag == 0)
-            ch->SetPicturesAhead(1);
         ch->Start(start);
     }
+    m_firstPictureOnly = req.flag == 0;
     m_await = Await{m_gen, all, first, false, 0};
+    SetPicturesAheadLocked();
     m_presenter = std::thread([self = shared_from_this()] { self->PresenterLoop(); });
     m_presenterId = m_presenter.get_id();
     return 0;
@@ -301,10 +300,18 @@ void PlayerSession::StartAwaitLocked(std::vector<int> channels, SeekKind kind, s
         m_channels[i]->PostSeek(SeekCommand{m_gen, kind, target, ModeLocked()});
     const bool stepFirst = kind != SeekKind::Exact;
     m_await = Await{m_gen, std::move(channels), target, stepFirst, WallMicros() + kAwaitMicros};
+    SetPicturesAheadLocked();
     m_ended = false;
     m_clock.SetRunning(false);
     m_clock.SetPosition(target);
     m_sync.presenter.notify_all();
+}
+
+void PlayerSession::SetPicturesAheadLocked()
+{
+    const int ahead = m_await || m_firstPictureOnly ? 1 : PlayerChannel::kMaxPicturesAhead;
+    for (auto& ch : m_channels)
+        ch->SetPicturesAhead(ahead);
 }
 
 void PlayerSession::SeekAllLocked(SeekKind kind, std::int64_t target)
@@ -328,8 +335,8 @@ int PlayerSession::Play()
     if (m_closed)
         return STROVA_ERR_HANDLE;
     m_state = State::Playing;
-    for (auto& ch : m_channels)
-        ch->SetPicturesAhead(PlayerChannel::kMaxPicturesAhead);
+    m_firstPictureOnly = false;
+    SetPicturesAheadLocked();
     if (!m_await && !m_ended) {
         m_clock.SetSpeed(SpeedLocked());
         m_clock.SetRunning(true);
@@ -779,6 +786,7 @@ bool PlayerSession::FinishAwaitLocked(std::unique_lock<std::mutex>& lk)
             // Nothing before the first or after the last picture: stay where we are.
             m_shownGen = a.gen;
             m_await.reset();
+            SetPicturesAheadLocked();
             m_clock.SetPosition(m_position);
             m_done.notify_all();
             return true;
@@ -796,6 +804,7 @@ bool PlayerSession::FinishAwaitLocked(std::unique_lock<std::mutex>& lk)
         } else {
             m_await.reset();
         }
+        SetPicturesAheadLocked();
         // The reference picture shows at once; the others follow when they are decoded.
         RememberShownLocked(shown);
         m_clock.SetPosition(landed);
@@ -813,6 +822,7 @@ bool PlayerSession::FinishAwaitLocked(std::unique_lock<std::mutex>& lk)
     const std::uint64_t gen = a.gen;
     m_shownGen = gen;
     m_await.reset();
+    SetPicturesAheadLocked();
     RememberShownLocked(shown);
     const std::int64_t position = refMoved ? landed : a.target;
     m_clock.SetPosition(position);

@@ -103,6 +103,9 @@ private:
     // Group lock held for the following.
     void SeekAllLocked(SeekKind kind, std::int64_t target);
     void StartAwaitLocked(std::vector<int> channels, SeekKind kind, std::int64_t target);
+    // While pictures are awaited, and in an open for the first picture until it plays, each
+    // channel decodes one picture ahead: the cores go to the channels that have not landed yet.
+    void SetPicturesAheadLocked();
     bool FinishAwaitLocked(std::unique_lock<std::mutex>& lk);
     std::int64_t PlayTickLocked(std::unique_lock<std::mutex>& lk);
     bool WaitAwaitLocked(std::unique_lock<std::mutex>& lk);
@@ -139,6 +142,7 @@ private:
     // Group lock.
     State m_state = State::Opened;
     std::optional<Await> m_await;
+    bool m_firstPictureOnly = false; // opened with flag 0 and not played yet
     std::uint64_t m_gen = 0;
     std::uint64_t m_shownGen = 0;   // gen of the last await shown (or given up)
     std::uint64_t m_queuedStep = 0; // gen of a step forwards the presenter takes from the queues
