@@ -62,6 +62,7 @@ extern "C" {
 #include "libs/strova/PlayerChannel.h"
 #include "libs/strova/strova.h"
 #include "libs/strova/strova_sink.h"
+#include "platform/win/ProcessHeap.h"
 
 namespace fs = std::filesystem;
 
@@ -552,6 +553,9 @@ int main(int argc, char** argv)
         return rc < 0 ? 0 : rc;
     av_log_set_level(AV_LOG_ERROR);
     std::setvbuf(stdout, nullptr, _IOLBF, 0); // each result as it comes
+    // The heap as the program's start sets it, for FFmpeg's side and the library's alike and in
+    // the memory runs' fresh processes.
+    vantor::win::KeepFreedMemoryForReuse();
     const fs::path work = fs::temp_directory_path() / ("strova-decode-bench-" + std::to_string(::getpid()));
 
     if (o.memoryChild > 0) {
@@ -567,7 +571,8 @@ int main(int argc, char** argv)
     std::printf(
         "Input: D1 %dx%d at %d fps, a moving test pattern under fresh noise in every frame, libx264 crf 23,\n"
         "a key frame every second, MPEG-TS. Every figure is the median of %d runs; FFmpeg's side and the\n"
-        "library's run in this process, in turns, so that other load on the machine burdens both alike.\n\n",
+        "library's run in this process, in turns, so that other load on the machine burdens both alike;\n"
+        "the process keeps freed memory for reuse as the program does from its start.\n\n",
         kWidth, kHeight, kFps, o.rounds);
 
     const std::string file = o.input.empty() ? MakeCameraVideo(work / "one", o.longSeconds, 1) : o.input;
