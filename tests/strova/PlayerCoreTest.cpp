@@ -66,82 +66,90 @@ TEST(PlayerClockTest, ChangesOfSpeedNeverMoveThePositionAndBackwardsCountsDown)
     EXPECT_EQ(-1, clock.WallUntil(1000));
 }
 
-// Nobody takes pictures off a channel: its decoder stops once the queue is full, whatever the
-// length of the file, so memory stays bounded.
-TEST(PlayerQueueTest, AChannelNobodyShowsHoldsOnlyAFewPictures)
+// A channel on a long file that nobody takes pictures from.
+class PlayerQueueTest : public ::testing::Test
 {
-    vantor::test::TempDir dir;
-    const std::string path = dir.Child("long.mdv");
-    ASSERT_TRUE(test::MakeCountingVideo(path, test::VideoShape{.frames = 400}));
-    GroupSync sync;
-    PlayerChannel channel(0, sync);
-    ASSERT_EQ(0, channel.Open(path, nullptr, nullptr, 0, 1));
+protected:
+    void SetUp() override
     {
-        std::lock_guard lk(sync.mutex);
-        channel.Start(SeekCommand{0, SeekKind::Exact, channel.FirstStamp(), RunMode::Forward});
+        const std::string path = m_dir.Child("long.mdv");
+        ASSERT_TRUE(test::MakeCountingVideo(path, test::VideoShape{.frames = 400}));
+        ASSERT_EQ(0, m_channel.Open(path, nullptr, nullptr, 0, 1));
+    }
+    void TearDown() override
+    {
+        {
+            std::lock_guard lk(m_sync.mutex);
+            m_channel.RequestStop();
+        }
+        m_channel.Join();
+    }
+    // Group lock held by the caller.
+    int PicturesLocked() const
+    {
+        int n = 0;
+        for (const PlayerEntry& e : m_channel.Queue())
+            n += e.frame ? 1 : 0;
+        return n;
+    }
+    void StartLocked()
+    {
+        m_channel.Start(SeekCommand{0, SeekKind::Exact, m_channel.FirstStamp(), RunMode::Forward});
+    }
+
+    vantor::test::TempDir m_dir;
+    GroupSync m_sync;
+    PlayerChannel m_channel{0, m_sync};
+};
+
+// Its decoder stops once the queue is full, whatever the length of the file, so memory stays
+// bounded.
+TEST_F(PlayerQueueTest, AChannelNobodyShowsHoldsOnlyAFewPictures)
+{
+    {
+        std::lock_guard lk(m_sync.mutex);
+        StartLocked();
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(800));
-    int pictures = 0;
-    {
-        std::lock_guard lk(sync.mutex);
-        for (const PlayerEntry& e : channel.Queue())
-            pictures += e.frame ? 1 : 0;
-        EXPECT_FALSE(channel.AtEnd());
-        channel.RequestStop();
-    }
-    channel.Join();
+    std::lock_guard lk(m_sync.mutex);
+    const int pictures = PicturesLocked();
+    EXPECT_FALSE(m_channel.AtEnd());
     EXPECT_GE(pictures, 1);
     EXPECT_LE(pictures, 6);
 }
 
 // The preview's open holds one picture: its decoder stops after the first until it may hold
 // more, and then fills up to the limit and no further.
-TEST(PlayerQueueTest, AChannelDecodesNoFurtherAheadThanItMay)
+TEST_F(PlayerQueueTest, AChannelDecodesNoFurtherAheadThanItMay)
 {
-    vantor::test::TempDir dir;
-    const std::string path = dir.Child("long.mdv");
-    ASSERT_TRUE(test::MakeCountingVideo(path, test::VideoShape{.frames = 400}));
-    GroupSync sync;
-    PlayerChannel channel(0, sync);
-    ASSERT_EQ(0, channel.Open(path, nullptr, nullptr, 0, 1));
-    auto pictures = [&] {
-        int n = 0;
-        for (const PlayerEntry& e : channel.Queue())
-            n += e.frame ? 1 : 0;
-        return n;
-    };
     // Waits for at least `n` pictures, then long enough for a decoder that would not stop there
     // to make several more.
     auto settle = [&](int n) {
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
         for (;;) {
             {
-                std::lock_guard lk(sync.mutex);
-                if (pictures() >= n || std::chrono::steady_clock::now() > end)
+                std::lock_guard lk(m_sync.mutex);
+                if (PicturesLocked() >= n || std::chrono::steady_clock::now() > end)
                     break;
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        std::lock_guard lk(sync.mutex);
-        return pictures();
+        std::lock_guard lk(m_sync.mutex);
+        return PicturesLocked();
     };
     {
-        std::lock_guard lk(sync.mutex);
-        channel.SetPicturesAhead(1);
-        channel.Start(SeekCommand{0, SeekKind::Exact, channel.FirstStamp(), RunMode::Forward});
+        std::lock_guard lk(m_sync.mutex);
+        m_channel.SetPicturesAhead(1);
+        StartLocked();
     }
     EXPECT_EQ(1, settle(1));
     {
-        std::lock_guard lk(sync.mutex);
-        channel.SetPicturesAhead(PlayerChannel::kMaxPicturesAhead);
+        std::lock_guard lk(m_sync.mutex);
+        m_channel.SetPicturesAhead(PlayerChannel::kMaxPicturesAhead);
     }
     EXPECT_EQ(PlayerChannel::kMaxPicturesAhead, settle(PlayerChannel::kMaxPicturesAhead));
-    {
-        std::lock_guard lk(sync.mutex);
-        EXPECT_FALSE(channel.AtEnd());
-        channel.RequestStop();
-    }
-    channel.Join();
+    std::lock_guard lk(m_sync.mutex);
+    EXPECT_FALSE(m_channel.AtEnd());
 }
 } // namespace
