@@ -313,13 +313,14 @@ BOOL CLogFile::Open()
     CopyPath(m_szFileName, MakeFileName());
     CreateDirTree(m_szLogDir);
     const HANDLE file =
-        CreateFileW(m_szFileName, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                    OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+        CreateFileW(m_szFileName, GENERIC_READ | FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                    nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE || !file) {
         return FALSE;
     }
     m_hFile = file;
-    // A file of the same name (opened again within a second) is appended to.
+    // A file of the same name (opened again within a second, or by another program
+    // started in the same second) is appended to; every line goes to its end.
     const DWORD size = GetFileSize(file, nullptr);
     m_dwBytes = size == INVALID_FILE_SIZE ? 0 : size;
     return TRUE;
@@ -345,7 +346,6 @@ void CLogFile::WriteLine(const wchar_t* text)
         return;
     }
     const DWORD bytes = static_cast<DWORD>(std::min<int>(length, BUFFER_CHARS - 1));
-    SetFilePointer(m_hFile, 0, nullptr, FILE_END);
     DWORD written = 0;
     WriteFile(m_hFile, m_line, bytes, &written, nullptr);
     m_dwBytes += bytes;

@@ -348,6 +348,38 @@ TEST_F(LogFileTest, LinesFromManyThreadsNeverInterleave)
     EXPECT_EQ(lines, 800);
 }
 
+// Two programs started within one second write to the same file name: each line of both
+// stays in the file, none written over by the other's.
+TEST_F(LogFileTest, TwoProcessesSharingOneNameLoseNoLine)
+{
+    auto first = MakeWriter(nullptr);
+    auto second = MakeWriter(nullptr);
+    std::vector<std::thread> threads;
+    for (CLogFile* writer : {first.get(), second.get()}) {
+        threads.emplace_back([writer, tag = writer == first.get() ? L'A' : L'B'] {
+            for (int i = 0; i < 2000; ++i)
+                writer->Log(2, L"%c%d", tag, i);
+        });
+    }
+    for (auto& thread : threads)
+        thread.join();
+    ASSERT_EQ(first->GetFileName(), second->GetFileName());
+    first.reset();
+    second.reset();
+    const std::string text = AllText();
+    std::set<std::string> lines;
+    for (size_t start = 0; start < text.size();) {
+        const size_t end = text.find("\r\n", start);
+        ASSERT_NE(end, std::string::npos);
+        lines.insert(text.substr(start + 24, end - start - 24));
+        start = end + 2;
+    }
+    EXPECT_EQ(lines.size(), 4000u);
+    for (const char tag : {'A', 'B'})
+        for (const int i : {0, 999, 1999})
+            EXPECT_TRUE(lines.count(tag + std::to_string(i))) << tag << i;
+}
+
 TEST_F(LogFileTest, UnwritableFolderDropsMessagesQuietly)
 {
     WriteFile(m_dir.Path() / "blocker", "a file where the folder should be");

@@ -66,6 +66,35 @@ TEST(Files, WriteSeekReadAndSize)
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
 }
 
+// A handle opened for appending only writes at the file's end, whatever another handle
+// wrote since: two writers of one file keep each other's bytes.
+TEST(Files, AppendOnlyHandlesWriteAtTheEnd)
+{
+    TempDir dir;
+    const std::string path = dir.Child("shared.log");
+    WriteFile(path, "start;");
+    const auto open = [&] {
+        return CreateFileW(W(path).c_str(), GENERIC_READ | FILE_APPEND_DATA,
+                           FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL,
+                           nullptr);
+    };
+    HANDLE a = open();
+    HANDLE b = open();
+    ASSERT_NE(a, INVALID_HANDLE_VALUE);
+    ASSERT_NE(b, INVALID_HANDLE_VALUE);
+    DWORD n = 0;
+    ASSERT_TRUE(WriteFile(a, "one;", 4, &n, nullptr));
+    ASSERT_TRUE(WriteFile(b, "two;", 4, &n, nullptr));
+    ASSERT_TRUE(WriteFile(a, "three;", 6, &n, nullptr));
+    char buf[8] = {};
+    SetFilePointer(b, 0, nullptr, FILE_BEGIN);
+    ASSERT_TRUE(ReadFile(b, buf, 6, &n, nullptr)) << "still readable";
+    EXPECT_EQ(std::string(buf, n), "start;");
+    CloseHandle(a);
+    CloseHandle(b);
+    EXPECT_EQ(ReadFile(path), "start;one;two;three;");
+}
+
 TEST(Files, DispositionsAndErrors)
 {
     TempDir dir;
