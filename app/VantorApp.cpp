@@ -128,8 +128,15 @@ BOOL CVantorApp::HandOver(const CCommandLine& commandLine, int nTries)
     }
     if (!running)
         return FALSE;
-    const BOOL hasPath = commandLine.GetType() != CCommandLine::PATH_NONE &&
-                         WriteHandoverFile(commandLine.GetType(), commandLine.GetPath());
+    BOOL hasPath = FALSE;
+    if (commandLine.GetType() != CCommandLine::PATH_NONE) {
+        hasPath = WriteHandoverFile(commandLine.GetType(), commandLine.GetPath());
+        // The running copy still comes forward; the path is not lost without a word.
+        if (!hasPath)
+            CLogFile::GetInstance()->Log(kLogError,
+                                         L"CVantorApp::HandOver---1 the path could not be queued: %s",
+                                         CVantorDlg::EscapeForLog(commandLine.GetPath()).GetString());
+    }
     return ::PostMessage(running, WM_OPEN_HANDOVER, hasPath ? 1 : 0, 0);
 }
 

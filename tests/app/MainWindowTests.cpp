@@ -10,6 +10,7 @@
 
 #include "tests/app/AppDialogEnv.h"
 #include "tests/app/MainWindowFixture.h"
+#include "tests/support/TestPaths.h"
 #include "tests/support/TestPump.h"
 #include "platform/win/WinProcess.h"
 #include "platform/win/WinSingleInstance.h"
@@ -20,6 +21,7 @@
 #include "app/VantorApp.h"
 #include "app/VantorDlg.h"
 #include "common/ImgBase.h"
+#include "common/LogFile.h"
 #include "playback/DlgVideo.h"
 #include "playback/VideoPaneOwner.h"
 #include "playback/WndVideo.h"
@@ -396,6 +398,29 @@ TEST_F(MainWindowTest, AnUnreadableHandOverStillShowsTheWindow)
     EXPECT_TRUE(::IsWindowVisible(dlg.m_hWnd));
     EXPECT_EQ(dlg.GetHandoversTaken(), 0);
     EXPECT_EQ(dlg.GetSearchPath(), before);
+}
+
+// A path that cannot be queued is not dropped without a word: the log names it, and the
+// running window still comes forward.
+TEST_F(MainWindowTest, AHandOverThatCannotBeQueuedIsLogged)
+{
+    CVantorDlg& dlg = Open();
+    // The queue's counter cannot be opened: a folder holds its name.
+    const std::filesystem::path counter = std::filesystem::path(GetSingleInstanceFolder()) / "handover.seq";
+    std::filesystem::remove(counter);
+    std::filesystem::create_directories(counter);
+    std::filesystem::create_directories(m_tree.Child("lost\nfolder"));
+    dlg.ShowWindow(SW_HIDE);
+    const CString line = CString(L"vantor \"") + apptest::W(m_tree.Child("lost\nfolder")).c_str() + L"\"";
+    EXPECT_TRUE(CVantorApp::HandOver(line, 1));
+    EXPECT_TRUE(vantor::test::PumpUntil([&] { return dlg.GetHandoverCount() == 1; }));
+    std::filesystem::remove(counter);
+    EXPECT_TRUE(::IsWindowVisible(dlg.m_hWnd));
+    EXPECT_EQ(dlg.GetHandoversTaken(), 0);
+    const std::string log =
+        vantor::test::ReadFile(std::filesystem::path(CLogFile::GetInstance()->GetFileName()));
+    EXPECT_NE(log.find("the path could not be queued: " + m_tree.Child("lost\\nfolder")), std::string::npos)
+        << log;
 }
 
 TEST(HandOverLog, EscapesKeepEveryPathOnOneLine)

@@ -387,13 +387,27 @@ TEST_F(RealProgramRun, EveryHandedOverPathArrivesWhole)
     }
     const HWND main = vantor::win::FindRemoteWindow(VANTOR_MAIN_CLASS, nullptr);
     ASSERT_NE(main, nullptr);
-    // The last folder holds no recordings: its notice has the focus and Enter answers it.
-    const auto notice = m_xvfb->WaitWindow(IsBox, 10000);
-    ASSERT_TRUE(notice) << "no notice for the folder without recordings";
-    ASSERT_TRUE(vantor::test::WaitUntil([&] { return Focused() == notice->id; }, 10000))
-        << "the notice did not take the focus";
+    // The folders hold no recordings: the last one's notice comes once its search has
+    // failed, over the notices of those that failed before the next hand-over came. The box
+    // in front has the focus and Enter answers it.
+    ASSERT_TRUE(vantor::test::WaitUntil(
+        [&] { return !LogLines("CVantorDlg::OnSearchFailed " + root + "/then 3").empty(); }, 10000))
+        << "the last folder's search did not fail";
+    // Its box is shown just after that line: the same box in front with the focus at two
+    // looks in a row.
+    unsigned long notice = 0;
+    ASSERT_TRUE(vantor::test::WaitUntil(
+        [&] {
+            const auto front = m_xvfb->WaitWindow(IsBox, 0);
+            const unsigned long seen = front && Focused() == front->id ? front->id : 0;
+            const bool settled = seen != 0 && seen == notice;
+            notice = seen;
+            return settled;
+        },
+        10000, 300))
+        << "the notice in front did not take the focus";
     EXPECT_EQ(Run("xdotool key Return"), 0);
-    EXPECT_TRUE(m_xvfb->WaitGone(notice->id, 10000)) << "Enter did not answer the notice";
+    EXPECT_TRUE(m_xvfb->WaitGone(notice, 10000)) << "Enter did not answer the notice";
 
     // With the close question open, a further start hands a folder over: a box of the
     // program (the question, or the new folder's notice over it), not the full-screen main
