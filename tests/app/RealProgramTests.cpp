@@ -13,11 +13,13 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <QImage>
 #include <QString>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -245,9 +247,17 @@ protected:
     std::vector<std::string> LogLines(const std::string& text)
     {
         std::vector<std::string> lines;
+        // A program that ends renames its log, and a file of another program started in the
+        // same second is the same file: one renamed while the folder is read is read once.
+        std::set<std::pair<dev_t, ino_t>> read;
         for (const fs::path& folder : {m_built / "Log", fs::path(m_dir.Child("state")) / "vantor" / "Log"}) {
             std::error_code error;
             for (const auto& entry : fs::directory_iterator(folder, error)) {
+                struct stat st
+                {
+                };
+                if (::stat(entry.path().c_str(), &st) != 0 || !read.emplace(st.st_dev, st.st_ino).second)
+                    continue;
                 std::ifstream in(entry.path(), std::ios::binary);
                 std::string line;
                 while (std::getline(in, line))
