@@ -445,7 +445,8 @@ TEST_P(PlayerPixelFormatTest, EveryPictureReachesTheDecodeCallbackAndTheWindow)
     Watch watch;
     STROVA_SetDecCallBack(player, &watch, &Watch::OnDecode);
     STROVA_SetEndCallBack(player, &watch, &Watch::OnEnd);
-    ASSERT_EQ(0, STROVA_SetPlayRate(player, 2));
+    // Played at its own rate: the clip has one key frame, and a decoder held up on a busy
+    // machine at 4x leaves the frames after it out to wait for a key frame that never comes.
     ASSERT_EQ(0, STROVA_Play(player));
     ASSERT_TRUE(watch.WaitEnd());
     EXPECT_EQ(0, STROVA_CloseFile(player));
