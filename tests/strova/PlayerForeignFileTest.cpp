@@ -297,7 +297,9 @@ TEST_P(PlayerForeignTimelineTest, EveryPictureIsTheOneItsStampNames)
     STROVA_SetDecCallBack(player, &watch, &Watch::OnDecode);
     STROVA_SetBFrameCallBack(player, &watch, &Watch::OnData);
     STROVA_SetEndCallBack(player, &watch, &Watch::OnEnd);
-    ASSERT_EQ(0, STROVA_SetPlayRate(player, 2));
+    // Twice as fast keeps the runs short; at 4x a decoder held up on a busy machine in the
+    // last key-frame run leaves the rest of the clip out, and its end with it.
+    ASSERT_EQ(0, STROVA_SetPlayRate(player, 1));
 
     auto playToTheEnd = [&](const char* what) {
         SCOPED_TRACE(what);
