@@ -266,8 +266,13 @@ TEST_F(TileFetchTest, HostileAnswersAreCutOffWhileTheyArriveAndNeverCached)
         EXPECT_LE(total, kBound);
         if (c.tiles) {
             EXPECT_GE(added, 1);
-            EXPECT_TRUE(Near(Grab(m_host.m_hWnd).pixel(kW / 2 + 100, kH / 2 + 100),
-                             TestTileServer::DrawTile(16, 35210, 21491).pixel(100, 100), 16));
+            // The last answer is in; the map may still be drawing it on a busy machine.
+            EXPECT_TRUE(PumpUntil(
+                [&] {
+                    return Near(Grab(m_host.m_hWnd).pixel(kW / 2 + 100, kH / 2 + 100),
+                                TestTileServer::DrawTile(16, 35210, 21491).pixel(100, 100), 16);
+                },
+                10000));
         } else {
             EXPECT_EQ(added, 0);
         }
