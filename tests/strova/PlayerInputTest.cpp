@@ -174,8 +174,8 @@ TEST_P(PlayerContainerTest, OpensSeeksStepsAndPlaysToTheEnd)
 
     std::atomic<int> ends{0};
     STROVA_SetEndCallBack(o.player, &ends, CountEnd);
-    // At 2x: faster, a decoder held up on a busy machine in the last key-frame run would leave
-    // the rest of it out, and the end picture checked here with it.
+    // At 2x: at 8x a decoder held up on a busy machine in the last key-frame run leaves the
+    // rest of it out, and the end picture checked here with it.
     ASSERT_EQ(0, STROVA_SetPlayRate(o.player, 1));
     ASSERT_EQ(0, STROVA_Play(o.player));
     EXPECT_TRUE(WaitEnd(ends));

@@ -290,8 +290,8 @@ TEST_P(PlayerCopyTest, CopiesKeepTheirTelemetry)
     ASSERT_EQ(0, STROVA_SetBFrameCallBack(m_player, &log, LogFrameData));
     ASSERT_EQ(0, STROVA_SetEndCallBack(m_player, &ends,
                                        [](int, void* u) { ++*static_cast<std::atomic<int>*>(u); }));
-    // At 2x, so that the end picture checked below shows on a busy machine too (see the
-    // container runs).
+    // At 2x: at 4x a decoder held up on a busy machine in the last key-frame run leaves the
+    // rest of it out, and the end picture checked below with it.
     ASSERT_EQ(0, STROVA_SetPlayRate(m_player, 1));
     ASSERT_EQ(0, STROVA_Play(m_player));
     for (int i = 0; i < 400 && ends == 0; ++i)
