@@ -423,6 +423,26 @@ TEST_F(MainWindowTest, AHandOverThatCannotBeQueuedIsLogged)
         << log;
 }
 
+// A folder whose search finds nothing is named in the log on one line, whatever its name holds.
+TEST_F(MainWindowTest, AFailedSearchLogsItsFolderOnOneLine)
+{
+    CVantorDlg& dlg = Open();
+    const std::string folder = m_tree.Child("empty\nfolder");
+    std::filesystem::create_directories(folder);
+    const CString line = CString(L"vantor \"") + apptest::W(folder).c_str() + L"\"";
+    EXPECT_TRUE(CVantorApp::HandOver(line, 1));
+    const std::string logged = "CVantorDlg::OnSearchFailed " + m_tree.Child("empty\\nfolder") + "\r\n";
+    std::string log;
+    EXPECT_TRUE(vantor::test::PumpUntil(
+        [&] {
+            log = vantor::test::ReadFile(std::filesystem::path(CLogFile::GetInstance()->GetFileName()));
+            return log.find(logged) != std::string::npos;
+        },
+        10000))
+        << log;
+    EXPECT_EQ(dlg.GetSearchPath(), CString(apptest::W(folder).c_str()));
+}
+
 TEST(HandOverLog, EscapesKeepEveryPathOnOneLine)
 {
     struct Case
