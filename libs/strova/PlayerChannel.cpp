@@ -537,6 +537,7 @@ void PlayerChannel::Execute(const SeekCommand& cmd)
     m_workGen = cmd.gen;
     av_packet_unref(m_skippedKey);
     m_lastQueued = INT64_MIN;
+    m_leftOut = INT64_MIN;
     m_decoder.Flush();
     m_inFlight.clear();
     m_needKey = true;
@@ -703,6 +704,8 @@ void PlayerChannel::StepForward(bool keysOnly)
     if (end) {
         // Only the pictures still inside the decoder are left.
     } else if ((m_needKey || keysOnly) && !(pkt->flags & AV_PKT_FLAG_KEY)) {
+        if (!keysOnly)
+            m_leftOut = std::max(m_leftOut, static_cast<std::int64_t>(info.ullStamp));
         PushData(info);
     } else if (keysOnly) {
         // Decoded alone, the key frame comes out now and not a few key frames later, when the
@@ -718,6 +721,7 @@ void PlayerChannel::StepForward(bool keysOnly)
     } else if (plan != Plan::Decode) {
         // A key frame or a run left out: the frames after it need the next key frame. The
         // telemetry of a frame left out still reaches the clock's listeners.
+        m_leftOut = std::max(m_leftOut, static_cast<std::int64_t>(info.ullStamp));
         if (key || plan == Plan::SkipToKey)
             DropToKey();
         if (key) {
@@ -759,6 +763,12 @@ void PlayerChannel::StepForward(bool keysOnly)
     av_frame_unref(frame);
     if (cost >= 0)
         NoteDecodeCost(cost);
+    // Frames after the last picture were left out on the guess that a key frame would come to
+    // start again from (how far apart this file's key frames are was not known yet), and the
+    // file ended first. Without another try the rest of the file, and its last picture, would
+    // never show.
+    if (end && !keysOnly && m_gopFrames == 0 && m_needKey && m_leftOut > m_lastQueued)
+        DecodeTail(m_leftOut);
     if (end && m_skippedKey->size > 0 && m_skippedKeyStamp > m_lastQueued) {
         PlayerEntry e;
         e.stamp = m_skippedKeyStamp;
@@ -772,6 +782,52 @@ void PlayerChannel::StepForward(bool keysOnly)
         av_packet_unref(m_skippedKey);
         MarkEnd(err == AVERROR_EOF ? 0 : err);
     }
+}
+
+void PlayerChannel::DecodeTail(std::int64_t lastLeftOut)
+{
+    if (Interrupted() || !SeekKeyAtOrBefore(lastLeftOut))
+        return;
+    m_decoder.Flush();
+    m_inFlight.clear();
+    AVPacket* pkt = m_stepPacket;
+    AVFrame* frame = m_stepFrame;
+    // The telemetry of these frames went out as they were left out; only pictures go now. The
+    // newest is held back: the last one of the file shows however late.
+    PlayerEntry last;
+    auto take = [&] {
+        while (m_decoder.Receive(frame) == 0) {
+            PlayerEntry e;
+            DeliverFrame(frame, e);
+            av_frame_unref(frame);
+            e.data.clear();
+            if (!e.frame)
+                continue;
+            if (!last.frame || e.stamp > last.stamp)
+                std::swap(e, last);
+            if (e.frame && !Stale(e.stamp) && e.stamp > m_lastQueued && !Push(std::move(e)))
+                return false;
+        }
+        return true;
+    };
+    PacketTelemetry info;
+    bool going = true;
+    while (going && NextPacket(pkt, info) == 0) {
+        m_inFlight[pkt->pts] = std::move(info);
+        m_decoder.Send(pkt);
+        av_packet_unref(pkt);
+        if (const std::int64_t extra = g_extraDecodeCost.load(); extra > 0)
+            std::this_thread::sleep_for(std::chrono::microseconds(extra));
+        going = take() && !Interrupted();
+    }
+    if (going) {
+        m_decoder.Drain();
+        going = take();
+    }
+    av_frame_unref(frame);
+    m_needKey = true;
+    if (going && last.frame && last.stamp > m_lastQueued)
+        Push(std::move(last));
 }
 
 void PlayerChannel::StepBackward()

@@ -122,6 +122,10 @@ private:
     Plan PlanPacket(const AVPacket* pkt, std::int64_t stamp);
     // Leaves the decoder empty, its pictures that are still on time queued, for a key frame next.
     void DropToKey();
+    // At the end of the file: decodes again from the last key frame at or before the last frame
+    // left out, queueing the pictures still on time after the last one queued, and the file's
+    // last picture in any case.
+    void DecodeTail(std::int64_t lastLeftOut);
     void NoteDecodeCost(std::int64_t wallMicros);
     void CountRun(const AVPacket* pkt); // keeps the length of the key-frame runs
 
@@ -168,7 +172,8 @@ private:
     AVPacket* m_skippedKey;
     std::int64_t m_skippedKeyStamp = 0;
     std::int64_t m_lastQueued = INT64_MIN;
-    int m_sinceKey = 0;  // packets read since the last key frame
+    std::int64_t m_leftOut = INT64_MIN; // stamp of the last frame left out since the seek
+    int m_sinceKey = 0;                 // packets read since the last key frame
     int m_gopFrames = 0; // packets from the last key frame to the one before; 0 before two were seen
     bool m_h264 = false;
 

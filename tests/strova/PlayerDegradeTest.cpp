@@ -233,4 +233,90 @@ TEST(PlayerDegradePlan, LeavesOutUnreferencedFramesFirstThenTheRunThenKeyFrames)
     for (const Row& r : rows)
         EXPECT_EQ(r.plan, strova::PlayerChannel::PlanFor(r.t)) << r.what;
 }
+// A hold-up of the decoder early in a clip with a single key frame: while late the channel
+// leaves frames out, and no later key frame follows to start again from. Once the hold-up has
+// passed, the rest of the clip shows as far as it is still on time, and the clip ends on its
+// own last picture. The containers differ in how the channel gets back to the key frame: by
+// time, by the reader's rewind (AVI), from the top (bare streams).
+struct HoldUpCase
+{
+    const char* name;
+    const char* format; // FFmpeg muxer name
+    const char* extension;
+    int bframes;
+};
+
+class PlayerHoldUpTest : public ::testing::TestWithParam<HoldUpCase>
+{
+protected:
+    void TearDown() override
+    {
+        strova::PlayerChannel::SetExtraDecodeCost(0);
+        StrovaSetSinkFactory(nullptr, nullptr);
+    }
+    vantor::test::TempDir m_dir;
+};
+
+TEST_P(PlayerHoldUpTest, AClipWithOneKeyFrameShowsItsRestAndItsLastPicture)
+{
+    const HoldUpCase& c = GetParam();
+    const std::string path = m_dir.Str() + "/one-key." + c.extension;
+    VideoShape shape;
+    shape.frames = 50;
+    shape.fps = kFps;
+    shape.gop = shape.frames;
+    shape.format = c.format;
+    CameraTraits traits;
+    traits.bframes = c.bframes;
+    ASSERT_TRUE(MakeCountingVideo(path, shape, traits));
+
+    Board board;
+    board.sinks.push_back(std::make_shared<ClockedSink>(board.player));
+    StrovaSetSinkFactory(&MakeSink, &board);
+    FILE_GROUP group = GroupOf({path});
+    const int channels[1] = {1};
+    HWND windows[1] = {SinkBoard::Window(1)};
+    STROVA_HPLAYER h = 0;
+    ASSERT_EQ(0, STROVA_OpenFile(nullptr, &group, channels, windows, 1, nullptr, 0, 1, &h));
+    board.player = h;
+    std::atomic<int> ends{0};
+    STROVA_SetEndCallBack(h, &ends, [](int, void* user) { ++*static_cast<std::atomic<int>*>(user); });
+    FILE_INFO info{};
+    ASSERT_EQ(0, STROVA_GetFileInfo(h, &info));
+    const auto start = static_cast<std::int64_t>(info.ullStartStamp);
+
+    // 4x: a frame is due every 10 ms; for the first 150 ms each decode takes 60 ms more.
+    strova::PlayerChannel::SetExtraDecodeCost(60000);
+    ASSERT_EQ(0, STROVA_SetPlayRate(h, 2));
+    ASSERT_EQ(0, STROVA_Play(h));
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    strova::PlayerChannel::SetExtraDecodeCost(0);
+    for (int i = 0; i < 200 && ends == 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(1, ends.load());
+    EXPECT_EQ(0, STROVA_CloseFile(h));
+
+    const std::vector<Showing> seen = board.sinks[0]->Seen();
+    ASSERT_FALSE(seen.empty());
+    for (std::size_t i = 0; i < seen.size(); ++i) {
+        EXPECT_EQ(seen[i].number, static_cast<int>((seen[i].stamp - start) / kFrameMicros))
+            << "picture " << i;
+        if (i > 0) {
+            EXPECT_LT(seen[i - 1].number, seen[i].number) << "picture " << i;
+        }
+    }
+    EXPECT_EQ(seen.back().number, shape.frames - 1);
+    // What was due during the hold-up is gone; most of what came after shows.
+    EXPECT_GE(static_cast<int>(seen.size()), shape.frames / 3);
+}
+
+const HoldUpCase kHoldUpCases[] = {
+    {"TransportStream", "mpegts", "ts", 0},
+    {"TransportStreamWithBFrames", "mpegts", "ts", 2},
+    {"Avi", "avi", "avi", 0},
+    {"AviWithBFrames", "avi", "avi", 2},
+    {"BareStream", "h264", "264", 0},
+};
+INSTANTIATE_TEST_SUITE_P(Containers, PlayerHoldUpTest, ::testing::ValuesIn(kHoldUpCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 } // namespace
