@@ -25,6 +25,8 @@ public:
     void Flush();
     // Signal the end of input so the frames still inside come out.
     void Drain();
+    // Pictures the decoder holds back to put them in presentation order (B-frames); 0 without.
+    int ReorderDelay() const { return m_ctx ? m_ctx->has_b_frames : 0; }
 
 private:
     AVCodecContext* m_ctx = nullptr;

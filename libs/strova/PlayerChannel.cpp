@@ -111,8 +111,9 @@ bool PlayerChannel::Stale(std::int64_t stamp) const
     return stamp + m_frameDuration + slack < m_clock->Position();
 }
 
-PlayerChannel::Plan PlayerChannel::PlanPacket(const AVPacket* pkt, std::int64_t stamp)
+PlayerChannel::Plan PlayerChannel::PlanPacket(const AVPacket* pkt, const PacketTelemetry& info)
 {
+    const auto stamp = static_cast<std::int64_t>(info.ullStamp);
     if (!m_clock || !m_clock->IsRunning())
         return Plan::Decode;
     const double speed = m_clock->Speed();
@@ -125,7 +126,10 @@ PlayerChannel::Plan PlayerChannel::PlanPacket(const AVPacket* pkt, std::int64_t 
     t.gopFrames = m_gopFrames;
     t.untilKey = m_gopFrames > 0 ? std::max(1, m_gopFrames - m_sinceKey + 1) : 0;
     t.key = (pkt->flags & AV_PKT_FLAG_KEY) != 0;
-    t.disposable = !t.key && m_h264 && IsDisposable(pkt, m_lengthSize);
+    // A picture whose time is counted in decode order (see DeliverFrame) needs every packet's
+    // picture to come out: one frame left out on its own would shift the times of those after it.
+    const bool counted = m_timesInOrder && !info.bHasStamp;
+    t.disposable = !t.key && m_h264 && !counted && IsDisposable(pkt, m_lengthSize);
     return PlanFor(t);
 }
 
@@ -148,17 +152,36 @@ void PlayerChannel::NoteDecodeCost(std::int64_t wallMicros)
 void PlayerChannel::DropToKey()
 {
     AVFrame* frame = m_stepFrame;
+    // A time counted in decode order goes to the picture that comes out first, which holds while
+    // every packet's picture comes out. The run is cut at a frame left out, and with B-frames that
+    // frame may be due before some of the pictures still inside the decoder, which would take its
+    // time. Nothing cut after a key frame comes before it, so the pictures up to the last key
+    // frame among them keep their times; the pictures after it are not shown (their telemetry
+    // keeps its own time).
+    const bool mayShift = m_timesInOrder && m_decoder.ReorderDelay() > 0;
     m_decoder.Drain();
+    std::vector<std::pair<PlayerEntry, bool>> drained; // with whether the time was counted
     while (m_decoder.Receive(frame) == 0) {
         PlayerEntry e;
-        DeliverFrame(frame, e);
+        const bool earliest = DeliverFrame(frame, e);
         av_frame_unref(frame);
-        if (Stale(e.stamp))
+        drained.emplace_back(std::move(e), earliest);
+    }
+    av_frame_unref(frame);
+    std::size_t sure = drained.size();
+    if (mayShift) {
+        sure = 0;
+        for (std::size_t i = 0; i < drained.size(); ++i)
+            if (drained[i].first.bKey)
+                sure = i + 1;
+    }
+    for (std::size_t i = 0; i < drained.size(); ++i) {
+        PlayerEntry& e = drained[i].first;
+        if (Stale(e.stamp) || (i >= sure && drained[i].second))
             e.frame.reset();
         if ((e.frame || !e.data.empty()) && !Push(std::move(e)))
             break;
     }
-    av_frame_unref(frame);
     m_decoder.Flush();
     m_inFlight.clear();
     m_needKey = true;
@@ -433,7 +456,7 @@ FramePtr PlayerChannel::DecodeAlone(AVPacket* pkt)
     return out;
 }
 
-void PlayerChannel::DeliverFrame(AVFrame* frame, PlayerEntry& entry)
+bool PlayerChannel::DeliverFrame(AVFrame* frame, PlayerEntry& entry)
 {
     // The decoder gives each picture the pts of the packet it came in, through its reordering.
     auto own = frame->pts != AV_NOPTS_VALUE ? m_inFlight.find(frame->pts) : m_inFlight.end();
@@ -455,6 +478,7 @@ void PlayerChannel::DeliverFrame(AVFrame* frame, PlayerEntry& entry)
     entry.frame = m_planar.Convert(frame);
     entry.bKey = frame->key_frame != 0;
     entry.gen = m_workGen;
+    return counted;
 }
 
 bool PlayerChannel::SeekKeyAtOrBefore(std::int64_t target)
@@ -698,9 +722,7 @@ void PlayerChannel::StepForward(bool keysOnly)
         CountRun(pkt);
     }
     const bool key = !end && (pkt->flags & AV_PKT_FLAG_KEY);
-    const Plan plan = end || keysOnly || (m_needKey && !key)
-                          ? Plan::Decode
-                          : PlanPacket(pkt, static_cast<std::int64_t>(info.ullStamp));
+    const Plan plan = end || keysOnly || (m_needKey && !key) ? Plan::Decode : PlanPacket(pkt, info);
     if (end) {
         // Only the pictures still inside the decoder are left.
     } else if ((m_needKey || keysOnly) && !(pkt->flags & AV_PKT_FLAG_KEY)) {

@@ -113,13 +113,14 @@ private:
     bool Push(PlayerEntry entry); // false when a stop or a new seek cut the work short
     bool PushData(const PacketTelemetry& info);
     bool Interrupted();
-    void DeliverFrame(AVFrame* frame, PlayerEntry& entry);
+    // True when the picture took the earliest time inside the decoder rather than its packet's own.
+    bool DeliverFrame(AVFrame* frame, PlayerEntry& entry);
     // No more pictures for the current seek; `failure` is the error that stopped them, 0 at the end.
     void MarkEnd(int failure = 0);
     bool Full() const;
     // Whether the clock has run past the frame after this one: the picture would show late.
     bool Stale(std::int64_t stamp) const;
-    Plan PlanPacket(const AVPacket* pkt, std::int64_t stamp);
+    Plan PlanPacket(const AVPacket* pkt, const PacketTelemetry& info);
     // Leaves the decoder empty, its pictures that are still on time queued, for a key frame next.
     void DropToKey();
     // At the end of the file: decodes again from the last key frame at or before the last frame

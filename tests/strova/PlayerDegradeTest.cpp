@@ -79,12 +79,13 @@ std::shared_ptr<IStrovaFrameSink> MakeSink(HWND hwnd, void* user)
 struct Case
 {
     const char* name;
-    int bframes;         // of the recording
-    int step;            // rate step: 2 = 4x, 3 = 8x
-    int costMicros;      // added to every frame's decoding
-    double minShare;     // of the frames, on every channel
-    double maxShare;     // what the decoders can do at that cost, with room for the real decoding
-    bool reachesGopEnds; // pictures from the end of most key-frame runs show too
+    int bframes;                   // of the recording
+    int step;                      // rate step: 2 = 4x, 3 = 8x
+    int costMicros;                // added to every frame's decoding
+    double minShare;               // of the frames, on every channel
+    double maxShare;               // what the decoders can do at that cost, with room for the real decoding
+    bool reachesGopEnds;           // pictures from the end of most key-frame runs show too
+    const char* format = "mpegts"; // FFmpeg muxer name
 };
 
 using vantor::test::PrintTo;
@@ -98,6 +99,9 @@ const Case kCases[] = {
     // Two B-frames between references: leaving out the unreferenced ones first lets every
     // reference, to the end of each run, be decoded in time.
     {"FourTimesWithBFramesNonReferencesFirst", 2, 2, 13000, 0.5, 0.95, true},
+    // Without presentation times a picture's time is counted in decode order, which holds only
+    // while every packet's picture comes out: an unreferenced frame is not left out on its own.
+    {"FourTimesWithBFramesInAvi", 2, 2, 13000, 0.3, 0.9, false, "avi"},
 };
 
 class PlayerDegradeTest : public ::testing::TestWithParam<Case>
@@ -114,11 +118,12 @@ protected:
 TEST_P(PlayerDegradeTest, KeepsWhatTheDecodersCanOnTimeAndSpreadOverTheRecording)
 {
     const Case& c = GetParam();
-    const std::string path = m_dir.Str() + "/counting.ts";
+    const std::string path = m_dir.Str() + "/counting." + c.format;
     VideoShape shape;
     shape.frames = kFrames;
     shape.fps = kFps;
     shape.gop = kGop;
+    shape.format = c.format;
     CameraTraits traits;
     traits.bframes = c.bframes;
     ASSERT_TRUE(MakeCountingVideo(path, shape, traits));
