@@ -26,13 +26,13 @@
 // the frames, and at 8x and 16x at least the share FFmpeg's decoders manage, with the clock on
 // time; a nine-channel group's peak memory under 200 MB and flat in the recording's length.
 //
-// Measured on the shared 8-core build machine pinned to two cores (load average 22 to 30, so
-// FFmpeg's nine decoders reached 2.2x real time, not the 4.4x of idle cores): one channel 1.05
-// of FFmpeg's loop with one thread and 0.99 with two (processor-time ratios 1.00 and 0.97);
-// nine channels showed 99% of the frames at 1x, 95% at 2x, and 0.80, 0.91 and 0.67 of the share
-// FFmpeg's decoders allow at 4x, 8x and 16x (46%, 26%, 10% of all frames), clock on time,
-// widest gap about a key-frame run; first picture 14.7 ms against 8.0 ms; the group's peak
-// 86 MB for 10 s and 40 s alike.
+// Measured on the shared 8-core build machine pinned to two cores (load average 2 to 7 from
+// other work; FFmpeg's nine decoders reached 4.0x to 5.2x real time): one channel 0.88 to 1.15
+// of FFmpeg's loop with one thread over six runs of the tool (median 1.03) and 0.98 to 1.05
+// with two; nine channels showed 97% to 99% of the frames at 4x, and over nine runs 0.67 to
+// 0.83 of the share FFmpeg's decoders allow at 8x and 0.45 to 0.75 at 16x (they allow 50% to
+// 65% and 25% to 32% of all frames), clock on time, widest gap about a key-frame run; first
+// picture 9.0 ms against 7.7 ms.
 
 #include <algorithm>
 #include <atomic>
