@@ -160,7 +160,7 @@ void PlayerChannel::DropToKey()
     // keeps its own time).
     const bool mayShift = m_timesInOrder && m_decoder.ReorderDelay() > 0;
     m_decoder.Drain();
-    std::vector<std::pair<PlayerEntry, bool>> drained; // with whether the time was counted
+    std::vector<std::pair<PlayerEntry, bool>> drained; // with whether it took the earliest time
     while (m_decoder.Receive(frame) == 0) {
         PlayerEntry e;
         const bool earliest = DeliverFrame(frame, e);
@@ -754,11 +754,8 @@ void PlayerChannel::StepForward(bool keysOnly)
         PushData(info);
     } else {
         m_needKey = false;
-        m_inFlight[pkt->pts] = std::move(info);
         const std::int64_t t0 = WallMicros();
-        m_decoder.Send(pkt);
-        if (const std::int64_t extra = g_extraDecodeCost.load(); extra > 0)
-            std::this_thread::sleep_for(std::chrono::microseconds(extra));
+        SendPacket(pkt, std::move(info));
         cost = WallMicros() - t0;
     }
     av_packet_unref(pkt);
@@ -806,6 +803,14 @@ void PlayerChannel::StepForward(bool keysOnly)
     }
 }
 
+void PlayerChannel::SendPacket(AVPacket* pkt, PacketTelemetry&& info)
+{
+    m_inFlight[pkt->pts] = std::move(info);
+    m_decoder.Send(pkt);
+    if (const std::int64_t extra = g_extraDecodeCost.load(); extra > 0)
+        std::this_thread::sleep_for(std::chrono::microseconds(extra));
+}
+
 void PlayerChannel::DecodeTail(std::int64_t lastLeftOut)
 {
     if (Interrupted() || !SeekKeyAtOrBefore(lastLeftOut))
@@ -835,11 +840,8 @@ void PlayerChannel::DecodeTail(std::int64_t lastLeftOut)
     PacketTelemetry info;
     bool going = true;
     while (going && NextPacket(pkt, info) == 0) {
-        m_inFlight[pkt->pts] = std::move(info);
-        m_decoder.Send(pkt);
+        SendPacket(pkt, std::move(info));
         av_packet_unref(pkt);
-        if (const std::int64_t extra = g_extraDecodeCost.load(); extra > 0)
-            std::this_thread::sleep_for(std::chrono::microseconds(extra));
         going = take() && !Interrupted();
     }
     if (going) {

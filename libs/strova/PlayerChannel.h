@@ -123,6 +123,8 @@ private:
     Plan PlanPacket(const AVPacket* pkt, const PacketTelemetry& info);
     // Leaves the decoder empty, its pictures that are still on time queued, for a key frame next.
     void DropToKey();
+    // Hands the packet to the decoder, its telemetry kept until its picture comes out.
+    void SendPacket(AVPacket* pkt, PacketTelemetry&& info);
     // At the end of the file: decodes again from the last key frame at or before the last frame
     // left out, queueing the pictures still on time after the last one queued, and the file's
     // last picture in any case.

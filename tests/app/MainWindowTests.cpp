@@ -55,6 +55,12 @@ void SaveShot(HWND hwnd, const char* name)
     Shot(hwnd).save(QString::fromStdString((vantor::test::ArtifactDir() / name).string()));
 }
 
+// A second start's command line naming one folder, quoted as a shell would pass it whole.
+CString StartLine(const std::string& folder)
+{
+    return CString(L"vantor \"") + apptest::W(folder).c_str() + L"\"";
+}
+
 bool Visible(const CWnd& wnd)
 {
     return wnd.GetSafeHwnd() && ::IsWindowVisible(wnd.GetSafeHwnd());
@@ -356,8 +362,7 @@ TEST_F(MainWindowTest, HandOverReachesTheRunningWindow)
     CVantorDlg& dlg = Open();
     const std::string folder = m_tree.Child("disk");
     std::filesystem::create_directories(folder);
-    const CString line = CString(L"vantor \"") + apptest::W(folder).c_str() + L"\"";
-    EXPECT_TRUE(CVantorApp::HandOver(line, 1));
+    EXPECT_TRUE(CVantorApp::HandOver(StartLine(folder), 1));
     EXPECT_TRUE(vantor::test::PumpUntil([&] { return dlg.GetHandoverCount() == 1; }));
     EXPECT_EQ(dlg.GetSearchPath(), CString(apptest::W(folder).c_str()));
     // The message is taken once: a path-less hand-over only shows the window.
@@ -411,8 +416,7 @@ TEST_F(MainWindowTest, AHandOverThatCannotBeQueuedIsLogged)
     std::filesystem::create_directories(counter);
     std::filesystem::create_directories(m_tree.Child("lost\nfolder"));
     dlg.ShowWindow(SW_HIDE);
-    const CString line = CString(L"vantor \"") + apptest::W(m_tree.Child("lost\nfolder")).c_str() + L"\"";
-    EXPECT_TRUE(CVantorApp::HandOver(line, 1));
+    EXPECT_TRUE(CVantorApp::HandOver(StartLine(m_tree.Child("lost\nfolder")), 1));
     EXPECT_TRUE(vantor::test::PumpUntil([&] { return dlg.GetHandoverCount() == 1; }));
     std::filesystem::remove(counter);
     EXPECT_TRUE(::IsWindowVisible(dlg.m_hWnd));
@@ -429,8 +433,7 @@ TEST_F(MainWindowTest, AFailedSearchLogsItsFolderOnOneLine)
     CVantorDlg& dlg = Open();
     const std::string folder = m_tree.Child("empty\nfolder");
     std::filesystem::create_directories(folder);
-    const CString line = CString(L"vantor \"") + apptest::W(folder).c_str() + L"\"";
-    EXPECT_TRUE(CVantorApp::HandOver(line, 1));
+    EXPECT_TRUE(CVantorApp::HandOver(StartLine(folder), 1));
     const std::string logged = "CVantorDlg::OnSearchFailed " + m_tree.Child("empty\\nfolder") + "\r\n";
     std::string log;
     EXPECT_TRUE(vantor::test::PumpUntil(

@@ -68,6 +68,8 @@ struct Board
 {
     std::atomic<STROVA_HPLAYER> player{0};
     std::vector<std::shared_ptr<ClockedSink>> sinks;
+    std::atomic<int> ends{0};
+    std::int64_t start = 0; // the recording's first stamp
 };
 
 std::shared_ptr<IStrovaFrameSink> MakeSink(HWND hwnd, void* user)
@@ -75,6 +77,40 @@ std::shared_ptr<IStrovaFrameSink> MakeSink(HWND hwnd, void* user)
     auto* board = static_cast<Board*>(user);
     return board->sinks[static_cast<std::size_t>(reinterpret_cast<std::uintptr_t>(hwnd)) - 1];
 }
+
+// Opens the recording in `count` channels, each in a window of its own whose sink notes where
+// the clock stood, and counts the group's end reports.
+void OpenClocked(Board& board, const std::string& path, int count)
+{
+    std::vector<int> channels;
+    std::vector<HWND> windows;
+    for (int i = 0; i < count; ++i) {
+        board.sinks.push_back(std::make_shared<ClockedSink>(board.player));
+        channels.push_back(i + 1);
+        windows.push_back(SinkBoard::Window(i + 1));
+    }
+    StrovaSetSinkFactory(&MakeSink, &board);
+    FILE_GROUP group = GroupOf(std::vector<std::string>(static_cast<std::size_t>(count), path));
+    STROVA_HPLAYER h = 0;
+    ASSERT_EQ(0, STROVA_OpenFile(nullptr, &group, channels.data(), windows.data(), count, nullptr, 0, 1, &h));
+    board.player = h;
+    STROVA_SetEndCallBack(h, &board.ends, [](int, void* user) { ++*static_cast<std::atomic<int>*>(user); });
+    FILE_INFO info{};
+    ASSERT_EQ(0, STROVA_GetFileInfo(h, &info));
+    board.start = static_cast<std::int64_t>(info.ullStartStamp);
+}
+
+// The decoders' added cost and the sink factory are the process's: each test leaves them unset.
+template <typename Param> class ClockedTest : public ::testing::TestWithParam<Param>
+{
+protected:
+    void TearDown() override
+    {
+        strova::PlayerChannel::SetExtraDecodeCost(0);
+        StrovaSetSinkFactory(nullptr, nullptr);
+    }
+    vantor::test::TempDir m_dir;
+};
 
 struct Case
 {
@@ -104,15 +140,8 @@ const Case kCases[] = {
     {"FourTimesWithBFramesInAvi", 2, 2, 13000, 0.3, 0.9, false, "avi"},
 };
 
-class PlayerDegradeTest : public ::testing::TestWithParam<Case>
+class PlayerDegradeTest : public ClockedTest<Case>
 {
-protected:
-    void TearDown() override
-    {
-        strova::PlayerChannel::SetExtraDecodeCost(0);
-        StrovaSetSinkFactory(nullptr, nullptr);
-    }
-    vantor::test::TempDir m_dir;
 };
 
 TEST_P(PlayerDegradeTest, KeepsWhatTheDecodersCanOnTimeAndSpreadOverTheRecording)
@@ -130,22 +159,10 @@ TEST_P(PlayerDegradeTest, KeepsWhatTheDecodersCanOnTimeAndSpreadOverTheRecording
 
     constexpr int kChannels = 3;
     Board board;
-    for (int i = 0; i < kChannels; ++i)
-        board.sinks.push_back(std::make_shared<ClockedSink>(board.player));
-    StrovaSetSinkFactory(&MakeSink, &board);
-    FILE_GROUP group = GroupOf(std::vector<std::string>(kChannels, path));
-    const int channels[kChannels] = {1, 2, 3};
-    HWND windows[kChannels];
-    for (int i = 0; i < kChannels; ++i)
-        windows[i] = SinkBoard::Window(i + 1);
-    STROVA_HPLAYER h = 0;
-    ASSERT_EQ(0, STROVA_OpenFile(nullptr, &group, channels, windows, kChannels, nullptr, 0, 1, &h));
-    board.player = h;
-    std::atomic<int> ends{0};
-    STROVA_SetEndCallBack(h, &ends, [](int, void* user) { ++*static_cast<std::atomic<int>*>(user); });
-    FILE_INFO info{};
-    ASSERT_EQ(0, STROVA_GetFileInfo(h, &info));
-    const auto start = static_cast<std::int64_t>(info.ullStartStamp);
+    ASSERT_NO_FATAL_FAILURE(OpenClocked(board, path, kChannels));
+    const STROVA_HPLAYER h = board.player;
+    const std::atomic<int>& ends = board.ends;
+    const std::int64_t start = board.start;
 
     strova::PlayerChannel::SetExtraDecodeCost(c.costMicros);
     ASSERT_EQ(0, STROVA_SetPlayRate(h, c.step));
@@ -251,15 +268,8 @@ struct HoldUpCase
     int bframes;
 };
 
-class PlayerHoldUpTest : public ::testing::TestWithParam<HoldUpCase>
+class PlayerHoldUpTest : public ClockedTest<HoldUpCase>
 {
-protected:
-    void TearDown() override
-    {
-        strova::PlayerChannel::SetExtraDecodeCost(0);
-        StrovaSetSinkFactory(nullptr, nullptr);
-    }
-    vantor::test::TempDir m_dir;
 };
 
 TEST_P(PlayerHoldUpTest, AClipWithOneKeyFrameShowsItsRestAndItsLastPicture)
@@ -276,19 +286,10 @@ TEST_P(PlayerHoldUpTest, AClipWithOneKeyFrameShowsItsRestAndItsLastPicture)
     ASSERT_TRUE(MakeCountingVideo(path, shape, traits));
 
     Board board;
-    board.sinks.push_back(std::make_shared<ClockedSink>(board.player));
-    StrovaSetSinkFactory(&MakeSink, &board);
-    FILE_GROUP group = GroupOf({path});
-    const int channels[1] = {1};
-    HWND windows[1] = {SinkBoard::Window(1)};
-    STROVA_HPLAYER h = 0;
-    ASSERT_EQ(0, STROVA_OpenFile(nullptr, &group, channels, windows, 1, nullptr, 0, 1, &h));
-    board.player = h;
-    std::atomic<int> ends{0};
-    STROVA_SetEndCallBack(h, &ends, [](int, void* user) { ++*static_cast<std::atomic<int>*>(user); });
-    FILE_INFO info{};
-    ASSERT_EQ(0, STROVA_GetFileInfo(h, &info));
-    const auto start = static_cast<std::int64_t>(info.ullStartStamp);
+    ASSERT_NO_FATAL_FAILURE(OpenClocked(board, path, 1));
+    const STROVA_HPLAYER h = board.player;
+    const std::atomic<int>& ends = board.ends;
+    const std::int64_t start = board.start;
 
     // 4x: a frame is due every 10 ms; for the first 150 ms each decode takes 60 ms more.
     strova::PlayerChannel::SetExtraDecodeCost(60000);
