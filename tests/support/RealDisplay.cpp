@@ -212,7 +212,7 @@ bool WaitUntil(const std::function<bool()>& done, int ms, int stepMs)
     }
 }
 
-RealDisplay::RealDisplay(Manager manager)
+RealDisplay::RealDisplay(Manager manager, int width, int height) : m_width(width), m_height(height)
 {
     XSetErrorHandler(IgnoreXError);
     // Another server may take the number between the look and the start: then the next one.
@@ -225,7 +225,7 @@ RealDisplay::RealDisplay(Manager manager)
         m_server.reset();
         m_server.emplace(
             std::vector<std::string>{"/usr/bin/Xvfb", m_name, "-screen", "0",
-                                     std::to_string(kWidth) + "x" + std::to_string(kHeight) + "x24",
+                                     std::to_string(m_width) + "x" + std::to_string(m_height) + "x24",
                                      "-nolisten", "tcp"},
             std::vector<std::string>{}, "/dev/null");
         WaitUntil(

@@ -67,7 +67,9 @@ public:
     static constexpr int kWidth = 1280;
     static constexpr int kHeight = 800;
 
-    explicit RealDisplay(Manager manager);
+    // A screen of kWidth x kHeight unless another size is asked for (1366 x 768, the common
+    // laptop screen, shows what a small screen cuts off).
+    explicit RealDisplay(Manager manager, int width = kWidth, int height = kHeight);
     ~RealDisplay();
     RealDisplay(const RealDisplay&) = delete;
     RealDisplay& operator=(const RealDisplay&) = delete;
@@ -76,6 +78,8 @@ public:
     std::string Error() const { return m_error; }
     // ":N", for the DISPLAY of child processes.
     std::string Name() const { return m_name; }
+    int Width() const { return m_width; }
+    int Height() const { return m_height; }
 
     // The viewable top-level windows, bottom of the stack first.
     std::vector<ScreenWindow> Windows() const;
@@ -104,6 +108,8 @@ private:
 
     std::string m_error;
     std::string m_name;
+    int m_width = kWidth;
+    int m_height = kHeight;
     std::optional<ChildProcess> m_server;
     std::optional<ChildProcess> m_manager;
     void* m_display = nullptr;
