@@ -9,19 +9,16 @@
 
 namespace
 {
-CCrashDump* s_crashDump = nullptr;
 CVantorApp* s_app = nullptr;
 
 // The process-wide objects, made once the windowing exists and freed in reverse: the
-// fonts and the theme store, then the crash reports (so that a failure anywhere after
-// this point leaves a report), the application object, the log and the screen's DPI.
+// fonts and the theme store, the application object, the log and the screen's DPI.
 // The user store is made when first asked for: it takes the master account from the
 // settings, which the application loads first.
 void BuildObjects()
 {
     CGlobalFont::GetInstance();
     CPathManager::GetInstance();
-    s_crashDump = new CCrashDump("Vantor");
     s_app = new CVantorApp;
     CLogFile::GetInstance();
     CDpiScale::GetInstance();
@@ -32,13 +29,14 @@ void ReleaseObjects()
     delete s_app;
     s_app = nullptr;
     CLogFile::GetInstance()->CloseAndRename();
-    // The filter stays installed until the process ends; only the object goes.
-    delete s_crashDump;
-    s_crashDump = nullptr;
 }
 } // namespace
 
 int main(int argc, char** argv)
 {
+    // Crash reports come first: they need nothing of the windowing, the fonts or the theme
+    // store, and a failure while those start leaves a report too. The filter stays
+    // installed until the process ends.
+    const CCrashDump crashDump("Vantor");
     return AfxWinMain(argc, argv, &BuildObjects, &ReleaseObjects);
 }
