@@ -186,12 +186,11 @@ void CConfigDlg::FillLists()
     for (int i = 0; i < 4; ++i)
         FillList(*positions[i], {10035, 10036}, s->m_osd[i].m_nPos);
     FillList(m_cmbSpeedUnit, {11186, 11188, 11189}, s->GetSpeedUnit() - 1);
-    // MapType.ini names each kind per language by the language's number, as the
-    // language list does (Caption_1 for the first language).
+    // MapType.ini names each kind per language by the language's place in the language
+    // list (Caption_0 for the first language).
     m_cmbMapType.ResetContent();
     for (int i = 0; i < s->GetMapTypeCount(); ++i)
-        ComboAddItemData(&m_cmbMapType, s->GetMapTypeCaption(i, m_nLangSel + 1),
-                         DWORD(s->GetMapTypeValue(i)));
+        ComboAddItemData(&m_cmbMapType, s->GetMapTypeCaption(i, m_nLangSel), DWORD(s->GetMapTypeValue(i)));
     ComboSelectItemData(&m_cmbMapType, DWORD(s->m_nMapType), TRUE);
 }
 

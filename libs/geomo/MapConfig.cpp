@@ -20,10 +20,11 @@ std::wstring Text(const std::wstring& file, const std::wstring& section, const w
     return buf;
 }
 
-// The caption key's language number: the program ships english as 1 and chinese as 2.
-int LanguageNumber(const std::wstring& language)
+// The caption key's language: its place in the program's language list, english 0 and
+// chinese 1.
+int LanguageIndex(const std::wstring& language)
 {
-    return language == L"chinese" ? 2 : 1;
+    return language == L"chinese" ? 1 : 0;
 }
 } // namespace
 
@@ -68,10 +69,10 @@ KindConfig ReadKind(int kind)
         std::wstring section = L"MAP_" + std::to_wstring(i);
         if (static_cast<int>(GetPrivateProfileIntW(section.c_str(), L"VALUE", 0, file.c_str())) != kind)
             continue;
-        std::wstring key = L"Caption_" + std::to_wstring(LanguageNumber(language));
+        std::wstring key = L"Caption_" + std::to_wstring(LanguageIndex(language));
         std::wstring caption = Text(file, section, key.c_str());
         if (caption.empty())
-            caption = Text(file, section, L"Caption_1");
+            caption = Text(file, section, L"Caption_0");
         if (!caption.empty())
             k.caption = caption;
         k.tileUrl = Text(file, section, L"TILEURL");

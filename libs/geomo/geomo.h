@@ -14,7 +14,7 @@
 //   [CONFIG] COUNT          number of map kinds (sections MAP_0 .. MAP_<COUNT-1>)
 //   [CONFIG] TILECACHEMB    bound of the disk tile cache in megabytes (default 256)
 //   [MAP_i]  VALUE          the kind number of section i
-//   [MAP_i]  Caption_<n>    the kind's name in language n (1 english, 2 chinese)
+//   [MAP_i]  Caption_<n>    the kind's name in the n-th language of the list (0 english, 1 chinese)
 //   [MAP_i]  TILEURL        slippy-map tile URL with {z}, {x} and {y}, http or https only;
 //                           empty (the default): no request is made and the map shows a
 //                           coordinate grid under the track and vehicles

@@ -49,8 +49,8 @@ MapFixture::~MapFixture()
 void MapFixture::WriteConfig(const std::wstring& tileUrl, int cacheMb, const std::wstring& attribution)
 {
     std::wstring text = L"[CONFIG]\nCOUNT=2\nTILECACHEMB=" + std::to_wstring(cacheMb) +
-                        L"\n\n[MAP_0]\nCaption_1=Street map\nCaption_2=Streets\nVALUE=0\nTILEURL=" + tileUrl +
-                        L"\nATTRIBUTION=" + attribution + L"\n\n[MAP_1]\nCaption_1=Satellite\nVALUE=1\n";
+                        L"\n\n[MAP_0]\nCaption_0=Street map\nCaption_1=Streets\nVALUE=0\nTILEURL=" + tileUrl +
+                        L"\nATTRIBUTION=" + attribution + L"\n\n[MAP_1]\nCaption_0=Satellite\nVALUE=1\n";
     std::string path = m_dir.Child("MapType.ini");
     vantor::test::WriteFile(path, QString::fromStdWString(text).toStdString());
     MAP_SetConfigFile(QString::fromStdString(path).toStdWString().c_str());

@@ -222,32 +222,45 @@ TEST_F(Options, NewLanguageOrMapKindRestartsTheProgram)
     }
 }
 
+// MapType.ini names each kind under Caption_ and the language's place in the language list:
+// the shipped kinds and one added, in each language.
 TEST_F(Options, MapKindsAreNamedInTheInterfaceLanguage)
 {
-    const std::string mapTypes = m_tree.AppDir() + "MapType.ini";
-    WriteIni(mapTypes, L"CONFIG", L"COUNT", L"3");
-    WriteIni(mapTypes, L"MAP_2", L"Caption_1", L"Terrain");
-    WriteIni(mapTypes, L"MAP_2", L"Caption_2", L"\u5730\u5f62\u56fe");
-    WriteIni(mapTypes, L"MAP_2", L"VALUE", L"7");
-    Load(); // makes the user's Player.ini from the template
-    WriteIni(m_tree.UserIni(), L"LANGUAGE", L"LANG", L"2");
-    WriteIni(m_tree.UserIni(), L"MAP", L"TYPE", L"7");
-    CSetting::ReleaseInstance();
-    Load("chinese");
-    CConfigDlg dlg;
-    std::vector<std::wstring> items;
-    int selected = -1;
-    Script script({{false, [&](HWND d) {
-                        for (int i = 0; i < 3; ++i)
-                            items.push_back(ComboItem(d, IDC_CONFIG_MAPTYPE, i));
-                        selected =
-                            int(::SendMessage(::GetDlgItem(d, IDC_CONFIG_MAPTYPE), CB_GETCURSEL, 0, 0));
-                        Key(d, Qt::Key_Escape);
-                    }}});
-    script.Run(dlg);
-    EXPECT_EQ(items, (std::vector<std::wstring>{L"\u8857\u9053\u5730\u56fe", L"\u536b\u661f\u5730\u56fe",
-                                                L"\u5730\u5f62\u56fe"}));
-    EXPECT_EQ(selected, 2);
+    struct Case
+    {
+        const char* language;
+        int number; // [LANGUAGE] LANG, 1 for the first of the list
+        std::vector<std::wstring> items;
+    } cases[] = {
+        {"english", 1, {L"Street map", L"Satellite", L"Terrain"}},
+        {"chinese", 2, {L"\u8857\u9053\u5730\u56fe", L"\u536b\u661f\u5730\u56fe", L"\u5730\u5f62\u56fe"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.language);
+        const std::string mapTypes = m_tree.AppDir() + "MapType.ini";
+        WriteIni(mapTypes, L"CONFIG", L"COUNT", L"3");
+        WriteIni(mapTypes, L"MAP_2", L"Caption_0", L"Terrain");
+        WriteIni(mapTypes, L"MAP_2", L"Caption_1", L"\u5730\u5f62\u56fe");
+        WriteIni(mapTypes, L"MAP_2", L"VALUE", L"7");
+        Load(); // makes the user's Player.ini from the template
+        WriteIni(m_tree.UserIni(), L"LANGUAGE", L"LANG", std::to_wstring(c.number).c_str());
+        WriteIni(m_tree.UserIni(), L"MAP", L"TYPE", L"7");
+        CSetting::ReleaseInstance();
+        Load(c.language);
+        CConfigDlg dlg;
+        std::vector<std::wstring> items;
+        int selected = -1;
+        Script script({{false, [&](HWND d) {
+                            for (int i = 0; i < 3; ++i)
+                                items.push_back(ComboItem(d, IDC_CONFIG_MAPTYPE, i));
+                            selected =
+                                int(::SendMessage(::GetDlgItem(d, IDC_CONFIG_MAPTYPE), CB_GETCURSEL, 0, 0));
+                            Key(d, Qt::Key_Escape);
+                        }}});
+        script.Run(dlg);
+        EXPECT_EQ(items, c.items);
+        EXPECT_EQ(selected, 2);
+    }
 }
 
 TEST_F(Options, PartnerWatermarkOnlyWhereTheProgramFolderEnablesIt)

@@ -338,8 +338,9 @@ TEST(SettingKeys, MapPagePathAndMapTypes)
     EXPECT_EQ(s.GetMapTypeCount(), 2);
     EXPECT_TRUE(s.IsSeekGraphs());
     EXPECT_EQ(s.GetMapTypeValue(1), 1);
-    EXPECT_EQ(s.GetMapTypeCaption(1, 1), L"Satellite");
-    EXPECT_EQ(s.GetMapTypeCaption(7, 1), L"");
+    EXPECT_EQ(s.GetMapTypeCaption(1, 0), L"Satellite");
+    EXPECT_EQ(s.GetMapTypeCaption(1, 1), L"\u536b\u661f\u5730\u56fe");
+    EXPECT_EQ(s.GetMapTypeCaption(7, 0), L"");
 }
 
 TEST(SettingFiles, TemplateIsCopiedWithUserModeAndLoaded)
