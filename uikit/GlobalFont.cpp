@@ -2,7 +2,16 @@
 
 #include <cwchar>
 
+#include "platform/kits/ToolTip.h"
 #include "platform/win/WinUser.h"
+
+namespace
+{
+HFONT NormalFontForTips()
+{
+    return CGlobalFont::GetInstance().GetNormalFont();
+}
+} // namespace
 
 LOGFONTW CGlobalFont::BaseLogFont()
 {
@@ -23,6 +32,8 @@ CGlobalFont::CGlobalFont()
     m_fontBold.CreateFontIndirect(&lf);
     lf.lfHeight = kLargeHeight;
     m_fontLarge.CreateFontIndirect(&lf);
+    // Every tip of the program, whoever shows it, is drawn in the normal font.
+    CPPToolTip::SetProgramFont(&NormalFontForTips);
 }
 
 CGlobalFont::~CGlobalFont() = default;

@@ -169,6 +169,12 @@ int CStaticProgress::OnCreate(LPCREATESTRUCT lpCreateStruct)
     return 0;
 }
 
+void CStaticProgress::SetTipText(LPCTSTR lpszText)
+{
+    if (lpszText)
+        m_tip.AddTool(this, lpszText);
+}
+
 BOOL CStaticProgress::PreTranslateMessage(MSG* pMsg)
 {
     if (m_tip.IsCreated())

@@ -46,6 +46,8 @@ public:
     void SetOwnerWnd(HWND hWnd) { m_hWndOwner = hWnd; }
     HWND GetOwnerWnd() const { return m_hWndOwner; }
     void SetCursorId(UINT nId) { m_nCursorId = nId; }
+    // The bar's own tip: the whole bar shows the text; a null text changes nothing.
+    void SetTipText(LPCTSTR lpszText);
     CPPToolTip& GetToolTip() { return m_tip; }
 
     int PosFromX(int x) const;

@@ -1,12 +1,24 @@
 #include "platform/kits/ToolTip.h"
 
+#include <atomic>
+
 #include <QCursor>
 #include <QTimer>
 #include <QToolTip>
 
 #include "platform/win/GdiBridge.h"
 
+namespace
+{
+std::atomic<HFONT (*)()> g_programFont{nullptr};
+} // namespace
+
 CPPToolTip::CPPToolTip() = default;
+
+void CPPToolTip::SetProgramFont(HFONT (*font)())
+{
+    g_programFont = font;
+}
 
 CPPToolTip::~CPPToolTip()
 {
@@ -123,9 +135,14 @@ void CPPToolTip::Show(HWND tool)
     auto it = m_tools.find(tool);
     if (it == m_tools.end() || it->second.IsEmpty())
         return;
-    if (m_hFont) {
+    // The tip window is shared by every tip of the process: each sets its font.
+    HFONT hFont = m_hFont;
+    const auto program = g_programFont.load();
+    if (!hFont && program)
+        hFont = program();
+    if (hFont) {
         bool ok = false;
-        const QFont font = vantor::gdi::FontOf(m_hFont, &ok);
+        const QFont font = vantor::gdi::FontOf(hFont, &ok);
         if (ok)
             QToolTip::setFont(font);
     }

@@ -34,8 +34,11 @@ public:
     void SetDefaultBehaviour(DWORD behaviour) { m_nBehaviour = behaviour; }
     DWORD GetDefaultTipPlacement() const { return m_nPlacement; }
     DWORD GetDefaultBehaviour() const { return m_nBehaviour; }
-    // The font every tip text is drawn in; the caller keeps owning it.
+    // The font this tip's texts are drawn in; the caller keeps owning it.
     void SetTipFont(HFONT hFont) { m_hFont = hFont; }
+    // Where every tip without a font of its own takes its font from, asked each time a tip
+    // shows (the program's normal font, which may be made again); null for Qt's own.
+    static void SetProgramFont(HFONT (*font)());
     void SetDelayTime(UINT initialMs) { m_nDelay = initialMs; }
 
     void AddTool(CWnd* pWnd, LPCTSTR lpszText = nullptr);

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QFont>
 #include <QImage>
+#include <QToolTip>
 
 #include <algorithm>
 #include <functional>
@@ -10,6 +12,8 @@
 #include "BarsTestSupport.h"
 #include "UikitTestSupport.h"
 #include "tests/support/TestPaths.h"
+#include "platform/win/GdiBridge.h"
+#include "uikit/GlobalFont.h"
 #include "uikit/StaticProgress.h"
 
 using namespace vantor::test;
@@ -148,6 +152,34 @@ TEST_F(SeekBar, DesktopClickReachesTheBarAndItHasItsTip)
     EXPECT_TRUE(m_bar.GetToolTip().IsCreated());
     EXPECT_EQ(m_bar.GetToolTip().GetDefaultTipPlacement(), 0u);
     EXPECT_EQ(m_bar.GetToolTip().GetDefaultBehaviour(), 1u);
+}
+
+// The bar's own tip covers the whole bar, and shows in the program's normal font whatever
+// font the tip window was last given.
+TEST_F(SeekBar, ItsTipTextShowsOverTheWholeBarInTheNormalFont)
+{
+    const HFONT normal = CGlobalFont::GetInstance().GetNormalFont();
+    CPPToolTip& tip = m_bar.GetToolTip();
+    m_bar.SetTipText(nullptr);
+    EXPECT_FALSE(tip.HasTool(&m_bar));
+    m_bar.SetTipText(L"Seek");
+    EXPECT_EQ(tip.GetTipText(&m_bar), CString(L"Seek"));
+    tip.SetDelayTime(20);
+
+    QToolTip::setFont(QFont(QStringLiteral("Courier"), 30));
+    for (int x : {1, 100, 198}) {
+        SCOPED_TRACE(x);
+        MSG leave{m_bar.m_hWnd, WM_MOUSELEAVE, 0, 0, 0, {0, 0}};
+        tip.RelayEvent(&leave);
+        SendMouse(m_bar.m_hWnd, x, 10, QEvent::MouseMove, Qt::NoButton, Qt::MouseButtons());
+        ASSERT_TRUE(PumpUntil([&] { return !tip.GetShownText().IsEmpty(); }));
+        EXPECT_EQ(tip.GetShownText(), CString(L"Seek"));
+    }
+    const QFont want = vantor::gdi::FontOf(normal);
+    EXPECT_EQ(QToolTip::font().family(), want.family());
+    EXPECT_EQ(QToolTip::font().pixelSize(), want.pixelSize());
+    EXPECT_EQ(QToolTip::font().bold(), want.bold());
+    tip.Pop();
 }
 
 TEST_F(SeekBar, DraggingPastTheEndsGivesTheBounds)
