@@ -31,6 +31,7 @@ namespace
 constexpr COLORREF kBackground = 0x7F7F7F;
 constexpr UINT kMapLoadPollMs = 200;
 constexpr DWORD kCreateDefaultErrorMode = 0x04000000;
+constexpr int kTextPathMissing = 10508; // a path on the command line names nothing
 
 // Only one close question at a time, whatever asked for it.
 BOOL s_bAskingClose = FALSE;
@@ -154,6 +155,8 @@ BOOL CVantorDlg::OnInitDialog()
         OpenFile(setting->GetCmdLineFile());
     else if (!setting->GetCmdLineFolder().IsEmpty())
         StartSearch(setting->GetCmdLineFolder(), TRUE);
+    else if (!setting->GetCmdLinePath().IsEmpty())
+        AfxMessageBox(LangText(kTextPathMissing) + L"\n" + setting->GetCmdLinePath(), MB_OK);
 
     // A recording being opened shows the video page at once: the file page would be drawn only to be
     // replaced when its first picture comes.

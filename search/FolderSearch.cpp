@@ -252,6 +252,9 @@ int CFolderSearch::OpenFolder(const SEARCH_JOB& job)
     }
     CAutoLock lock(&m_lockResult);
     SortFileRecords(&m_vecFiles, &m_vecFileStarts);
+    // Files that only carry a video's name pass the check: the folder still holds nothing to play.
+    if (job.bFolderMode && m_vecFiles.empty() && m_vecDays.empty())
+        return STROVA_ERR_NOTHING;
     return 0;
 }
 

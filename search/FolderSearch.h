@@ -163,7 +163,8 @@ private:
     static DWORD WINAPI SearchThreadProc(LPVOID param);
     DWORD DoOpenFolder();
     // The check's result: 0 searched, STROVA_ERR_OLDER an older-generation disk,
-    // STROVA_ERR_NOTHING nothing to search, another value unreadable.
+    // STROVA_ERR_NOTHING nothing to search or a folder search that found no recording,
+    // another value unreadable.
     int OpenFolder(const SEARCH_JOB& job);
     void ClearResults(BOOL bFolderMode);
     BOOL StopRequested() const;

@@ -291,7 +291,8 @@ void CSetting::LoadAutoCheck()
 
 void CSetting::AskAssociationsIfNeeded()
 {
-    if (m_commandLine.GetType() != CCommandLine::PATH_NONE || !m_bAutoCheck || g_askAssociations == nullptr)
+    // A path that names nothing was given all the same: the user is told so, not asked this.
+    if (!m_commandLine.GetPath().IsEmpty() || !m_bAutoCheck || g_askAssociations == nullptr)
         return;
     for (const wchar_t* ext : {L".264", L".avi", L".h264", L".grec", L".mdv", L".mdvx"}) {
         if (!IsAssociated(ext)) {

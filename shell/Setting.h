@@ -65,6 +65,8 @@ public:
     void SetLastFolder(const wchar_t* folder);
     CString GetCmdLineFolder() const { return m_commandLine.GetFolder(); }
     CString GetCmdLineFile() const { return m_commandLine.GetFile(); }
+    // The path the command line named, also when it names nothing.
+    CString GetCmdLinePath() const { return m_commandLine.GetPath(); }
     CString GetIniFile() const { return m_strIniFile; }
 
     // ---- map

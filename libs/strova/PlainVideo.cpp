@@ -222,6 +222,10 @@ std::vector<FILE_GROUP> PlainVideoGroups(const std::string& dir, const std::vect
         FILE_GROUP group;
     };
     std::vector<Item> items;
+    // A folder of thousands of files that are no videos would flood the log: one line says
+    // how many were left out and why the first was.
+    int leftOut = 0;
+    std::string firstLeftOut;
     for (const auto& e : entries) {
         if (!e.isFile || !IsPlainVideoExtension(e.name))
             continue;
@@ -233,7 +237,8 @@ std::vector<FILE_GROUP> PlainVideoGroups(const std::string& dir, const std::vect
         bool isProtected = false;
         std::string reason;
         if (ExaminePlainVideo(path, e.name, utcStart, durationMs, isProtected, reason) != 0) {
-            LogFailureText("plain video left out of the list", path, reason);
+            if (leftOut++ == 0)
+                firstLeftOut = path + ": " + reason;
             continue;
         }
         Item item{};
@@ -248,6 +253,11 @@ std::vector<FILE_GROUP> PlainVideoGroups(const std::string& dir, const std::vect
         item.key = LocalEpochSeconds(g.stStart);
         items.push_back(item);
     }
+    if (leftOut == 1)
+        LogFailureText("plain video left out of the list", firstLeftOut, "");
+    else if (leftOut > 1)
+        LogFailureText("plain videos left out of the list", dir,
+                       std::to_string(leftOut) + " files, the first " + firstLeftOut);
     std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.key < b.key; });
     std::vector<FILE_GROUP> out;
     out.reserve(items.size());

@@ -110,6 +110,8 @@ TEST_F(Associations, LoadAsksOnlyWhenATypeIsNotOursAndNothingWasGiven)
         {"all associated", L"1", true, "", 0},
         {"switched off", L"0", false, "", 0},
         {"a folder was given", L"1", false, "\"/opt/vantor/bin/vantor\" \"" + m_tree.Child("disk") + "\"", 0},
+        {"a path that names nothing was given", L"1", false,
+         "\"/opt/vantor/bin/vantor\" \"" + m_tree.Child("gone") + "\"", 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,14 +1,22 @@
 #include <algorithm>
+#include <cstdarg>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
+
+extern "C" {
+#include <libavutil/log.h>
+}
 
 #include "FormatMedia.h"
 #include "libs/strova/DiskLayout.h"
@@ -363,6 +371,81 @@ TEST(Search, PlainVideoFolderLeavesOutFilesThatAreNoVideos)
     const Found f = SearchAll(dir.Str());
     ASSERT_EQ(1u, f.groups.size());
     EXPECT_EQ(real, std::string(f.groups[0].szPath[0]));
+}
+
+// The playback library's lines of the log, as the program's log receives them.
+class PlaybackLogLines
+{
+public:
+    PlaybackLogLines()
+    {
+        std::lock_guard lk(Lock());
+        Lines().clear();
+        av_log_set_callback(&PlaybackLogLines::Collect);
+    }
+    ~PlaybackLogLines() { av_log_set_callback(av_log_default_callback); }
+    std::vector<std::string> Take()
+    {
+        std::lock_guard lk(Lock());
+        return std::exchange(Lines(), {});
+    }
+
+private:
+    static std::mutex& Lock()
+    {
+        static std::mutex m;
+        return m;
+    }
+    static std::vector<std::string>& Lines()
+    {
+        static std::vector<std::string> v;
+        return v;
+    }
+    static void Collect(void*, int level, const char* fmt, va_list args)
+    {
+        char text[1024];
+        std::vsnprintf(text, sizeof text, fmt, args);
+        if (level > AV_LOG_ERROR || std::strncmp(text, "playback: ", 10) != 0)
+            return;
+        std::lock_guard lk(Lock());
+        Lines().push_back(text);
+    }
+};
+
+// Files with a video's name that hold none are left out of the list with one log line per
+// search, however many there are; a single one is named with its reason.
+TEST(Search, FilesLeftOutOfAPlainVideoFolderMakeOneLogLine)
+{
+    struct Case
+    {
+        const char* name;
+        int empties;
+        int letters;
+        std::string line; // the part the one line holds
+    } cases[] = {
+        {"one empty file", 1, 0, "plain video left out of the list: "},
+        {"many empty files and letters", 2000, 3, "plain videos left out of the list: "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        for (int i = 0; i < c.empties; ++i)
+            WriteFile(dir.Path() / ("empty" + std::to_string(i) + ".mp4"), "");
+        for (int i = 0; i < c.letters; ++i)
+            WriteFile(dir.Path() / ("letter" + std::to_string(i) + ".avi"), "Dear all,\n");
+        PlaybackLogLines log;
+        EXPECT_TRUE(SearchAll(dir.Str()).groups.empty());
+        const std::vector<std::string> lines = log.Take();
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_NE(lines[0].find(c.line + dir.Str()), std::string::npos) << lines[0];
+        const int total = c.empties + c.letters;
+        if (total > 1)
+            EXPECT_NE(lines[0].find(": " + std::to_string(total) + " files, the first " + dir.Str()),
+                      std::string::npos)
+                << lines[0];
+        else
+            EXPECT_NE(lines[0].find("empty file"), std::string::npos) << lines[0];
+    }
 }
 
 TEST(Search, OtherFolderKindsGiveTheirResults)

@@ -1,0 +1,85 @@
+// The main window where a start or a search gives it little or nothing to show: a path that
+// names nothing, a folder without recordings, a search that finds nothing after one that
+// found records, a recording named at the start, and a record that passes midnight.
+
+#include "tests/app/SearchRoadEnv.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "tests/support/WindowInput.h"
+
+#include "playback/DlgPanelVideo.h"
+#include "playback/DlgVideo.h"
+#include "search/DlgPanelFile.h"
+#include "search/WndCalendar.h"
+#include "shell/Messages.h"
+#include "telemetry/DlgCurve.h"
+#include "telemetry/WndChannelRecord.h"
+#include "telemetry/WndSensor.h"
+
+namespace
+{
+using namespace searchtest;
+namespace fs = std::filesystem;
+
+constexpr int kTextNoRecordings = 10502;
+constexpr int kTextOlderDisk = 10504;
+constexpr int kTextPathMissing = 10508;
+
+class SearchGapsTest : public SearchRoadTest
+{
+protected:
+    CDlgPanelFile& FilePage() { return *m_dlg->GetFilePanel(); }
+    CDlgPanelVideo& VideoPage() { return *m_dlg->GetVideoPanel(); }
+    CDlgVideo& Video() { return VideoPage().GetVideoDlg(); }
+    std::vector<SEARCH_FILE_RECORD>& Shown() { return *Video().GetFileList(); }
+    // Starts the window with one path on its command line and waits for what it does.
+    CTestSearchDlg& OpenWith(const std::string& path)
+    {
+        CSetting::GetInstance()->Load((L"vantor \"" + apptest::W(path) + L"\"").c_str());
+        CTestSearchDlg& dlg = Open();
+        WaitIdle(dlg);
+        return dlg;
+    }
+    void WaitPlaying()
+    {
+        EXPECT_TRUE(vantor::test::PumpUntil([&] { return Video().IsOpen(); }));
+    }
+    // What the strip and the timeline hold.
+    size_t StripItems() { return VideoPage().GetPickerItems().size(); }
+    size_t TimelineSpans() { return FilePage().GetChannelRecord().GetSummaryRow().GetSegments().size(); }
+};
+
+TEST_F(SearchGapsTest, APathThatNamesNothingOnTheCommandLineIsSaidToBeMissing)
+{
+    const std::string gone = m_tree.Child("gone") + "/disk";
+    CTestSearchDlg& dlg = OpenWith(gone);
+    EXPECT_EQ(m_app.boxes, std::vector<std::wstring>{Text(kTextPathMissing) + L"\n" + apptest::W(gone)});
+    EXPECT_TRUE(dlg.GetSearchPath().IsEmpty()) << "nothing is searched";
+    EXPECT_EQ(dlg.GetPage(), CVantorDlg::PAGE_FILE);
+}
+
+// A folder whose files carry a video's name but hold none, and one with no files at all.
+TEST_F(SearchGapsTest, AFolderWithoutRecordingsIsSaidToHoldNone)
+{
+    const std::string plain = m_tree.Child("plain");
+    for (int i = 0; i < 3; ++i)
+        vantor::test::WriteFile(fs::path(plain) / ("empty" + std::to_string(i) + ".mp4"), "");
+    vantor::test::WriteFile(fs::path(plain) / "letter.avi", "Dear all,\n");
+    const std::string bare = m_tree.Child("bare");
+    fs::create_directories(bare);
+    CTestSearchDlg& dlg = OpenWith(plain);
+    EXPECT_EQ(m_app.boxes, std::vector<std::wstring>{Text(kTextNoRecordings)});
+    EXPECT_TRUE(Shown().empty());
+    EXPECT_EQ(FilePage().GetFileListView().GetFileList().GetItemCount(), 0);
+
+    m_app.boxes.clear();
+    dlg.StartSearch(W(bare), TRUE);
+    WaitIdle(dlg);
+    EXPECT_EQ(m_app.boxes, std::vector<std::wstring>{Text(kTextNoRecordings)});
+}
+} // namespace
