@@ -244,6 +244,9 @@ private:
     BOOL IsCurrentRun(WPARAM runId, DWORD current);
     void GetChosenDate(int* year, int* month, int* day);
     void ShowFileList(std::vector<SEARCH_FILE_RECORD>* pFiles);
+    // The strip and the timeline show no records: those of an earlier list would select but
+    // never play.
+    void ResetShownLists();
     void EnableFilterBar(BOOL bEnable);
     CDlgVideo* GetVideoDlg();
 

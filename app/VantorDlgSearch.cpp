@@ -148,6 +148,7 @@ void CVantorDlg::StopSearch()
 {
     m_search.Stop();
     StopFileLists();
+    ResetShownLists();
 }
 
 BOOL CVantorDlg::IsCurrentRun(WPARAM runId, DWORD current)
@@ -307,8 +308,7 @@ void CVantorDlg::StopFileLists()
         page->GetPreview()->StopPreviewThread();
 }
 
-// The grid, the picker and the timeline show the new list (the picker and the timeline
-// keep their old one when it is empty).
+// The grid, the picker and the timeline show the new list; an empty one empties them.
 void CVantorDlg::ShowFileList(std::vector<SEARCH_FILE_RECORD>* pFiles)
 {
     CDlgPanelFile* page = GetFilePanel();
@@ -318,14 +318,28 @@ void CVantorDlg::ShowFileList(std::vector<SEARCH_FILE_RECORD>* pFiles)
         if (pFiles && !pFiles->empty())
             grid->SetRecords(pFiles);
     }
-    if (!pFiles || pFiles->empty())
+    if (!pFiles || pFiles->empty()) {
+        ResetShownLists();
         return;
+    }
     if (CDlgPanelVideo* videoPage = GetVideoPanel()) {
         videoPage->SetFileList(pFiles);
         videoPage->ClearPicker();
     }
     if (page) {
         page->GetChannelRecord().SetFileList(pFiles);
+        page->GetChannelRecord().Reset();
+    }
+}
+
+void CVantorDlg::ResetShownLists()
+{
+    CDlgPanelVideo* videoPage = GetVideoPanel();
+    if (videoPage && videoPage->GetSafeHwnd())
+        videoPage->ResetFileList();
+    CDlgPanelFile* page = GetFilePanel();
+    if (page && page->GetSafeHwnd()) {
+        page->GetChannelRecord().SetFileList(nullptr);
         page->GetChannelRecord().Reset();
     }
 }

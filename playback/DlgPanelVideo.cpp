@@ -181,6 +181,16 @@ void CDlgPanelVideo::ClearPicker()
     m_wndPicker.ClearItems();
 }
 
+void CDlgPanelVideo::ResetFileList()
+{
+    m_pFiles = nullptr;
+    ClearPicker();
+    if (m_wndPicker.GetSafeHwnd()) {
+        m_wndPicker.Refresh();
+        m_wndPicker.Picker().Invalidate(TRUE);
+    }
+}
+
 int CDlgPanelVideo::FillPicker()
 {
     if (!m_pFiles || m_pFiles->empty())

@@ -44,6 +44,8 @@ public:
     void SetFileList(const std::vector<SEARCH_FILE_RECORD>* pFiles) { m_pFiles = pFiles; }
     void ClearPicker();
     void Reset() {}
+    // Forgets the list and empties the strip.
+    void ResetFileList();
     int FillPicker();
     void UpdateLayout();
     void SetShowPicker(BOOL bShow);

@@ -82,4 +82,57 @@ TEST_F(SearchGapsTest, AFolderWithoutRecordingsIsSaidToHoldNone)
     WaitIdle(dlg);
     EXPECT_EQ(m_app.boxes, std::vector<std::wstring>{Text(kTextNoRecordings)});
 }
+
+// After a search that listed records, whatever finds nothing leaves the strip and the
+// timeline empty, not showing records that can no longer play.
+TEST_F(SearchGapsTest, ASearchThatFindsNothingEmptiesTheStripAndTheTimeline)
+{
+    const std::string disk = MakeDisk("disk", TinyDisk(1, 3));
+    const std::string empty = m_tree.Child("empty");
+    fs::create_directories(empty);
+    mkrecorder::DiskOptions older = TinyDisk(1, 1);
+    older.olderGeneration = true;
+    const std::string olderDisk = MakeDisk("older", older);
+    CTestSearchDlg& dlg = OpenWith(disk);
+    struct Case
+    {
+        const char* name;
+        std::function<void()> act;
+        std::vector<std::wstring> boxes;
+    } cases[] = {
+        {"another folder without recordings",
+         [&] { dlg.StartSearch(W(empty), TRUE); },
+         {Text(kTextNoRecordings)}},
+        {"an older-generation disk", [&] { dlg.StartSearch(W(olderDisk), TRUE); }, {Text(kTextOlderDisk)}},
+        {"a day without recordings",
+         [&] {
+             FilePage().GetCalendar().SelectDate(2026, 12, 20);
+             dlg.SendMessage(WM_CALENDAR_DATE, 1026, 0);
+         },
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        dlg.StartSearch(W(disk), TRUE);
+        WaitIdle(dlg);
+        ASSERT_EQ(Shown().size(), 3u);
+        ASSERT_EQ(StripItems(), 3u);
+        ASSERT_TRUE(vantor::test::PumpUntil([&] { return TimelineSpans() > 0; }));
+        m_app.boxes.clear();
+
+        c.act();
+        WaitIdle(dlg);
+        EXPECT_EQ(m_app.boxes, c.boxes);
+        EXPECT_TRUE(Shown().empty());
+        EXPECT_EQ(StripItems(), 0u);
+        EXPECT_EQ(TimelineSpans(), 0u);
+        EXPECT_EQ(FilePage().GetChannelRecord().GetFileList(), nullptr);
+        // A double-click on the strip's place plays nothing.
+        dlg.SendMessage(WM_PICKER_PLAY, 0, 0);
+        EXPECT_FALSE(Video().IsOpen());
+    }
+    dlg.SendMessage(WM_SWITCH_PAGE, 1114, 0);
+    vantor::test::PumpFor(100);
+    vantor::test::GrabWindow(dlg.GetSafeHwnd(), "search-gaps-empty-lists.png");
+}
 } // namespace
