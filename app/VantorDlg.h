@@ -247,6 +247,8 @@ private:
     // The strip and the timeline show no records: those of an earlier list would select but
     // never play.
     void ResetShownLists();
+    // Fills the strip; the record playing is its marked item.
+    void FillPicker();
     void EnableFilterBar(BOOL bEnable);
     CDlgVideo* GetVideoDlg();
 

@@ -363,17 +363,28 @@ void CVantorDlg::ReloadPreviewOf(int nRecord)
         grid->ShowPreviewID(nRecord);
 }
 
+// A recording named at the start plays before the strip is filled (it does not wait for the
+// list worker): the filled strip marks it, not its first item.
+void CVantorDlg::FillPicker()
+{
+    CDlgPanelVideo* videoPage = GetVideoPanel();
+    if (!videoPage)
+        return;
+    videoPage->FillPicker();
+    CDlgVideo* video = GetVideoDlg();
+    if (video && video->IsOpen())
+        videoPage->SelectPickerItem(video->GetCurFileIndex());
+}
+
 LRESULT CVantorDlg::OnVideoPanelUpdate(WPARAM, LPARAM)
 {
-    if (CDlgPanelVideo* videoPage = GetVideoPanel())
-        videoPage->FillPicker();
+    FillPicker();
     return 0;
 }
 
 LRESULT CVantorDlg::OnVideoPanelRefresh(WPARAM, LPARAM)
 {
-    if (CDlgPanelVideo* videoPage = GetVideoPanel())
-        videoPage->FillPicker();
+    FillPicker();
     PostMessage(WM_LISTS_READY, 0, 0);
     return 0;
 }

@@ -135,4 +135,24 @@ TEST_F(SearchGapsTest, ASearchThatFindsNothingEmptiesTheStripAndTheTimeline)
     vantor::test::PumpFor(100);
     vantor::test::GrabWindow(dlg.GetSafeHwnd(), "search-gaps-empty-lists.png");
 }
+
+// The recording named at the start plays before the list worker fills the strip; the filled
+// strip marks it, not its first item.
+TEST_F(SearchGapsTest, TheStripMarksTheRecordingNamedAtTheStart)
+{
+    mkrecorder::DiskSummary summary;
+    // Spans long enough to play on through the checks (a short one ends and the next plays).
+    mkrecorder::DiskOptions options = TinyDisk(1, 3);
+    options.spanSeconds = 30;
+    MakeDisk("disk", options, &summary);
+    std::vector<std::string> files = summary.files;
+    std::sort(files.begin(), files.end());
+    OpenWith(files.at(2)); // the third span's first channel
+    WaitPlaying();
+    ASSERT_EQ(StripItems(), 3u);
+    EXPECT_EQ(Video().GetCurFileIndex(), 2);
+    EXPECT_EQ(VideoPage().GetPickerSel(), Video().GetCurFileIndex());
+    vantor::test::PumpFor(100);
+    vantor::test::GrabWindow(m_dlg->GetSafeHwnd(), "search-gaps-strip-marks-the-named-recording.png");
+}
 } // namespace
