@@ -61,6 +61,7 @@ public:
     const std::vector<SEARCH_FILE_RECORD>* GetFoundRecords() override { return m_search.GetDayFilesPtr(); }
     void ReloadPreviewOf(int nRecord) override;
     void PlayVideoFromTime(LONGLONG time) override;
+    BOOL GetChosenDate(int* pYear, int* pMonth, int* pDay) override;
 
     CDlgPanelFile* GetFilePanel() { return &m_dlgFile; }
     CDlgTop* GetTopBar() { return &m_dlgTop; }
@@ -242,7 +243,6 @@ private:
     int StartSearchJob(const CString& path, BOOL bFolderMode, const CString& openFile);
     // FALSE (and counted) for a report of a run that is no longer current.
     BOOL IsCurrentRun(WPARAM runId, DWORD current);
-    void GetChosenDate(int* year, int* month, int* day);
     void ShowFileList(std::vector<SEARCH_FILE_RECORD>* pFiles);
     // The strip and the timeline show no records: those of an earlier list would select but
     // never play.

@@ -205,11 +205,14 @@ LRESULT CVantorDlg::OnFolderScanned(WPARAM wParam, LPARAM)
     return 0;
 }
 
-void CVantorDlg::GetChosenDate(int* year, int* month, int* day)
+BOOL CVantorDlg::GetChosenDate(int* pYear, int* pMonth, int* pDay)
 {
-    *year = *month = *day = 0;
-    if (CDlgPanelFile* page = GetFilePanel())
-        page->GetCalendar().GetSelectedDate(year, month, day);
+    *pYear = *pMonth = *pDay = 0;
+    CDlgPanelFile* page = GetFilePanel();
+    if (!page || !page->GetSafeHwnd())
+        return FALSE;
+    page->GetCalendar().GetSelectedDate(pYear, pMonth, pDay);
+    return TRUE;
 }
 
 void CVantorDlg::SelectDayFiles(BOOL bKeepAll)

@@ -406,10 +406,16 @@ int CDlgVideo::OpenFiles(const FILE_GROUP& group)
     }
     if (main)
         main->SetPlayFileInfo(&m_fileInfo);
-    // The G-sensor chart shows the record's day.
+    // The G-sensor chart shows the day chosen in the calendar: a record that passes midnight is
+    // listed under both of its dates.
     CDlgPanelVideo* page = Page();
-    if (page && page->GetCurve().GetSafeHwnd())
-        page->GetCurve().GetSensorChart().SetShowDate(&m_fileInfo.stStart);
+    if (page && page->GetCurve().GetSafeHwnd()) {
+        int year = 0, month = 0, day = 0;
+        if (main && main->GetChosenDate(&year, &month, &day))
+            page->GetCurve().GetSensorChart().SetShowDay(year, month, day);
+        else
+            page->GetCurve().GetSensorChart().SetShowDate(&m_fileInfo.stStart);
+    }
     // The one-pane layout shows the selected pane, but the group plays from pane 0 on.
     if (m_arrange.GetMode() == 10 && m_arrange.GetSingle() != 0) {
         SelectVideoWnd(0);

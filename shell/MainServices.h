@@ -70,6 +70,8 @@ public:
     // The video dialog plays the found record that holds the local time (a 64-bit time),
     // from that second; nothing while there is no video page.
     virtual void PlayVideoFromTime(LONGLONG time) {}
+    // The day chosen in the file page's calendar; FALSE while there is no file page.
+    virtual BOOL GetChosenDate(int* pYear, int* pMonth, int* pDay) { return FALSE; }
     // The I/O input names of the recordings in a day folder: 16 ANSI names of 20 bytes,
     // left as they are when none are found; the number of names read.
     virtual int ReadIONames(const wchar_t* pszFolder, char names[16][20]) { return 0; }

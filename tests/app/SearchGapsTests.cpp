@@ -155,4 +155,28 @@ TEST_F(SearchGapsTest, TheStripMarksTheRecordingNamedAtTheStart)
     vantor::test::PumpFor(100);
     vantor::test::GrabWindow(m_dlg->GetSafeHwnd(), "search-gaps-strip-marks-the-named-recording.png");
 }
+
+// A record from 23:59:30 to 00:00:30 is listed under both dates; the G-sensor chart shows the
+// date chosen in the calendar.
+TEST_F(SearchGapsTest, TheSensorChartShowsTheDayChosenInTheCalendar)
+{
+    mkrecorder::DiskOptions options = TinyDisk(1, 1);
+    options.firstSpanSecond = 86400 - 30;
+    options.spanSeconds = 60;
+    CTestSearchDlg& dlg = OpenWith(MakeDisk("disk", options));
+    for (int day : {2, 1}) {
+        SCOPED_TRACE(day);
+        FilePage().GetCalendar().SelectDate(2026, 12, day);
+        dlg.SendMessage(WM_CALENDAR_DATE, 1026, 0);
+        WaitIdle(dlg);
+        ASSERT_EQ(Shown().size(), 1u);
+        dlg.SendMessage(WM_PICKER_PLAY, 0, 0);
+        WaitPlaying();
+        const SYSTEMTIME shown = VideoPage().GetCurve().GetSensorChart().GetDay();
+        EXPECT_EQ(shown.wYear, 2026);
+        EXPECT_EQ(shown.wMonth, 12);
+        EXPECT_EQ(shown.wDay, day);
+        Video().Stop();
+    }
+}
 } // namespace
