@@ -252,9 +252,12 @@ BOOL CVantorApp::PreTranslateMessage(MSG* pMsg)
 {
     if (pMsg->message == WM_KEYDOWN && m_pMainWnd != nullptr) {
         auto* main = static_cast<CVantorDlg*>(m_pMainWnd);
+        // Esc and Space belong to the window they were typed into: another top-level window
+        // (a dialog, the report page) answers them itself.
+        const BOOL forMain = main->GetSafeHwnd() && ::GetAncestor(pMsg->hwnd, GA_ROOT) == main->GetSafeHwnd();
         switch (pMsg->wParam) {
         case VK_ESCAPE:
-            if (main->GetSafeHwnd() && main->OnKeyEscape())
+            if (forMain && main->OnKeyEscape())
                 return TRUE;
             break;
         case VK_F1:
@@ -267,7 +270,7 @@ BOOL CVantorApp::PreTranslateMessage(MSG* pMsg)
             }
             break;
         case VK_SPACE:
-            if (main->GetSafeHwnd() && main->IsWindowEnabled() && !IsTextInput(pMsg->hwnd)) {
+            if (forMain && main->IsWindowEnabled() && !IsTextInput(pMsg->hwnd)) {
                 main->PostToVideoDlg(WM_CTRLBAR_COMMAND, IDC_CTRL_PLAY, 0);
                 return TRUE;
             }

@@ -9,26 +9,26 @@
 #include "playback/DlgVideo.h"
 
 const PLAY_COMMAND kPlayCommands[] = {
-    {IDC_CTRL_PLAY, L"play", VK_SPACE, FALSE, TRUE, &CDlgVideo::PlayPause},
-    {IDC_CTRL_STOP, L"stop", 'S', TRUE, FALSE, &CDlgVideo::Stop},
-    {IDC_CTRL_FULLSCREEN, L"full screen", 0, FALSE, FALSE, &CDlgVideo::ToggleFullScreen},
-    {IDC_CTRL_CONVERT, L"convert", 0, FALSE, FALSE, &CDlgVideo::Convert},
-    {IDC_CTRL_CAPTURE, L"snapshot", 0, FALSE, FALSE, &CDlgVideo::Capture},
-    {IDC_CTRL_REPORT, L"report", 0, FALSE, FALSE, &CDlgVideo::ShowReport},
-    {IDC_CTRL_WND1, L"one pane", 0, FALSE, FALSE, &CDlgVideo::SetWnd1},
-    {IDC_CTRL_WND4, L"four panes", 0, FALSE, FALSE, &CDlgVideo::SetWnd4},
-    {IDC_CTRL_WND9, L"nine panes", 0, FALSE, FALSE, &CDlgVideo::SetWnd9},
-    {IDC_CTRL_SOUND, L"sound", 'M', FALSE, FALSE, &CDlgVideo::ToggleSound},
-    {IDC_CTRL_GPS, L"GPS export", 0, FALSE, FALSE, &CDlgVideo::ShowGPSExport},
-    {IDC_CTRL_FASTER, L"faster", VK_RIGHT, FALSE, TRUE, &CDlgVideo::Faster},
-    {IDC_CTRL_SLOWER, L"slower", VK_LEFT, FALSE, TRUE, &CDlgVideo::Slower},
-    {IDC_CTRL_NEXT_SECTION, L"next record", VK_NEXT, FALSE, FALSE, &CDlgVideo::NextSection},
-    {IDC_CTRL_PRIOR_SECTION, L"previous record", VK_PRIOR, FALSE, FALSE, &CDlgVideo::PriorSection},
-    {IDC_CTRL_ZOOM_IN, L"zoom in", 0, FALSE, FALSE, &CDlgVideo::ZoomIn},
-    {IDC_CTRL_ZOOM_OUT, L"zoom out", 0, FALSE, FALSE, &CDlgVideo::ZoomOut},
-    {IDC_CTRL_CLIP, L"A-B mark", 0, FALSE, FALSE, &CDlgVideo::MarkClip},
-    {ID_PLAY_VOLUME_UP, L"volume up", VK_UP, FALSE, TRUE, &CDlgVideo::VolumeUp},
-    {ID_PLAY_VOLUME_DOWN, L"volume down", VK_DOWN, FALSE, TRUE, &CDlgVideo::VolumeDown},
+    {IDC_CTRL_PLAY, L"play", VK_SPACE, FALSE, &CDlgVideo::PlayPause},
+    {IDC_CTRL_STOP, L"stop", 'S', TRUE, &CDlgVideo::Stop},
+    {IDC_CTRL_FULLSCREEN, L"full screen", 0, FALSE, &CDlgVideo::ToggleFullScreen},
+    {IDC_CTRL_CONVERT, L"convert", 0, FALSE, &CDlgVideo::Convert},
+    {IDC_CTRL_CAPTURE, L"snapshot", 0, FALSE, &CDlgVideo::Capture},
+    {IDC_CTRL_REPORT, L"report", 0, FALSE, &CDlgVideo::ShowReport},
+    {IDC_CTRL_WND1, L"one pane", 0, FALSE, &CDlgVideo::SetWnd1},
+    {IDC_CTRL_WND4, L"four panes", 0, FALSE, &CDlgVideo::SetWnd4},
+    {IDC_CTRL_WND9, L"nine panes", 0, FALSE, &CDlgVideo::SetWnd9},
+    {IDC_CTRL_SOUND, L"sound", 'M', FALSE, &CDlgVideo::ToggleSound},
+    {IDC_CTRL_GPS, L"GPS export", 0, FALSE, &CDlgVideo::ShowGPSExport},
+    {IDC_CTRL_FASTER, L"faster", VK_RIGHT, FALSE, &CDlgVideo::Faster},
+    {IDC_CTRL_SLOWER, L"slower", VK_LEFT, FALSE, &CDlgVideo::Slower},
+    {IDC_CTRL_NEXT_SECTION, L"next record", VK_NEXT, FALSE, &CDlgVideo::NextSection},
+    {IDC_CTRL_PRIOR_SECTION, L"previous record", VK_PRIOR, FALSE, &CDlgVideo::PriorSection},
+    {IDC_CTRL_ZOOM_IN, L"zoom in", 0, FALSE, &CDlgVideo::ZoomIn},
+    {IDC_CTRL_ZOOM_OUT, L"zoom out", 0, FALSE, &CDlgVideo::ZoomOut},
+    {IDC_CTRL_CLIP, L"A-B mark", 0, FALSE, &CDlgVideo::MarkClip},
+    {ID_PLAY_VOLUME_UP, L"volume up", VK_UP, FALSE, &CDlgVideo::VolumeUp},
+    {ID_PLAY_VOLUME_DOWN, L"volume down", VK_DOWN, FALSE, &CDlgVideo::VolumeDown},
 };
 const size_t kPlayCommandCount = std::size(kPlayCommands);
 
@@ -79,9 +79,10 @@ BOOL TranslatePlayKey(const MSG* pMsg, HWND hTarget)
 {
     if (pMsg->message != WM_KEYDOWN)
         return FALSE;
-    const UINT key = static_cast<UINT>(pMsg->wParam);
-    if (const PLAY_COMMAND* c = FindKey(key); c && c->bTextKey && IsTextInput(pMsg->hwnd))
+    // A text field keeps every key for its text and its cursor.
+    if (IsTextInput(pMsg->hwnd))
         return FALSE;
+    const UINT key = static_cast<UINT>(pMsg->wParam);
     const int command = PlayKeyCommand(key, ::GetAsyncKeyState(VK_CONTROL) != 0);
     if (command < 0)
         return FALSE;

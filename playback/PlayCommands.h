@@ -27,7 +27,6 @@ struct PLAY_COMMAND
     const wchar_t* pszName;      // for traces
     UINT nKey;                   // the virtual key that posts it; 0 when only a button does
     BOOL bCtrl;                  // the key counts only with Ctrl held; without it the key is swallowed
-    BOOL bTextKey;               // a text field with the focus keeps the key for itself
     void (CDlgVideo::*pfnRun)(); // what the video dialog does
 };
 
@@ -42,8 +41,8 @@ const PLAY_COMMAND* FindPlayCommand(UINT nId);
 // a Ctrl key pressed without Ctrl), -1 for any other key.
 int PlayKeyCommand(UINT nKey, BOOL bControl);
 
-// TRUE for a window the user types into (edit, rich edit, combo box), which keeps Space
-// and the arrow keys.
+// TRUE for a window the user types into (edit, rich edit, combo box), which keeps every
+// play key.
 BOOL IsTextInput(HWND hWnd);
 
 // The play-key filter of the video dialog, its control bar and the video page: a key-down

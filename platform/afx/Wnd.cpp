@@ -334,7 +334,9 @@ BOOL CWnd::PreTranslateMessage(MSG*)
 
 BOOL CWnd::WalkPreTranslateTree(HWND hWndStop, MSG* pMsg)
 {
-    for (HWND hwnd = pMsg->hwnd; hwnd; hwnd = ::GetParent(hwnd)) {
+    // Up through the parents only: a top-level window ends the walk, so a dialog or popup
+    // keeps its keys from the window that owns it.
+    for (HWND hwnd = pMsg->hwnd; hwnd; hwnd = ::GetAncestor(hwnd, GA_PARENT)) {
         if (CWnd* wnd = FromHandlePermanent(hwnd); wnd && wnd->PreTranslateMessage(pMsg))
             return TRUE;
         if (hwnd == hWndStop)

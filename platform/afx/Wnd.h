@@ -66,8 +66,8 @@ public:
     BOOL PostMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) const;
     void SendMessageToDescendants(UINT message, WPARAM wParam = 0, LPARAM lParam = 0, BOOL bDeep = TRUE);
     virtual BOOL PreTranslateMessage(MSG* pMsg);
-    // Offers the message to the window and its ancestors (parents, then owners)
-    // until one takes it or hWndStop was asked.
+    // Offers the message to the window and its parents up to its top-level window
+    // (never its owner) until one takes it or hWndStop was asked.
     static BOOL WalkPreTranslateTree(HWND hWndStop, MSG* pMsg);
 
     // Hierarchy.

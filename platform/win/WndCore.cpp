@@ -1,6 +1,7 @@
 // Window creation, destruction, hierarchy, geometry, state and text.
 
 #include <algorithm>
+#include <cstdlib>
 #include <cwchar>
 #include <vector>
 
@@ -10,6 +11,9 @@
 #include <QVariant>
 #include <QWidget>
 #include <QWindow>
+#include <QtGui/qguiapplication_platform.h>
+
+#include <xcb/xcb.h>
 
 #include "platform/win/MsgQueue.h"
 #include "platform/win/WinThread.h"
@@ -140,6 +144,31 @@ int SizeTypeOf(const WndEntry* e)
     if (e->widget->property("vantor_maximized").toBool())
         return SIZE_MAXIMIZED;
     return SIZE_RESTORED;
+}
+
+// Whether the desktop can minimise a window. On X11 only a window manager does it (one
+// names itself on the root window); without one the window would stay on the screen.
+bool DesktopCanMinimize()
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        return true;
+    const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t* c = x11 ? x11->connection() : nullptr;
+    if (!c)
+        return true;
+    static const char kCheck[] = "_NET_SUPPORTING_WM_CHECK";
+    xcb_intern_atom_reply_t* atom =
+        xcb_intern_atom_reply(c, xcb_intern_atom(c, 1, sizeof kCheck - 1, kCheck), nullptr);
+    const xcb_atom_t check = atom ? atom->atom : xcb_atom_t{XCB_ATOM_NONE};
+    free(atom);
+    if (check == XCB_ATOM_NONE)
+        return false;
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    xcb_get_property_reply_t* property =
+        xcb_get_property_reply(c, xcb_get_property(c, 0, root, check, XCB_ATOM_WINDOW, 0, 1), nullptr);
+    const bool manager = property && xcb_get_property_value_length(property) >= 4;
+    free(property);
+    return manager;
 }
 
 QRect MaximizedRect()
@@ -710,6 +739,18 @@ BOOL ShowWindow(HWND hwnd, int cmd)
         }
         if (w->isWindow()) {
             const bool maximized = w->property("vantor_maximized").toBool();
+            const bool minimize = cmd == SW_MINIMIZE || cmd == SW_SHOWMINIMIZED || cmd == SW_SHOWMINNOACTIVE;
+            // A drag of the window by its caption ends when its state changes under it.
+            if (minimize || cmd == SW_MAXIMIZE || cmd == SW_RESTORE || cmd == SW_SHOWNORMAL)
+                EndSystemTrack(hwnd);
+            // Where the desktop cannot minimise, the window stays as it is and is not minimised.
+            if (minimize && !DesktopCanMinimize()) {
+                if (!wasVisible) {
+                    w->show();
+                    NotifyGeometry(e);
+                }
+                return wasVisible;
+            }
             switch (cmd) {
             case SW_MAXIMIZE:
                 if (!maximized) {
@@ -743,7 +784,8 @@ BOOL ShowWindow(HWND hwnd, int cmd)
                 NotifyGeometry(e);
                 break;
             }
-            if (cmd != SW_SHOWNA && cmd != SW_SHOWNOACTIVATE && cmd != SW_SHOWMINNOACTIVE && Lookup(hwnd))
+            // The desktop restores a minimised window that is activated.
+            if (cmd != SW_SHOWNA && cmd != SW_SHOWNOACTIVATE && !minimize && Lookup(hwnd))
                 w->activateWindow();
             RaiseOwnedWindows(hwnd);
         } else {

@@ -146,11 +146,16 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     }
     case WM_NCLBUTTONDOWN:
-        if (IsSizingHit(wParam)) {
+        // The move follows the pointer from where it is now, whatever point the message
+        // carries (a child handing its click over posts its own client point); a button
+        // already let go has nothing left to drag.
+        if (IsSizingHit(wParam) && GetKeyState(VK_LBUTTON) < 0) {
             const bool caption = wParam == HTCAPTION;
-            if (caption || (e->style & WS_THICKFRAME) || !(e->style & WS_CHILD))
-                StartSystemTrack(hwnd, static_cast<int>(wParam),
-                                 QPoint(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)));
+            if (caption || (e->style & WS_THICKFRAME) || !(e->style & WS_CHILD)) {
+                POINT cursor{};
+                GetCursorPos(&cursor);
+                StartSystemTrack(hwnd, static_cast<int>(wParam), QPoint(cursor.x, cursor.y));
+            }
         }
         return 0;
     case WM_NCLBUTTONDBLCLK:

@@ -217,11 +217,16 @@ void BeginModalLoop(bool cancelMode)
             ReleaseCapture();
     }
     // A caption drag under way ends where it is.
-    if (g_track.hwnd) {
-        HWND tracked = g_track.hwnd;
-        g_track = Track{};
-        SendMessage(tracked, WM_EXITSIZEMOVE, 0, 0);
-    }
+    EndSystemTrack(nullptr);
+}
+
+void EndSystemTrack(HWND hwnd)
+{
+    if (!g_track.hwnd || (hwnd && g_track.hwnd != hwnd))
+        return;
+    HWND tracked = g_track.hwnd;
+    g_track = Track{};
+    SendMessage(tracked, WM_EXITSIZEMOVE, 0, 0);
 }
 
 void StartSystemTrack(HWND hwnd, int hitCode, QPoint globalStart)

@@ -45,6 +45,8 @@ bool IsWidgetInput(UINT message);
 void StartSystemTrack(HWND hwnd, int hitCode, QPoint globalStart);
 bool SystemTracking();
 bool FeedSystemTrack(bool release, QPoint global);
+// Ends the drag of hwnd (of any window when null) where it is.
+void EndSystemTrack(HWND hwnd);
 void CaptureWindowGone(HWND hwnd);
 // Ends a capture held by hwnd or one of its children (hwnd is being hidden or disabled).
 void CaptureWindowUnusable(HWND hwnd);

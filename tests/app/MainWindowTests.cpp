@@ -147,6 +147,61 @@ TEST_F(MainWindowTest, PagesFollowTheTitleBarAndFullScreenShowsTheVideoPageAlone
     EXPECT_TRUE(::IsWindowVisible(dlg.m_hWnd));
 }
 
+// The application object with its boxes recorded instead of shown; each is cancelled.
+class CBoxRecordingApp : public CVantorApp
+{
+public:
+    int DoMessageBox(LPCTSTR lpszPrompt, UINT, UINT) override
+    {
+        boxes.push_back(lpszPrompt ? lpszPrompt : L"");
+        return IDCANCEL;
+    }
+    std::vector<std::wstring> boxes;
+};
+
+// The application's own Esc and Space act on the main window only when they were typed into
+// it; typed into a window of its own that the main window owns (a dialog, a popup), they stay
+// there: no close question, no play command.
+TEST_F(MainWindowTest, EscAndSpaceTypedIntoAnOwnedWindowStayThere)
+{
+    CTestVantorDlg& dlg = Open();
+    dlg.SendMessage(WM_SWITCH_PAGE, CDlgTop::IDC_BTN_VIDEO, 0);
+    CWnd owned;
+    ASSERT_TRUE(
+        owned.CreateEx(0, L"STATIC", L"owned", WS_POPUP | WS_VISIBLE, CRect(100, 100, 300, 200), &dlg, 0));
+    ASSERT_EQ(::GetParent(owned.m_hWnd), dlg.m_hWnd);
+    struct Case
+    {
+        const char* name;
+        HWND target;
+        WPARAM key;
+        BOOL taken;
+        size_t questions;
+    };
+    const Case cases[] = {
+        {"Esc in the owned window", owned.m_hWnd, VK_ESCAPE, FALSE, 0},
+        {"Space in the owned window", owned.m_hWnd, VK_SPACE, FALSE, 0},
+        {"Esc on the title bar", dlg.GetTopBar()->m_hWnd, VK_ESCAPE, TRUE, 1},
+        {"Space on the title bar", dlg.GetTopBar()->m_hWnd, VK_SPACE, TRUE, 0},
+    };
+    {
+        CBoxRecordingApp app;
+        app.m_pMainWnd = &dlg;
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            app.boxes.clear();
+            MSG key{c.target, WM_KEYDOWN, c.key, 1, 0, POINT{0, 0}};
+            EXPECT_EQ(app.PreTranslateMessage(&key), c.taken);
+            EXPECT_EQ(app.boxes.size(), c.questions);
+        }
+        app.m_pMainWnd = nullptr;
+    }
+    // The application object takes the settings store with it.
+    Load();
+    EXPECT_TRUE(::IsWindowVisible(dlg.m_hWnd));
+    owned.DestroyWindow();
+}
+
 struct CloseCase
 {
     const char* name;

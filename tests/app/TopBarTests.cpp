@@ -52,8 +52,8 @@ protected:
 
     void MakeBar(int mainWidth)
     {
-        m_main.CreateEx(0, L"STATIC", L"main", WS_POPUP | WS_VISIBLE, CRect(0, 0, mainWidth, 300), nullptr,
-                        0);
+        // A plain popup without a frame, as the main window is.
+        m_main.CreateEx(0, nullptr, L"main", WS_POPUP | WS_VISIBLE, CRect(0, 0, mainWidth, 300), nullptr, 0);
         m_top = std::make_unique<CDlgTop>(&m_main);
         ASSERT_TRUE(m_top->Create(CDlgTop::IDD, &m_main));
         m_top->MoveWindow(0, 0, mainWidth, CDlgTop::HEIGHT);
@@ -136,6 +136,90 @@ TEST_F(TopBarTest, DraggingMovesOnlyAWindowNarrowerThanTheScreen)
     ClickAt(m_top->m_hWnd, 150, 30);
     ASSERT_TRUE(vantor::test::PumpUntil([&] { return !m_main.seen.empty(); }, 3000));
     EXPECT_EQ(m_main.seen[0], (std::pair<UINT, WPARAM>{WM_NCLBUTTONDOWN, HTCAPTION}));
+}
+
+// The pointer's events as the desktop delivers them to the bar, at points on the screen.
+void MouseOnScreen(HWND hwnd, QPoint screen, QEvent::Type type, Qt::MouseButton button,
+                   Qt::MouseButtons buttons)
+{
+    POINT origin{0, 0};
+    ::ClientToScreen(hwnd, &origin);
+    vantor::test::SendMouse(hwnd, screen.x() - origin.x, screen.y() - origin.y, type, button, buttons);
+}
+
+// A restored window follows the pointer that drags its title bar, however far from the
+// screen's corner it stands; the bar hands the drag over with its own client point.
+TEST_F(TopBarTest, DraggingTheTitleBarMovesARestoredWindowWithThePointer)
+{
+    const int screen = ::GetSystemMetrics(SM_CXSCREEN);
+    MakeBar(screen / 2);
+    m_main.MoveWindow(300, 140, screen / 2, 300);
+    struct Case
+    {
+        const char* name;
+        QPoint drag;
+    };
+    const Case cases[] = {{"right and down", QPoint(100, 50)}, {"left and up", QPoint(-40, -30)}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CRect before;
+        m_main.GetWindowRect(&before);
+        const QPoint grip(before.left + 150, before.top + 30);
+        m_main.seen.clear();
+        MouseOnScreen(m_top->m_hWnd, grip, QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton);
+        ASSERT_TRUE(vantor::test::PumpUntil([&] { return !m_main.seen.empty(); }, 3000));
+        MouseOnScreen(m_top->m_hWnd, grip + c.drag / 2, QEvent::MouseMove, Qt::NoButton, Qt::LeftButton);
+        MouseOnScreen(m_top->m_hWnd, grip + c.drag, QEvent::MouseMove, Qt::NoButton, Qt::LeftButton);
+        MouseOnScreen(m_top->m_hWnd, grip + c.drag, QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton);
+        vantor::test::PumpFor(30);
+        CRect after;
+        m_main.GetWindowRect(&after);
+        EXPECT_EQ(after.TopLeft(), before.TopLeft() + CPoint(c.drag.x(), c.drag.y()))
+            << "from " << before.left << "," << before.top << " to " << after.left << "," << after.top;
+        EXPECT_EQ(after.Size(), before.Size());
+        // The button is up: moving on takes the window nowhere.
+        MouseOnScreen(m_top->m_hWnd, grip + c.drag * 2, QEvent::MouseMove, Qt::NoButton, Qt::NoButton);
+        CRect still;
+        m_main.GetWindowRect(&still);
+        EXPECT_EQ(still, after);
+    }
+}
+
+// A double-click on the bar maximises a restored window and a second one restores it; each
+// click of it arrives as the desktop sends it, the press before the double-click, with the
+// messages it posts handled in between.
+TEST_F(TopBarTest, ADoubleClickOnTheBarMaximisesAndASecondRestores)
+{
+    const int screen = ::GetSystemMetrics(SM_CXSCREEN);
+    MakeBar(screen / 2);
+    m_main.MoveWindow(300, 140, screen / 2, 300);
+    CRect restored;
+    m_main.GetWindowRect(&restored);
+    const auto doubleClick = [&] {
+        CRect rc;
+        m_main.GetWindowRect(&rc);
+        const QPoint at(rc.left + 150, rc.top + 30);
+        HWND bar = m_top->m_hWnd;
+        MouseOnScreen(bar, at, QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton);
+        vantor::test::PumpFor(20);
+        MouseOnScreen(bar, at, QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton);
+        MouseOnScreen(bar, at, QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton);
+        MouseOnScreen(bar, at, QEvent::MouseButtonDblClick, Qt::LeftButton, Qt::LeftButton);
+        vantor::test::PumpFor(20);
+        MouseOnScreen(bar, at, QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton);
+        vantor::test::PumpFor(30);
+    };
+    doubleClick();
+    CRect rc;
+    m_main.GetWindowRect(&rc);
+    EXPECT_TRUE(m_main.IsZoomed());
+    EXPECT_EQ(rc.Width(), screen) << "maximised: " << rc.left << "," << rc.top << " " << rc.Width() << "x"
+                                  << rc.Height();
+    doubleClick();
+    m_main.GetWindowRect(&rc);
+    EXPECT_FALSE(m_main.IsZoomed());
+    EXPECT_TRUE(rc == restored) << "restored: " << rc.left << "," << rc.top << " " << rc.Width() << "x"
+                                << rc.Height();
 }
 
 TEST_F(TopBarTest, PictureWithATitleBesideTheLogo)

@@ -91,6 +91,51 @@ TEST(PreTranslate, SeesInputAndAConsumedKeyGivesNoCharacter)
     KeyRelease(f.leaf.m_hWnd, Qt::Key_A);
 }
 
+// A window owned by the main window (a dialog, a popup) keeps its messages: the walk goes up
+// from the target through its parents to its own top-level window and ends there, so the
+// owner's pre-translation never sees a key typed into the owned window, posted or pressed.
+TEST(PreTranslate, TheWalkEndsAtTheTargetsOwnTopLevelWindow)
+{
+    Family f;
+    CJournalApp app;
+    app.journal = &f.journal;
+    app.m_pMainWnd = &f.top;
+    CRecordWnd owned;
+    CRecordWnd field;
+    owned.name = "owned";
+    field.name = "field";
+    for (CRecordWnd* w : {&owned, &field}) {
+        w->journal = &f.journal;
+        w->journalled = f.top.journalled;
+    }
+    ASSERT_TRUE(owned.CreatePopup(CRect(150, 150, 350, 250), &f.top, WS_POPUP | WS_VISIBLE));
+    ASSERT_TRUE(field.CreateChild(CRect(10, 10, 110, 40), &owned, 3));
+    ASSERT_EQ(::GetParent(owned.m_hWnd), f.top.m_hWnd) << "the popup is owned by the main window";
+
+    field.SetFocus();
+    KeyPress(field.m_hWnd, Qt::Key_S, QStringLiteral("s"));
+    const Journal typed{"app:pre:KEYDOWN", "field:pre:KEYDOWN", "owned:pre:KEYDOWN", "field:KEYDOWN",
+                        "app:pre:CHAR",    "field:pre:CHAR",    "owned:pre:CHAR",    "field:CHAR"};
+    EXPECT_EQ(f.journal, typed);
+    KeyRelease(field.m_hWnd, Qt::Key_S);
+
+    f.journal.clear();
+    ASSERT_TRUE(field.PostMessage(WM_USER, 0, 0));
+    ASSERT_TRUE(PumpUntil([&] { return field.Count(WM_USER + 1) == 1; }));
+    const Journal posted{"app:pre:USER", "field:pre:USER+1", "owned:pre:USER+1", "field:USER+1"};
+    EXPECT_EQ(f.journal, posted);
+
+    // The main window's own children still walk up to it.
+    f.journal.clear();
+    f.leaf.SetFocus();
+    KeyPress(f.leaf.m_hWnd, Qt::Key_M, QStringLiteral("m"));
+    ASSERT_FALSE(f.journal.empty());
+    EXPECT_EQ(f.journal[3], "top:pre:KEYDOWN");
+    KeyRelease(f.leaf.m_hWnd, Qt::Key_M);
+    owned.DestroyWindow();
+    app.m_pMainWnd = nullptr;
+}
+
 TEST(Keys, VirtualKeyCodesAndKeyState)
 {
     CRecordWnd w;

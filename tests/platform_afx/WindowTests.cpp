@@ -116,6 +116,28 @@ TEST(WindowLife, ShowStatesReportTheirSizeType)
     w.DestroyWindow();
 }
 
+// A window minimised gives the activation away and does not take it back: a desktop asked to
+// activate a minimised window brings it back at once.
+TEST(WindowLife, MinimisingDoesNotActivateTheWindow)
+{
+    CRecordWnd minimised;
+    CRecordWnd other;
+    ASSERT_TRUE(minimised.CreatePopup(CRect(0, 0, 100, 80), nullptr, WS_POPUP | WS_VISIBLE));
+    ASSERT_TRUE(other.CreatePopup(CRect(200, 0, 300, 80), nullptr, WS_POPUP | WS_VISIBLE));
+    for (int cmd : {SW_MINIMIZE, SW_SHOWMINIMIZED, SW_SHOWMINNOACTIVE}) {
+        SCOPED_TRACE(cmd);
+        minimised.ShowWindow(SW_RESTORE);
+        other.SetActiveWindow();
+        ASSERT_TRUE(PumpUntil([&] { return CWnd::GetActiveWindow() == &other; }));
+        minimised.ShowWindow(cmd);
+        PumpFor(30);
+        EXPECT_TRUE(minimised.IsIconic());
+        EXPECT_NE(CWnd::GetActiveWindow(), &minimised);
+    }
+    minimised.DestroyWindow();
+    other.DestroyWindow();
+}
+
 TEST(WindowLife, ChangingTheStyleKeepsTheVisibilityItCarries)
 {
     CRecordWnd parent;

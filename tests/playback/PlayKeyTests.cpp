@@ -1,7 +1,8 @@
 // The play keys as a person presses them on the video page: wherever the focus is (a pane,
 // a control-bar button, the strip of recordings), a play key reaches the page's own video
 // dialog and has its effect there; a text field or a date-time picker with the focus keeps
-// the keys it edits with; a page that was hidden takes no play key.
+// the keys it edits with; a window of its own keeps its keys; a page that was hidden takes no
+// play key.
 
 #include <gtest/gtest.h>
 
@@ -169,9 +170,10 @@ TEST_F(PlayKeyTest, EveryPlayKeyActsOnThePagesVideoDialogWhereverThePageHasTheFo
     }
 }
 
-// A text field keeps Space and the arrows, a date-time picker its arrows; the other play
-// keys still reach the video dialog from both, as the GPS-export window shows.
-TEST_F(PlayKeyTest, TextFieldsAndDatePickersKeepTheKeysTheyEditWith)
+// The GPS-export window is a window of its own: a key typed into its text field or its time
+// picker stays there, the field and the picker keep the keys they edit with, and no play key
+// reaches the video dialog from it.
+TEST_F(PlayKeyTest, AWindowOfItsOwnKeepsItsKeysFromTheVideoDialog)
 {
     struct Case
     {
@@ -188,13 +190,15 @@ TEST_F(PlayKeyTest, TextFieldsAndDatePickersKeepTheKeysTheyEditWith)
         {"Right in a text field", IDC_GPS_FOLDER, Qt::Key_Right, "", nothing},
         {"Up in a text field", IDC_GPS_FOLDER, Qt::Key_Up, "", nothing},
         {"Down in a text field", IDC_GPS_FOLDER, Qt::Key_Down, "", nothing},
-        {"Page Down in a text field", IDC_GPS_FOLDER, Qt::Key_PageDown, "",
-         [](PlayState& s) { s.index = 2; }},
+        {"S in a text field", IDC_GPS_FOLDER, Qt::Key_S, "s", nothing},
+        {"M in a text field", IDC_GPS_FOLDER, Qt::Key_M, "m", nothing},
+        {"Page Down in a text field", IDC_GPS_FOLDER, Qt::Key_PageDown, "", nothing},
         {"Left in a time picker", IDC_GPS_START, Qt::Key_Left, "", nothing},
         {"Right in a time picker", IDC_GPS_START, Qt::Key_Right, "", nothing},
         {"Up in a time picker", IDC_GPS_START, Qt::Key_Up, "", nothing},
         {"Down in a time picker", IDC_GPS_START, Qt::Key_Down, "", nothing},
-        {"Space in a time picker", IDC_GPS_START, Qt::Key_Space, " ", [](PlayState& s) { s.paused = TRUE; }},
+        {"Space in a time picker", IDC_GPS_START, Qt::Key_Space, " ", nothing},
+        {"Page Up in a time picker", IDC_GPS_START, Qt::Key_PageUp, "", nothing},
     };
     // The GPS export window comes from the export hooks the main window hands over; they
     // outlive every page the cases open.
@@ -225,6 +229,46 @@ TEST_F(PlayKeyTest, TextFieldsAndDatePickersKeepTheKeysTheyEditWith)
         }
     }
     ClosePage();
+}
+
+// A text field on the page itself keeps every play key for its text and its cursor; the same
+// keys pressed on a pane beside it still play.
+TEST_F(PlayKeyTest, ATextFieldOnThePageKeepsEveryPlayKey)
+{
+    OpenPage();
+    HWND field = ::CreateWindowEx(0, L"EDIT", L"", WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL, 620, 10, 200, 22,
+                                  m_page->m_hWnd, reinterpret_cast<HMENU>(4711), nullptr, nullptr);
+    ASSERT_NE(field, nullptr);
+    ::SetFocus(field);
+    const PlayState before = State();
+    struct Case
+    {
+        const char* name;
+        Qt::Key key;
+        Qt::KeyboardModifiers mods;
+        QString text;
+    };
+    const Case cases[] = {
+        {"S", Qt::Key_S, Qt::NoModifier, "s"},           {"M", Qt::Key_M, Qt::NoModifier, "m"},
+        {"Space", Qt::Key_Space, Qt::NoModifier, " "},   {"Shift+S", Qt::Key_S, Qt::ShiftModifier, "S"},
+        {"Left", Qt::Key_Left, Qt::NoModifier, ""},      {"Home", Qt::Key_Home, Qt::NoModifier, ""},
+        {"End", Qt::Key_End, Qt::NoModifier, ""},        {"Page Down", Qt::Key_PageDown, Qt::NoModifier, ""},
+        {"Page Up", Qt::Key_PageUp, Qt::NoModifier, ""}, {"Up", Qt::Key_Up, Qt::NoModifier, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(before, PressAndWait(field, c.key, c.mods, c.text, before));
+    }
+    wchar_t text[32] = {};
+    ::GetWindowText(field, text, 32);
+    EXPECT_STREQ(text, L"sm S");
+
+    // Beside the field, on a pane, M still switches the sound.
+    PlayState switched = State();
+    switched.sound = !switched.sound;
+    EXPECT_EQ(switched,
+              PressAndWait(Video().GetVideoWnd(0)->m_hWnd, Qt::Key_M, Qt::NoModifier, "m", switched));
+    ::DestroyWindow(field);
 }
 
 // A focus left behind on a page that was hidden moves nothing on it; shown again, the same
