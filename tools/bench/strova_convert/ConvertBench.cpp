@@ -9,12 +9,15 @@
 // - the library: this tool started again as a child that makes STROVA_OpenConvert +
 //   STROVA_StartConvert of the whole range and waits for the finished report;
 // - FFmpeg's tool: `ffmpeg -i IN -c copy OUT` on the same file;
-// in turns, five times per size and container (Alternating/size/mp4: size 0 CIF, 1 D1; mp4 1
-// MP4, 0 AVI). At the end it prints per case the median wall and processor times and the ratio
-// of each pair's times, as the median of those ratios.
+// in turns, five times per size and container (Alternating/d1:0 CIF, d1:1 D1; mp4:1 MP4, mp4:0
+// AVI). At the end it prints per case the median wall and processor times and the ratio of each
+// pair's times, as the median of those ratios.
 // Goal: ratio (library / ffmpeg) <= 1. Run pinned to two cores as `taskset -c 0,1 bench_strova_convert`.
-// Measured on the shared 8-core build machine pinned to two cores: see the report of the change
-// that last touched these figures.
+// Measured on the shared 8-core build machine pinned to two cores, three runs of the tool with
+// the load average at 15 to 21 from other work, an hour each: CIF (322 MB) AVI 1.4 to 1.8 s
+// against 1.5 to 1.9 s (ratio 0.84 to 1.18), MP4 1.6 to 1.8 s against 1.7 to 2.1 s (ratio 0.88
+// to 1.06); D1 (914 MB) AVI 3.2 to 5.4 s against 3.5 to 6.6 s (ratio 0.83 to 0.99), MP4 4.1 to
+// 4.3 s against 4.1 to 4.7 s (ratio 0.94 to 1.06).
 
 #include <benchmark/benchmark.h>
 

@@ -1,7 +1,8 @@
 // Decoding speed of the playback library against FFmpeg's own decoding, on camera-like input:
 // D1 pictures (720x576, 25 fps) of a moving test pattern under fresh noise in every frame, coded
-// by libx264 at crf 23 with a key frame every second, about 1.9 Mbit/s, as a camera's pictures
-// cost to decode. Run it pinned the way the goals are stated:
+// by libx264 at crf 23 without B-frames (recorders write none) with a key frame every second,
+// about 1.9 Mbit/s, as a camera's pictures cost to decode. Run it pinned the way the goals are
+// stated:
 //
 //   taskset -c 0,1 bench_strova_decode
 //
@@ -28,13 +29,14 @@
 // the frames, and at 8x and 16x at least the share FFmpeg's decoders manage, with the clock on
 // time; a nine-channel group's peak memory under 200 MB and flat in the recording's length.
 //
-// Measured on the shared 8-core build machine pinned to two cores (load average 2 to 7 from
-// other work; FFmpeg's nine decoders reached 4.0x to 5.2x real time): one channel 0.88 to 1.15
-// of FFmpeg's loop with one thread over six runs of the tool (median 1.03) and 0.98 to 1.05
-// with two; nine channels showed 97% to 99% of the frames at 4x, and over nine runs 0.67 to
-// 0.83 of the share FFmpeg's decoders allow at 8x and 0.45 to 0.75 at 16x (they allow 50% to
-// 65% and 25% to 32% of all frames), clock on time, widest gap about a key-frame run; first
-// picture 9.0 ms against 7.7 ms.
+// Measured on the shared 8-core build machine pinned to two cores, three runs of the tool with
+// the load average at 12 to 25 from other work (FFmpeg's nine decoders reached 2.4x to 3.2x real
+// time): one channel 0.97 to 1.02 of FFmpeg's loop with one thread and 0.99 to 1.10 with two;
+// nine channels showed 44% to 80% of the frames at 4x, 0.62 to 1.09 of the share FFmpeg's
+// decoders allow in the same round (they allow 59% to 80%), 0.69 to 0.86 at 8x and 0.59 to 0.67
+// at 16x, clock on time, widest gap a key-frame run (once 3.8 s at 16x); first picture 21 to 30
+// ms against 16 to 19 ms (ratio 0.65 to 0.97); peak memory 78 MB for 10 s and 80 to 81 MB for
+// 40 s.
 
 #include <algorithm>
 #include <atomic>
