@@ -873,7 +873,7 @@ TEST(Convert, ASourceThatFailsPartWayFailsTheConversion)
         FailureLines log;
         const std::string out = dir.Child(c.mp4 ? "failed.mp4" : "failed.avi");
         const int result = Convert(h, 0, kLengthMs, out, 300000, r);
-        EXPECT_EQ(1, broken) << "the source was not open while it converted";
+        EXPECT_EQ(1, broken) << "the open source was not found, or its reads could not be made to fail";
         EXPECT_NE(0, result);
         EXPECT_EQ(1, r.finished);
         EXPECT_TRUE(std::find(r.progress.begin(), r.progress.end(), 100) == r.progress.end());
