@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 extern "C" {
 #include <libavformat/avformat.h>
@@ -63,6 +65,10 @@ int CConvertInput::Open(const std::string& path, int channel, const char* passwo
 {
     Close();
     m_pStop = stop;
+    m_strPath = path;
+    std::error_code ec;
+    const auto bytes = std::filesystem::file_size(path, ec);
+    m_llOpenBytes = ec ? -1 : static_cast<std::int64_t>(bytes);
     AVFormatContext* fc = avformat_alloc_context();
     if (!fc)
         return STROVA_ERR_FAILED;
@@ -171,9 +177,33 @@ bool CConvertInput::SeekBefore(std::int64_t relUs)
     return avformat_seek_file(m_pFormat, -1, INT64_MIN, target, target, AVSEEK_FLAG_BACKWARD) >= 0;
 }
 
-bool CConvertInput::Read(AVPacket* pkt)
+int CConvertInput::Read(AVPacket* pkt)
 {
-    return m_pFormat && av_read_frame(m_pFormat, pkt) >= 0;
+    if (!m_pFormat)
+        return AVERROR_EOF;
+    const int err = av_read_frame(m_pFormat, pkt);
+    if (err >= 0)
+        return 0;
+    const int failure = ReadFailure(m_pFormat, err);
+    if (m_pStop && m_pStop->load())
+        return failure; // a stop breaks off the read; it is no fault of the file
+    if (failure != AVERROR_EOF) {
+        LogFailure("reading the recording failed during its conversion", m_strPath, failure);
+        return failure;
+    }
+    // Cut while it is read: what it held at the open is gone, and the rest is not its end.
+    return ShrankSinceOpen() ? AVERROR(EIO) : AVERROR_EOF;
+}
+
+bool CConvertInput::ShrankSinceOpen() const
+{
+    std::error_code ec;
+    const auto bytes = std::filesystem::file_size(m_strPath, ec);
+    if (ec || m_llOpenBytes < 0 || static_cast<std::int64_t>(bytes) >= m_llOpenBytes)
+        return false;
+    LogFailureText("the recording was cut short while it was converted", m_strPath,
+                   std::to_string(bytes) + " of " + std::to_string(m_llOpenBytes) + " bytes left");
+    return true;
 }
 
 std::int64_t CConvertInput::StampOf(const AVPacket* pkt) const

@@ -53,8 +53,9 @@ public:
     // Moves close before `relUs` (from the file's start); false when the file cannot seek.
     bool SeekBefore(std::int64_t relUs);
     bool CanSeek() const;
-    // The next packet; false at the end or on a read error (a cut file ends there).
-    bool Read(AVPacket* pkt);
+    // The next packet: 0, AVERROR_EOF at the end (a file cut before it was opened ends at its
+    // cut), or the read fault. A file that lost bytes since it was opened is a fault too.
+    int Read(AVPacket* pkt);
 
     // The telemetry stamp of a video packet, or -1 when it carries none.
     std::int64_t StampOf(const AVPacket* pkt) const;
@@ -68,7 +69,11 @@ public:
     int NalLengthSize() const { return m_nNalLengthSize; }
 
 private:
+    bool ShrankSinceOpen() const;
+
     AVFormatContext* m_pFormat = nullptr;
+    std::string m_strPath;
+    std::int64_t m_llOpenBytes = -1; // the file's size when it was opened; -1 unknown
     AVIOContext* m_pCryptoIo = nullptr;
     const std::atomic<bool>* m_pStop = nullptr;
     int m_nVideo = -1;

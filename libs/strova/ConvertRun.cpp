@@ -48,7 +48,7 @@ Probe ProbeFile(const std::string& path, int channel, const char* passwords, int
     if (p.startUs < 0) {
         // No name: the first picture's stamp, when the stream carries our telemetry.
         AVPacket* pkt = av_packet_alloc();
-        for (int i = 0; i < kProbePackets && in.Read(pkt); ++i) {
+        for (int i = 0; i < kProbePackets && in.Read(pkt) == 0; ++i) {
             const bool video = pkt->stream_index == in.VideoIndex();
             if (video)
                 p.startUs = in.StampOf(pkt);
@@ -198,6 +198,8 @@ int RunConversion(const ConvertPlan& plan, int startMs, int endMs, int gapMs, CC
             base = std::min(base, first);
             firstPicture = std::min(firstPicture, first + src->LeadUs());
             sources.push_back(std::move(src));
+        } else if (rc != STROVA_ERR_NOTHING) {
+            return rc;
         }
     }
     if (sources.empty())
@@ -247,7 +249,16 @@ int RunConversion(const ConvertPlan& plan, int startMs, int endMs, int gapMs, CC
             rc = writer.Write(stream, p);
         else
             av_packet_free(&p.pkt);
+        if (rc < 0) {
+            if (!stop.load())
+                LogFailure("writing the conversion stopped", writer.Path(), rc);
+            break;
+        }
         live[pick] = sources[pick]->Next(heads[pick]);
+        if (!live[pick] && sources[pick]->Failure()) {
+            rc = sources[pick]->Failure();
+            break;
+        }
 
         const std::int64_t done = sources.front()->PositionUs() - range.llStartUs;
         const int percent = static_cast<int>(std::clamp<std::int64_t>(done * 100 / span, 0, 99));
@@ -259,8 +270,6 @@ int RunConversion(const ConvertPlan& plan, int startMs, int endMs, int gapMs, CC
     for (std::size_t i = 0; i < sources.size(); ++i)
         if (live[i])
             av_packet_free(&heads[i].pkt);
-    if (rc < 0 && !stop.load())
-        LogFailure("writing the conversion stopped", writer.Path(), rc);
     if (rc != 0)
         return rc;
     if (stop.load())

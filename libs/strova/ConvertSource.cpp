@@ -62,6 +62,8 @@ int CConvertSource::Prime(const ConvertRange& range, std::int64_t* firstUs)
     }
     if (m_pStop && m_pStop->load())
         return STROVA_ERR_FAILED;
+    if (m_nFailure)
+        return m_nFailure;
     // The files ended before the start: the last picture counts only when it still covers it.
     if (!m_bStarted && !m_held.empty()) {
         auto last = std::find_if(m_held.rbegin(), m_held.rend(), [](const Held& h) { return h.video; });
@@ -90,8 +92,12 @@ bool CConvertSource::OpenNextFile()
             f.llStartUs + f.llDurationUs + kSecondUs < m_range.llStartUs && m_nNextFile < m_files.size())
             continue;
         auto input = std::make_unique<CConvertInput>();
-        if (input->Open(f.path, f.channel, m_pPasswords, m_nPasswordCount, m_pStop) != 0)
-            continue; // an unreadable file of a merge is left out
+        if (const int rc = input->Open(f.path, f.channel, m_pPasswords, m_nPasswordCount, m_pStop); rc != 0) {
+            // It opened when the conversion was opened: going on without it would lose its part.
+            if (!(m_pStop && m_pStop->load()))
+                m_nFailure = rc;
+            return false;
+        }
         if (!m_pVideoPar) {
             m_pVideoPar = avcodec_parameters_alloc();
             avcodec_parameters_copy(m_pVideoPar, input->Video()->codecpar);
@@ -128,9 +134,16 @@ bool CConvertSource::ReadOne()
         return false;
     }
     AVPacket* pkt = av_packet_alloc();
-    if (!m_input->Read(pkt)) {
-        // End of this file (a cut file ends at its last whole packet).
+    if (const int err = m_input->Read(pkt); err < 0) {
         av_packet_free(&pkt);
+        if (err != AVERROR_EOF && !(m_pStop && m_pStop->load())) {
+            // A read fault is no end: what follows it is missing, not absent.
+            m_nFailure = err;
+            m_input.reset();
+            m_bDone = true;
+            return false;
+        }
+        // End of this file (a file cut before it was opened ends at its last whole packet).
         m_input.reset();
         ClearHeld(m_fileAudio);
         if (!m_bStarted)
@@ -366,6 +379,8 @@ void CConvertSource::EmitAudio(AVPacket* pkt, std::int64_t ptsUs, std::int64_t d
 
 bool CConvertSource::Next(ConvertPacket& out)
 {
+    if (m_nFailure)
+        return false;
     if (!m_bFlushed)
         FlushHeld();
     while (m_ready.empty() && ReadOne()) {

@@ -52,12 +52,16 @@ public:
     ~CConvertSource();
 
     // Reads up to the range's start. 0 with *firstUs = time of the first packet it will give
-    // (the cut's key frame); 1 when the range holds nothing of this channel; an error else.
+    // (the cut's key frame); STROVA_ERR_NOTHING when the range holds nothing of this channel; an
+    // error else (a stop, or Failure()).
     int Prime(const ConvertRange& range, std::int64_t* firstUs);
     // The output time line's zero on the recording clock, shared by every channel.
     void SetBase(std::int64_t baseUs) { m_llBaseUs = baseUs; }
-    // The next packet in file order; false at the end. The caller frees out.pkt.
+    // The next packet in file order; false at the end or on a failure. The caller frees out.pkt.
     bool Next(ConvertPacket& out);
+    // Why the channel's files could not be read to their end (0: they could): a read fault, or a
+    // file that no longer opens. Either leaves the output short of what the range holds.
+    int Failure() const { return m_nFailure; }
 
     // The stream parameters of the first file that opened (valid after Prime).
     const AVCodecParameters* VideoParameters() const;
@@ -124,6 +128,7 @@ private:
     bool m_bFlushed = false;   // the packets before it were handed on
     bool m_bVideoDone = false; // the range's end was reached
     bool m_bDone = false;
+    int m_nFailure = 0;
     std::int64_t m_llTailUs = 0; // sound is taken up to this clock time after the end
     std::vector<Held> m_held;    // pictures from the cut's key frame to the range's start
     std::vector<Held> m_preroll; // sound read before the range's start

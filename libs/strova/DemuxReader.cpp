@@ -139,16 +139,20 @@ int DemuxReader::ReadPacket(AVPacket* pkt)
     return ReadFromFile(pkt);
 }
 
+int ReadFailure(const AVFormatContext* fmt, int err)
+{
+    // The I/O layer marks a failed read as the end of the input too; its own error tells.
+    if (fmt->pb && fmt->pb->error < 0 && fmt->pb->error != AVERROR_EOF)
+        return fmt->pb->error;
+    return err == AVERROR_EOF || avio_feof(fmt->pb) ? AVERROR_EOF : err;
+}
+
 int DemuxReader::ReadFromFile(AVPacket* pkt)
 {
     for (;;) {
         const int err = av_read_frame(m_fmt, pkt);
-        if (err < 0) {
-            // The I/O layer marks a failed read as the end of the input too; its own error tells.
-            if (m_fmt->pb && m_fmt->pb->error < 0 && m_fmt->pb->error != AVERROR_EOF)
-                return m_fmt->pb->error;
-            return err == AVERROR_EOF || avio_feof(m_fmt->pb) ? AVERROR_EOF : err;
-        }
+        if (err < 0)
+            return ReadFailure(m_fmt, err);
         if (pkt->stream_index == m_stream && pkt->size > 0)
             return 0;
         av_packet_unref(pkt);

@@ -14,6 +14,10 @@ namespace strova
 // The rate the stream's pictures really come at; {0, 1} when the container does not say.
 AVRational StreamFrameRate(const AVStream* st);
 
+// What a failed av_read_frame of `fmt` means: AVERROR_EOF at the end of the input, else the read
+// fault (the I/O layer reports a failed read as an end too, and keeps the fault apart).
+int ReadFailure(const AVFormatContext* fmt, int err);
+
 // The container reader of one channel: opens a recording file through FFmpeg (or through a
 // custom I/O context, as protected recordings are), picks its video stream and hands out that
 // stream's packets with times in microseconds.

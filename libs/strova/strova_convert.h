@@ -61,7 +61,9 @@ int STROVA_SetConvertCallBack(STROVA_HCONVERT handle, void* user, STROVA_CONVERT
 // any hole) and any jump backwards counts as a break: the output goes on one frame later
 // instead of standing still; smaller holes stay as they were recorded. The file is written
 // under a temporary name in the same folder and takes its name only when complete; an
-// existing file is never overwritten (STROVA_ERR_CONVERT_EXISTS).
+// existing file is never overwritten (STROVA_ERR_CONVERT_EXISTS). A source that cannot be read
+// to its end (a read fault, a file cut shorter or gone since the open) fails the conversion:
+// nothing is left under the name. A file already cut short when it is opened ends at its cut.
 int STROVA_StartConvert(STROVA_HCONVERT handle, int startMs, int endMs, const char* path, int gapMs);
 
 // Stops a running conversion and removes what it wrote; returns once it has ended (at once

@@ -2,6 +2,8 @@
 // AVI, all channels to one MP4, a range, a merged range; the files read back by libavformat
 // (and ffprobe when installed).
 
+#include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 
@@ -20,6 +22,7 @@
 #include "res/ResourceTables.h"
 #include "shell/Messages.h"
 #include "tests/shell/AppTestEnv.h"
+#include "tests/support/FailingFile.h"
 #include "tests/support/FakeMainServices.h"
 #include "tests/support/TestPump.h"
 #include "uikit/PathManager.h"
@@ -327,6 +330,45 @@ TEST_F(ConvertDialog, StopLeavesNoFileAndLateReportsAreIgnored)
     EXPECT_EQ(m_dlg.m_progress.GetPos(), pos);
     EXPECT_TRUE(m_app.boxes.empty());
     EXPECT_TRUE(FilesIn(m_out).empty()) << "a stopped conversion left a file";
+}
+
+// The source of a running conversion stops being readable part-way (its reads fail as on a
+// pulled disk, or it is cut short): the user is told the file was not written, never that the
+// conversion finished, and no file is left.
+TEST_F(ConvertDialog, ASourceThatFailsPartWayIsToldAsAFailure)
+{
+    for (const bool cut : {false, true}) {
+        SCOPED_TRACE(cut ? "cut short" : "reads fail");
+        m_app.boxes.clear();
+        const std::string folder = m_tree.Child(cut ? "cut" : "failing");
+        fs::create_directories(folder);
+        const FILE_GROUP source = MakeGroup(folder, 1, 300000);
+        const std::string path = source.szPath[0];
+        ASSERT_FALSE(path.empty());
+        const auto size = static_cast<std::int64_t>(fs::file_size(path));
+        m_dlg.SetConvertFile(&source, nullptr);
+        Click(IDC_CONVERT_START_STOP);
+        ASSERT_TRUE(m_dlg.IsConverting());
+        // Once the conversion has read 2% of the source; its reports wait in the queue meanwhile.
+        bool broken = false;
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!broken && std::chrono::steady_clock::now() < until) {
+            for (const int fd : vantor::test::DescriptorsOf(path)) {
+                if (vantor::test::ReadOffsetOf(fd) < size / 50)
+                    continue;
+                if (cut)
+                    fs::resize_file(path, static_cast<std::uintmax_t>(size / 2));
+                broken = cut || vantor::test::FailReadsOf(path) > 0;
+                break;
+            }
+        }
+        ASSERT_TRUE(broken) << "the conversion never had its source open";
+        ASSERT_TRUE(vantor::test::PumpUntil([&] { return !m_app.boxes.empty() && !m_dlg.IsConverting(); }));
+        vantor::test::PumpFor(100);
+        EXPECT_EQ(m_app.boxes, std::vector<std::wstring>{Text(11094)});
+        EXPECT_NE(m_dlg.GetRunResult(), CDlgConvert::RUN_DONE);
+        EXPECT_TRUE(FilesIn(m_out).empty());
+    }
 }
 
 TEST_F(ConvertDialog, RunningShowsItsProgress)

@@ -1,8 +1,11 @@
 // Conversion to AVI and MP4 through the library's C API, checked by reading the written files
 // back with libavformat/libavcodec: streams, length, pictures (frame marks) and telemetry.
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdarg>
+#include <cstdio>
 #include <condition_variable>
 #include <cstdlib>
 #include <cstring>
@@ -29,6 +32,7 @@ extern "C" {
 #include "libs/strova/SeiCodec.h"
 #include "libs/strova/strova_convert.h"
 #include "tests/support/CaseNames.h"
+#include "tests/support/FailingFile.h"
 #include "tests/support/TestPaths.h"
 #include "tests/support/TestRecording.h"
 #include "tools/mkrecorder/RecordingWriter.h"
@@ -248,6 +252,51 @@ std::vector<std::string> Leftovers(const TempDir& dir)
     std::sort(names.begin(), names.end());
     return names;
 }
+
+// The library's failure lines in FFmpeg's log, which the program's log bridge carries.
+class FailureLines
+{
+public:
+    FailureLines()
+    {
+        std::lock_guard lock(Lock());
+        Lines().clear();
+        av_log_set_callback(&FailureLines::Collect);
+    }
+    ~FailureLines() { av_log_set_callback(av_log_default_callback); }
+    // The lines that hold every one of `parts`.
+    int Count(std::initializer_list<std::string> parts)
+    {
+        std::lock_guard lock(Lock());
+        return static_cast<int>(std::count_if(Lines().begin(), Lines().end(), [&](const std::string& line) {
+            return std::all_of(parts.begin(), parts.end(),
+                               [&](const std::string& part) { return line.find(part) != std::string::npos; });
+        }));
+    }
+
+private:
+    static std::mutex& Lock()
+    {
+        static std::mutex m;
+        return m;
+    }
+    static std::vector<std::string>& Lines()
+    {
+        static std::vector<std::string> v;
+        return v;
+    }
+    static void Collect(void*, int level, const char* fmt, va_list args)
+    {
+        if (level > AV_LOG_ERROR)
+            return;
+        char text[1024];
+        std::vsnprintf(text, sizeof text, fmt, args);
+        if (std::strncmp(text, "playback: ", 10) != 0)
+            return;
+        std::lock_guard lock(Lock());
+        Lines().push_back(text);
+    }
+};
 
 // Collects the reports of one conversion.
 struct Reports
@@ -778,6 +827,85 @@ TEST(Convert, TruncatedInputConvertsUpToItsCut)
         EXPECT_GT(numbers.back(), 20);
         EXPECT_LT(numbers.back(), 59);
     }
+}
+
+// A source that stops being readable part-way through the conversion: its reads fail as on a
+// pulled disk, or it is cut shorter than it was when it opened. Neither is the end of the
+// recording: the conversion fails, leaves no file under its name nor beside it, and says why.
+TEST(Convert, ASourceThatFailsPartWayFailsTheConversion)
+{
+    struct Case
+    {
+        const char* name;
+        bool cut; // else its reads fail
+        bool mp4;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"reads fail, AVI", false, false, "reading the recording failed during its conversion"},
+        {"reads fail, MP4", false, true, "reading the recording failed during its conversion"},
+        {"cut short, AVI", true, false, "the recording was cut short while it was converted"},
+        {"cut short, MP4", true, true, "the recording was cut short while it was converted"},
+    };
+    constexpr int kLengthMs = 60000;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const std::string p = MakeRecording(dir, kStart, kLengthMs, {1}, true);
+        const auto size = fs::file_size(p);
+        const FILE_GROUP g = Group({{p, 1}}, kStart, kLengthMs);
+        STROVA_HCONVERT h = 0;
+        ASSERT_EQ(0,
+                  STROVA_OpenConvert(nullptr, &g, g.nChannel, 1, c.mp4, 0, nullptr, 0, nullptr, nullptr, &h));
+        Reports r;
+        int broken = -1;
+        // From 2% on, on the conversion's own thread between two packets.
+        r.onProgress = [&](int percent) {
+            if (percent < 2 || broken >= 0)
+                return;
+            if (c.cut) {
+                fs::resize_file(p, size / 2);
+                broken = 1;
+            } else {
+                broken = vantor::test::FailReadsOf(p);
+            }
+        };
+        FailureLines log;
+        const std::string out = dir.Child(c.mp4 ? "failed.mp4" : "failed.avi");
+        const int result = Convert(h, 0, kLengthMs, out, 300000, r);
+        EXPECT_EQ(1, broken) << "the open source was not found, or its reads could not be made to fail";
+        EXPECT_NE(0, result);
+        EXPECT_EQ(1, r.finished);
+        EXPECT_TRUE(std::find(r.progress.begin(), r.progress.end(), 100) == r.progress.end());
+        EXPECT_FALSE(fs::exists(out));
+        EXPECT_TRUE(Leftovers(dir).empty());
+        EXPECT_EQ(1, log.Count({c.logged, p}));
+    }
+}
+
+// A file of a merge that opened with the conversion but no longer opens when its turn comes (its
+// disk is gone) leaves a hole: the conversion fails instead of joining the rest.
+TEST(Convert, AMergeFileThatNoLongerOpensFailsTheConversion)
+{
+    TempDir dir;
+    std::vector<char> paths(3 * 260, 0);
+    std::vector<std::string> files;
+    for (int i = 0; i < 3; ++i) {
+        files.push_back(MakeRecording(dir, Plus(kStart, 2 * i), 2000, {1}));
+        std::strcpy(&paths[260 * static_cast<std::size_t>(i)], files.back().c_str());
+    }
+    STROVA_HCONVERT h = 0;
+    ASSERT_EQ(0, STROVA_OpenConvertMerge(nullptr, paths.data(), 1, 3, 0, nullptr, 0, &h));
+    Reports r;
+    r.onProgress = [&](int percent) {
+        if (percent > 0)
+            fs::remove(files[2]);
+    };
+    const std::string out = dir.Child("merge.avi");
+    EXPECT_NE(0, Convert(h, 0, 2000, out, 5000, r));
+    EXPECT_FALSE(fs::exists(files[2]));
+    EXPECT_FALSE(fs::exists(out));
+    EXPECT_TRUE(Leftovers(dir).empty());
 }
 
 TEST(Convert, ExistingDestinationIsNeverOverwritten)

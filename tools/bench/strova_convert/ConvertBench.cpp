@@ -1,16 +1,23 @@
 // Conversion speed of the playback library against FFmpeg's own tool on the same recording.
 //
-// Makes a generator recording of one channel, one hour long (352x288 at 15 fps with sound, as a
-// recorder writes it; the length can be given in seconds as STROVA_BENCH_SECONDS), then times,
-// both as processes started from here, from the start of the process to its end:
+// Makes two camera-like recordings of one channel, one hour long each (the length can be given
+// in seconds as STROVA_BENCH_SECONDS), as a recorder writes them: CIF (352x288 at 15 fps) and D1
+// (720x576 at 25 fps), a moving test pattern under fresh noise in every frame, libx264 at crf 23
+// without B-frames, a key frame every second, an MP2 tone, the recorder's telemetry in every
+// picture (tools/bench/common/CameraRecording.h). Then it times, both as processes started from
+// here, from the start of the process to its end:
 // - the library: this tool started again as a child that makes STROVA_OpenConvert +
 //   STROVA_StartConvert of the whole range and waits for the finished report;
 // - FFmpeg's tool: `ffmpeg -i IN -c copy OUT` on the same file;
-// in turns, five times per container (Alternating/1 MP4, /0 AVI). At the end it prints per
-// container the median wall and processor times and their ratios.
+// in turns, five times per size and container (Alternating/d1:0 CIF, d1:1 D1; mp4:1 MP4, mp4:0
+// AVI). At the end it prints per case the median wall and processor times and the ratio of each
+// pair's times, as the median of those ratios.
 // Goal: ratio (library / ffmpeg) <= 1. Run pinned to two cores as `taskset -c 0,1 bench_strova_convert`.
-// Measured on the shared 8-core build machine (load about 25), pinned to two cores, 15 minutes
-// of 55 MB: AVI 0.74 s against 0.94 s (ratio 0.78), MP4 0.96 s against 0.98 s (ratio 0.97).
+// Measured on the shared 8-core build machine pinned to two cores, three runs of the tool with
+// the load average at 15 to 21 from other work, an hour each: CIF (322 MB) AVI 1.4 to 1.8 s
+// against 1.5 to 1.9 s (ratio 0.84 to 1.18), MP4 1.6 to 1.8 s against 1.7 to 2.1 s (ratio 0.88
+// to 1.06); D1 (914 MB) AVI 3.2 to 5.4 s against 3.5 to 6.6 s (ratio 0.83 to 0.99), MP4 4.1 to
+// 4.3 s against 4.1 to 4.7 s (ratio 0.94 to 1.06).
 
 #include <benchmark/benchmark.h>
 
@@ -28,9 +35,8 @@
 #include <unistd.h>
 #include <vector>
 
-#include "libs/strova/RecordingName.h"
 #include "libs/strova/strova_convert.h"
-#include "tools/mkrecorder/RecordingWriter.h"
+#include "tools/bench/common/CameraRecording.h"
 
 namespace fs = std::filesystem;
 
@@ -40,41 +46,40 @@ constexpr int kRuns = 5;
 
 struct Input
 {
+    const char* name = "";
     fs::path dir;
     std::string path;
     int durationMs = 0;
     bool ok = false;
 };
 
-Input& TheInput()
+Input MakeInput(const char* name, int width, int height, int fps)
 {
-    static Input in = [] {
-        Input i;
-        const char* env = std::getenv("STROVA_BENCH_SECONDS");
-        const int seconds = env && std::atoi(env) > 0 ? std::atoi(env) : 3600;
-        i.durationMs = seconds * 1000;
-        i.dir = fs::temp_directory_path() / ("strova-convert-bench-" + std::to_string(::getpid()));
-        fs::create_directories(i.dir);
-        strova::RecordingName name;
-        name.uChannelMask = 1;
-        name.stStart = {2026, 12, 0, 1, 8, 0, 0, 0};
-        name.nDurationMs = i.durationMs;
-        mkrecorder::RecordingJob job;
-        job.path = (i.dir / strova::FormatRecordingName(name)).string();
-        job.start = name.stStart;
-        job.durationMs = i.durationMs;
-        job.fps = 15;
-        job.audio = true;
-        mkrecorder::CTelemetryModel model(1);
-        std::string error;
-        std::fprintf(stderr, "writing a %d s recording...\n", seconds);
-        i.ok = mkrecorder::WriteRecording(job, model, &error);
-        if (!i.ok)
-            std::fprintf(stderr, "recording: %s\n", error.c_str());
-        i.path = job.path;
-        return i;
-    }();
-    return in;
+    Input i;
+    i.name = name;
+    const char* env = std::getenv("STROVA_BENCH_SECONDS");
+    const int seconds = env && std::atoi(env) > 0 ? std::atoi(env) : 3600;
+    i.durationMs = seconds * 1000;
+    i.dir = fs::temp_directory_path() / ("strova-convert-bench-" + std::to_string(::getpid())) / name;
+    std::fprintf(stderr, "writing a %d s %s recording...\n", seconds, name);
+    bench::CameraJob job;
+    job.folder = i.dir;
+    job.width = width;
+    job.height = height;
+    job.fps = fps;
+    job.seconds = seconds;
+    i.path = bench::WriteCameraRecording(job);
+    i.ok = !i.path.empty();
+    return i;
+}
+
+Input& TheInput(bool d1)
+{
+    static Input cif = MakeInput("CIF", 352, 288, 15);
+    if (!d1)
+        return cif;
+    static Input full = MakeInput("D1", 720, 576, 25);
+    return full;
 }
 
 struct Sample
@@ -83,11 +88,23 @@ struct Sample
     double cpu = 0;  // user + system seconds of every thread (or of the child process)
 };
 std::map<std::string, std::vector<Sample>> g_library, g_ffmpeg;
+std::map<std::string, double> g_megabytes;
 
 double Median(std::vector<double> v)
 {
     std::sort(v.begin(), v.end());
     return v.empty() ? 0 : v[v.size() / 2];
+}
+
+double LoadAverage()
+{
+    double load = 0;
+    if (std::FILE* f = std::fopen("/proc/loadavg", "r")) {
+        if (std::fscanf(f, "%lf", &load) != 1)
+            load = 0;
+        std::fclose(f);
+    }
+    return load;
 }
 
 double CpuSeconds(int who)
@@ -171,13 +188,14 @@ bool RunFfmpeg(const Input& in, bool mp4, Sample& sample)
 // The library and FFmpeg's tool in turns, so that a change of the machine's load meets both.
 void Alternating(benchmark::State& state)
 {
-    const bool mp4 = state.range(0) != 0;
-    Input& in = TheInput();
+    const bool d1 = state.range(0) != 0;
+    const bool mp4 = state.range(1) != 0;
+    Input& in = TheInput(d1);
     if (!in.ok) {
         state.SkipWithError("no recording");
         return;
     }
-    const std::string key = mp4 ? "mp4" : "avi";
+    const std::string key = std::string(in.name) + (mp4 ? " mp4" : " avi");
     for (auto _ : state) {
         Sample lib, ff;
         if (!RunLibrary(in, mp4, lib) || !RunFfmpeg(in, mp4, ff)) {
@@ -188,12 +206,21 @@ void Alternating(benchmark::State& state)
         g_ffmpeg[key].push_back(ff);
         state.SetIterationTime(lib.wall);
     }
-    state.counters["MB"] = static_cast<double>(fs::file_size(in.path)) / 1e6;
+    g_megabytes[key] = static_cast<double>(fs::file_size(in.path)) / 1e6;
+    state.counters["MB"] = g_megabytes[key];
 }
 } // namespace
 
 // Time shown: the library's conversion; FFmpeg's runs and the ratios are printed at the end.
-BENCHMARK(Alternating)->Arg(1)->Arg(0)->Iterations(kRuns)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(Alternating)
+    ->ArgNames({"d1", "mp4"})
+    ->Args({0, 1})
+    ->Args({0, 0})
+    ->Args({1, 1})
+    ->Args({1, 0})
+    ->Iterations(kRuns)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
@@ -201,11 +228,12 @@ int main(int argc, char** argv)
         return ConvertOnce(argv[2], std::atoi(argv[3]), std::strcmp(argv[4], "mp4") == 0, argv[5]) ? 0 : 1;
     for (int i = 1; i < argc; ++i)
         if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
-            std::printf("usage: bench_strova_convert [--benchmark_* options of Google Benchmark]\n"
-                        "Converts a one-hour recording (STROVA_BENCH_SECONDS sets another length) with the\n"
-                        "library and with `ffmpeg -c copy`, both as processes started from here, in turns,\n"
-                        "and prints the medians and ratios.\n"
-                        "Run pinned: taskset -c 0,1 bench_strova_convert\n");
+            std::printf(
+                "usage: bench_strova_convert [--benchmark_* options of Google Benchmark]\n"
+                "Converts a one-hour camera-like recording in CIF and one in D1 (STROVA_BENCH_SECONDS\n"
+                "sets another length) with the library and with `ffmpeg -c copy`, both as processes\n"
+                "started from here, in turns, and prints the medians and the ratios.\n"
+                "Run pinned: taskset -c 0,1 bench_strova_convert\n");
             return 0;
         }
     benchmark::Initialize(&argc, argv);
@@ -213,24 +241,25 @@ int main(int argc, char** argv)
         return 2;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    for (const auto& [container, lib] : g_library) {
-        const auto& ff = g_ffmpeg[container];
-        std::vector<double> libWall, ffWall, libCpu, ffCpu, ratios;
+    std::printf("load average at the end %.1f\n", LoadAverage());
+    for (const auto& [key, lib] : g_library) {
+        const auto& ff = g_ffmpeg[key];
+        // Each ratio within a pair of runs made one after the other, which met the same load.
+        std::vector<double> libWall, ffWall, libCpu, ffCpu, ratios, cpuRatios;
         for (std::size_t i = 0; i < lib.size() && i < ff.size(); ++i) {
             libWall.push_back(lib[i].wall);
             ffWall.push_back(ff[i].wall);
             libCpu.push_back(lib[i].cpu);
             ffCpu.push_back(ff[i].cpu);
             ratios.push_back(lib[i].wall / ff[i].wall);
+            cpuRatios.push_back(lib[i].cpu / ff[i].cpu);
         }
-        std::printf(
-            "%s, both as processes from start to end: library %.2f s (cpu %.2f s), ffmpeg -c copy "
-            "%.2f s (cpu %.2f s); medians of %zu alternating runs; ratio of times %.2f, median of pair "
-            "ratios %.2f, cpu ratio %.2f\n",
-            container.c_str(), Median(libWall), Median(libCpu), Median(ffWall), Median(ffCpu), libWall.size(),
-            Median(libWall) / Median(ffWall), Median(ratios), Median(libCpu) / Median(ffCpu));
+        std::printf("%s (%.0f MB), both as processes from start to end: library %.2f s (cpu %.2f s), "
+                    "ffmpeg -c copy %.2f s (cpu %.2f s); medians of %zu alternating runs; ratio %.2f, "
+                    "cpu ratio %.2f\n",
+                    key.c_str(), g_megabytes[key], Median(libWall), Median(libCpu), Median(ffWall),
+                    Median(ffCpu), libWall.size(), Median(ratios), Median(cpuRatios));
     }
-    if (!TheInput().dir.empty())
-        fs::remove_all(TheInput().dir);
+    fs::remove_all(fs::temp_directory_path() / ("strova-convert-bench-" + std::to_string(::getpid())));
     return 0;
 }

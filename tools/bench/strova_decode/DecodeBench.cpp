@@ -1,7 +1,8 @@
 // Decoding speed of the playback library against FFmpeg's own decoding, on camera-like input:
 // D1 pictures (720x576, 25 fps) of a moving test pattern under fresh noise in every frame, coded
-// by libx264 at crf 23 with a key frame every second, about 1.9 Mbit/s, as a camera's pictures
-// cost to decode. Run it pinned the way the goals are stated:
+// by libx264 at crf 23 without B-frames (recorders write none) with a key frame every second,
+// about 1.9 Mbit/s, as a camera's pictures cost to decode. Run it pinned the way the goals are
+// stated:
 //
 //   taskset -c 0,1 bench_strova_decode
 //
@@ -9,11 +10,13 @@
 // - one channel: FFmpeg's libavformat/libavcodec loop (open, probe, av_read_frame,
 //   avcodec_send_packet, avcodec_receive_frame) against one player channel (reader, telemetry,
 //   decoder, queue, every picture handed to a sink as a window takes it), both in this process,
-//   on the same file, with the same decoder threads, in turns; medians of the runs.
+//   on the same file, with the same decoder threads, in turns; medians of the runs, and the ratio
+//   as the median of each pair's ratio.
 // - nine channels at 1x to 16x: the group played through the C API, counting the distinct
 //   pictures each window was handed, against what nine FFmpeg decoders (one thread each, as
 //   the library gives each channel of nine on two cores) decode in one process on the same
-//   cores: their real-time factor R allows min(1, R / rate) of the frames at a rate. Both print
+//   cores: their real-time factor R allows min(1, R / rate) of the frames at a rate, R measured
+//   in the same round as the group's runs. Both print
 //   the processor seconds the process used per wall second ("cores busy"): on a machine that
 //   other work shares, a side that got fewer of the two cores is seen as such.
 // - first picture: STROVA_OpenFile and STROVA_PlayFirstFrame of one D1 channel until its window
@@ -26,13 +29,14 @@
 // the frames, and at 8x and 16x at least the share FFmpeg's decoders manage, with the clock on
 // time; a nine-channel group's peak memory under 200 MB and flat in the recording's length.
 //
-// Measured on the shared 8-core build machine pinned to two cores (load average 2 to 7 from
-// other work; FFmpeg's nine decoders reached 4.0x to 5.2x real time): one channel 0.88 to 1.15
-// of FFmpeg's loop with one thread over six runs of the tool (median 1.03) and 0.98 to 1.05
-// with two; nine channels showed 97% to 99% of the frames at 4x, and over nine runs 0.67 to
-// 0.83 of the share FFmpeg's decoders allow at 8x and 0.45 to 0.75 at 16x (they allow 50% to
-// 65% and 25% to 32% of all frames), clock on time, widest gap about a key-frame run; first
-// picture 9.0 ms against 7.7 ms.
+// Measured on the shared 8-core build machine pinned to two cores, three runs of the tool with
+// the load average at 12 to 25 from other work (FFmpeg's nine decoders reached 2.4x to 3.2x real
+// time): one channel 0.97 to 1.02 of FFmpeg's loop with one thread and 0.99 to 1.10 with two;
+// nine channels showed 44% to 80% of the frames at 4x, 0.62 to 1.09 of the share FFmpeg's
+// decoders allow in the same round (they allow 59% to 80%), 0.69 to 0.86 at 8x and 0.59 to 0.67
+// at 16x, clock on time, widest gap a key-frame run (once 3.8 s at 16x); first picture 21 to 30
+// ms against 16 to 19 ms (ratio 0.65 to 0.97); peak memory 78 MB for 10 s and 80 to 81 MB for
+// 40 s.
 
 #include <algorithm>
 #include <atomic>
@@ -213,18 +217,19 @@ double LoadAverage()
 }
 
 // A camera's pictures as far as decoding goes: detail everywhere, fresh noise in every frame,
-// x264 at crf 23 (its defaults otherwise), a key frame every second, in MPEG-TS as a recorder
-// writes it. `seed` makes each channel's noise its own.
+// x264 at crf 23 without B-frames (recorders write none; its defaults otherwise), a key frame
+// every second, in MPEG-TS as a recorder writes it. `seed` makes each channel's noise its own.
 std::string MakeCameraVideo(const fs::path& dir, int seconds, int seed)
 {
     fs::create_directories(dir);
     const fs::path path = dir / ("camera" + std::to_string(seed) + ".ts");
     char cmd[1024];
-    std::snprintf(cmd, sizeof cmd,
-                  "ffmpeg -nostdin -v error -y -f lavfi -i "
-                  "\"testsrc2=size=%dx%d:rate=%d:duration=%d,noise=alls=9:allf=t+u:all_seed=%d\" "
-                  "-c:v libx264 -crf 23 -g %d -keyint_min %d -sc_threshold 0 -pix_fmt yuv420p -f mpegts '%s'",
-                  kWidth, kHeight, kFps, seconds, seed, kFps, kFps, path.c_str());
+    std::snprintf(
+        cmd, sizeof cmd,
+        "ffmpeg -nostdin -v error -y -f lavfi -i "
+        "\"testsrc2=size=%dx%d:rate=%d:duration=%d,noise=alls=9:allf=t+u:all_seed=%d\" "
+        "-c:v libx264 -crf 23 -bf 0 -g %d -keyint_min %d -sc_threshold 0 -pix_fmt yuv420p -f mpegts '%s'",
+        kWidth, kHeight, kFps, seconds, seed, kFps, kFps, path.c_str());
     if (std::system(cmd) != 0) {
         std::fprintf(stderr, "ffmpeg could not make the camera-like input\n");
         return {};
@@ -569,10 +574,11 @@ int main(int argc, char** argv)
                 "start %.1f\n",
                 strova::UsableCores(), LoadAverage());
     std::printf(
-        "Input: D1 %dx%d at %d fps, a moving test pattern under fresh noise in every frame, libx264 crf 23,\n"
-        "a key frame every second, MPEG-TS. Every figure is the median of %d runs; FFmpeg's side and the\n"
-        "library's run in this process, in turns, so that other load on the machine burdens both alike;\n"
-        "the process keeps freed memory for reuse as the program does from its start.\n\n",
+        "Input: D1 %dx%d at %d fps, a moving test pattern under fresh noise in every frame, libx264 crf 23\n"
+        "without B-frames as recorders write, a key frame every second, MPEG-TS. Every figure is the median\n"
+        "of %d runs; FFmpeg's side and the library's run in this process, in turns, so that other load on\n"
+        "the machine burdens both alike, and each ratio is the median of the ratios of those pairs; the\n"
+        "process keeps freed memory for reuse as the program does from its start.\n\n",
         kWidth, kHeight, kFps, o.rounds);
 
     const std::string file = o.input.empty() ? MakeCameraVideo(work / "one", o.longSeconds, 1) : o.input;
@@ -586,7 +592,9 @@ int main(int argc, char** argv)
         // Warm the file cache and the decoders once on each side.
         FfmpegLoop(file, threads);
         LibraryLoop(file, threads);
-        std::vector<double> ff, lib, ratio, ffCpu, libCpu;
+        // Each ratio is taken within a pair of runs made one after the other, then the median of
+        // those: a pair meets the same load on the machine.
+        std::vector<double> ff, lib, ratio, ffCpu, libCpu, cpuRatio;
         for (int r = 0; r < o.rounds; ++r) {
             double c0 = CpuSeconds();
             ff.push_back(Fps([&] { return FfmpegLoop(file, threads); }, ffFrames));
@@ -595,27 +603,26 @@ int main(int argc, char** argv)
             lib.push_back(Fps([&] { return LibraryLoop(file, threads); }, libFrames));
             libCpu.push_back(static_cast<double>(libFrames) / std::max(1e-6, CpuSeconds() - c0));
             ratio.push_back(ff.back() > 0 ? lib.back() / ff.back() : 0);
+            cpuRatio.push_back(ffCpu.back() > 0 ? libCpu.back() / ffCpu.back() : 0);
         }
-        std::printf(
-            "  %d thread(s): library %.0f fps (%lld pictures), FFmpeg %.0f fps (%lld pictures), speed ratio "
-            "of medians %.2f, median of run ratios %.2f (goal >= 1.0); per processor second library "
-            "%.0f, FFmpeg %.0f pictures, ratio %.2f (load %.1f)\n",
-            threads, Median(lib), libFrames, Median(ff), ffFrames,
-            Median(ff) > 0 ? Median(lib) / Median(ff) : 0.0, Median(ratio), Median(libCpu), Median(ffCpu),
-            Median(ffCpu) > 0 ? Median(libCpu) / Median(ffCpu) : 0.0, LoadAverage());
+        std::printf("  %d thread(s): library %.0f fps (%lld pictures), FFmpeg %.0f fps (%lld pictures), "
+                    "speed ratio %.2f (goal >= 1.0); per processor second library %.0f, FFmpeg %.0f "
+                    "pictures, ratio %.2f (load %.1f)\n",
+                    threads, Median(lib), libFrames, Median(ff), ffFrames, Median(ratio), Median(libCpu),
+                    Median(ffCpu), Median(cpuRatio), LoadAverage());
     }
 
     if (o.firstPicture) {
-        std::vector<double> ff, lib;
+        std::vector<double> ff, lib, ratio;
         for (int r = 0; r < o.rounds; ++r) {
             ff.push_back(FfmpegFirstPicture(file));
             lib.push_back(LibraryFirstPicture(file));
+            ratio.push_back(lib.back() > 0 ? ff.back() / lib.back() : 0);
         }
-        const double a = Median(ff), b = Median(lib);
         std::printf(
             "\nfirst picture of one D1 channel: library (open, first picture in its window) %.1f ms,\n"
             "FFmpeg (open, probe, decode the first picture) %.1f ms; speed ratio %.2f (above 1 is faster)\n",
-            b * 1000, a * 1000, b > 0 ? a / b : 0.0);
+            Median(lib) * 1000, Median(ff) * 1000, Median(ratio));
     }
 
     if (!o.group) {
@@ -636,35 +643,45 @@ int main(int argc, char** argv)
     const FILE_GROUP group = GroupOf(files);
     const int frames = o.groupSeconds * kFps;
     const int threadsEach = strova::DecoderThreadsFor(kChannels);
+    // Each round measures FFmpeg's decoders and then plays every rate; a rate's ratio is taken
+    // against the decoders of its own round.
+    struct StepRuns
+    {
+        std::vector<double> shown, worst, allowed, ratio, clock, gap, cores;
+    };
+    std::vector<StepRuns> steps(o.steps.size());
     std::vector<double> rt, rtCores;
     for (int r = 0; r < o.rounds; ++r) {
         double cores = 0;
         rt.push_back(NineDecodersRealTime(files, threadsEach, frames, cores));
         rtCores.push_back(cores);
+        for (std::size_t k = 0; k < o.steps.size(); ++k) {
+            const double rate = std::ldexp(1.0, o.steps[k]);
+            const GroupRun run = PlayGroup(group, frames, o.steps[k]);
+            const double allowed = std::min(1.0, rt.back() / rate);
+            StepRuns& s = steps[k];
+            s.shown.push_back(run.shown);
+            s.worst.push_back(run.worstShown);
+            s.allowed.push_back(allowed);
+            s.ratio.push_back(allowed > 0 ? run.shown / allowed : 0);
+            s.clock.push_back(run.wall > 0 ? o.groupSeconds / rate / run.wall : 0);
+            s.gap.push_back(run.widestGap);
+            s.cores.push_back(run.cores);
+        }
     }
-    const double realTime = Median(rt);
     std::printf(
         "\nnine channels of %d s: FFmpeg's nine decoders in one process (%d thread(s) each, as the\n"
         "library gives them) decode at %.2fx real time, cores busy %.2f (load %.1f). Share of all frames\n"
-        "each rate shows, against the share those decoders allow (min(1, real time / rate)):\n",
-        o.groupSeconds, threadsEach, realTime, Median(rtCores), LoadAverage());
-    for (const int step : o.steps) {
-        std::vector<double> shown, worst, clock, gap, cores;
-        const double rate = std::ldexp(1.0, step);
-        for (int r = 0; r < o.rounds; ++r) {
-            const GroupRun run = PlayGroup(group, frames, step);
-            shown.push_back(run.shown);
-            worst.push_back(run.worstShown);
-            clock.push_back(run.wall > 0 ? o.groupSeconds / rate / run.wall : 0);
-            gap.push_back(run.widestGap);
-            cores.push_back(run.cores);
-        }
-        const double anchor = std::min(1.0, realTime / rate);
+        "each rate shows, against the share those decoders allow (min(1, real time / rate)) in the\n"
+        "same round:\n",
+        o.groupSeconds, threadsEach, Median(rt), Median(rtCores), LoadAverage());
+    for (std::size_t k = 0; k < o.steps.size(); ++k) {
+        const StepRuns& s = steps[k];
         std::printf("  %2gx: %5.1f%% shown (fewest on one channel %5.1f%%), FFmpeg's decoders allow %5.1f%%, "
-                    "ratio %.2f; widest gap %.2f s; clock %.2f (1.00 on time); cores busy %.2f (load %.1f)\n",
-                    rate, 100 * Median(shown), 100 * Median(worst), 100 * anchor,
-                    anchor > 0 ? Median(shown) / anchor : 0.0, Median(gap), Median(clock), Median(cores),
-                    LoadAverage());
+                    "ratio %.2f; widest gap %.2f s; clock %.2f (1.00 on time); cores busy %.2f\n",
+                    std::ldexp(1.0, o.steps[k]), 100 * Median(s.shown), 100 * Median(s.worst),
+                    100 * Median(s.allowed), Median(s.ratio), Median(s.gap), Median(s.clock),
+                    Median(s.cores));
     }
 
     if (o.memory) {
