@@ -4,7 +4,10 @@
 #include <memory>
 
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QMessageBox>
+#include <QTranslator>
 
 #include "platform/afx/Wnd.h"
 #include "platform/win/MsgQueue.h"
@@ -17,6 +20,8 @@ IMPLEMENT_DYNAMIC(CWinApp, CWinThread)
 namespace
 {
 CWinApp* g_app = nullptr;
+// The translation of the toolkit's dialogs that is installed, if any.
+std::unique_ptr<QTranslator> g_dialogTranslator;
 
 // Quoted so that the command-line split gives the argument back unchanged: backslashes
 // before a quote (or before the closing quote) are doubled.
@@ -108,6 +113,27 @@ int AfxMessageBox(LPCTSTR lpszText, UINT nType, UINT nIDHelp)
     if (g_app)
         return g_app->DoMessageBox(lpszText, nType, nIDHelp);
     return ::MessageBox(nullptr, lpszText, L"", nType);
+}
+
+BOOL AfxSetDialogLanguage(LPCTSTR lpszLocale)
+{
+    if (!QCoreApplication::instance())
+        return FALSE;
+    if (g_dialogTranslator) {
+        QCoreApplication::removeTranslator(g_dialogTranslator.get());
+        g_dialogTranslator.reset();
+    }
+    const QString name = lpszLocale ? QString::fromWCharArray(lpszLocale) : QString();
+    if (name.isEmpty())
+        return TRUE;
+    // "qt" is the catalogue that names the module catalogues (qtbase_...) it takes in.
+    auto translator = std::make_unique<QTranslator>();
+    if (!translator->load(QLocale(name), QStringLiteral("qt"), QStringLiteral("_"),
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        return FALSE;
+    QCoreApplication::installTranslator(translator.get());
+    g_dialogTranslator = std::move(translator);
+    return TRUE;
 }
 
 int AfxWinMain(int argc, char** argv, void (*buildObjects)(), void (*releaseObjects)())
