@@ -139,8 +139,11 @@ void BeforePaint(HWND hwnd)
     const bool labelLike = IsCheck(type) || IsRadio(type) || type == BS_GROUPBOX;
     const ControlColors colors = AskControlColors(hwnd, labelLike ? WM_CTLCOLORSTATIC : WM_CTLCOLORBTN);
     QPalette pal = e->widget->palette();
-    pal.setColor(QPalette::WindowText, colors.text);
-    pal.setColor(QPalette::ButtonText, colors.text);
+    // A disabled control keeps the greyed text of its kind, whatever colour its parent asks.
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        pal.setColor(group, QPalette::WindowText, colors.text);
+        pal.setColor(group, QPalette::ButtonText, colors.text);
+    }
     const bool fill = labelLike && colors.haveBrush && colors.brush.style() != Qt::NoBrush;
     // A button fills with its background role (Button, not Window).
     if (fill)
