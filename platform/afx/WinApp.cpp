@@ -141,8 +141,14 @@ int AfxWinMain(int argc, char** argv, void (*buildObjects)(), void (*releaseObje
     vantor::win::KeepFreedMemoryForReuse();
     // A Qt application made here lives for the run; one that exists already is used.
     std::unique_ptr<QApplication> ownApp;
-    if (!QApplication::instance())
+    if (!QApplication::instance()) {
+        // The toolkit scales windows by whole factors only; the rest of the screen's DPI
+        // reaches the program as LOGPIXELSX, whose own scaling grows its fonts and sizes.
+        // A fractional factor would hand it a smaller screen at 96 DPI and blur every
+        // picture it paints.
+        QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::Floor);
         ownApp = std::make_unique<QApplication>(argc, argv);
+    }
     QApplication::setQuitOnLastWindowClosed(false);
     // Number formatting follows the "C" locale whatever Qt set.
     std::setlocale(LC_ALL, "C");
