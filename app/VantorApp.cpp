@@ -187,6 +187,7 @@ BOOL CVantorApp::InitInstance()
     CSetting::SetAssociationQuestion(&CDlgRelation::Ask);
     setting->Load(commandLine);
     SetAppName();
+    SetDialogLanguage();
     CGMap::InitLangague(setting->GetLanguageFileName());
 
     RunMainDialog();
@@ -204,6 +205,13 @@ void CVantorApp::SetAppName()
 {
     m_strAppName = LangText(TextId::AppName);
     m_pszAppName = m_strAppName;
+}
+
+void CVantorApp::SetDialogLanguage()
+{
+    // The toolkit's translations are named by locale; the language files by language.
+    const CString file = CSetting::GetInstance()->GetLanguageFileName();
+    AfxSetDialogLanguage(file.CompareNoCase(L"chinese") == 0 ? L"zh_CN" : L"");
 }
 
 void CVantorApp::RunMainDialog()

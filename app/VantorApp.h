@@ -39,6 +39,8 @@ public:
     static void NoteStartupMark(const char* what);
 
     void SetAppName();
+    // The toolkit's own dialogs (file, print) speak the language the settings chose.
+    static void SetDialogLanguage();
     void RunMainDialog();
     void RestartIfRequested();
 

@@ -159,7 +159,7 @@ void CWndPreview::OnPaint()
     const HDC hdc = mem.GetSafeHdc();
     FillSolidRect(hdc, &client, kWhite);
     DrawFrame(hdc);
-    const HFONT font = CreateUiFont(m_nFontSize, 400);
+    const HFONT font = CreateTextFont();
     const HGDIOBJ oldFont = ::SelectObject(hdc, font);
     DrawTexts(hdc);
     ::SelectObject(hdc, oldFont);
@@ -172,27 +172,44 @@ void CWndPreview::DrawFrame(HDC hdc)
                        m_bSelected ? kFrameSelColour : kFrameColour);
 }
 
-void CWndPreview::DrawTexts(HDC hdc)
+HFONT CWndPreview::CreateTextFont() const
+{
+    return CreateUiFont(m_nFontSize, 400);
+}
+
+std::vector<CWndPreview::TEXT_LINE> CWndPreview::LayoutTexts(HDC hdc) const
 {
     // A tile without a record shows only its picture (and its frame, when selected).
     if (m_strStart.empty() && m_strKind.empty())
+        return {};
+    std::vector<TEXT_LINE> lines = {
+        {Label(10154, m_strKind), {}}, {Label(11102, m_strStart), {}}, {Label(10156, m_strDuration), {}}};
+    if (CSetting::GetInstance()->IsShowAlarmType())
+        lines.push_back({Label(10018, m_strAlarmTypes), {}});
+    const double lineHeight = static_cast<double>(m_rcText.bottom - m_rcText.top) / lines.size();
+    // A little air after the frame and on the left, so the text does not touch the picture.
+    constexpr int kIndent = 4;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        SIZE extent{};
+        ::GetTextExtentPoint32W(hdc, lines[i].text.c_str(), static_cast<int>(lines[i].text.size()), &extent);
+        const int x = m_rcText.left + kIndent;
+        const int y = m_rcText.top + static_cast<int>(i * lineHeight);
+        lines[i].rect = RECT{x, y, x + extent.cx, y + extent.cy};
+    }
+    return lines;
+}
+
+void CWndPreview::DrawTexts(HDC hdc)
+{
+    const std::vector<TEXT_LINE> lines = LayoutTexts(hdc);
+    if (lines.empty())
         return;
     if (m_bSelected)
         FillSolidRect(hdc, &m_rcText, kTextSelColour);
-    std::wstring lines[4] = {Label(10154, m_strKind), Label(11102, m_strStart), Label(10156, m_strDuration)};
-    int count = 3;
-    if (CSetting::GetInstance()->IsShowAlarmType())
-        lines[count++] = Label(10018, m_strAlarmTypes);
-
     const COLORREF oldColour = ::SetTextColor(hdc, m_bAlarm ? kAlarmColour : kTextColour);
     const int oldMode = ::SetBkMode(hdc, TRANSPARENT);
-    const double lineHeight = static_cast<double>(m_rcText.bottom - m_rcText.top) / count;
-    // A little air after the frame and on the left, so the text does not touch the picture.
-    constexpr int kIndent = 4;
-    for (int i = 0; i < count; ++i) {
-        const int y = m_rcText.top + static_cast<int>(i * lineHeight);
-        ::TextOutW(hdc, m_rcText.left + kIndent, y, lines[i].c_str(), static_cast<int>(lines[i].size()));
-    }
+    for (const TEXT_LINE& line : lines)
+        ::TextOutW(hdc, line.rect.left, line.rect.top, line.text.c_str(), static_cast<int>(line.text.size()));
     ::SetBkMode(hdc, oldMode);
     ::SetTextColor(hdc, oldColour);
 }

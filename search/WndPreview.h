@@ -7,6 +7,7 @@
 // WM_PREVIEW_ITEM. UI thread only.
 
 #include <string>
+#include <vector>
 
 #include "libs/strova/strova_types.h"
 #include "platform/afx/Wnd.h"
@@ -60,6 +61,19 @@ public:
     // Where a tile of that client size puts its frame, picture and text area: the picture
     // takes the upper 70 %.
     static void LayoutRects(const RECT& client, RECT* frame, RECT* image, RECT* text);
+
+    // One line of the text area and the rectangle its text takes, as the font selected
+    // into the measuring context sets it.
+    struct TEXT_LINE
+    {
+        std::wstring text;
+        RECT rect;
+    };
+    // The font of the text lines; the caller deletes it.
+    HFONT CreateTextFont() const;
+    // The lines the tile draws, each at its place in the text area; none for a tile
+    // without a record.
+    std::vector<TEXT_LINE> LayoutTexts(HDC hdc) const;
 
 protected:
     DECLARE_MESSAGE_MAP()

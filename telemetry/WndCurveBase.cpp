@@ -407,15 +407,13 @@ void CWndCurveBase::DrawCursorText(HDC hdc, const RECT& client)
     HGDIOBJ oldFont = ::SelectObject(hdc, font);
     const int oldMode = ::SetBkMode(hdc, TRANSPARENT);
     const COLORREF oldColor = ::SetTextColor(hdc, RGB(0, 0, 0));
-    // A white tag behind the text keeps it readable where it crosses the time labels; it
-    // reaches down to the labels' baseline so that a label under it is hidden whole
-    // rather than cut in half.
+    // A white tag behind the text keeps its line clear; it ends above the time labels, which
+    // stand on the line below and stay whole.
     int height = 0;
     const int textWidth = GetTextWidthStr(hdc, m_strCursorText, &height);
     const int centre = (m_rcCursorText.left + m_rcCursorText.right) / 2;
-    const int labelBottom = m_rcTimeBand.bottom - 10;
     RECT tag{centre - textWidth / 2 - 3, m_rcCursorText.bottom - height, centre + textWidth / 2 + 4,
-             std::max<int>(m_rcCursorText.bottom, std::min<int>(labelBottom, m_rcTimeBand.bottom))};
+             m_rcCursorText.bottom};
     FitTagAmongLabels(&tag);
     m_rcCursorTag = tag;
     FillSolidRect(hdc, &tag, RGB(255, 255, 255));
@@ -438,12 +436,10 @@ void CWndCurveBase::FitTagAmongLabels(RECT* tag)
         ::OffsetRect(tag, shift, 0);
         ::OffsetRect(&m_rcCursorText, shift, 0);
     }
-    // Any other label the tag reaches it hides whole rather than cut in half.
-    for (size_t i = 1; i < labels.size(); ++i) {
-        if (!meets(labels[i]))
-            continue;
-        tag->left = std::min<LONG>(tag->left, labels[i].left - 1);
-        tag->right = std::max<LONG>(tag->right, labels[i].right + 1);
+    // Over any label, the tag stops where the label's line begins.
+    for (const RECT& label : labels) {
+        if (meets(label) && label.top < tag->bottom)
+            tag->bottom = std::max<LONG>(tag->top, label.top);
     }
 }
 

@@ -127,8 +127,10 @@ void CCxOrvexButton::DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct)
     if (!lpDrawItemStruct)
         return;
     const int state = GetDrawState(lpDrawItemStruct->itemState);
-    PaintSkinnedButton(this, lpDrawItemStruct, m_pImages[state],
-                       [&](CDC& dc, const CRect& client) { DrawCaption(dc, client, state); });
+    // The disabled state shows the normal picture, faded so that it reads as disabled.
+    PaintSkinnedButton(
+        this, lpDrawItemStruct, m_pImages[state],
+        [&](CDC& dc, const CRect& client) { DrawCaption(dc, client, state); }, state == STATE_DISABLED);
 }
 
 BOOL CCxOrvexButton::OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message)

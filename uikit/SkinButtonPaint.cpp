@@ -5,8 +5,31 @@
 #include "uikit/PathManager.h"
 #include "uikit/MemDCEx.h"
 
+namespace
+{
+// How much of the control background covers a faded button, of 255.
+constexpr BYTE kFade = 150;
+
+void Fade(HDC dc, const CRect& client, COLORREF background)
+{
+    HDC wash = ::CreateCompatibleDC(dc);
+    HBITMAP pixel = ::CreateCompatibleBitmap(dc, 1, 1);
+    if (wash && pixel) {
+        HGDIOBJ old = ::SelectObject(wash, pixel);
+        ::SetPixel(wash, 0, 0, background);
+        const BLENDFUNCTION blend{AC_SRC_OVER, 0, kFade, 0};
+        ::AlphaBlend(dc, client.left, client.top, client.Width(), client.Height(), wash, 0, 0, 1, 1, blend);
+        ::SelectObject(wash, old);
+    }
+    if (pixel)
+        ::DeleteObject(pixel);
+    if (wash)
+        ::DeleteDC(wash);
+}
+} // namespace
+
 void PaintSkinnedButton(CWnd* button, LPDRAWITEMSTRUCT item, CImgBase* picture,
-                        const std::function<void(CDC& dc, const CRect& client)>& caption)
+                        const std::function<void(CDC& dc, const CRect& client)>& caption, BOOL bFaded)
 {
     if (!item || !button || !button->GetSafeHwnd())
         return;
@@ -20,6 +43,8 @@ void PaintSkinnedButton(CWnd* button, LPDRAWITEMSTRUCT item, CImgBase* picture,
     if (picture)
         picture->DrawToRect(memDC, &client);
     caption(memDC, client);
+    if (bFaded)
+        Fade(memDC.GetSafeHdc(), client, SkinTheme().GetCtrlBkColor());
 }
 
 BOOL SetSkinnedButtonCursor(HCURSOR& cursor)

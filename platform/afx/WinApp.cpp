@@ -4,7 +4,10 @@
 #include <memory>
 
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QMessageBox>
+#include <QTranslator>
 
 #include "platform/afx/Wnd.h"
 #include "platform/win/MsgQueue.h"
@@ -17,6 +20,8 @@ IMPLEMENT_DYNAMIC(CWinApp, CWinThread)
 namespace
 {
 CWinApp* g_app = nullptr;
+// The translation of the toolkit's dialogs that is installed, if any.
+std::unique_ptr<QTranslator> g_dialogTranslator;
 
 // Quoted so that the command-line split gives the argument back unchanged: backslashes
 // before a quote (or before the closing quote) are doubled.
@@ -110,13 +115,40 @@ int AfxMessageBox(LPCTSTR lpszText, UINT nType, UINT nIDHelp)
     return ::MessageBox(nullptr, lpszText, L"", nType);
 }
 
+BOOL AfxSetDialogLanguage(LPCTSTR lpszLocale)
+{
+    if (!QCoreApplication::instance())
+        return FALSE;
+    if (g_dialogTranslator) {
+        QCoreApplication::removeTranslator(g_dialogTranslator.get());
+        g_dialogTranslator.reset();
+    }
+    const QString name = lpszLocale ? QString::fromWCharArray(lpszLocale) : QString();
+    if (name.isEmpty())
+        return TRUE;
+    // "qt" is the catalogue that names the module catalogues (qtbase_...) it takes in.
+    auto translator = std::make_unique<QTranslator>();
+    if (!translator->load(QLocale(name), QStringLiteral("qt"), QStringLiteral("_"),
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        return FALSE;
+    QCoreApplication::installTranslator(translator.get());
+    g_dialogTranslator = std::move(translator);
+    return TRUE;
+}
+
 int AfxWinMain(int argc, char** argv, void (*buildObjects)(), void (*releaseObjects)())
 {
     vantor::win::KeepFreedMemoryForReuse();
     // A Qt application made here lives for the run; one that exists already is used.
     std::unique_ptr<QApplication> ownApp;
-    if (!QApplication::instance())
+    if (!QApplication::instance()) {
+        // The toolkit scales windows by whole factors only; the rest of the screen's DPI
+        // reaches the program as LOGPIXELSX, whose own scaling grows its fonts and sizes.
+        // A fractional factor would hand it a smaller screen at 96 DPI and blur every
+        // picture it paints.
+        QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::Floor);
         ownApp = std::make_unique<QApplication>(argc, argv);
+    }
     QApplication::setQuitOnLastWindowClosed(false);
     // Number formatting follows the "C" locale whatever Qt set.
     std::setlocale(LC_ALL, "C");

@@ -54,6 +54,11 @@ HINSTANCE AfxGetInstanceHandle();
 HINSTANCE AfxGetResourceHandle();
 int AfxMessageBox(LPCTSTR lpszText, UINT nType = MB_OK, UINT nIDHelp = 0);
 
+// The language of the toolkit's own dialogs and buttons (file and print dialogs, the
+// standard buttons of its boxes), as a locale name such as "zh_CN"; an empty name gives
+// them back their English. FALSE when no translation for that language is installed.
+BOOL AfxSetDialogLanguage(LPCTSTR lpszLocale);
+
 // Runs the program: buildObjects makes the process-wide objects right after the
 // Qt application exists; releaseObjects frees them after ExitInstance.
 int AfxWinMain(int argc, char** argv, void (*buildObjects)(), void (*releaseObjects)());

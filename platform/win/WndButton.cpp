@@ -4,8 +4,10 @@
 
 #include <QCheckBox>
 #include <QGroupBox>
+#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
 
 #include "platform/win/GdiBridge.h"
 #include "platform/win/MsgQueue.h"
@@ -96,6 +98,38 @@ void OnClicked(HWND hwnd, UINT before)
     Notify(hwnd, BN_CLICKED);
 }
 
+// A group box as the desktop draws one: the frame's top edge runs through the middle of
+// the caption's line and breaks where the caption stands, so the controls that a template
+// places a little below the group's top stand inside the frame.
+class GroupFrame : public QGroupBox
+{
+public:
+    using QGroupBox::QGroupBox;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        constexpr int kCaptionLeft = 6;
+        constexpr int kCaptionPad = 2;
+        QPainter painter(this);
+        const QFontMetrics metrics(font());
+        const QString text = title();
+        QRect caption;
+        if (!text.isEmpty())
+            caption =
+                QRect(kCaptionLeft, 0, metrics.horizontalAdvance(text) + 2 * kCaptionPad, metrics.height());
+        painter.setClipRegion(QRegion(rect()).subtracted(caption));
+        painter.setPen(palette().color(QPalette::Mid));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(rect().adjusted(0, metrics.height() / 2, -1, -1));
+        painter.setClipping(false);
+        if (!text.isEmpty())
+            style()->drawItemText(&painter, caption.adjusted(kCaptionPad, 0, -kCaptionPad, 0),
+                                  Qt::AlignLeft | Qt::AlignVCenter | Qt::TextShowMnemonic, palette(),
+                                  isEnabled(), text, QPalette::WindowText);
+    }
+};
+
 QWidget* MakeButton(HWND hwnd, DWORD style, QWidget* parent)
 {
     WndEntry* e = Lookup(hwnd);
@@ -103,7 +137,7 @@ QWidget* MakeButton(HWND hwnd, DWORD style, QWidget* parent)
     const DWORD type = TypeOf(style);
     QAbstractButton* button = nullptr;
     if (type == BS_GROUPBOX) {
-        auto* group = new QGroupBox(text, parent);
+        auto* group = new GroupFrame(text, parent);
         group->setAttribute(Qt::WA_TransparentForMouseEvents);
         return group;
     }
@@ -139,8 +173,11 @@ void BeforePaint(HWND hwnd)
     const bool labelLike = IsCheck(type) || IsRadio(type) || type == BS_GROUPBOX;
     const ControlColors colors = AskControlColors(hwnd, labelLike ? WM_CTLCOLORSTATIC : WM_CTLCOLORBTN);
     QPalette pal = e->widget->palette();
-    pal.setColor(QPalette::WindowText, colors.text);
-    pal.setColor(QPalette::ButtonText, colors.text);
+    // A disabled control keeps the greyed text of its kind, whatever colour its parent asks.
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        pal.setColor(group, QPalette::WindowText, colors.text);
+        pal.setColor(group, QPalette::ButtonText, colors.text);
+    }
     const bool fill = labelLike && colors.haveBrush && colors.brush.style() != Qt::NoBrush;
     // A button fills with its background role (Button, not Window).
     if (fill)

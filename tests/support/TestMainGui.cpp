@@ -8,6 +8,8 @@ int main(int argc, char** argv)
 {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     testing::InitGoogleTest(&argc, argv);
+    // Windows scale as the program's do (AfxWinMain): by whole factors only.
+    QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::Floor);
     QApplication app(argc, argv);
     // Qt sets the locale from the environment; number formatting stays "C".
     std::setlocale(LC_ALL, "C");

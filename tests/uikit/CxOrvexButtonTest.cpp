@@ -11,6 +11,8 @@
 #include "UikitTestSupport.h"
 #include "tests/support/TestPaths.h"
 #include "uikit/CxOrvexButton.h"
+#include "uikit/PathManager.h"
+#include "uikit/SkinTheme.h"
 
 using namespace vantor::test;
 
@@ -18,6 +20,14 @@ namespace
 {
 constexpr COLORREF kNormal = RGB(30, 30, 30);
 constexpr COLORREF kActive = RGB(0, 120, 215);
+
+// A colour of a disabled button: 150 parts of 255 of the control background over it.
+COLORREF Faded(COLORREF c, COLORREF background)
+{
+    auto mix = [](int a, int b) { return (a * 105 + b * 150 + 127) / 255; };
+    return RGB(mix(GetRValue(c), GetRValue(background)), mix(GetGValue(c), GetGValue(background)),
+               mix(GetBValue(c), GetBValue(background)));
+}
 
 class CxOrvexButtonTest : public ::testing::Test
 {
@@ -74,7 +84,8 @@ TEST_F(CxOrvexButtonTest, ImagesStretchAndTheSizeStays)
         {"released", [&] { m_button.SetState(FALSE); }, kNormal},
         {"checked", [&] { m_button.SetChecked(TRUE); }, kActive},
         {"checked_disabled", [&] { m_button.EnableWindow(FALSE); }, kActive},
-        {"disabled", [&] { m_button.SetChecked(FALSE); }, kNormal},
+        // The normal picture, faded into the control background.
+        {"disabled", [&] { m_button.SetChecked(FALSE); }, Faded(kNormal, SkinFixture::kCtrlBk)},
     };
     for (const Step& s : steps) {
         s.act();
@@ -137,7 +148,15 @@ TEST_F(CxOrvexButtonTest, SkinnedPicturesOfTheShippedStyle)
     const QImage disabled = Grab(m_button.m_hWnd, "skin_orvex_disabled.png");
     EXPECT_NE(plain, hover);
     EXPECT_EQ(hover, checked);
-    EXPECT_EQ(plain, disabled) << "the disabled state shows the normal picture";
+    // The disabled state shows the normal picture and caption, faded into the control
+    // background so that it reads as disabled.
+    ASSERT_EQ(plain.size(), disabled.size());
+    const COLORREF background = SkinTheme().GetCtrlBkColor();
+    int away = 0;
+    for (int y = 0; y < plain.height(); ++y)
+        for (int x = 0; x < plain.width(); ++x)
+            away += Near(PixelOf(disabled, x, y), Faded(PixelOf(plain, x, y), background), 3) ? 0 : 1;
+    EXPECT_EQ(away, 0) << "pixels of the disabled button that are not the normal ones faded";
 }
 
 TEST_F(CxOrvexButtonTest, WithoutImagesTheControlBackgroundShows)

@@ -321,6 +321,20 @@ Painter IconButton(const QString& name, bool active, const Palette& pal, const Q
     };
 }
 
+// The strip button's arrow: three columns of 2, 4 and 6 pixels, centred in a 9 x 8
+// picture, pointing left or right; crisp, since the button shows it unscaled.
+Painter StripArrow(bool left, const QColor& ink)
+{
+    return [=](QPainter& p, const QRectF& r) {
+        const int x0 = static_cast<int>(r.center().x()) - 1;
+        const int yMid = static_cast<int>(r.height()) / 2;
+        for (int i = 0; i < 3; ++i) {
+            const int x = left ? x0 + i : x0 + 2 - i;
+            p.fillRect(QRect(x, yMid - 1 - i, 1, 2 + 2 * i), ink);
+        }
+    };
+}
+
 // A page tab of the title bar: the icon at the left, room for the caption from x 46. The
 // normal tab continues the title bar's grey gradient; the chosen one is a light tab
 // with rounded top corners that joins the page below it.
@@ -557,12 +571,15 @@ std::vector<Entry> Entries()
     e.push_back(
         {"curve/round_point.png", 22, 22, QColor(0, 0, 0, 0), Knob(QColor(0xD9, 0x3A, 0x3A), Qt::white)});
 
-    // The thumbnail picker.
-    for (const char* side : {"left", "right"}) {
-        const QString name = QString("picker/btn_show_picker_") + side;
-        e.push_back({name + ".jpg", 14, 40, {}, IconButton(side, false, pal, pal.bar)});
-        e.push_back({name + "_sel.jpg", 14, 40, {}, IconButton(side, true, pal, pal.bar)});
-    }
+    // The thumbnail picker. The strip's button is 9 x 8 pixels at the strip's left edge: an
+    // arrow drawn pixel by pixel for that size, on the strip's grey (expanded: it collapses
+    // the strip to the left) or on the page's grey (collapsed: it opens the strip again).
+    const QColor strip(242, 242, 242);
+    const QColor page(230, 230, 230);
+    e.push_back({"picker/btn_show_picker_left.jpg", 9, 8, strip, StripArrow(true, pal.ink)});
+    e.push_back({"picker/btn_show_picker_left_sel.jpg", 9, 8, strip, StripArrow(true, pal.accent)});
+    e.push_back({"picker/btn_show_picker_right.jpg", 9, 8, page, StripArrow(false, pal.ink)});
+    e.push_back({"picker/btn_show_picker_right_sel.jpg", 9, 8, page, StripArrow(false, pal.accent)});
     for (const char* dir : {"up", "down"}) {
         const QString name = QString("picker/arrow_") + dir;
         e.push_back({name + ".bmp", 16, 12, {}, IconButton(dir, false, pal, pal.bar)});

@@ -1,0 +1,117 @@
+// What a person sees of the options dialog: a button that does nothing looks disabled,
+// and every check box stands inside the frame of its group.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include <QColor>
+#include <QImage>
+#include <QWidget>
+
+#include "ShellDialogEnv.h"
+
+#include "res/Resource.h"
+#include "shell/ConfigDlg.h"
+
+using namespace dlgtest;
+
+namespace
+{
+RECT RectIn(HWND dialog, int id)
+{
+    RECT rc{};
+    ::GetWindowRect(::GetDlgItem(dialog, id), &rc);
+    ::MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&rc), 2);
+    return rc;
+}
+
+// The darkest grey of the picture: the ink of a button's caption.
+int DarkestGrey(const QImage& picture)
+{
+    int darkest = 255;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            darkest = std::min(darkest, qGray(picture.pixel(x, y)));
+    return darkest;
+}
+
+// The first row of the group box's top edge in the dialog's picture, found down a column
+// near its right end, where neither its caption nor a control stands; -1 when none is.
+int FrameTop(const QImage& dialog, const RECT& group)
+{
+    const int x = group.right - 12;
+    const QRgb background = dialog.pixel(x, group.top);
+    for (int y = group.top; y < group.top + 40 && y < dialog.height(); ++y) {
+        if (std::abs(qGray(dialog.pixel(x, y)) - qGray(background)) > 24)
+            return y;
+    }
+    return -1;
+}
+
+void RunShown(const std::function<void(HWND)>& look)
+{
+    CConfigDlg dlg;
+    Script script({{false, [&](HWND d) {
+                        look(d);
+                        Key(d, Qt::Key_Escape);
+                    }}});
+    script.Run(dlg);
+}
+} // namespace
+
+class OptionsLook : public DialogTest
+{
+};
+
+// Without a remembered password the forget button is disabled, and its caption is drawn
+// lighter than the enabled associations button's beside it.
+TEST_F(OptionsLook, TheDisabledForgetButtonLooksDisabled)
+{
+    Load();
+    ASSERT_FALSE(CSetting::GetInstance()->m_bHasPassword);
+    RunShown([](HWND d) {
+        const HWND forget = ::GetDlgItem(d, IDC_CONFIG_CLEAR_PASSWORD);
+        const HWND associations = ::GetDlgItem(d, IDC_CONFIG_FILE_RELATION);
+        ASSERT_FALSE(::IsWindowEnabled(forget));
+        ASSERT_TRUE(::IsWindowEnabled(associations));
+        const QImage disabled = WidgetOf(forget)->grab().toImage();
+        const QImage enabled = WidgetOf(associations)->grab().toImage();
+        disabled.save(QString(VANTOR_ARTIFACT_DIR) + "/options-forget-disabled.png");
+        EXPECT_LT(DarkestGrey(enabled), 80) << "the enabled caption is dark";
+        EXPECT_GT(DarkestGrey(disabled), DarkestGrey(enabled) + 60) << "the disabled caption is as dark";
+    });
+}
+
+// The frame of each group runs above the check boxes placed in it: its top edge passes
+// through the middle of the caption, as the template's coordinates expect.
+TEST_F(OptionsLook, EveryCheckBoxStandsInsideItsGroupFrame)
+{
+    Load();
+    RunShown([](HWND d) {
+        const QImage picture = WidgetOf(d)->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        picture.save(QString(VANTOR_ARTIFACT_DIR) + "/options-groups.png");
+        const int groups[] = {IDC_CONFIG_SYSTEM_GROUP, IDC_CONFIG_MAP_GROUP, IDC_CONFIG_VIDEO_GROUP};
+        const int checks[] = {IDC_CONFIG_FIXGPS,    IDC_CONFIG_TRACKGPS, IDC_CONFIG_HIDEMAP,
+                              IDC_CONFIG_WATERMARK, IDC_CONFIG_SHOWBAR,  IDC_CONFIG_HIDECURVE,
+                              IDC_CONFIG_LOOP,      IDC_CONFIG_IOALARM,  IDC_CONFIG_ACC,
+                              IDC_CONFIG_DRIVER,    IDC_CONFIG_LICENSE};
+        int inside = 0;
+        for (int group : groups) {
+            const RECT g = RectIn(d, group);
+            const int top = FrameTop(picture, g);
+            ASSERT_GT(top, g.top) << "no frame found for group " << group;
+            for (int check : checks) {
+                const RECT c = RectIn(d, check);
+                if (c.top < g.top || c.bottom > g.bottom || c.left < g.left || c.right > g.right)
+                    continue;
+                ++inside;
+                EXPECT_LT(top, c.top)
+                    << "the frame of group " << group << " runs at y " << top << " through check box "
+                    << check << " (" << c.top << " to " << c.bottom << ")";
+            }
+        }
+        EXPECT_EQ(inside, static_cast<int>(std::size(checks)));
+    });
+}
