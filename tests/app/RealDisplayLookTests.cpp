@@ -103,7 +103,7 @@ TEST(RealDisplayLook, At120DpiTheWindowKeepsTheScreensPixelsAndTheStripButtonSho
     ASSERT_TRUE(s.Click(Point{kStripButtonX + 4, kStripButtonY + 4}));
     Pause(500);
 
-    // Restored: the window of the template's 720 x 488 pixels.
+    // Restored: the window of the template's 653 x 437 dialog units, 980 x 710 pixels.
     ASSERT_TRUE(s.ClickMain(kRestoreButton));
     EXPECT_TRUE(WaitUntil(
         [&] {
@@ -113,8 +113,8 @@ TEST(RealDisplayLook, At120DpiTheWindowKeepsTheScreensPixelsAndTheStripButtonSho
         kWindowWait));
     const std::optional<ScreenWindow> restored = WindowById(display, s.m_main.id);
     ASSERT_TRUE(restored);
-    EXPECT_EQ(restored->width, 720);
-    EXPECT_EQ(restored->height, 488);
+    EXPECT_EQ(restored->width, 980);
+    EXPECT_EQ(restored->height, 710);
     s.m_main = *restored;
     Pause(800);
     EXPECT_TRUE(display.Screenshot(s.m_prefix + "restored-video.png"));
