@@ -168,26 +168,37 @@ void CDlgGetPicture::OpenPrintNotes()
 
 void CDlgGetPicture::ArrangeWindows()
 {
-    RECT desktop{};
-    // The window platform may have no desktop window; the screen's size stands for it.
-    if (!::GetWindowRect(::GetDesktopWindow(), &desktop))
-        desktop = RECT{0, 0, ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN)};
+    RECT work{};
+    if (!::SystemParametersInfo(SPI_GETWORKAREA, 0, &work, 0))
+        work = RECT{0, 0, ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN)};
     CRect rc;
     GetWindowRect(&rc);
-    const int desktopWidth = desktop.right - desktop.left;
-    const int desktopHeight = desktop.bottom - desktop.top;
-    int width = rc.Width();
-    const int height = rc.Height();
-    if (desktopWidth > 0 && desktopWidth < 2 * width)
-        width = desktopWidth / 2;
-    const int x = desktop.left + (desktopWidth - 2 * width) / 2;
-    const int y = desktop.top + (desktopHeight - height) / 2;
-    SetWindowPos(nullptr, x, y, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+    const RECT page = PlaceBesideNotes(work, SIZE{rc.Width(), rc.Height()});
+    const int width = page.right - page.left;
+    const int height = page.bottom - page.top;
+    SetWindowPos(nullptr, page.left, page.top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
     if (m_pNotes)
-        m_pNotes->SetWindowPos(nullptr, x + width, y, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+        m_pNotes->SetWindowPos(nullptr, page.right, page.top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
     m_bLocked = TRUE;
     if (m_pNotes)
         m_pNotes->m_bLocked = TRUE;
+}
+
+RECT CDlgGetPicture::PlaceBesideNotes(const RECT& work, SIZE size)
+{
+    // Both windows keep their size where it fits, else share the work area's width and take
+    // its height, so that neither title bar nor button row lies off the screen.
+    const int workWidth = work.right - work.left;
+    const int workHeight = work.bottom - work.top;
+    int width = size.cx;
+    int height = size.cy;
+    if (workWidth > 0 && workWidth < 2 * width)
+        width = workWidth / 2;
+    if (workHeight > 0 && workHeight < height)
+        height = workHeight;
+    const int x = work.left + (workWidth - 2 * width) / 2;
+    const int y = work.top + (workHeight - height) / 2;
+    return RECT{x, y, x + width, y + height};
 }
 
 void CDlgGetPicture::GetGridSize(int count, int& rows, int& columns)

@@ -38,6 +38,8 @@ public:
     // Deletes the capture held so far and keeps `path`.
     void SetMapImageFile(const CString& path);
     static void GetGridSize(int count, int& rows, int& columns);
+    // The page's place in the work area, the notes window of the same size right beside it.
+    static RECT PlaceBesideNotes(const RECT& work, SIZE size);
 
     BOOL OnInitDialog() override;
     BOOL PreTranslateMessage(MSG* pMsg) override;

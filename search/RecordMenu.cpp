@@ -29,6 +29,7 @@ constexpr int kTextSaveTitle = 20605;
 constexpr int kTextAllFiles = 20606;
 constexpr int kTextCopied = 20607;
 constexpr int kTextNotCopied = 20608;
+constexpr int kTextNameTaken = 20609;
 
 CString Wide(const char* ansi)
 {
@@ -42,6 +43,11 @@ CString FileNameOf(const char* path)
     if (!cut)
         cut = std::strrchr(path, '/');
     return cut ? Wide(cut + 1) : CString();
+}
+
+CString NameTakenText(const CString& path)
+{
+    return path + L"\r\n\r\n" + LangText(kTextNameTaken);
 }
 
 CString ChannelLine(const FILE_GROUP& group, int i, const CString& what)
@@ -236,20 +242,42 @@ void CRecordMenu::OnSaveChannelFileAs(UINT nID)
     // The path is taken now: the dialog's loop may change the lists.
     const std::string source = own.group.szPath[n];
     const CString name = FileNameOf(source.c_str());
+    CString proposed = name;
+    for (;;) {
+        const CString target = AskCopyTarget(proposed);
+        if (target.IsEmpty() || target == name || target == Wide(source.c_str()))
+            return;
+        // A copy never replaces a file, so a taken name is refused and the dialog comes back.
+        if (!::PathFileExistsW(target)) {
+            CopyChannelFile(source, target);
+            return;
+        }
+        AfxMessageBox(NameTakenText(target), MB_OK);
+        proposed = target.Mid(target.ReverseFind(L'/') + 1);
+    }
+}
+
+CString CRecordMenu::AskCopyTarget(const CString& proposed)
+{
     CString filter;
     filter.Format(L"%s|*.*||", LangText(kTextAllFiles).GetString());
-    CFileDialog dialog(FALSE, nullptr, name, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, filter, m_pOwner);
+    // No replace question: the copy would refuse the existing file anyway.
+    CFileDialog dialog(FALSE, nullptr, proposed, OFN_HIDEREADONLY, filter, m_pOwner);
     const CString title = LangText(kTextSaveTitle);
     dialog.m_ofn.lpstrTitle = title;
     dialog.m_ofn.nFilterIndex = 1;
-    if (dialog.DoModal() != IDOK)
-        return;
-    const CString target = dialog.GetPathName();
-    if (target == name || target == Wide(source.c_str()))
-        return;
+    return dialog.DoModal() == IDOK ? dialog.GetPathName() : CString();
+}
+
+void CRecordMenu::CopyChannelFile(const std::string& source, const CString& target)
+{
     char ansiTarget[STROVA_PATH_SIZE] = {};
     Unicode2Acsii(target, ansiTarget, sizeof(ansiTarget));
     const PLUGIN_NAME plugin = m_pSearch->GetPluginName();
     const int result = STROVA_CopyFile(&plugin, source.c_str(), ansiTarget, 0);
-    AfxMessageBox(LangText(result == 0 ? kTextCopied : kTextNotCopied), MB_OK);
+    // A file made under the name meanwhile is kept, and said so.
+    if (result != 0 && ::PathFileExistsW(target))
+        AfxMessageBox(NameTakenText(target), MB_OK);
+    else
+        AfxMessageBox(LangText(result == 0 ? kTextCopied : kTextNotCopied), MB_OK);
 }

@@ -10,6 +10,7 @@
 // on another record. Commands that change files refuse while the folder search or a
 // list fill runs. UI thread only.
 
+#include <string>
 #include <vector>
 
 #include "platform/afx/String.h"
@@ -67,6 +68,9 @@ private:
     // Asks with the question, then deletes the menu's record's files (target's only, when given).
     void DeleteChosenFiles(const CString& question, const char* target);
     void FinishDelete(const SEARCH_FILE_RECORD& changed, const RECORD_KEY& key);
+    // The save dialog for a copy; empty when cancelled.
+    CString AskCopyTarget(const CString& proposed);
+    void CopyChannelFile(const std::string& source, const CString& target);
 
     CFolderSearch* m_pSearch;
     CWnd* m_pOwner;

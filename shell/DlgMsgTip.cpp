@@ -1,7 +1,7 @@
 #include "shell/DlgMsgTip.h"
 
+#include <algorithm>
 #include <iterator>
-#include <string>
 #include <utility>
 #include <vector>
 
@@ -24,6 +24,37 @@ const DIALOG_RESOURCE kMsgTip = {IDD_MSG_TIP, 0,         0, 187,     96,        
                                  L"",         L"Tahoma", 8, nullptr, kMsgTipItems, std::size(kMsgTipItems)};
 
 constexpr COLORREF kTextColour = RGB(60, 60, 60);
+// The text lies right of the tip picture, under the title bar and above the button row.
+constexpr int kTextLeft = 100;
+constexpr int kTextTop = 75;
+constexpr int kTextRight = 20;
+constexpr int kTextBottom = 60;
+constexpr SIZE kMinBox{300, 174};
+
+RECT WorkArea()
+{
+    RECT work{0, 0, 1024, 768};
+    ::SystemParametersInfo(SPI_GETWORKAREA, 0, &work, 0);
+    return work;
+}
+
+// The text's size in the normal font: its widest line by the height of all its lines, a line
+// wider than maxWidth wrapped as the box will draw it. Paths are long and have no spaces to
+// wrap at, so the box may be as wide as the screen.
+SIZE MeasureText(const CString& text, int maxWidth)
+{
+    if (text.IsEmpty())
+        return SIZE{0, 0};
+    HDC dc = ::GetDC(nullptr);
+    if (!dc)
+        return SIZE{0, 0};
+    HGDIOBJ oldFont = ::SelectObject(dc, CGlobalFont::GetInstance().GetNormalFont());
+    RECT rc{0, 0, std::max(1, maxWidth), 0};
+    ::DrawTextW(dc, text, -1, &rc, CDlgMsgTip::kTextFormat | DT_CALCRECT);
+    ::SelectObject(dc, oldFont);
+    ::ReleaseDC(nullptr, dc);
+    return SIZE{rc.right - rc.left, rc.bottom - rc.top};
+}
 
 } // namespace
 
@@ -49,36 +80,24 @@ CDlgMsgTip::~CDlgMsgTip()
 
 void CDlgMsgTip::SetText(const wchar_t* text, const wchar_t* caption)
 {
-    // Lengths count bytes of the 8-bit form, so a wide character counts as it would print.
-    std::string bytes = CString(text ? text : L"").ToUtf8();
-    int rows = 0;
-    size_t start = 0;
-    for (;;) {
-        size_t end = bytes.find('\n', start);
-        size_t stop = end == std::string::npos ? bytes.size() : end;
-        int length = int(stop - start);
-        if (length > 0 && bytes[stop - 1] == '\r')
-            --length;
-        if (length <= 100) {
-            ++rows;
-            if (length > m_nTextCols)
-                m_nTextCols = length;
-        } else {
-            m_nTextCols = 100;
-            rows += (length + 99) / 100;
-        }
-        if (end == std::string::npos)
-            break;
-        start = end + 1;
-    }
-    m_nTextRows = rows < 3 ? 3 : rows > 50 ? 50 : rows;
     m_strText = text ? text : L"";
     m_strCaption = caption ? caption : L"";
+    const RECT work = WorkArea();
+    m_sizeText = MeasureText(m_strText, (work.right - work.left) - kTextLeft - kTextRight);
 }
 
 SIZE CDlgMsgTip::GetBoxSize() const
 {
-    return SIZE{6 * m_nTextCols + 120, 13 * m_nTextRows + 135};
+    const RECT work = WorkArea();
+    const int cx = std::max<int>(kMinBox.cx, m_sizeText.cx + kTextLeft + kTextRight);
+    const int cy = std::max<int>(kMinBox.cy, m_sizeText.cy + kTextTop + kTextBottom);
+    // A text taller than the screen is cut off at the text rectangle's bottom; the buttons stay.
+    return SIZE{std::min<int>(cx, work.right - work.left), std::min<int>(cy, work.bottom - work.top)};
+}
+
+RECT CDlgMsgTip::TextRectOf(SIZE box)
+{
+    return RECT{kTextLeft, kTextTop, box.cx - kTextRight, box.cy - kTextBottom};
 }
 
 BOOL CDlgMsgTip::OnInitDialog()
@@ -179,12 +198,11 @@ void CDlgMsgTip::OnPaintEx(HDC hdc)
         return;
     CRect client;
     GetClientRect(&client);
-    RECT rc{100, 75, client.right - 20, client.bottom - 60};
+    RECT rc = TextRectOf(SIZE{client.right, client.bottom});
     HGDIOBJ oldFont = ::SelectObject(hdc, CGlobalFont::GetInstance().GetNormalFont());
     ::SetBkMode(hdc, TRANSPARENT);
     ::SetTextColor(hdc, kTextColour);
-    ::DrawTextW(hdc, m_strText, -1, &rc,
-                DT_VCENTER | DT_WORDBREAK | DT_EXPANDTABS | DT_NOPREFIX | DT_EDITCONTROL);
+    ::DrawTextW(hdc, m_strText, -1, &rc, kTextFormat);
     ::SelectObject(hdc, oldFont);
 }
 

@@ -16,11 +16,14 @@ public:
     explicit CDlgMsgTip(UINT nType, CWnd* pParent = nullptr);
     ~CDlgMsgTip() override;
 
+    // Stores the text and measures it in the normal font, as the box will draw it.
     void SetText(const wchar_t* text, const wchar_t* caption);
-    int GetTextCols() const { return m_nTextCols; }
-    int GetTextRows() const { return m_nTextRows; }
-    // The window size the text asks for, in pixels.
+    // The window size the text asks for, in pixels: never below 300 x 174 nor beyond the
+    // screen's work area.
     SIZE GetBoxSize() const;
+    // The text's format when drawn; measured with DT_CALCRECT added.
+    static constexpr UINT kTextFormat =
+        DT_VCENTER | DT_WORDBREAK | DT_EXPANDTABS | DT_NOPREFIX | DT_EDITCONTROL;
 
     BOOL OnInitDialog() override;
     void OnOK() override;
@@ -34,6 +37,8 @@ protected:
     // The tip picture and the text, on the frame's off-screen surface.
     void OnPaintEx(HDC hdc) override;
     void LayoutButtons();
+    // The rectangle the text is drawn in, in client coordinates of a box of that size.
+    static RECT TextRectOf(SIZE box);
 
     CCxTextButton m_btnOK;
     CCxTextButton m_btnCancel;
@@ -42,6 +47,7 @@ protected:
     CImgBase* m_pImgTip = nullptr;
     CString m_strCaption;
     CString m_strText;
-    int m_nTextCols = 30;
-    int m_nTextRows = 3;
+    // The text as the normal font draws it: its widest line (wrapped lines counted at the
+    // widest a box allows) by the height of all its lines.
+    SIZE m_sizeText{0, 0};
 };

@@ -11,6 +11,30 @@
 
 IMPLEMENT_DYNAMIC(CDialog, CWnd)
 
+namespace
+{
+// The shown top-level window of h, or of the first of its owners that is shown.
+HWND ShownTopLevel(HWND h)
+{
+    for (h = h ? ::GetAncestor(h, GA_ROOT) : nullptr; h; h = ::GetAncestor(::GetParent(h), GA_ROOT))
+        if (::IsWindowVisible(h))
+            return h;
+    return nullptr;
+}
+
+// The window that opens a dialog: the one whose message is being handled (a dialog's handler
+// opens a box), else the active window, else the main window.
+HWND OpenerOf(HWND main)
+{
+    const MSG* current = CWnd::GetCurrentMessage();
+    if (HWND h = ShownTopLevel(current ? current->hwnd : nullptr))
+        return h;
+    if (HWND h = ShownTopLevel(::GetActiveWindow()))
+        return h;
+    return main;
+}
+} // namespace
+
 BEGIN_MESSAGE_MAP(CDialog, CWnd)
     ON_MESSAGE(WM_INITDIALOG, HandleInitDialog)
     ON_MESSAGE(DM_GETDEFID, HandleGetDefID)
@@ -112,13 +136,16 @@ INT_PTR CDialog::DoModal()
         owner = HwndOf(AfxGetMainWnd());
     if (owner)
         owner = ::GetAncestor(owner, GA_ROOT);
+    // Without a parent the dialog belongs to the window that opens it and stays above it;
+    // the main window is the one it holds disabled.
+    const HWND opener = m_pParentWnd || !owner ? owner : OpenerOf(owner);
     m_bEnded = false;
     m_nModalResult = -1;
     vantor::win::BeginModalLoop();
     const bool disableOwner = owner && ::IsWindowEnabled(owner);
     if (disableOwner)
         ::EnableWindow(owner, FALSE);
-    if (CreateFromTemplate(owner, true) && !m_bEnded) {
+    if (CreateFromTemplate(opener, true) && !m_bEnded) {
         QEventLoop loop;
         m_pModalLoop = &loop;
         loop.exec();
@@ -132,7 +159,7 @@ INT_PTR CDialog::DoModal()
         DestroyWindow();
     }
     if (disableOwner && ::IsWindow(owner))
-        ::SetActiveWindow(owner);
+        ::SetActiveWindow(::IsWindowVisible(opener) ? opener : owner);
     vantor::win::EndModalLoop(owner);
     return m_nModalResult;
 }

@@ -846,6 +846,16 @@ BOOL CWnd::SendChildNotifyLastMsg(LRESULT* pResult)
     return OnChildNotify(m.message, m.wParam, m.lParam, pResult);
 }
 
+const MSG* CWnd::GetCurrentMessage()
+{
+    thread_local MSG current{};
+    if (g_lastMsg.empty())
+        return nullptr;
+    const LastMessage& m = g_lastMsg.back();
+    current = MSG{m.hwnd, m.message, m.wParam, m.lParam, 0, POINT{0, 0}};
+    return &current;
+}
+
 LRESULT CWnd::Default()
 {
     if (g_lastMsg.empty())

@@ -46,6 +46,9 @@ public:
 
     static CWnd* FromHandle(HWND hWnd);
     static CWnd* FromHandlePermanent(HWND hWnd);
+    // The message this thread's innermost window procedure is handling (time and point
+    // left 0); null while none is.
+    static const MSG* GetCurrentMessage();
     BOOL Attach(HWND hWnd);
     HWND Detach();
     BOOL SubclassWindow(HWND hWnd);

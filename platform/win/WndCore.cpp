@@ -43,6 +43,21 @@ bool IsChildStyle(DWORD style)
     return (style & WS_CHILD) != 0;
 }
 
+// The order in which this layer last brought top-level windows forward (shown or raised):
+// windows raised again together keep it, so the newest box stays above older windows.
+quint64 g_raiseCount = 0;
+constexpr const char* kRaiseStamp = "vantor_raised";
+
+void StampRaise(QWidget* w)
+{
+    w->setProperty(kRaiseStamp, QVariant::fromValue(++g_raiseCount));
+}
+
+quint64 RaiseStamp(const QWidget* w)
+{
+    return w->property(kRaiseStamp).toULongLong();
+}
+
 QWidget* MakePlainWidget(QWidget* parent, DWORD style)
 {
     Qt::WindowFlags flags;
@@ -688,8 +703,10 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
                 w->lower();
             else if (insertAfter == HWND_TOP || insertAfter == HWND_TOPMOST) {
                 w->raise();
-                if (w->isWindow())
+                if (w->isWindow()) {
+                    StampRaise(w);
                     RaiseOwnedWindows(hwnd);
+                }
             }
             if (w->isWindow() && (insertAfter == HWND_TOPMOST || insertAfter == HWND_NOTOPMOST)) {
                 const bool visible = w->isVisible();
@@ -738,6 +755,8 @@ BOOL ShowWindow(HWND hwnd, int cmd)
             return wasVisible;
         }
         if (w->isWindow()) {
+            if (!wasVisible)
+                StampRaise(w);
             const bool maximized = w->property("vantor_maximized").toBool();
             const bool minimize = cmd == SW_MINIMIZE || cmd == SW_SHOWMINIMIZED || cmd == SW_SHOWMINNOACTIVE;
             // A drag of the window by its caption ends when its state changes under it.
@@ -816,6 +835,34 @@ BOOL IsZoomed(HWND hwnd)
 
 namespace vantor::win
 {
+namespace
+{
+// The shown windows that top's top-level window owns.
+std::vector<HWND> OwnedWindows(HWND top)
+{
+    std::vector<HWND> owned;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        HWND h = HandleOf(w);
+        const WndEntry* e = Lookup(h);
+        if (!e || (e->style & WS_CHILD) || !w->isVisible() || h == top || !e->parent)
+            continue;
+        if (GetAncestor(e->parent, GA_ROOT) == top)
+            owned.push_back(h);
+    }
+    return owned;
+}
+
+// The last time a window or one it owns was brought forward.
+quint64 NewestRaise(HWND h)
+{
+    const WndEntry* e = Lookup(h);
+    quint64 newest = e && e->widget ? RaiseStamp(e->widget) : 0;
+    for (HWND owned : OwnedWindows(h))
+        newest = std::max(newest, NewestRaise(owned));
+    return newest;
+}
+} // namespace
+
 void RaiseOwnedWindows(HWND top)
 {
     if (!IsGuiThread())
@@ -823,14 +870,20 @@ void RaiseOwnedWindows(HWND top)
     top = GetAncestor(top, GA_ROOT);
     if (!Lookup(top))
         return;
-    // An owned window stays above its owner, and the windows it owns above it.
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-        HWND h = HandleOf(w);
-        const WndEntry* e = Lookup(h);
-        if (!e || (e->style & WS_CHILD) || !w->isVisible() || h == top || !e->parent)
-            continue;
-        if (GetAncestor(e->parent, GA_ROOT) == top) {
-            w->raise();
+    // An owned window stays above its owner, and the windows it owns above it. Windows of
+    // one owner go up in the order they last came forward (the set of widgets has none), so
+    // a box, or the window that opened it, stays above the dialogs shown before it.
+    std::vector<std::pair<quint64, HWND>> owned;
+    for (HWND h : OwnedWindows(top))
+        owned.emplace_back(NewestRaise(h), h);
+    std::sort(owned.begin(), owned.end(), [](const auto& a, const auto& b) {
+        return a.first != b.first
+                   ? a.first < b.first
+                   : reinterpret_cast<UINT_PTR>(a.second) < reinterpret_cast<UINT_PTR>(b.second);
+    });
+    for (const auto& [stamp, h] : owned) {
+        if (const WndEntry* e = Lookup(h); e && e->widget) {
+            e->widget->raise();
             RaiseOwnedWindows(h);
         }
     }
@@ -881,8 +934,10 @@ BOOL BringWindowToTop(HWND hwnd)
         if (!e || !e->widget)
             return FALSE;
         e->widget->raise();
-        if (e->widget->isWindow())
+        if (e->widget->isWindow()) {
+            StampRaise(e->widget);
             RaiseOwnedWindows(hwnd);
+        }
         return TRUE;
     });
 }
@@ -895,6 +950,7 @@ BOOL SetForegroundWindow(HWND hwnd)
             return FALSE;
         QWidget* top = e->widget->window();
         top->raise();
+        StampRaise(top);
         RaiseOwnedWindows(hwnd);
         // A window disabled by a modal box hands the activation to the box, which answers.
         QWidget* active = top;

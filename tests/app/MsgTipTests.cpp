@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include <QApplication>
 #include <QImage>
@@ -14,6 +17,7 @@
 
 #include "shell/DlgMsgTip.h"
 #include "app/VantorApp.h"
+#include "uikit/GlobalFont.h"
 #include "uikit/PathManager.h"
 #include "uikit/SkinTheme.h"
 
@@ -69,6 +73,73 @@ QImage Grab(HWND hwnd)
 {
     return vantor::win::Lookup(hwnd)->widget->grab().toImage().convertToFormat(QImage::Format_RGB32);
 }
+
+RECT WorkArea()
+{
+    RECT work{};
+    ::SystemParametersInfo(SPI_GETWORKAREA, 0, &work, 0);
+    return work;
+}
+
+// Where the box draws its text: right of the tip picture, under the title bar, above the buttons.
+RECT TextRect(SIZE box)
+{
+    return RECT{100, 75, box.cx - 20, box.cy - 60};
+}
+
+// What the box's font makes of a text: the width of each line, the line height, and the
+// height of all lines once wrapped in a rectangle this wide.
+struct Measured
+{
+    std::vector<int> lineWidths;
+    int lineHeight = 0;
+    int wrappedHeight = 0;
+};
+
+Measured MeasureAsDrawn(const std::wstring& text, int width)
+{
+    Measured m;
+    HDC dc = ::GetDC(nullptr);
+    HGDIOBJ old = ::SelectObject(dc, CGlobalFont::GetInstance().GetNormalFont());
+    TEXTMETRIC tm{};
+    ::GetTextMetrics(dc, &tm);
+    m.lineHeight = tm.tmHeight;
+    for (size_t start = 0;;) {
+        const size_t end = text.find(L'\n', start);
+        std::wstring line = text.substr(start, end == std::wstring::npos ? std::wstring::npos : end - start);
+        if (!line.empty() && line.back() == L'\r')
+            line.pop_back();
+        SIZE size{};
+        ::GetTextExtentPoint32W(dc, line.c_str(), int(line.size()), &size);
+        m.lineWidths.push_back(size.cx);
+        if (end == std::wstring::npos)
+            break;
+        start = end + 1;
+    }
+    RECT rc{0, 0, width, 0};
+    ::DrawTextW(dc, text.c_str(), -1, &rc,
+                DT_WORDBREAK | DT_EXPANDTABS | DT_NOPREFIX | DT_EDITCONTROL | DT_CALCRECT);
+    m.wrappedHeight = rc.bottom - rc.top;
+    ::SelectObject(dc, old);
+    ::ReleaseDC(nullptr, dc);
+    return m;
+}
+
+// The record menu's delete question over long recorder paths, in a language of the program;
+// the language stays chosen.
+std::wstring DeleteQuestion(const char* language, int channels)
+{
+    CLanguage::GetInstance()->SetLanguageFile(
+        W(std::string(VANTOR_SOURCE_DIR) + "/assets/language/" + language).c_str());
+    const std::wstring folder = std::string(language) == "chinese"
+                                    ? L"/home/operator/\u5f55\u50cf/\u8f66\u961f\u4e03/bus-1024/2024-05-01/"
+                                    : L"/home/operator/Recordings/fleet-7/bus-1024/disk/2024-05-01/";
+    std::wstring text;
+    for (int ch = 1; ch <= channels; ++ch)
+        text += CLanguage::GetInstance()->GetText(10004) + std::to_wstring(ch) + L":" + folder + L"ch" +
+                std::to_wstring(ch) + L"_20240501_080000_20240501_081500_0008.mdv\r\n";
+    return text + L"\r\n" + CLanguage::GetInstance()->GetText(20603);
+}
 } // namespace
 
 class MsgTip : public ::testing::Test
@@ -86,34 +157,99 @@ protected:
     std::unique_ptr<CPathManager> m_theme;
 };
 
-TEST_F(MsgTip, SizeFollowsTheText)
+TEST_F(MsgTip, ShortTextsKeepTheSmallestBox)
+{
+    for (const char* text : {"", "0123456789", "abc\r\n", "Saved."}) {
+        SCOPED_TRACE(text);
+        CDlgMsgTip box(MB_OK);
+        box.SetText(W(text).c_str(), nullptr);
+        EXPECT_EQ(box.GetBoxSize().cx, 300);
+        EXPECT_EQ(box.GetBoxSize().cy, 174);
+    }
+}
+
+// Every line of a text shows in the box, measured in the font the box draws with: the
+// delete questions with long paths in both languages, a line too long for any box (it
+// wraps), and more lines than the screen holds (the box stops at the screen's height).
+TEST_F(MsgTip, SizeFollowsTheTextAsTheFontMeasuresIt)
 {
     std::string sixty;
     for (int i = 0; i < 60; ++i)
-        sixty += "line\n";
+        sixty += "line " + std::to_string(i) + "\n";
+    std::string words;
+    for (int i = 0; i < 40; ++i)
+        words += "converted ";
     struct Case
     {
-        std::string text;
-        int cols, rows, width, height;
+        const char* name;
+        const char* language;
+        std::wstring text;
+        // Every line is narrower than the widest box: none may wrap.
+        bool wholeLines;
+        // More than the screen holds: only the box's fit is asked for.
+        bool tooTall;
     } cases[] = {
-        {"", 30, 3, 300, 174},
-        {"0123456789", 30, 3, 300, 174},
-        {std::string(250, 'x'), 100, 3, 720, 174},
-        {sixty.substr(0, sixty.size() - 1), 30, 50, 300, 785},
-        {"abc\r\n", 30, 3, 300, 174},
-        {std::string(40, 'y') + "\r\n" + std::string(35, 'z'), 40, 3, 360, 174},
-        {std::string(101, 'w') + "\n" + std::string(300, 'v') + "\nend", 100, 6, 720, 213},
-        {"\u8f66\u8f86\u9a7e\u9a76\u5458\u8f66\u8f86\u9a7e\u9a76\u5458\u8f66\u8f86", 36, 3, 336, 174},
+        {"delete all, English", "english", DeleteQuestion("english", 4), true, false},
+        {"delete one, English", "english", DeleteQuestion("english", 1), true, false},
+        {"delete all, Chinese", "chinese", DeleteQuestion("chinese", 4), true, false},
+        {"delete one, Chinese", "chinese", DeleteQuestion("chinese", 1), true, false},
+        {"one long line", "english", W(std::string(250, 'x') + "\n" + words + "\nend"), false, false},
+        {"sixty lines", "english", W(sixty.substr(0, sixty.size() - 1)), true, true},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.text.substr(0, 20));
-        CDlgMsgTip box(MB_OK);
-        box.SetText(W(c.text).c_str(), nullptr);
-        EXPECT_EQ(box.GetTextCols(), c.cols);
-        EXPECT_EQ(box.GetTextRows(), c.rows);
-        EXPECT_EQ(box.GetBoxSize().cx, c.width);
-        EXPECT_EQ(box.GetBoxSize().cy, c.height);
+    const RECT work = WorkArea();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CDlgMsgTip box(MB_OKCANCEL);
+        box.SetText(c.text.c_str(), nullptr);
+        const SIZE size = box.GetBoxSize();
+        EXPECT_GE(size.cx, 300);
+        EXPECT_GE(size.cy, 174);
+        EXPECT_LE(size.cx, work.right - work.left);
+        EXPECT_LE(size.cy, work.bottom - work.top);
+        if (c.tooTall)
+            continue;
+        const RECT text = TextRect(size);
+        const Measured m = MeasureAsDrawn(c.text, text.right - text.left);
+        EXPECT_LE(m.wrappedHeight, text.bottom - text.top) << "the last lines are cut off";
+        if (c.wholeLines) {
+            EXPECT_EQ(m.wrappedHeight, m.lineHeight * int(m.lineWidths.size()));
+            for (size_t i = 0; i < m.lineWidths.size(); ++i)
+                EXPECT_LE(m.lineWidths[i], text.right - text.left)
+                    << "line " << i << " is wider than the box";
+        }
     }
+}
+
+// The delete questions as a person sees them: the question under the paths is drawn.
+TEST_F(MsgTip, DeleteQuestionsShowTheQuestion)
+{
+    for (const char* language : {"english", "chinese"})
+        for (int channels : {1, 4}) {
+            const std::string name =
+                std::string("msgtip_delete_") + language + "_" + std::to_string(channels) + ".png";
+            SCOPED_TRACE(name);
+            const std::wstring text = DeleteQuestion(language, channels);
+            CDlgMsgTip box(MB_OKCANCEL);
+            box.SetText(text.c_str(), L"");
+            QImage image;
+            RunBox(box, [&](HWND b) {
+                image = Grab(b);
+                ::PostMessage(b, WM_CLOSE, 0, 0);
+            });
+            UseEnglishTexts();
+            ASSERT_FALSE(image.isNull());
+            image.save(QString::fromStdString((vantor::test::ArtifactDir() / name).string()));
+            // The question is the last line: its band of the text rectangle holds text.
+            const RECT rect = TextRect(SIZE{image.width(), image.height()});
+            const Measured m = MeasureAsDrawn(text, rect.right - rect.left);
+            const int top = rect.top + m.wrappedHeight - m.lineHeight;
+            int dark = 0;
+            for (int y = std::max(0, top); y < std::min(image.height(), top + m.lineHeight); ++y)
+                for (int x = rect.left; x < rect.right; ++x)
+                    if (qGray(image.pixel(x, y)) < 120)
+                        ++dark;
+            EXPECT_GT(dark, 20) << "the question's line is not drawn";
+        }
 }
 
 TEST_F(MsgTip, ResultsByTypeAndKey)

@@ -437,6 +437,68 @@ TEST_F(SearchPagesTest, OneChannelIsDeletedOrCopiedAndNothingWhileASearchRuns)
     EXPECT_EQ(dlg.GetSearch().GetDayFiles()[0].group.nCount, 1);
 }
 
+// The save dialog answered with one name after another, then Cancel; it remembers whether
+// it was asked to replace a file.
+class CSaveAnswers : public CFileDialogResponder
+{
+public:
+    INT_PTR Answer(const CFileDialog& dialog, CString& typed, DWORD&) override
+    {
+        proposed.push_back(dialog.GetProposedName());
+        if (paths.empty())
+            return IDCANCEL;
+        typed = paths.front();
+        paths.erase(paths.begin());
+        return IDOK;
+    }
+    BOOL ConfirmOverwrite(const CString&) override
+    {
+        ++replaceQuestions;
+        return TRUE;
+    }
+    std::vector<CString> paths;
+    std::vector<CString> proposed;
+    int replaceQuestions = 0;
+};
+
+TEST_F(SearchPagesTest, ACopyNeverReplacesAFileAndSaysWhyANameIsTaken)
+{
+    CTestSearchDlg& dlg = OpenWith(MakeDisk("disk", TinyDisk(1, 1)));
+    ASSERT_EQ(Shown().size(), 1u);
+    const FILE_GROUP chosen = Shown()[0].group;
+    const std::string taken = m_tree.Child("taken.mdv");
+    const std::string free = m_tree.Child("free.mdv");
+    vantor::test::WriteFile(taken, "an older file");
+
+    // The taken name is refused with the reason, the dialog comes back, and a free name
+    // takes the copy.
+    CSaveAnswers answers;
+    answers.paths = {W(taken), W(free)};
+    AfxSetFileDialogResponder(&answers);
+    dlg.SendMessage(WM_RECORD_COPY_CHANNEL, CVantorDlg::ID_RECORD_SAVE_FILE, 0);
+    AfxSetFileDialogResponder(nullptr);
+    EXPECT_EQ(answers.replaceQuestions, 0) << "the save dialog offered to replace the file";
+    EXPECT_EQ(vantor::test::ReadFile(taken), "an older file");
+    EXPECT_TRUE(vantor::test::ReadFile(free) == vantor::test::ReadFile(chosen.szPath[0]))
+        << "the free name holds no copy of the recording";
+    ASSERT_EQ(answers.proposed.size(), 2u);
+    EXPECT_EQ(answers.proposed[1], W("taken.mdv"));
+    ASSERT_EQ(m_app.boxes.size(), 2u);
+    EXPECT_EQ(m_app.boxes[0], apptest::W(taken) + L"\r\n\r\n" + Text(20609));
+    EXPECT_EQ(m_app.boxes[1], Text(20607));
+
+    // Cancel after a refusal leaves everything as it was.
+    m_app.boxes.clear();
+    answers.paths = {W(taken)};
+    answers.proposed.clear();
+    AfxSetFileDialogResponder(&answers);
+    dlg.SendMessage(WM_RECORD_COPY_CHANNEL, CVantorDlg::ID_RECORD_SAVE_FILE, 0);
+    AfxSetFileDialogResponder(nullptr);
+    EXPECT_EQ(answers.proposed.size(), 2u);
+    EXPECT_EQ(m_app.boxes, std::vector<std::wstring>{apptest::W(taken) + L"\r\n\r\n" + Text(20609)});
+    EXPECT_EQ(vantor::test::ReadFile(taken), "an older file");
+}
+
 TEST_F(SearchPagesTest, TheFilePageOnTheSampleDisk)
 {
     const std::string root = m_tree.Child("sample");

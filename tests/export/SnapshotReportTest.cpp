@@ -169,6 +169,31 @@ TEST(SnapshotGrid, RowsAndColumnsFollowThePictureCount)
     }
 }
 
+TEST(SnapshotPlace, TheWindowsKeepTheirSizeWhereItFitsAndFitTheWorkAreaElsewhere)
+{
+    const SIZE template_{683, 819};
+    struct Case
+    {
+        const char* screen;
+        RECT work;
+        RECT page;
+    } cases[] = {
+        {"1920 x 1080", {0, 0, 1920, 1080}, {277, 130, 960, 949}},
+        {"1366 x 768", {0, 0, 1366, 768}, {0, 0, 683, 768}},
+        {"1280 x 800", {0, 0, 1280, 800}, {0, 0, 640, 800}},
+        {"1920 x 1080 under a 40-pixel panel", {0, 40, 1920, 1080}, {277, 150, 960, 969}},
+        {"1366 x 768 under a 30-pixel panel", {0, 30, 1366, 768}, {0, 30, 683, 768}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.screen);
+        const RECT page = CDlgGetPicture::PlaceBesideNotes(c.work, template_);
+        EXPECT_EQ(page.left, c.page.left);
+        EXPECT_EQ(page.top, c.page.top);
+        EXPECT_EQ(page.right, c.page.right);
+        EXPECT_EQ(page.bottom, c.page.bottom);
+    }
+}
+
 TEST_F(SnapshotReport, NinePicturesFillAThreeByThreeGridBesideTheNotes)
 {
     Open(9);
@@ -203,6 +228,47 @@ TEST_F(SnapshotReport, NinePicturesFillAThreeByThreeGridBesideTheNotes)
     vantor::test::PumpFor(100);
     SaveShot(m_page->m_hWnd, "snapshot_report_page.png");
     SaveShot(m_page->GetNotes()->m_hWnd, "snapshot_report_notes.png");
+}
+
+// The test screen is smaller than the two windows: both stand whole in its work area, the
+// page's title bar and buttons and the notes' buttons on screen.
+TEST_F(SnapshotReport, BothWindowsStandWholeInTheWorkArea)
+{
+    Open(9);
+    RECT work{};
+    ASSERT_TRUE(::SystemParametersInfo(SPI_GETWORKAREA, 0, &work, 0));
+    CRect page, notes;
+    m_page->GetWindowRect(&page);
+    m_page->GetNotes()->GetWindowRect(&notes);
+    for (const CRect& r : {page, notes}) {
+        EXPECT_GE(r.left, work.left);
+        EXPECT_GE(r.top, work.top);
+        EXPECT_LE(r.right, work.right);
+        EXPECT_LE(r.bottom, work.bottom);
+    }
+    EXPECT_EQ(notes.left, page.right);
+    EXPECT_EQ(notes.top, page.top);
+    EXPECT_EQ(notes.Size(), page.Size());
+    // Each window's controls are laid out inside it, the map between the grid and the button.
+    struct Control
+    {
+        CWnd* window;
+        UINT id;
+    } controls[] = {{m_page.get(), IDC_REPORT_CENTER},
+                    {m_page.get(), IDC_REPORT_MAP},
+                    {m_page->GetNotes(), IDC_NOTES_PRINT},
+                    {m_page->GetNotes(), IDC_NOTES_SAVE_AS},
+                    {m_page->GetNotes(), IDC_NOTES_EDIT}};
+    for (const Control& c : controls) {
+        SCOPED_TRACE(c.id);
+        CRect client, r;
+        c.window->GetClientRect(&client);
+        c.window->GetDlgItem(c.id)->GetWindowRect(&r);
+        c.window->ScreenToClient(&r);
+        EXPECT_GT(r.Height(), 0);
+        EXPECT_GE(r.top, client.top);
+        EXPECT_LE(r.bottom, client.bottom);
+    }
 }
 
 TEST_F(SnapshotReport, FewPicturesLeaveBlackCellsThatDoNothing)

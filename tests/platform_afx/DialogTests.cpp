@@ -5,6 +5,7 @@
 #include <QWidget>
 
 #include "tests/support/TestPaths.h"
+#include "tests/support/TestPump.h"
 #include "WindowTestSupport.h"
 #include "platform/win/WndTable.h"
 
@@ -78,6 +79,7 @@ public:
     UINT_PTR endTimer = 0;
     HBRUSH m_dialogBrush = nullptr;
     bool initCalled = false;
+    HWND ownerAtInit = nullptr;
 
     void DoDataExchange(CDataExchange* pDX) override
     {
@@ -93,6 +95,7 @@ public:
     {
         CDialog::OnInitDialog();
         initCalled = true;
+        ownerAtInit = ::GetParent(m_hWnd);
         if (endTimer)
             SetTimer(7, static_cast<UINT>(endTimer), nullptr);
         return TRUE;
@@ -174,6 +177,66 @@ TEST(Dialog, ModalEndedFromATimerReturnsItsResultAndFreesTheOwner)
     EXPECT_EQ(dlg.m_hWnd, nullptr);
     EXPECT_EQ(dlg.m_painted.m_hWnd, nullptr);
     owner.DestroyWindow();
+}
+
+// A window that opens a modal dialog without a parent from its handler of WM_APP, as a
+// dialog's handler opens a message box.
+class COpenerWnd : public CRecordWnd
+{
+public:
+    HWND dialogOwner = nullptr;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message != WM_APP)
+            return CRecordWnd::WindowProc(message, wParam, lParam);
+        CSampleDlg dlg;
+        dlg.endTimer = 30;
+        dlg.DoModal();
+        dialogOwner = dlg.ownerAtInit;
+        return 0;
+    }
+};
+
+class CMainOnlyApp : public CWinApp
+{
+};
+
+// A dialog given no parent belongs to the window whose message opened it, so that it stays
+// above that window (a window manager keeps an owned window above its owner, and so does
+// raising the owner); the main window is the one it holds disabled.
+TEST(Dialog, AModalDialogWithoutAParentBelongsToTheWindowThatOpenedIt)
+{
+    CMainOnlyApp app;
+    COpenerWnd main, modeless, hidden;
+    ASSERT_TRUE(main.CreatePopup(CRect(0, 0, 600, 400), nullptr, WS_POPUP | WS_VISIBLE));
+    ASSERT_TRUE(modeless.CreatePopup(CRect(50, 50, 350, 250), &main, WS_POPUP | WS_VISIBLE));
+    ASSERT_TRUE(hidden.CreatePopup(CRect(60, 60, 360, 260), &modeless, WS_POPUP));
+    app.m_pMainWnd = &main;
+    struct Case
+    {
+        const char* opener;
+        COpenerWnd* window;
+        HWND owner;
+    } cases[] = {
+        {"the main window", &main, main.m_hWnd},
+        {"a modeless dialog", &modeless, modeless.m_hWnd},
+        // A hidden window's box belongs to the first shown window that owns it.
+        {"a hidden dialog", &hidden, modeless.m_hWnd},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.opener);
+        main.seen.clear();
+        c.window->PostMessage(WM_APP, 0, 0);
+        ASSERT_TRUE(PumpUntil([&] { return c.window->dialogOwner != nullptr; }));
+        EXPECT_EQ(c.window->dialogOwner, c.owner);
+        EXPECT_EQ(main.Count(WM_CANCELMODE), 1) << "the main window was not held disabled";
+        EXPECT_TRUE(main.IsWindowEnabled());
+        EXPECT_TRUE(modeless.IsWindowEnabled());
+    }
+    app.m_pMainWnd = nullptr;
+    hidden.DestroyWindow();
+    modeless.DestroyWindow();
+    main.DestroyWindow();
 }
 
 TEST(Dialog, TemplateSizesComeFromFixedDialogUnits)

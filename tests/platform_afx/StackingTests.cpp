@@ -1,0 +1,77 @@
+// The order in which the windows a window owns are brought back above it.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <QEvent>
+#include <QObject>
+#include <QWidget>
+
+#include "WindowTestSupport.h"
+#include "platform/win/WinModal.h"
+#include "platform/win/WndTable.h"
+
+using namespace vantor::test;
+
+namespace
+{
+// Notes the windows in the order they are raised: the last one ends on top.
+class CRaiseLog : public QObject
+{
+public:
+    std::vector<std::string> order;
+    void Watch(CRecordWnd& wnd)
+    {
+        QWidget* w = vantor::win::Lookup(wnd.m_hWnd)->widget;
+        w->setObjectName(QString::fromStdString(wnd.name));
+        w->installEventFilter(this);
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::ZOrderChange)
+            order.push_back(watched->objectName().toStdString());
+        return false;
+    }
+};
+} // namespace
+
+// Raising a main window's windows again keeps the order they were last shown or raised in,
+// whatever order Qt keeps its widgets in: the newest box stays on top, and a box goes up
+// with the dialog that owns it.
+TEST(Stacking, OwnedWindowsGoUpInTheOrderTheyLastCameForward)
+{
+    CRecordWnd main;
+    main.name = "main";
+    ASSERT_TRUE(main.CreatePopup(CRect(0, 0, 800, 600), nullptr, WS_POPUP | WS_VISIBLE));
+    std::vector<std::unique_ptr<CRecordWnd>> dialogs;
+    for (int i = 0; i < 6; ++i) {
+        auto dialog = std::make_unique<CRecordWnd>();
+        dialog->name = "dialog" + std::to_string(i);
+        ASSERT_TRUE(dialog->CreatePopup(CRect(20 * i, 20 * i, 200 + 20 * i, 200 + 20 * i), &main));
+        dialog->ShowWindow(SW_SHOW);
+        dialogs.push_back(std::move(dialog));
+    }
+    // Dialog 2 comes forward again, and then opens a box of its own.
+    ::BringWindowToTop(dialogs[2]->m_hWnd);
+    CRecordWnd box;
+    box.name = "box";
+    ASSERT_TRUE(box.CreatePopup(CRect(60, 60, 160, 120), dialogs[2].get()));
+    box.ShowWindow(SW_SHOW);
+
+    CRaiseLog log;
+    for (auto& dialog : dialogs)
+        log.Watch(*dialog);
+    log.Watch(box);
+    vantor::win::RaiseOwnedWindows(main.m_hWnd);
+    const std::vector<std::string> expected{"dialog0", "dialog1", "dialog3", "dialog4",
+                                            "dialog5", "dialog2", "box"};
+    EXPECT_EQ(log.order, expected);
+
+    box.DestroyWindow();
+    for (auto& dialog : dialogs)
+        dialog->DestroyWindow();
+    main.DestroyWindow();
+}
