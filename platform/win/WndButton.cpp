@@ -126,7 +126,7 @@ protected:
         if (!text.isEmpty())
             style()->drawItemText(&painter, caption.adjusted(kCaptionPad, 0, -kCaptionPad, 0),
                                   Qt::AlignLeft | Qt::AlignVCenter | Qt::TextShowMnemonic, palette(),
-                                  isEnabled(), text, QPalette::WindowText);
+                                  !testAttribute(Qt::WA_ForceDisabled), text, QPalette::WindowText);
     }
 };
 
@@ -173,8 +173,12 @@ void BeforePaint(HWND hwnd)
     const bool labelLike = IsCheck(type) || IsRadio(type) || type == BS_GROUPBOX;
     const ControlColors colors = AskControlColors(hwnd, labelLike ? WM_CTLCOLORSTATIC : WM_CTLCOLORBTN);
     QPalette pal = e->widget->palette();
-    // A disabled control keeps the greyed text of its kind, whatever colour its parent asks.
-    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+    // A disabled control keeps the greyed text of its kind, whatever colour its parent asks;
+    // one that is disabled only with its window (behind a modal box) keeps its colours.
+    const bool ownDisabled = e->widget->testAttribute(Qt::WA_ForceDisabled);
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        if (group == QPalette::Disabled && ownDisabled)
+            continue;
         pal.setColor(group, QPalette::WindowText, colors.text);
         pal.setColor(group, QPalette::ButtonText, colors.text);
     }

@@ -114,7 +114,8 @@ void PaintOwnerDrawn(WndEntry* e, QPainter& painter)
         if (button->isChecked())
             state |= ODS_CHECKED;
     }
-    if (!w->isEnabled())
+    // The control's own state: a window disabled behind a modal box leaves its controls as they are.
+    if (w->testAttribute(Qt::WA_ForceDisabled))
         state |= ODS_DISABLED;
     if (w->hasFocus())
         state |= ODS_FOCUS;

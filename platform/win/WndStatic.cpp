@@ -140,7 +140,8 @@ private:
         QPainter* p = vantor::gdi::PainterOf(dc);
         if (p && colors.haveBrush)
             p->fillRect(rect(), colors.brush);
-        SetTextColor(dc, isEnabled() ? vantor::gdi::ColorRefOf(colors.text) : GetSysColor(COLOR_GRAYTEXT));
+        SetTextColor(dc, testAttribute(Qt::WA_ForceDisabled) ? GetSysColor(COLOR_GRAYTEXT)
+                                                             : vantor::gdi::ColorRefOf(colors.text));
         SetBkMode(dc, TRANSPARENT);
         HGDIOBJ old = font ? SelectObject(dc, font) : nullptr;
         DrawText(dc, e->text.c_str(), static_cast<int>(e->text.size()), &rc, TextFormat(e->style));

@@ -84,6 +84,25 @@ TEST_F(OptionsLook, TheDisabledForgetButtonLooksDisabled)
     });
 }
 
+// A dialog disabled as a whole (behind a modal box it opened) leaves its controls looking as
+// they are: an enabled button, a label and a check box keep the ink of their captions.
+TEST_F(OptionsLook, AWindowDisabledBehindABoxKeepsItsControlsLook)
+{
+    Load();
+    RunShown([](HWND d) {
+        for (int id : {IDC_CONFIG_FILE_RELATION, IDC_CONFIG_LANGUAGE_LABEL, IDC_CONFIG_WATERMARK}) {
+            SCOPED_TRACE(id);
+            const HWND control = ::GetDlgItem(d, id);
+            ASSERT_TRUE(::IsWindowEnabled(control));
+            const int enabled = DarkestGrey(WidgetOf(control)->grab().toImage());
+            ::EnableWindow(d, FALSE);
+            const int behindBox = DarkestGrey(WidgetOf(control)->grab().toImage());
+            ::EnableWindow(d, TRUE);
+            EXPECT_EQ(behindBox, enabled) << "the disabled window greyed the control";
+        }
+    });
+}
+
 // The frame of each group runs above the check boxes placed in it: its top edge passes
 // through the middle of the caption, as the template's coordinates expect.
 TEST_F(OptionsLook, EveryCheckBoxStandsInsideItsGroupFrame)

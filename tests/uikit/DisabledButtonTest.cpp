@@ -1,5 +1,6 @@
 // A disabled skinned button looks disabled: with the shipped skin, its caption or icon is
-// drawn lighter than the same button's when it is enabled.
+// drawn lighter than the same button's when it is enabled. A button whose window is disabled
+// (behind a modal box) keeps its own look.
 
 #include <gtest/gtest.h>
 
@@ -100,6 +101,13 @@ TEST_F(DisabledButtonTest, ItsCaptionOrIconIsDrawnLighter)
         CButton* button = c.make(m_parent);
         ASSERT_TRUE(button->GetSafeHwnd());
         const QImage enabled = Grab(button->m_hWnd, std::string("disabled_look_") + c.name + "_enabled.png");
+        // Its window disabled behind a modal box leaves the button as it looks.
+        m_parent.EnableWindow(FALSE);
+        const QImage behindBox =
+            Grab(button->m_hWnd, std::string("disabled_look_") + c.name + "_window_disabled.png");
+        m_parent.EnableWindow(TRUE);
+        EXPECT_EQ(DarkestGrey(behindBox), DarkestGrey(enabled))
+            << "a disabled window faded its enabled button";
         button->EnableWindow(FALSE);
         const QImage disabled =
             Grab(button->m_hWnd, std::string("disabled_look_") + c.name + "_disabled.png");
