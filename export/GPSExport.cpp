@@ -13,8 +13,10 @@
 #include "common/Language.h"
 #include "common/TextIds.h"
 #include "res/Resource.h"
+#include "shell/DlgPassword.h"
 #include "shell/MainServices.h"
 #include "shell/Messages.h"
+#include "shell/PasswordList.h"
 #include "shell/Setting.h"
 #include "uikit/BrowseFolder.h"
 #include "uikit/ControlUtil.h"
@@ -245,9 +247,10 @@ void CGPSExport::StartJob(const FILE_GROUP& job)
 {
     CMainServices* services = GetMainServices();
     const PLUGIN_NAME plugin = services ? services->GetPluginName() : PLUGIN_NAME{};
-    const int opened = Trakdump_OpenFile(&plugin, &job, job.nChannel, job.nCount, &m_hExport);
+    const int opened = OpenJob(plugin, job);
     if (!m_hExport) {
-        if (opened != TRAKDUMP_ERR_EMPTY)
+        // A cancelled password prompt, like a job without channels, is no failure to report.
+        if (opened != TRAKDUMP_ERR_EMPTY && opened != TRAKDUMP_ERR_PASSWORD)
             AfxMessageBox(LangText(TextId::RecordingUnreadable), MB_OK);
         return;
     }
@@ -283,6 +286,30 @@ void CGPSExport::StartJob(const FILE_GROUP& job)
     SetDlgItemText(IDC_GPS_START_STOP, LangText(TextId::GpsStop));
     SetDlgItemText(IDC_GPS_FILE, output);
     EnableControls(FALSE);
+}
+
+int CGPSExport::OpenJob(const PLUGIN_NAME& plugin, const FILE_GROUP& job)
+{
+    int result = 0;
+    for (;;) {
+        CPasswordList list;
+        result = Trakdump_OpenFileEx(&plugin, &job, job.nChannel, job.nCount, list.Data(), list.Count(),
+                                     &m_hExport);
+        if (result != TRAKDUMP_ERR_PASSWORD || !AskPassword())
+            break;
+    }
+    if (!CSetting::GetInstance()->IsSavePassword()) {
+        // Not kept: the typed password served this open only.
+        const char empty[STROVA_PASSWORD_SIZE] = {};
+        CSetting::GetInstance()->AddPassword(empty, FALSE);
+    }
+    return result;
+}
+
+BOOL CGPSExport::AskPassword()
+{
+    CDlgPassword prompt(nullptr);
+    return prompt.DoModal() == IDOK;
 }
 
 CString CGPSExport::MakeUniquePath(const CString& folder, const CString& name, const CString& ext)

@@ -57,6 +57,12 @@ protected:
     void StartAllInOne();
     void StartNextChannel();
     void StartJob(const FILE_GROUP& job);
+    // Opens the job with the remembered passwords, asking for one while a protected recording
+    // needs it; the library's last result.
+    int OpenJob(const PLUGIN_NAME& plugin, const FILE_GROUP& job);
+    // The modal password prompt; TRUE when the user confirmed a password (which the prompt has
+    // made the remembered one).
+    virtual BOOL AskPassword();
     void StopExport();
     void EnableControls(BOOL bEnable);
     CString BrowseFolder(const CString& initial);

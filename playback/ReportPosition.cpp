@@ -10,6 +10,7 @@
 #include "libs/trakdump/trakdump.h"
 
 #include "shell/FrameData.h"
+#include "shell/PasswordList.h"
 #include "shell/ShellText.h"
 
 namespace
@@ -73,8 +74,14 @@ BOOL ReadGpsAtPlayTime(const PLUGIN_NAME* plugin, const FILE_GROUP& group, int c
     if (!gps || group.nCount <= 0)
         return FALSE;
     TRAKDUMP_HANDLE handle = 0;
-    if (Trakdump_OpenFile(plugin, &group, &channel, 1, &handle) != 0 || !handle)
-        return FALSE;
+    {
+        // The report asks for no password: a protected recording opens with a remembered one.
+        const CPasswordList passwords;
+        const int opened =
+            Trakdump_OpenFileEx(plugin, &group, &channel, 1, passwords.Data(), passwords.Count(), &handle);
+        if (opened != 0 || !handle)
+            return FALSE;
+    }
     GpsSearch search;
     const std::uint64_t base =
         group.ullStartStamp ? group.ullStartStamp : strova::StampFromLocalTime(group.stStart);

@@ -8,7 +8,8 @@
 
 // The last valid GPS fix of channel `channel` (a channel number of the group) at or before
 // `playMs` from the group's start, or, when the recording has none before, its first fix after.
-// FALSE when the recording has no valid fix or cannot be read (a protected one is not).
+// FALSE when the recording has no valid fix or cannot be read (a protected one only with a
+// remembered password).
 BOOL ReadGpsAtPlayTime(const PLUGIN_NAME* plugin, const FILE_GROUP& group, int channel, int playMs,
                        GPS_DATA* gps);
 // The report's position texts, speed text and heading sector from a fix.

@@ -32,7 +32,8 @@ CExportJob::~CExportJob()
         ::unlink(m_strOut.c_str());
 }
 
-int CExportJob::Open(const FILE_GROUP& group, const int* channels, int count)
+int CExportJob::Open(const FILE_GROUP& group, const int* channels, int count, const char* passwords,
+                     int passwordCount)
 {
     if (count <= 0)
         return TRAKDUMP_ERR_EMPTY;
@@ -54,7 +55,7 @@ int CExportJob::Open(const FILE_GROUP& group, const int* channels, int count)
     for (int k = 0; k < entry; ++k)
         if (std::strncmp(group.szPath[k], group.szPath[entry], sizeof group.szPath[entry]) == 0)
             ++m_nOrdinal;
-    return m_walker.Open(m_strChannelPath, m_nOrdinal);
+    return m_walker.Open(m_strChannelPath, m_nOrdinal, passwords, passwordCount);
 }
 
 int CExportJob::Export(int type, char* path)

@@ -22,7 +22,9 @@ public:
     CExportJob(const CExportJob&) = delete;
     CExportJob& operator=(const CExportJob&) = delete;
 
-    int Open(const FILE_GROUP& group, const int* channels, int count);
+    // `passwords`: `passwordCount` 40-byte entries for a protected recording (may be null).
+    int Open(const FILE_GROUP& group, const int* channels, int count, const char* passwords,
+             int passwordCount);
     int Export(int type, char* path);
     std::string Path() const;
     void SetFrameCallback(void* user, TRAKDUMP_FRAME_CALLBACK callback);

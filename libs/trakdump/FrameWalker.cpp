@@ -1,6 +1,7 @@
 #include "libs/trakdump/FrameWalker.h"
 
 #include "libs/strova/DemuxProtected.h"
+#include "libs/strova/strova_search.h"
 #include "libs/trakdump/trakdump.h"
 
 namespace trakdump
@@ -14,11 +15,15 @@ struct PacketHolder
 };
 } // namespace
 
-int CFrameWalker::Open(const std::string& path, int videoOrdinal)
+int CFrameWalker::Open(const std::string& path, int videoOrdinal, const char* passwords, int passwordCount)
 {
     strova::ProtectedInput input;
-    if (strova::OpenProtectedInput(path, nullptr, 0, input) != 0)
+    const int prot = strova::OpenProtectedInput(path, passwords, passwordCount, input);
+    // Only a missing password is worth asking for; a damaged header stays unreadable whatever is typed.
+    if (prot == STROVA_ERR_PASSWORD)
         return TRAKDUMP_ERR_PASSWORD;
+    if (prot != 0)
+        return TRAKDUMP_ERR_OPEN;
     int err = m_reader.Open(path, input.io, input.keep, videoOrdinal);
     if (err == AVERROR_STREAM_NOT_FOUND && videoOrdinal > 0)
         err = m_reader.Open(path, nullptr, nullptr, 0);

@@ -22,8 +22,9 @@ struct WalkedFrame
 class CFrameWalker
 {
 public:
-    // 0, TRAKDUMP_ERR_PASSWORD for a protected file, TRAKDUMP_ERR_OPEN otherwise.
-    int Open(const std::string& path, int videoOrdinal);
+    // 0, TRAKDUMP_ERR_PASSWORD for a protected file that none of the `passwordCount` 40-byte
+    // entries at `passwords` opens, TRAKDUMP_ERR_OPEN otherwise.
+    int Open(const std::string& path, int videoOrdinal, const char* passwords, int passwordCount);
     // 1 with `out` filled, 0 at the end, -1 on a read fault.
     int Next(WalkedFrame& out);
     // The recording header of the first frame, when it has one.

@@ -41,14 +41,14 @@ int Trakdump_UnInitialize(void)
     return 0;
 }
 
-int Trakdump_OpenFile(const PLUGIN_NAME* plugin, const FILE_GROUP* group, const int* channels, int count,
-                      TRAKDUMP_HANDLE* handle)
+int Trakdump_OpenFileEx(const PLUGIN_NAME* plugin, const FILE_GROUP* group, const int* channels, int count,
+                        const char* passwords, int passwordCount, TRAKDUMP_HANDLE* handle)
 {
     (void)plugin; // every plug-in's recordings carry the same telemetry
     if (!group || !handle)
         return TRAKDUMP_ERR_ARGUMENT;
     auto job = std::make_shared<trakdump::CExportJob>();
-    const int err = job->Open(*group, channels, count);
+    const int err = job->Open(*group, channels, count, passwords, passwordCount);
     if (err != 0)
         return err;
     std::lock_guard lk(g_lock);
@@ -57,6 +57,12 @@ int Trakdump_OpenFile(const PLUGIN_NAME* plugin, const FILE_GROUP* group, const 
     *handle = g_next++;
     g_jobs[*handle] = std::move(job);
     return 0;
+}
+
+int Trakdump_OpenFile(const PLUGIN_NAME* plugin, const FILE_GROUP* group, const int* channels, int count,
+                      TRAKDUMP_HANDLE* handle)
+{
+    return Trakdump_OpenFileEx(plugin, group, channels, count, nullptr, 0, handle);
 }
 
 int Trakdump_ExportFile(TRAKDUMP_HANDLE handle, int type, char* path)

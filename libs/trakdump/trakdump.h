@@ -29,7 +29,7 @@ enum
     TRAKDUMP_ERR_OPEN = 3,     // a channel's file cannot be read as a recording
     TRAKDUMP_ERR_ARGUMENT = 4, // a null pointer, an unknown type, a channel not in the group
     TRAKDUMP_ERR_HANDLE = 5,   // no open job has this handle
-    TRAKDUMP_ERR_PASSWORD = 6, // a protected recording; jobs take no passwords
+    TRAKDUMP_ERR_PASSWORD = 6, // a protected recording that no password given opens
     TRAKDUMP_ERR_STATE = 7,    // the job has already started
 };
 
@@ -53,7 +53,12 @@ int Trakdump_Initialize(void);
 int Trakdump_UnInitialize(void);
 
 // Opens a job over `count` channels of `group` (channels[i] a channel number of the group).
-// The handle is written only on success. `plugin` may be null.
+// The handle is written only on success. `plugin` may be null. A protected recording opens with
+// the first of the `passwordCount` 40-byte entries at `passwords` (NUL-padded, as the playback
+// library takes them) that fits; TRAKDUMP_ERR_PASSWORD when none does.
+int Trakdump_OpenFileEx(const PLUGIN_NAME* plugin, const FILE_GROUP* group, const int* channels, int count,
+                        const char* passwords, int passwordCount, TRAKDUMP_HANDLE* handle);
+// Trakdump_OpenFileEx without passwords: a protected recording gives TRAKDUMP_ERR_PASSWORD.
 int Trakdump_OpenFile(const PLUGIN_NAME* plugin, const FILE_GROUP* group, const int* channels, int count,
                       TRAKDUMP_HANDLE* handle);
 // Chooses the output file from `path` (260 bytes: folder and a base name, such as a

@@ -7,6 +7,19 @@
 
 #include <sys/resource.h>
 
+// AddressSanitizer brings its own heap: it ignores the C library's settings and holds freed
+// blocks back on purpose, so that a later use of one is caught.
+#if defined(__SANITIZE_ADDRESS__)
+#define VANTOR_HEAP_IS_GLIBC 0
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VANTOR_HEAP_IS_GLIBC 0
+#endif
+#endif
+#ifndef VANTOR_HEAP_IS_GLIBC
+#define VANTOR_HEAP_IS_GLIBC 1
+#endif
+
 namespace
 {
 long FaultsOfThisThread()
@@ -30,6 +43,8 @@ long FaultsToFill(std::size_t bytes, void** block)
 // faults (without the setting, the second block is fresh memory: over a thousand of them).
 TEST(ProcessHeap, AFreedPictureBlockIsReusedWithoutPageFaults)
 {
+    if (!VANTOR_HEAP_IS_GLIBC)
+        GTEST_SKIP() << "the sanitizer's heap replaces the C library's, whose habits this test checks";
     vantor::win::KeepFreedMemoryForReuse();
     constexpr std::size_t kPicture = 6u << 20;
     void* block = nullptr;

@@ -145,6 +145,56 @@ TEST_F(ReportPosition, NoFixNoPosition)
     GPS_DATA first{};
     ASSERT_TRUE(LastFixBefore(0, &first));
     ASSERT_TRUE(ReadGpsAtPlayTime(nullptr, m_group, m_group.nChannel[0], 0, &gps));
-    EXPECT_EQ(gps.dLongitude, first.dLongitude);
-    EXPECT_EQ(gps.dLatitude, first.dLatitude);
+    // Copied out: the record is packed, and the references the comparison takes would be misaligned.
+    const double got[] = {gps.dLongitude, gps.dLatitude}, expected[] = {first.dLongitude, first.dLatitude};
+    EXPECT_EQ(got[0], expected[0]);
+    EXPECT_EQ(got[1], expected[1]);
+}
+
+// A protected recording gives its position with the remembered password, as its plain twin does;
+// without one it gives none, and the report asks for nothing.
+TEST_F(ReportPosition, AProtectedRecordingNeedsTheRememberedPassword)
+{
+    const std::string folder = m_tree.Child("locked");
+    std::filesystem::create_directories(folder);
+    FILE_GROUP locked = m_group;
+    const std::string path =
+        vantor::test::RecordingBuilder(folder).Duration(kDurationMs).Seed(23).Password("secret").Write();
+    const std::string plainPath = vantor::test::RecordingBuilder(m_tree.Child("rec"))
+                                      .FileName("twin.mdv")
+                                      .Duration(kDurationMs)
+                                      .Seed(23)
+                                      .Write();
+    ASSERT_FALSE(path.empty());
+    ASSERT_FALSE(plainPath.empty());
+    std::snprintf(locked.szPath[0], sizeof locked.szPath[0], "%s", path.c_str());
+    FILE_GROUP plain = m_group;
+    std::snprintf(plain.szPath[0], sizeof plain.szPath[0], "%s", plainPath.c_str());
+    GPS_DATA want{};
+    ASSERT_TRUE(ReadGpsAtPlayTime(nullptr, plain, plain.nChannel[0], 2000, &want));
+
+    struct Case
+    {
+        const char* remembered;
+        bool found;
+    };
+    const Case cases[] = {{nullptr, false}, {"wrong", false}, {"secret", true}};
+    for (const Case& c : cases) {
+        CSetting::GetInstance()->ClearPassword();
+        if (c.remembered) {
+            PASSWORD_ENTRY e{};
+            std::snprintf(e.szPassword, sizeof e.szPassword, "%s", c.remembered);
+            CSetting::GetInstance()->AddPassword(e.szPassword, TRUE);
+        }
+        GPS_DATA gps{};
+        EXPECT_EQ(ReadGpsAtPlayTime(nullptr, locked, locked.nChannel[0], 2000, &gps), c.found ? TRUE : FALSE)
+            << (c.remembered ? c.remembered : "none");
+        if (c.found) {
+            const double got[] = {gps.dLongitude, gps.dLatitude},
+                         expected[] = {want.dLongitude, want.dLatitude};
+            EXPECT_EQ(got[0], expected[0]);
+            EXPECT_EQ(got[1], expected[1]);
+        }
+    }
+    CSetting::GetInstance()->ClearPassword();
 }

@@ -29,11 +29,13 @@ GPS_DATA Gps(int valid, double lon, double lat)
     return g;
 }
 
-class ShellText : public ::testing::Test
+// Times of day and dates are local: every test runs in Europe/Berlin, whatever the machine's zone.
+class ShellText : public vantor::test::BerlinTime
 {
 protected:
     void SetUp() override
     {
+        BerlinTime::SetUp();
         UseEnglishTexts();
         CSetting::GetInstance()->Load(L"");
     }
@@ -228,7 +230,7 @@ TEST_F(ShellText, DurationsAndCalendar)
 
 TEST_F(ShellText, LocalTimesHonourDaylightSaving)
 {
-    // The tests run in Europe/Berlin: UTC+2 in July, UTC+1 in January.
+    // Europe/Berlin is UTC+2 in July, UTC+1 in January.
     SYSTEMTIME summer = MakeTime(2024, 7, 1, 12, 0, 0), winter = MakeTime(2024, 1, 15, 12, 0, 0);
     EXPECT_EQ(SystemTimeToTime64(&summer, TRUE), 1719828000LL);
     EXPECT_EQ(SystemTimeToTime64(&winter, TRUE), 1705316400LL);

@@ -70,6 +70,21 @@ std::string TimeOfFrame(int i)
     return text;
 }
 
+// The GPS text line of frame i.
+std::vector<std::string> GpsRow(const FRAME_DATA& frame, int i)
+{
+    const GPS_DATA g = GpsOf(frame);
+    return {TimeOfFrame(i),
+            std::to_string(g.nValid),
+            Fixed(g.dLongitude, 6),
+            Fixed(g.dLatitude, 6),
+            std::to_string(g.wAngle),
+            Fixed(g.wSpeed / 100.0, 2),
+            g.nSpeedUnit == 2   ? "mph"
+            : g.nSpeedUnit == 3 ? "kn"
+                                : "km/h"};
+}
+
 class TrakdumpTest : public ::testing::Test
 {
 protected:
@@ -101,19 +116,8 @@ TEST_F(TrakdumpTest, GpsTextHoldsOneRowPerFrameWithItsValues)
     ASSERT_EQ(rows.size(), m_rec.frames.size() + 1);
     EXPECT_EQ(rows[0],
               (std::vector<std::string>{"TIME", "VALID", "LON", "LAT", "ANGLE", "SPEED", "SPEEDUNIT"}));
-    for (std::size_t i = 0; i < m_rec.frames.size(); ++i) {
-        const GPS_DATA g = GpsOf(m_rec.frames[i]);
-        const std::vector<std::string> want = {TimeOfFrame(static_cast<int>(i)),
-                                               std::to_string(g.nValid),
-                                               Fixed(g.dLongitude, 6),
-                                               Fixed(g.dLatitude, 6),
-                                               std::to_string(g.wAngle),
-                                               Fixed(g.wSpeed / 100.0, 2),
-                                               g.nSpeedUnit == 2   ? "mph"
-                                               : g.nSpeedUnit == 3 ? "kn"
-                                                                   : "km/h"};
-        EXPECT_EQ(rows[i + 1], want) << "frame " << i;
-    }
+    for (std::size_t i = 0; i < m_rec.frames.size(); ++i)
+        EXPECT_EQ(rows[i + 1], GpsRow(m_rec.frames[i], static_cast<int>(i))) << "frame " << i;
     EXPECT_EQ(r.stamps, m_rec.stamps);
 }
 
@@ -285,6 +289,59 @@ TEST_F(TrakdumpTest, OpenReportsEmptyJobsUnknownChannelsAndUnreadableFiles)
     const Recording locked = MakeRecording(dir.Str(), shape);
     ASSERT_FALSE(locked.path.empty());
     EXPECT_EQ(Trakdump_OpenFile(nullptr, &locked.group, &one, 1, &h), TRAKDUMP_ERR_PASSWORD);
+}
+
+TEST_F(TrakdumpTest, ProtectedRecordingOpensWithTheFittingPasswordOfTheList)
+{
+    TempDir dir;
+    RecordingShape shape;
+    shape.password = "secret";
+    const Recording locked = MakeRecording(dir.Str(), shape);
+    ASSERT_FALSE(locked.path.empty());
+    // The header names a key derivation no reader knows: no password can open it.
+    std::string bytes = ReadFile(locked.path);
+    bytes[10] = 9;
+    const std::string damagedPath = dir.Child("CH01_20261201_090000_00003000_00000000.mdvx");
+    vantor::test::WriteFile(damagedPath, bytes);
+    FILE_GROUP damaged = locked.group;
+    std::strncpy(damaged.szPath[0], damagedPath.c_str(), sizeof damaged.szPath[0] - 1);
+
+    struct Case
+    {
+        const FILE_GROUP* group;
+        std::vector<std::string> passwords;
+        int result;
+    };
+    const Case cases[] = {
+        {&locked.group, {}, TRAKDUMP_ERR_PASSWORD},
+        {&locked.group, {"wrong"}, TRAKDUMP_ERR_PASSWORD},
+        {&locked.group, {"secret"}, 0},
+        {&locked.group, {"wrong", "", "secret"}, 0},
+        {&m_rec.group, {"secret"}, 0}, // a plain recording needs none and ignores them
+        {&damaged, {"secret"}, TRAKDUMP_ERR_OPEN},
+    };
+    const int one = 1;
+    for (const Case& c : cases) {
+        TRAKDUMP_HANDLE h = 0;
+        const std::vector<char> entries = PasswordEntries(c.passwords);
+        EXPECT_EQ(Trakdump_OpenFileEx(nullptr, c.group, &one, 1, entries.empty() ? nullptr : entries.data(),
+                                      static_cast<int>(c.passwords.size()), &h),
+                  c.result)
+            << c.group->szPath[0] << " with " << c.passwords.size() << " passwords";
+        EXPECT_EQ(h != 0, c.result == 0);
+        if (h)
+            Trakdump_CloseFile(h);
+    }
+
+    const JobResult r =
+        RunJob(locked.group, GPS_EXPORT_TXT_GPS, m_out + "/locked", 0, 3000, {"wrong", "secret"});
+    ASSERT_EQ(r.error, "");
+    EXPECT_EQ(r.end, TRAKDUMP_END_DONE);
+    const auto rows = ReadRows(r.path);
+    ASSERT_EQ(rows.size(), locked.frames.size() + 1);
+    for (std::size_t i = 0; i < locked.frames.size(); ++i)
+        EXPECT_EQ(rows[i + 1], GpsRow(locked.frames[i], static_cast<int>(i))) << "frame " << i;
+    EXPECT_EQ(r.stamps, locked.stamps);
 }
 
 TEST_F(TrakdumpTest, TruncatedRecordingExportsWhatItHolds)

@@ -80,12 +80,24 @@ Recording MakeRecording(const std::string& folder, const RecordingShape& shape)
     return r;
 }
 
-JobResult RunJob(const FILE_GROUP& group, int type, const std::string& proposed, int startMs, int endMs)
+std::vector<char> PasswordEntries(const std::vector<std::string>& passwords)
+{
+    std::vector<char> entries(passwords.size() * STROVA_PASSWORD_SIZE, 0);
+    for (std::size_t i = 0; i < passwords.size(); ++i)
+        CopyField(&entries[i * STROVA_PASSWORD_SIZE], STROVA_PASSWORD_SIZE, passwords[i]);
+    return entries;
+}
+
+JobResult RunJob(const FILE_GROUP& group, int type, const std::string& proposed, int startMs, int endMs,
+                 const std::vector<std::string>& passwords)
 {
     JobResult result;
     TRAKDUMP_HANDLE h = 0;
     const int channel = group.nChannel[0];
-    if (Trakdump_OpenFile(nullptr, &group, &channel, 1, &h) != 0 || h == 0) {
+    const std::vector<char> entries = PasswordEntries(passwords);
+    if (Trakdump_OpenFileEx(nullptr, &group, &channel, 1, entries.empty() ? nullptr : entries.data(),
+                            static_cast<int>(passwords.size()), &h) != 0 ||
+        h == 0) {
         result.error = "open";
         return result;
     }

@@ -32,8 +32,9 @@ struct RecordingShape
 // Writes a one-channel recording into `folder`; path empty on failure.
 Recording MakeRecording(const std::string& folder, const RecordingShape& shape);
 
-// Runs one job to its end: open, export (type 0: none), start, wait for the end callback.
-// Returns the end code, or -1 when a call failed (`error` says which).
+// Runs one job to its end: open (with `passwords` for a protected recording), export (type 0:
+// none), start, wait for the end callback. Returns the end code, or -1 when a call failed
+// (`error` says which).
 struct JobResult
 {
     int end = -1;
@@ -41,7 +42,11 @@ struct JobResult
     std::vector<std::uint64_t> stamps; // frames the frame callback saw
     std::string error;
 };
-JobResult RunJob(const FILE_GROUP& group, int type, const std::string& proposed, int startMs, int endMs);
+JobResult RunJob(const FILE_GROUP& group, int type, const std::string& proposed, int startMs, int endMs,
+                 const std::vector<std::string>& passwords = {});
+
+// The passwords as the library takes them: consecutive 40-byte NUL-padded entries.
+std::vector<char> PasswordEntries(const std::vector<std::string>& passwords);
 
 // Runs a command through the shell; its exit status.
 int RunCommand(const std::string& command);
