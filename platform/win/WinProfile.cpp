@@ -1,6 +1,7 @@
 #include "platform/win/WinProfile.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <ctime>
@@ -133,6 +134,8 @@ std::vector<std::wstring>& PendingReports()
     static auto* pending = new std::vector<std::wstring>;
     return *pending;
 }
+// Set while texts wait, so that a call with nothing to hand over takes no second lock.
+std::atomic<bool> g_reportsPending{false};
 
 // Called under the profile lock.
 void Report(const std::string& path, Unused why, const struct stat& st, const std::wstring& what)
@@ -146,6 +149,7 @@ void Report(const std::string& path, Unused why, const struct stat& st, const st
         return;
     it->second = version;
     PendingReports().push_back(L"settings file " + vantor::win::Utf8ToWide(path) + L" " + what + L"\n");
+    g_reportsPending = true;
 }
 
 std::wstring KindOf(mode_t mode)
@@ -229,11 +233,6 @@ IniDocument* OpenProfile(LPCWSTR file)
         ReportUnreadable(path, st);
         return nullptr;
     }
-    // What a crash can leave of a file: read as empty, the next change written after it.
-    if (exists && !bytes.empty() && bytes.find_first_not_of('\0') == std::string::npos)
-        Report(path, Unused::OnlyNuls, st,
-               L"holds nothing but " + std::to_wstring(bytes.size()) +
-                   L" NUL bytes: no settings read from it");
     if (it == cache.end())
         it = cache.emplace(path, CachedFile{}).first;
     CachedFile& entry = it->second;
@@ -244,6 +243,11 @@ IniDocument* OpenProfile(LPCWSTR file)
                  entry.doc.HoldsBytes(bytes))) {
         entry.doc.Parse(bytes);
         ++g_parses;
+        // What a crash can leave of a file: read as empty, the next change written after it.
+        if (!bytes.empty() && bytes[0] == '\0' && bytes.find_first_not_of('\0') == std::string::npos)
+            Report(path, Unused::OnlyNuls, st,
+                   L"holds nothing but " + std::to_wstring(bytes.size()) +
+                       L" NUL bytes: no settings read from it");
     }
     entry.stamp = stamp;
     entry.checkedAt = readAt;
@@ -327,10 +331,13 @@ UINT ParseProfileInt(const std::wstring& s)
 // Hands the waiting texts to the log; called without the profile lock.
 void FlushReports()
 {
+    if (!g_reportsPending.load())
+        return;
     std::vector<std::wstring> texts;
     {
         std::lock_guard lock(ProfileMutex());
         texts.swap(PendingReports());
+        g_reportsPending = false;
     }
     if (texts.empty())
         return;
