@@ -306,9 +306,7 @@ void CWndVideo::AppendChannelEntries(CMenu* pMenu, const void* groupData)
     if (!group || m_nIndex >= group->nCount || m_nIndex >= 16)
         return;
     const char* path = group->szPath[m_nIndex];
-    const char* slash = std::strrchr(path, '\\');
-    if (!slash)
-        slash = std::strrchr(path, '/');
+    const char* slash = std::strrchr(path, '/');
     if (!slash)
         return;
     const std::wstring file = Acsii2UnicodeStr(slash + 1);

@@ -306,9 +306,7 @@ void CFolderSearch::AddRecordDate(const SYSTEMTIME& date, const FILE_GROUP& grou
         if (d.nYear == date.wYear && d.nMonth == date.wMonth && d.nDay == date.wDay)
             return;
     const char* path = group.szPath[0];
-    const char* cut = std::strrchr(path, '\\');
-    if (!cut)
-        cut = std::strrchr(path, '/');
+    const char* cut = std::strrchr(path, '/');
     if (!cut)
         return;
     DAY_RECORD day{};

@@ -36,12 +36,11 @@ CString Wide(const char* ansi)
     return CString(Acsii2UnicodeStr(ansi));
 }
 
-// The file name of a channel path; empty when the path has no separator.
+// The file name of a channel path; empty when the path has no separator ('\' is a
+// character of a name).
 CString FileNameOf(const char* path)
 {
-    const char* cut = std::strrchr(path, '\\');
-    if (!cut)
-        cut = std::strrchr(path, '/');
+    const char* cut = std::strrchr(path, '/');
     return cut ? Wide(cut + 1) : CString();
 }
 
@@ -116,7 +115,7 @@ void CRecordMenu::ShowMenu(WPARAM index)
     menu.InsertMenu(0, MF_BYPOSITION | MF_STRING, ID_RECORD_REMOVE, LangText(kTextRemove));
     for (int i = 0; i < group.nCount && i < kMenuChannels; ++i) {
         const char* path = group.szPath[i];
-        if (!std::strchr(path, '\\') && !std::strchr(path, '/'))
+        if (!std::strchr(path, '/'))
             continue;
         const CString label = ChannelLine(group, i, FileNameOf(path));
         deleteMenu.InsertMenu(i, MF_BYPOSITION | MF_STRING, ID_RECORD_DELETE_FILE + i, label);

@@ -9,6 +9,7 @@
 #include "platform/win/WinComboBox.h"
 #include "platform/win/WinDesktop.h"
 #include "platform/win/WinProcess.h"
+#include "platform/win/WinProfile.h"
 #include "platform/win/WinShell.h"
 #include "platform/win/WinSingleInstance.h"
 #include "platform/win/WinText.h"
@@ -66,19 +67,6 @@ BOOL FileExists(const wchar_t* path)
     return GetFileAttributesW(path) != INVALID_FILE_ATTRIBUTES;
 }
 
-// A settings file that exists but cannot be read must not be replaced by a write
-// that only knows the one key.
-BOOL MayWrite(const wchar_t* path)
-{
-    if (!FileExists(path))
-        return TRUE;
-    FILE* f = _wfopen(path, L"rb");
-    if (f == nullptr)
-        return FALSE;
-    std::fclose(f);
-    return TRUE;
-}
-
 int ProfileInt(const wchar_t* section, const wchar_t* key, int def, const wchar_t* file)
 {
     return static_cast<int>(GetPrivateProfileIntW(section, key, def, file));
@@ -92,10 +80,10 @@ CString ProfileText(const wchar_t* section, const wchar_t* key, const wchar_t* d
     return CString(buf.c_str());
 }
 
+// The profile functions never replace a settings file they could not read, nor one that
+// is read-only, and never wait on one that is no regular file.
 void ProfileWriteInt(const wchar_t* section, const wchar_t* key, int value, const wchar_t* file)
 {
-    if (!MayWrite(file))
-        return;
     wchar_t text[16];
     swprintf(text, 16, L"%d", value);
     WritePrivateProfileStringW(section, key, text, file);
@@ -182,8 +170,7 @@ void CSetting::WriteInt(const wchar_t* section, const wchar_t* key, int value) c
 
 void CSetting::WriteText(const wchar_t* section, const wchar_t* key, const wchar_t* value) const
 {
-    if (MayWrite(m_strIniFile))
-        WritePrivateProfileStringW(section, key, value, m_strIniFile);
+    WritePrivateProfileStringW(section, key, value, m_strIniFile);
 }
 
 // Where "Output/" and "GPSDATA/" go by default: the program folder when this user may
@@ -768,22 +755,19 @@ std::string CSetting::GetScrambleKey()
 void CSetting::LoadPassword()
 {
     m_strAuthFile = GetUserFolder() + L"authz.dat";
-    FILE* f = _wfopen(m_strAuthFile, L"rb");
-    if (f == nullptr)
+    // Read without waiting: a FIFO in the file's place must not hold the start-up.
+    std::string bytes;
+    if (!vantor::win::ReadSettingsFile(m_strAuthFile, &bytes) ||
+        bytes.size() < kAuthHeaderBytes + STROVA_PASSWORD_SIZE)
         return;
-    unsigned char header[kAuthHeaderBytes];
     char field[STROVA_PASSWORD_SIZE];
-    bool ok = std::fread(header, 1, sizeof(header), f) == sizeof(header);
     unsigned signature = 0, length = 0;
-    if (ok) {
-        std::memcpy(&signature, header, 4);
-        std::memcpy(&length, header + 8, 4);
-        // A length beyond the field is a foreign or damaged file, not a password.
-        ok = signature == kAuthSignature && length <= STROVA_PASSWORD_SIZE;
-    }
-    ok = ok && std::fread(field, 1, sizeof(field), f) == sizeof(field);
-    std::fclose(f);
-    if (!ok)
+    std::memcpy(&signature, bytes.data(), 4);
+    std::memcpy(&length, bytes.data() + 8, 4);
+    std::memcpy(field, bytes.data() + kAuthHeaderBytes, sizeof(field));
+    std::fill(bytes.begin(), bytes.end(), '\0');
+    // A length beyond the field is a foreign or damaged file, not a password.
+    if (signature != kAuthSignature || length > STROVA_PASSWORD_SIZE)
         return;
     std::string key = GetScrambleKey();
     for (unsigned i = 0; i < length; ++i)
@@ -938,8 +922,6 @@ void CSetting::LoadShield()
 void CSetting::SaveShield()
 {
     CString path = GetUserIniPath();
-    if (!MayWrite(path))
-        return;
     if (m_setShield.empty()) {
         WritePrivateProfileStringW(L"STATUS", L"SHIELD", nullptr, path);
         return;

@@ -118,7 +118,7 @@ BOOL ListSubfolders(const wchar_t* folder, const wchar_t* pattern, std::vector<s
     if (pattern == nullptr || *pattern == 0)
         return TRUE;
     std::wstring search = folder;
-    if (search.back() != L'/' && search.back() != L'\\')
+    if (search.back() != L'/')
         search += L'/';
     search += pattern;
     if (search.size() > 259)

@@ -64,9 +64,7 @@ Probe ProbeFile(const std::string& path, int channel, const char* passwords, int
 
 std::string NormalisePath(const char* path, std::size_t maxLength)
 {
-    std::string s(path, strnlen(path, maxLength));
-    std::replace(s.begin(), s.end(), '\\', '/');
-    return s;
+    return std::string(path, strnlen(path, maxLength));
 }
 
 int MakeGroupPlan(const FILE_GROUP& group, const int* channels, int count, bool mp4, int audioIndex,

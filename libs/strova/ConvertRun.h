@@ -41,6 +41,7 @@ int MakeMergePlan(const std::vector<std::string>& paths, int channel, bool mp4, 
 int RunConversion(const ConvertPlan& plan, int startMs, int endMs, int gapMs, CConvertWriter& writer,
                   const std::atomic<bool>& stop, const std::function<void(int)>& progress);
 
-// Paths as the program gives them ('\' or '/' separators) in the form the file system takes.
+// A path field as the program gives it, cut at its terminator or maxLength; its bytes stay
+// as they are ('\' is a character of a name here, never a separator).
 std::string NormalisePath(const char* path, std::size_t maxLength);
 } // namespace strova

@@ -113,7 +113,6 @@ template <typename Fn> void ForEachLine(std::string_view text, Fn fn)
 std::string NormalizePath(std::string_view path)
 {
     std::string p(path);
-    std::replace(p.begin(), p.end(), '\\', '/');
     while (p.size() > 1 && p.back() == '/')
         p.pop_back();
     return p;

@@ -28,7 +28,8 @@ struct DirEntry
     bool isFile = false;
 };
 
-// A path with '\' turned into '/' and trailing separators removed ("/" stays).
+// A path with trailing separators removed ("/" stays). Its other bytes stay as they are:
+// '\' is a character of a name here, never a separator.
 std::string NormalizePath(std::string_view path);
 // The entries of a folder without "." and "..", sorted by name; false when the
 // folder cannot be read.

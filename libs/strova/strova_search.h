@@ -3,7 +3,8 @@
 // Library set-up, display options, and the search of recorder folders. Every call
 // returns 0 on success. Search callbacks run synchronously on the caller's thread:
 // all of them have run when the search call returns. Their return value is ignored.
-// Paths may use '/' or '\' as separator; a trailing separator is optional.
+// Paths use '/' as separator ('\' is a character of a name); a trailing separator is
+// optional.
 
 #include "libs/strova/strova_types.h"
 

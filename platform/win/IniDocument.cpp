@@ -227,6 +227,7 @@ bool ReadIniFile(const std::string& path, std::string& bytes, struct stat& fileS
 bool IniDocument::Load(const std::string& path, struct stat* fileStat)
 {
     m_lines.clear();
+    m_tail.clear();
     m_exists = false;
     m_encoding = IniEncoding::Utf8;
     m_eol = L"\r\n";
@@ -249,6 +250,7 @@ bool IniDocument::Load(const std::string& path, struct stat* fileStat)
 void IniDocument::Parse(const std::string& bytes)
 {
     m_lines.clear();
+    m_tail.clear();
     m_exists = true;
     m_encoding = IniEncoding::Utf8;
     m_eol = L"\r\n";
@@ -267,16 +269,21 @@ void IniDocument::Parse(const std::string& bytes)
         unit = 2;
     }
     const bool bigEndian = m_encoding == IniEncoding::Utf16Be;
+    size_t limit = bytes.size();
+    if (unit == 2 && (limit - pos) % 2 != 0) {
+        --limit;
+        m_tail = bytes.substr(limit);
+    }
     bool eolKnown = false;
-    while (pos < bytes.size()) {
+    while (pos < limit) {
         size_t end = pos;
         bool found = false;
         if (unit == 1) {
-            const void* lf = std::memchr(bytes.data() + pos, '\n', bytes.size() - pos);
+            const void* lf = std::memchr(bytes.data() + pos, '\n', limit - pos);
             found = lf != nullptr;
-            end = found ? static_cast<size_t>(static_cast<const char*>(lf) - bytes.data()) + 1 : bytes.size();
+            end = found ? static_cast<size_t>(static_cast<const char*>(lf) - bytes.data()) + 1 : limit;
         } else {
-            while (end + unit <= bytes.size()) {
+            while (end + unit <= limit) {
                 const bool lf = bigEndian ? (bytes[end] == 0 && bytes[end + 1] == '\n')
                                           : (bytes[end] == '\n' && bytes[end + 1] == 0);
                 end += unit;
@@ -286,7 +293,7 @@ void IniDocument::Parse(const std::string& bytes)
                 }
             }
             if (!found)
-                end = bytes.size();
+                end = limit;
         }
         std::string raw = bytes.substr(pos, end - pos);
         const std::wstring decoded = unit == 1 ? Utf8ToWide(raw) : DecodeUtf16(raw, bigEndian);
@@ -316,12 +323,13 @@ std::string IniDocument::Bytes() const
     case IniEncoding::Utf8:
         break;
     }
-    size_t total = data.size();
+    size_t total = data.size() + m_tail.size();
     for (const Line& line : m_lines)
         total += line.raw.size();
     data.reserve(total);
     for (const Line& line : m_lines)
         data += line.raw;
+    data += m_tail;
     return data;
 }
 
@@ -337,7 +345,10 @@ bool IniDocument::Save(const std::string& path, unsigned newFileMode, bool keepM
     {
     };
     const bool existed = ::stat(target.c_str(), &st) == 0;
-    if (existed && S_ISDIR(st.st_mode))
+    // The rename would replace what the folder lets us replace: the file's own mode
+    // decides, as the read-only attribute does (for the superuser too).
+    if (existed &&
+        (!S_ISREG(st.st_mode) || (st.st_mode & S_IWUSR) == 0 || ::access(target.c_str(), W_OK) != 0))
         return Fail(ERROR_ACCESS_DENIED);
     const size_t slash = target.rfind('/');
     const std::string folder = slash == std::string::npos ? "." : target.substr(0, slash + 1);
@@ -383,7 +394,7 @@ bool IniDocument::HoldsBytes(const std::string& bytes) const
             return false;
         pos += line.raw.size();
     }
-    return pos == bytes.size();
+    return bytes.size() == pos + m_tail.size() && bytes.compare(pos, m_tail.size(), m_tail) == 0;
 }
 
 IniDocument::Line IniDocument::ParseLine(std::string raw, const std::wstring& text)

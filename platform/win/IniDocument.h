@@ -44,7 +44,9 @@ public:
     // Writes to a temporary file in the same folder and renames it over the old
     // one; the old file stays whole when anything fails. newFileMode applies
     // when the file did not exist (the old mode is kept otherwise).
-    // keepMode false gives an existing file newFileMode too.
+    // keepMode false gives an existing file newFileMode too. A file that is
+    // read-only or not this user's to write, or that is no regular file, is
+    // never replaced (ERROR_ACCESS_DENIED).
     bool Save(const std::string& path, unsigned newFileMode, bool keepMode = true) const;
     bool Exists() const { return m_exists; }
     // After a successful Save of a document that was made for a missing file.
@@ -109,6 +111,10 @@ private:
     void EnsureEndsWithLineEnd(size_t index);
 
     std::vector<Line> m_lines;
+    // A UTF-16 file's last byte when its byte count is odd: no whole character, so it
+    // is kept after the lines rather than in one, where it would shift every unit
+    // written after it.
+    std::string m_tail;
     std::vector<Section> m_sections; // in file order
     // Folded section name to its first section in m_sections.
     std::unordered_map<std::wstring, size_t> m_firstSection;

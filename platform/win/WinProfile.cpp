@@ -1,6 +1,7 @@
 #include "platform/win/WinProfile.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <ctime>
@@ -8,12 +9,13 @@
 #include <map>
 #include <mutex>
 #include <optional>
-#include <set>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "platform/win/FileStamp.h"
 #include "platform/win/IniDocument.h"
@@ -115,22 +117,72 @@ std::map<std::string, CachedFile>& Cache()
 std::uint64_t g_useCounter = 0;
 std::uint64_t g_parses = 0;
 
-// A file that cannot be used is said once per version of it, not at every read.
-void ReportUnusable(const std::string& path, const struct stat& st)
+// Why a file is not used, or not written, is said once per version of the file, not
+// at every read. The texts wait here until the profile lock is let go: the log that takes
+// them may read its own settings file meanwhile.
+enum class Unused
 {
-    static auto* reported = new std::set<std::tuple<std::string, off_t, std::int64_t>>;
-    if (GetLastError() != ERROR_FILE_TOO_LARGE ||
-        !reported->emplace(path, st.st_size, Nanoseconds(st.st_mtim)).second)
+    TooLarge,
+    NotAFile,
+    Unreadable,
+    OnlyNuls,
+    ReadOnly
+};
+
+std::vector<std::wstring>& PendingReports()
+{
+    static auto* pending = new std::vector<std::wstring>;
+    return *pending;
+}
+// Set while texts wait, so that a call with nothing to hand over takes no second lock.
+std::atomic<bool> g_reportsPending{false};
+
+// Called under the profile lock.
+void Report(const std::string& path, Unused why, const struct stat& st, const std::wstring& what)
+{
+    // The version of each file last reported for each reason.
+    using Version = std::tuple<dev_t, ino_t, off_t, std::int64_t>;
+    static auto* reported = new std::map<std::pair<std::string, Unused>, Version>;
+    const Version version{st.st_dev, st.st_ino, st.st_size, Nanoseconds(st.st_mtim)};
+    auto [it, added] = reported->try_emplace({path, why}, version);
+    if (!added && it->second == version)
         return;
+    it->second = version;
+    PendingReports().push_back(L"settings file " + vantor::win::Utf8ToWide(path) + L" " + what + L"\n");
+    g_reportsPending = true;
+}
+
+std::wstring KindOf(mode_t mode)
+{
+    if (S_ISDIR(mode))
+        return L"a folder";
+    if (S_ISFIFO(mode))
+        return L"a FIFO";
+    if (S_ISSOCK(mode))
+        return L"a socket";
+    if (S_ISCHR(mode) || S_ISBLK(mode))
+        return L"a device";
+    return L"no regular file";
+}
+
+// A file that could not be read (the last error says why); called under the profile lock.
+void ReportUnreadable(const std::string& path, struct stat st)
+{
     const DWORD error = GetLastError();
-    const std::wstring text = L"settings file " + vantor::win::Utf8ToWide(path) + L" holds " +
-                              std::to_wstring(st.st_size) + L" bytes, more than " +
-                              std::to_wstring(IniDocument::kMaxFileBytes) +
-                              L" can be read: left as it is, defaults used\n";
-    if (const auto sink = vantor::win::GetLibraryLogSink())
-        sink(2, text.c_str());
-    else
-        std::fputs(vantor::win::WideToUtf8(text).c_str(), stderr);
+    if (error == ERROR_FILE_TOO_LARGE)
+        Report(path, Unused::TooLarge, st,
+               L"holds " + std::to_wstring(st.st_size) + L" bytes, more than " +
+                   std::to_wstring(IniDocument::kMaxFileBytes) +
+                   L" can be read: left as it is, defaults used");
+    else if (st.st_ino != 0 && !S_ISREG(st.st_mode))
+        Report(path, Unused::NotAFile, st,
+               L"is " + KindOf(st.st_mode) + L": not read, defaults used, changes not saved");
+    else {
+        if (st.st_ino == 0)
+            ::stat(path.c_str(), &st);
+        Report(path, Unused::Unreadable, st,
+               L"cannot be read (error " + std::to_wstring(error) + L"): defaults used, changes not saved");
+    }
     SetLastError(error);
 }
 
@@ -178,7 +230,7 @@ IniDocument* OpenProfile(LPCWSTR file)
     if (!vantor::win::detail::ReadIniFile(path, bytes, st, exists)) {
         if (it != cache.end())
             cache.erase(it);
-        ReportUnusable(path, st);
+        ReportUnreadable(path, st);
         return nullptr;
     }
     if (it == cache.end())
@@ -191,6 +243,11 @@ IniDocument* OpenProfile(LPCWSTR file)
                  entry.doc.HoldsBytes(bytes))) {
         entry.doc.Parse(bytes);
         ++g_parses;
+        // What a crash can leave of a file: read as empty, the next change written after it.
+        if (!bytes.empty() && bytes[0] == '\0' && bytes.find_first_not_of('\0') == std::string::npos)
+            Report(path, Unused::OnlyNuls, st,
+                   L"holds nothing but " + std::to_wstring(bytes.size()) +
+                       L" NUL bytes: no settings read from it");
     }
     entry.stamp = stamp;
     entry.checkedAt = readAt;
@@ -207,6 +264,12 @@ BOOL SaveProfile(LPCWSTR file, IniDocument& doc)
     const std::int64_t writtenAt = NowNs();
     const bool saved = doc.Save(path, vantor::win::detail::DefaultFileMode());
     const DWORD error = GetLastError();
+    struct stat now
+    {
+    };
+    if (!saved && ::stat(path.c_str(), &now) == 0 && S_ISREG(now.st_mode) &&
+        ((now.st_mode & S_IWUSR) == 0 || ::access(path.c_str(), W_OK) != 0))
+        Report(path, Unused::ReadOnly, now, L"is read-only: kept as it is, changes not saved");
     auto it = Cache().find(path);
     if (it != Cache().end()) {
         struct stat st
@@ -263,6 +326,29 @@ UINT ParseProfileInt(const std::wstring& s)
         value = value * base + digit;
     }
     return negative ? 0u - value : value;
+}
+
+// Hands the waiting texts to the log; called without the profile lock.
+void FlushReports()
+{
+    if (!g_reportsPending.load())
+        return;
+    std::vector<std::wstring> texts;
+    {
+        std::lock_guard lock(ProfileMutex());
+        texts.swap(PendingReports());
+        g_reportsPending = false;
+    }
+    if (texts.empty())
+        return;
+    const DWORD error = GetLastError();
+    for (const std::wstring& text : texts) {
+        if (const auto sink = vantor::win::GetLibraryLogSink())
+            sink(2, text.c_str());
+        else
+            std::fputs(vantor::win::WideToUtf8(text).c_str(), stderr);
+    }
+    SetLastError(error);
 }
 } // namespace
 
@@ -345,26 +431,41 @@ using namespace vantor::win::detail;
 DWORD GetPrivateProfileStringW(LPCWSTR section, LPCWSTR key, LPCWSTR defaultValue, LPWSTR buf, DWORD size,
                                LPCWSTR file)
 {
-    std::lock_guard lock(ProfileMutex());
     if (!buf || size == 0)
         return 0;
-    return ProfileString(OpenProfile(file), section, key, defaultValue, buf, size);
+    DWORD n = 0;
+    {
+        std::lock_guard lock(ProfileMutex());
+        n = ProfileString(OpenProfile(file), section, key, defaultValue, buf, size);
+    }
+    FlushReports();
+    return n;
 }
 
 UINT GetPrivateProfileIntW(LPCWSTR section, LPCWSTR key, INT defaultValue, LPCWSTR file)
 {
     if (!section || !key)
         return static_cast<UINT>(defaultValue);
-    std::lock_guard lock(ProfileMutex());
-    return ProfileInt(OpenProfile(file), section, key, defaultValue);
+    UINT value = 0;
+    {
+        std::lock_guard lock(ProfileMutex());
+        value = ProfileInt(OpenProfile(file), section, key, defaultValue);
+    }
+    FlushReports();
+    return value;
 }
 
 DWORD GetPrivateProfileSectionW(LPCWSTR section, LPWSTR buf, DWORD size, LPCWSTR file)
 {
-    std::lock_guard lock(ProfileMutex());
     if (!buf || size == 0)
         return 0;
-    return ProfileSection(section ? OpenProfile(file) : nullptr, section, buf, size);
+    DWORD n = 0;
+    {
+        std::lock_guard lock(ProfileMutex());
+        n = ProfileSection(section ? OpenProfile(file) : nullptr, section, buf, size);
+    }
+    FlushReports();
+    return n;
 }
 
 DWORD GetPrivateProfileSectionNamesW(LPWSTR buf, DWORD size, LPCWSTR file)
@@ -381,14 +482,15 @@ BOOL WritePrivateProfileStringW(LPCWSTR section, LPCWSTR key, LPCWSTR value, LPC
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
-    std::lock_guard lock(ProfileMutex());
-    const FolderLock folderLock(vantor::win::PathToUtf8(file));
-    IniDocument* doc = OpenProfile(file);
-    if (!doc)
-        return FALSE;
-    if (!EditProfileString(*doc, section, key, value))
-        return TRUE;
-    return SaveProfile(file, *doc);
+    BOOL done = FALSE;
+    {
+        std::lock_guard lock(ProfileMutex());
+        const FolderLock folderLock(vantor::win::PathToUtf8(file));
+        if (IniDocument* doc = OpenProfile(file))
+            done = EditProfileString(*doc, section, key, value) ? SaveProfile(file, *doc) : TRUE;
+    }
+    FlushReports();
+    return done;
 }
 
 BOOL WritePrivateProfileSectionW(LPCWSTR section, LPCWSTR lines, LPCWSTR file)
@@ -397,18 +499,37 @@ BOOL WritePrivateProfileSectionW(LPCWSTR section, LPCWSTR lines, LPCWSTR file)
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
-    std::lock_guard lock(ProfileMutex());
-    const FolderLock folderLock(vantor::win::PathToUtf8(file));
-    IniDocument* doc = OpenProfile(file);
-    if (!doc)
-        return FALSE;
-    if (!EditProfileSection(*doc, section, lines))
-        return TRUE;
-    return SaveProfile(file, *doc);
+    BOOL done = FALSE;
+    {
+        std::lock_guard lock(ProfileMutex());
+        const FolderLock folderLock(vantor::win::PathToUtf8(file));
+        if (IniDocument* doc = OpenProfile(file))
+            done = EditProfileSection(*doc, section, lines) ? SaveProfile(file, *doc) : TRUE;
+    }
+    FlushReports();
+    return done;
 }
 
 namespace vantor::win
 {
+BOOL ReadSettingsFile(LPCWSTR path, std::string* bytes)
+{
+    std::string read;
+    struct stat st
+    {
+    };
+    bool exists = false;
+    if (!path || !detail::ReadIniFile(PathToUtf8(path), read, st, exists))
+        return FALSE;
+    if (!exists) {
+        SetLastError(ERROR_FILE_NOT_FOUND);
+        return FALSE;
+    }
+    if (bytes)
+        *bytes = std::move(read);
+    return TRUE;
+}
+
 void SetProfileWriteLimitForTest(size_t bytes)
 {
     detail::SetSaveLimit(bytes);

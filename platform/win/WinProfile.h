@@ -9,10 +9,13 @@
 // A file name without a folder is taken relative to the current directory.
 // A file is parsed once per change and kept parsed between calls; a file larger
 // than 4 MiB is not read: reads give the defaults, writes fail and leave it as it
-// is, and the log says so once.
+// is, and the log says so once. So does a folder, FIFO or other non-file in the
+// file's place (never waited on), a file that cannot be read, one of nothing but
+// NUL bytes (read as empty) and a read-only file (read, never replaced).
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "platform/win/WinTypes.h"
 
@@ -78,6 +81,10 @@ bool EditProfileSection(IniDocument& doc, LPCWSTR section, LPCWSTR lines);
 
 namespace vantor::win
 {
+// Reads a small file of the settings folder whole into bytes, without waiting on it:
+// FALSE when it is missing, no regular file (a FIFO, say), unreadable or over 4 MiB.
+BOOL ReadSettingsFile(LPCWSTR path, std::string* bytes);
+
 // Fault injection for tests of the atomic write: when set, a profile write fails
 // after writing this many bytes of the temporary file, as on a full disk.
 // SIZE_MAX (the default) disables it.

@@ -216,6 +216,17 @@ std::wstring GetSingleInstanceFolder()
     return QString::fromUtf8(folder.c_str()).toStdWString() + L"/";
 }
 
+std::string GetPrivateSubfolder(const char* name)
+{
+    if (!name || !IsPlainName(QString::fromUtf8(name)))
+        return std::string();
+    const std::string folder = LockFolder();
+    if (folder.empty())
+        return std::string();
+    const std::string sub = folder + "/" + name;
+    return PrivateFolder(sub) ? sub : std::string();
+}
+
 BOOL QueueInstanceMessage(const std::string& message)
 {
     const std::string folder = LockFolder();

@@ -35,6 +35,10 @@ void ReleaseSingleInstanceLock();
 // The private folder of the lock and the queue with a trailing '/'; empty when
 // none can be had. Created on first use.
 std::wstring GetSingleInstanceFolder();
+// A folder called name (a plain file name) inside that private folder, made and
+// checked as that folder is: a real folder, this user's, closed to others. Empty,
+// without a trailing '/', when it cannot be had.
+std::string GetPrivateSubfolder(const char* name);
 // Adds one message of any bytes to the queue; FALSE when it could not be queued.
 BOOL QueueInstanceMessage(const std::string& message);
 // Takes the oldest queued message off the queue; FALSE when there is none.

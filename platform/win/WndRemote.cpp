@@ -23,6 +23,7 @@
 #include <QString>
 #include <QWidget>
 
+#include "platform/win/WinSingleInstance.h"
 #include "platform/win/WndTable.h"
 
 namespace vantor::win
@@ -52,26 +53,22 @@ UINT_PTR g_nextRemote = 0x7f000000;
 int g_listen = -1;
 QSocketNotifier* g_notifier = nullptr;
 
+// The window lists and sockets lie in a folder inside the single-instance folder, which
+// has its owner, type and mode checks and its fallbacks; empty when there is none.
 QString Folder()
 {
-    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
-    const QString base = runtime.isEmpty() ? QDir::tempPath() + QStringLiteral("/vantor-%1").arg(getuid())
-                                           : QString::fromLocal8Bit(runtime);
-    const QString folder = base + QStringLiteral("/vantor-windows");
-    QDir().mkpath(folder);
-    ::chmod(QFile::encodeName(base).constData(), 0700);
-    ::chmod(QFile::encodeName(folder).constData(), 0700);
-    return folder;
+    const std::string folder = GetPrivateSubfolder("windows");
+    return folder.empty() ? QString() : QFile::decodeName(folder.c_str());
 }
 
-QString ListPath(pid_t pid)
+QString ListPath(const QString& folder, pid_t pid)
 {
-    return Folder() + QStringLiteral("/%1.wnd").arg(pid);
+    return folder + QStringLiteral("/%1.wnd").arg(pid);
 }
 
-QByteArray SocketPath(pid_t pid)
+QByteArray SocketPath(const QString& folder, pid_t pid)
 {
-    return QFile::encodeName(Folder() + QStringLiteral("/%1.sock").arg(pid));
+    return QFile::encodeName(folder + QStringLiteral("/%1.sock").arg(pid));
 }
 
 bool Alive(pid_t pid)
@@ -79,14 +76,17 @@ bool Alive(pid_t pid)
     return ::kill(pid, 0) == 0 || errno == EPERM;
 }
 
+// Where this process listens and lists its windows, once it does.
+QString g_folder;
+
 // Removes this process's files when it ends.
 struct Cleanup
 {
     ~Cleanup()
     {
         if (g_listen >= 0) {
-            ::unlink(SocketPath(::getpid()).constData());
-            ::unlink(QFile::encodeName(ListPath(::getpid())).constData());
+            ::unlink(SocketPath(g_folder, ::getpid()).constData());
+            ::unlink(QFile::encodeName(ListPath(g_folder, ::getpid())).constData());
         }
     }
 };
@@ -118,11 +118,11 @@ void ServeOne(int client)
     ::close(client);
 }
 
-void StartServer()
+void StartServer(const QString& folder)
 {
     if (g_listen >= 0 || !QCoreApplication::instance())
         return;
-    const QByteArray path = SocketPath(::getpid());
+    const QByteArray path = SocketPath(folder, ::getpid());
     sockaddr_un addr{};
     if (path.size() >= static_cast<int>(sizeof(addr.sun_path)))
         return;
@@ -137,6 +137,7 @@ void StartServer()
         return;
     }
     g_listen = fd;
+    g_folder = folder;
     g_notifier = new QSocketNotifier(fd, QSocketNotifier::Read);
     QObject::connect(g_notifier, &QSocketNotifier::activated, [] {
         for (;;) {
@@ -155,10 +156,12 @@ struct Listed
     QString title;
 };
 
-std::vector<Listed> ReadList(pid_t pid)
+std::vector<Listed> ReadList(const QString& folder, pid_t pid)
 {
     std::vector<Listed> out;
-    QFile file(ListPath(pid));
+    if (folder.isEmpty())
+        return out;
+    QFile file(ListPath(folder, pid));
     if (!file.open(QIODevice::ReadOnly))
         return out;
     for (const QByteArray& line : file.readAll().split('\n')) {
@@ -189,12 +192,16 @@ void PublishTopLevelWindows()
                 QString::fromStdWString(e->cls->name).toUtf8().toPercentEncoding() + '\t' +
                 QString::fromStdWString(e->text).toUtf8().toPercentEncoding() + '\n';
     }
-    const QString path = ListPath(::getpid());
+    // Once listening, the lists stay beside the socket.
+    const QString folder = g_listen >= 0 ? g_folder : Folder();
+    if (folder.isEmpty())
+        return;
+    const QString path = ListPath(folder, ::getpid());
     if (list.isEmpty()) {
         QFile::remove(path);
         return;
     }
-    StartServer();
+    StartServer(folder);
     if (g_listen < 0)
         return;
     QSaveFile file(path);
@@ -206,7 +213,10 @@ void PublishTopLevelWindows()
 
 HWND FindRemoteWindow(LPCTSTR className, LPCTSTR windowName)
 {
-    const QDir folder(Folder());
+    const QString path = Folder();
+    if (path.isEmpty())
+        return nullptr;
+    const QDir folder(path);
     for (const QString& name : folder.entryList({QStringLiteral("*.wnd")}, QDir::Files)) {
         bool ok = false;
         const pid_t pid = static_cast<pid_t>(name.chopped(4).toInt(&ok));
@@ -218,7 +228,7 @@ HWND FindRemoteWindow(LPCTSTR className, LPCTSTR windowName)
             QFile::remove(folder.filePath(QStringLiteral("%1.sock").arg(pid)));
             continue;
         }
-        for (const Listed& w : ReadList(pid)) {
+        for (const Listed& w : ReadList(path, pid)) {
             if (className && w.cls.compare(QString::fromWCharArray(className), Qt::CaseInsensitive) != 0)
                 continue;
             if (windowName && w.title != QString::fromWCharArray(windowName))
@@ -248,7 +258,7 @@ bool IsRemoteWindow(HWND hwnd)
     }
     if (!Alive(remote.pid))
         return false;
-    for (const Listed& w : ReadList(remote.pid))
+    for (const Listed& w : ReadList(Folder(), remote.pid))
         if (w.hwnd == remote.hwnd)
             return true;
     return false;
@@ -263,7 +273,10 @@ BOOL PostRemoteMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         std::lock_guard<std::mutex> guard(g_lock);
         remote = g_remotes[hwnd];
     }
-    const QByteArray path = SocketPath(remote.pid);
+    const QString folder = Folder();
+    if (folder.isEmpty())
+        return FALSE;
+    const QByteArray path = SocketPath(folder, remote.pid);
     sockaddr_un addr{};
     if (path.size() >= static_cast<int>(sizeof(addr.sun_path)))
         return FALSE;

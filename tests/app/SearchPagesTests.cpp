@@ -393,6 +393,33 @@ TEST_F(SearchPagesTest, TheRecordMenuListsTheFirstEightChannelFilesThatHaveAName
     EXPECT_TRUE(none.items.empty());
 }
 
+// Backslashes are characters of names: a file in a folder named with them is listed under
+// its own name, and a bare name that holds one has no folder and gets no item.
+TEST_F(SearchPagesTest, TheRecordMenuNamesFilesByWhatFollowsTheLastSlash)
+{
+    OpenWith(MakeDisk("disk", TinyDisk(1, 1)));
+    SEARCH_FILE_RECORD record{};
+    record.group.nCount = 3;
+    std::strcpy(record.group.szPath[0], "/media/day\\with\\backslash/CH01.mdv");
+    std::strcpy(record.group.szPath[1], "/media/day\\with\\backslash/CH\\02.mdv");
+    std::strcpy(record.group.szPath[2], "no\\folder.mdv");
+    for (int i = 0; i < 3; ++i)
+        record.group.nChannel[i] = i + 1;
+    Video().SetFileList({record});
+    MenuReader reader;
+    SetPopupMenuHook(&MenuReader::Hook, &reader);
+    m_dlg->SendMessage(WM_RECORD_MENU, 0, 0);
+    SetPopupMenuHook(nullptr, nullptr);
+
+    const std::wstring ch = Text(10004);
+    const std::vector<std::wstring> expected = {
+        Text(10040) + L"=32799",          L"[" + Text(20604) + L"]",
+        L"  " + ch + L"1:CH01.mdv=32800", L"  " + ch + L"2:CH\\02.mdv=32801",
+        L"[" + Text(10039) + L"]",        L"  " + Text(20600) + L"=32798",
+        L"  " + ch + L"1:CH01.mdv=32789", L"  " + ch + L"2:CH\\02.mdv=32790"};
+    EXPECT_EQ(reader.items, expected);
+}
+
 TEST_F(SearchPagesTest, OneChannelIsDeletedOrCopiedAndNothingWhileASearchRuns)
 {
     mkrecorder::DiskSummary summary;

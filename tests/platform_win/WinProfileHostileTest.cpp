@@ -6,10 +6,14 @@
 #include "platform/win/Win32.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <fcntl.h>
@@ -226,5 +230,173 @@ TEST(ProfileCache, AWriteReadsBackAsTheFileWill)
     const DWORD n = GetPrivateProfileSectionNamesW(names.data(), 64, path.c_str());
     EXPECT_EQ(names.substr(0, n), std::wstring(L"A\0B\0C\0D\0", 8));
     EXPECT_EQ(ReadText(L"D", L"k", path), L"3");
+}
+
+// UTF-16 text with a byte-order mark, in either byte order.
+std::string Utf16(const std::wstring& text, bool bigEndian)
+{
+    std::string out = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+    for (wchar_t c : text) {
+        const char lo = static_cast<char>(c & 0xFF), hi = static_cast<char>((c >> 8) & 0xFF);
+        out.push_back(bigEndian ? hi : lo);
+        out.push_back(bigEndian ? lo : hi);
+    }
+    return out;
+}
+
+// A UTF-16 file whose last character lost a byte (an odd byte count, as a cut copy leaves
+// it): every write lands and reads back, the file stays UTF-16, and the same writes at the
+// next starts leave it as they found it.
+TEST(ProfileHostileFile, AUtf16FileWithAnOddByteCountKeepsItsEncodingAndEveryWrite)
+{
+    const std::wstring text = L"[VIDEO]\r\nWNDNUM=3\r\n[MAP]\r\nZOOM=9";
+    const struct
+    {
+        const char* name;
+        std::string bytes;
+        bool bigEndian;
+    } cases[] = {
+        {"little-endian, a byte after the last line end", Utf16(text + L"\r\n", false) + "x", false},
+        {"little-endian, a byte after a last line without its end", Utf16(text, false) + "x", false},
+        {"big-endian", Utf16(text + L"\r\n", true) + "x", true},
+        {"nothing but the mark and one byte", Utf16(L"", false) + "x", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const std::string file = dir.Child("Player.ini");
+        WriteFile(file, c.bytes);
+        const std::wstring path = W(file);
+        const bool hadSettings = c.bytes.size() > 3;
+        size_t firstRun = 0;
+        for (int run = 0; run < 3; ++run) {
+            SCOPED_TRACE("start " + std::to_string(run + 1));
+            // What a start writes: a key that is there, a key new to a section that is
+            // there, and a section that is new.
+            EXPECT_TRUE(WritePrivateProfileStringW(L"VIDEO", L"WNDNUM", L"1", path.c_str()));
+            EXPECT_TRUE(WritePrivateProfileStringW(L"MAP", L"TRACKGPS", L"1", path.c_str()));
+            for (const wchar_t* key : {L"N1", L"N2", L"N3"})
+                EXPECT_TRUE(WritePrivateProfileStringW(L"CHEAKSTAT", key, L"0", path.c_str()));
+
+            EXPECT_EQ(GetPrivateProfileIntW(L"VIDEO", L"WNDNUM", -1, path.c_str()), 1u);
+            EXPECT_EQ(GetPrivateProfileIntW(L"MAP", L"TRACKGPS", -1, path.c_str()), 1u);
+            EXPECT_EQ(GetPrivateProfileIntW(L"MAP", L"ZOOM", -1, path.c_str()),
+                      hadSettings ? 9u : static_cast<UINT>(-1));
+            for (const wchar_t* key : {L"N1", L"N2", L"N3"})
+                EXPECT_EQ(GetPrivateProfileIntW(L"CHEAKSTAT", key, -1, path.c_str()), 0u) << key;
+
+            const std::string after = ReadFile(file);
+            EXPECT_EQ(after.compare(0, 2, c.bigEndian ? "\xFE\xFF" : "\xFF\xFE"), 0);
+            // The stray byte stays last; everything before it is whole characters.
+            EXPECT_EQ(after.size() % 2, 1u);
+            EXPECT_EQ(after.back(), 'x');
+            const std::string whole = after.substr(0, after.size() - 1);
+            for (const wchar_t* line : {L"WNDNUM=1\r\n", L"TRACKGPS=1\r\n", L"[CHEAKSTAT]\r\n", L"N3=0"}) {
+                const std::string encoded = Utf16(line, c.bigEndian).substr(2);
+                size_t at = whole.find(encoded);
+                EXPECT_TRUE(at != std::string::npos && at % 2 == 0) << vantor::win::WideToUtf8(line);
+            }
+            if (run == 0)
+                firstRun = after.size();
+            else
+                EXPECT_EQ(after.size(), firstRun) << "the file grew at a start that changed nothing";
+        }
+    }
+}
+
+// Why a settings file is not used goes to the log once, however often the program reads it
+// or tries to change it, and the file stays as it was: a folder or a FIFO in its place, a
+// file of nothing but NUL bytes (read as empty, written after them) and a read-only file
+// (read, never replaced).
+TEST(ProfileHostileFile, WhyAFileIsNotUsedIsLoggedOnceAndTheFileStays)
+{
+    const std::string settings = "[VIDEO]\nWNDNUM=3\n";
+    const std::string nuls(4096, '\0');
+    const struct
+    {
+        const char* name;
+        std::function<void(const std::string&)> make;
+        UINT read;   // WNDNUM as read
+        bool writes; // a change is written
+    } cases[] = {
+        {"a folder", [](const std::string& p) { std::filesystem::create_directory(p); }, 2, false},
+        {"a FIFO", [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }, 2, false},
+        {"nothing but NUL bytes", [&](const std::string& p) { WriteFile(p, nuls); }, 2, true},
+        {"read-only",
+         [&](const std::string& p) {
+             WriteFile(p, settings);
+             ::chmod(p.c_str(), 0444);
+         },
+         3, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const std::string file = dir.Child("Player.ini");
+        c.make(file);
+        struct stat before
+        {
+        };
+        ASSERT_EQ(::lstat(file.c_str(), &before), 0);
+        const std::wstring path = W(file);
+        g_logged.clear();
+        vantor::win::SetLibraryLogSink(Collect);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(GetPrivateProfileIntW(L"VIDEO", L"WNDNUM", 2, path.c_str()), c.read);
+        EXPECT_EQ(WritePrivateProfileStringW(L"VIDEO", L"WNDNUM", L"1", path.c_str()),
+                  c.writes ? TRUE : FALSE);
+        EXPECT_EQ(WritePrivateProfileStringW(L"MAP", L"ZOOM", L"9", path.c_str()), c.writes ? TRUE : FALSE);
+        EXPECT_EQ(GetPrivateProfileIntW(L"VIDEO", L"WNDNUM", 2, path.c_str()), c.writes ? 1u : c.read);
+        vantor::win::SetLibraryLogSink(nullptr);
+
+        EXPECT_EQ(
+            std::count_if(g_logged.begin(), g_logged.end(),
+                          [&](const std::wstring& line) { return line.find(path) != std::wstring::npos; }),
+            1);
+        struct stat after
+        {
+        };
+        ASSERT_EQ(::lstat(file.c_str(), &after), 0);
+        EXPECT_EQ(after.st_mode, before.st_mode);
+        if (!c.writes) {
+            EXPECT_EQ(after.st_ino, before.st_ino) << "the file was replaced";
+        }
+        if (c.read == 3) {
+            EXPECT_EQ(ReadFile(file), settings);
+        }
+        if (c.writes) {
+            EXPECT_EQ(ReadFile(file).compare(0, nuls.size(), nuls), 0);
+        }
+    }
+}
+
+// A log that reads its own settings file while it takes the report of another one (the
+// program's log reads LOG.INI now and then) does not wait on the profile functions forever.
+TEST(ProfileHostileFile, TheLogMayReadSettingsWhileItTakesAReport)
+{
+    TempDir dir;
+    const std::string file = dir.Child("Player.ini");
+    WriteFile(file, "[VIDEO]\n;" + std::string(5 << 20, 'x') + "\n");
+    WriteFile(dir.Child("LOG.INI"), "[LOG]\nLEVEL=1\n");
+    static std::wstring logIni;
+    static std::atomic<int> levels{0};
+    logIni = W(dir.Child("LOG.INI"));
+    levels = 0;
+    vantor::win::SetLibraryLogSink([](int, const wchar_t*) {
+        levels += static_cast<int>(GetPrivateProfileIntW(L"LOG", L"LEVEL", 2, logIni.c_str()));
+    });
+    const std::wstring path = W(file);
+    auto* done = new std::atomic<bool>(false);
+    std::thread([path, done] {
+        GetPrivateProfileIntW(L"VIDEO", L"WNDNUM", 2, path.c_str());
+        *done = true;
+    }).detach();
+    for (int i = 0; i < 200 && !done->load(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    const bool answered = done->load();
+    vantor::win::SetLibraryLogSink(nullptr);
+    ASSERT_TRUE(answered) << "the read waited for the profile lock its own report held";
+    EXPECT_EQ(levels.load(), 1);
+    delete done;
 }
 } // namespace

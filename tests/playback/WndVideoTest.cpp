@@ -42,12 +42,12 @@ protected:
         m_host.m_player.CloseFile();
         m_host.DestroyWindow();
     }
-    void OpenFake(int channels)
+    void OpenFake(int channels, const char* folder = "/disk/20261201")
     {
         FILE_GROUP group{};
         group.nCount = channels;
         for (int i = 0; i < channels; ++i) {
-            std::snprintf(group.szPath[i], 260, "/disk/20261201/CH%02d_20261201_080000_00060000_00000000.mdv",
+            std::snprintf(group.szPath[i], 260, "%s/CH%02d_20261201_080000_00060000_00000000.mdv", folder,
                           i + 3);
             group.nChannel[i] = i + 3; // the library numbers channels from 1, as the names do
         }
@@ -279,6 +279,17 @@ TEST_F(WndVideoTest, ThePaneMenuShowsWhatAppliesNow)
     EXPECT_EQ(CLanguage::GetInstance()->GetText(10645), Find(full, 32783)->text);
     EXPECT_NE(nullptr, Find(full, 32822));
     EXPECT_EQ(nullptr, Find(full, 32818));
+}
+
+// A channel's file is named by what follows the path's last slash: backslashes in the
+// folders' names are characters of those names.
+TEST_F(WndVideoTest, ThePaneMenuNamesTheFileOfAFolderWithBackslashes)
+{
+    OpenFake(2, "/media/day\\with\\backslash");
+    const auto items = Items(m_host.Pane(1));
+    ASSERT_NE(nullptr, Find(items, 32790));
+    EXPECT_EQ(L"Delete CH4:CH04_20261201_080000_00060000_00000000.mdv", Find(items, 32790)->text);
+    EXPECT_EQ(L"Save a copy of CH4:CH04_20261201_080000_00060000_00000000.mdv", Find(items, 32801)->text);
 }
 
 TEST_F(WndVideoTest, MenuCommandsGoToTheOwnerAndMirroringNeedsTheMainWindow)

@@ -308,6 +308,28 @@ TEST_F(FolderSearchTest, RemovingARecordTakesItOutOfBothListsByItsIdentity)
     EXPECT_FALSE(m_search.CopyRecord(key, &copy));
 }
 
+// A folder whose name holds backslashes opens as named: its recordings are found, and the
+// days they give are that folder, not a piece of its name.
+TEST_F(FolderSearchTest, AFolderWithBackslashesInItsNameOpensAsNamed)
+{
+    mkrecorder::DiskSummary summary;
+    MakeDisk("disk", TinyDisk("", 2, 1), &summary);
+    const std::string folder = m_dir.Child("day\\with\\backslash");
+    std::filesystem::create_directory(folder);
+    for (const std::string& file : summary.files)
+        std::filesystem::copy_file(file,
+                                   std::filesystem::path(folder) / std::filesystem::path(file).filename());
+    Run(folder, TRUE);
+
+    const std::vector<Posted> reports = Reports();
+    ASSERT_EQ(reports.size(), 1u) << "the folder was not searched";
+    EXPECT_EQ(reports[0].message, static_cast<UINT>(WM_FOLDER_SCANNED));
+    EXPECT_EQ(static_cast<int>(m_search.GetDayFiles().size()), summary.groups);
+    ASSERT_EQ(m_search.GetFileDays().size(), 2u);
+    for (const DAY_RECORD& day : m_search.GetFileDays())
+        EXPECT_EQ(std::string(day.szDir), folder + "/");
+}
+
 TEST_F(FolderSearchTest, AFileThatIsNoRecordingIsCheckedWithItsPathMadeWhole)
 {
     const std::string notes = m_dir.Child("notes.txt");

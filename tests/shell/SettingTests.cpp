@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
+#include <future>
 #include <limits>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -388,6 +391,77 @@ TEST(SettingFiles, UnreadableFileGivesDefaultsAndIsNotReplaced)
     });
     ::chmod(tree.UserIni().c_str(), 0600);
     EXPECT_EQ(ReadFile(tree.UserIni()), "[VIDEO]\nWNDNUM=3\nFILMMODE=0\n");
+}
+
+// A FIFO in place of Player.ini or of the password file: the load and every setter answer
+// at once instead of waiting for a writer that never comes, and the FIFO stays.
+TEST(SettingFiles, AFifoInPlaceOfASettingsFileHoldsNothingUp)
+{
+    CSetting::SetAssociationQuestion(nullptr);
+    for (const char* name : {"Player.ini", "authz.dat"}) {
+        SCOPED_TRACE(name);
+        PrivateTree tree(false);
+        const std::string fifo = tree.Child("config") + "/vantor/" + name;
+        ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+        auto done = std::async(std::launch::async, [] {
+            CSetting s;
+            s.Load(L"");
+            s.SetWndNum(3);
+            s.SetLastFolder(L"/media/disk");
+            s.SetMultiInstance(1);
+            s.ShieldStatus(2001);
+            s.SaveShield();
+            return s.m_nWndNum;
+        });
+        const bool answered = done.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+        // A reader that waits for a writer is let go, so that the test can end.
+        while (done.wait_for(std::chrono::milliseconds(50)) != std::future_status::ready) {
+            const int fd = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+            if (fd >= 0)
+                ::close(fd);
+        }
+        EXPECT_TRUE(answered) << "the settings waited on the FIFO";
+        EXPECT_EQ(done.get(), 3);
+        struct stat st
+        {
+        };
+        ASSERT_EQ(::lstat(fifo.c_str(), &st), 0);
+        if (std::string(name) == "Player.ini") {
+            EXPECT_TRUE(S_ISFIFO(st.st_mode));
+        }
+    }
+}
+
+// A Player.ini that its user made read-only is read, and no change replaces it: the running
+// program keeps the change, the file keeps its bytes, its mode and its inode.
+TEST(SettingFiles, AReadOnlyFileIsReadAndNeverReplaced)
+{
+    PrivateTree tree(false);
+    const std::string text = "[VIDEO]\nWNDNUM=3\n";
+    WriteFile(tree.UserIni(), text);
+    ASSERT_EQ(::chmod(tree.UserIni().c_str(), 0444), 0);
+    struct stat before
+    {
+    };
+    ASSERT_EQ(::stat(tree.UserIni().c_str(), &before), 0);
+    CSetting s;
+    s.Load(L"");
+    EXPECT_EQ(s.m_nWndNum, 3);
+    s.SetWndNum(1);
+    s.SetWatermark(1);
+    s.SetLastFolder(L"/media/disk");
+    s.SetMultiInstance(1);
+    s.SetCheckState(1, 0);
+    s.ShieldStatus(2001);
+    s.SaveShield();
+    EXPECT_EQ(s.m_nWndNum, 1);
+    struct stat after
+    {
+    };
+    ASSERT_EQ(::stat(tree.UserIni().c_str(), &after), 0);
+    EXPECT_EQ(ReadFile(tree.UserIni()), text);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_mode & 07777, 0444u);
 }
 
 TEST(SettingFiles, OutputFoldersFallBackWhenProgramFolderIsReadOnly)

@@ -380,6 +380,11 @@ TEST(ShellUtil, SubfoldersAndTempNames)
     EXPECT_TRUE(names.empty());
     EXPECT_TRUE(ListSubfolders(W(dir.Str()).c_str(), L"", nullptr));
     EXPECT_FALSE(ListSubfolders(L"", L"*", nullptr));
+    // A folder whose name ends in a backslash is listed, not taken for its parent.
+    std::filesystem::create_directories(dir.Child("day\\") + "/sub");
+    names.clear();
+    EXPECT_TRUE(ListSubfolders(W(dir.Child("day\\")).c_str(), L"*", &names));
+    EXPECT_EQ(names, (std::vector<std::wstring>{L"sub"}));
 
     ScopedEnv tmp("TMPDIR", dir.Str());
     CString temp = MakeTempFileName(L"preview", L".bmp");

@@ -140,7 +140,7 @@ mkrecorder::DiskSummary SearchDisk::s_summary;
 
 TEST_F(SearchDisk, RootListsDaysGroupsAndEvents)
 {
-    const auto check = Check(Root() + "\\");
+    const auto check = Check(Root() + "/");
     ASSERT_EQ(0, check.result);
     EXPECT_EQ(STROVA_PLUGIN_RECORDER, check.plugin);
     EXPECT_EQ(STROVA_FOLDER_ROOT, check.folder.nKind);
@@ -148,7 +148,7 @@ TEST_F(SearchDisk, RootListsDaysGroupsAndEvents)
     EXPECT_EQ(8, check.io.nCount);
     EXPECT_STREQ("Horn", check.io.szName[7]);
 
-    const Found f = SearchAll(Root() + "\\");
+    const Found f = SearchAll(Root() + "/");
     ASSERT_EQ(2u, f.days.size());
     EXPECT_EQ(20261201, f.days[0].nYear * 10000 + f.days[0].nMonth * 100 + f.days[0].nDay);
     EXPECT_EQ(Day1() + "/", f.days[0].szDir);
