@@ -34,7 +34,7 @@ int InterruptCheck(void* opaque)
 
 std::string BaseName(const std::string& path)
 {
-    const auto at = path.find_last_of("/\\");
+    const auto at = path.rfind('/');
     return at == std::string::npos ? path : path.substr(at + 1);
 }
 

@@ -19,7 +19,7 @@ constexpr std::size_t kMaxPath = STROVA_PATH_SIZE - 1;
 
 std::string FileNameOf(const std::string& path)
 {
-    const std::size_t slash = path.find_last_of("/\\");
+    const std::size_t slash = path.rfind('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 } // namespace

@@ -15,7 +15,7 @@ constexpr int kMaxSuffix = 100000;
 
 std::string ReserveOutputPath(const std::string& proposed, const std::string& ending, std::size_t maxBytes)
 {
-    const std::size_t slash = proposed.find_last_of("/\\");
+    const std::size_t slash = proposed.rfind('/');
     const std::string folder = slash == std::string::npos ? std::string() : proposed.substr(0, slash + 1);
     std::string stem = slash == std::string::npos ? proposed : proposed.substr(slash + 1);
     const std::size_t dot = stem.find_last_of('.');
