@@ -76,18 +76,6 @@ std::vector<std::pair<int, int>> TextBands(const QImage& shot, int left, int top
 class RealDisplayBoxes : public ::testing::Test
 {
 protected:
-    bool ToolsPresent()
-    {
-        const fs::path bin = vantor::test::ArtifactDir().parent_path() / "bin";
-        for (const char* tool : {"/usr/bin/Xvfb", "/usr/bin/xdotool", "/usr/bin/import", "/usr/bin/openbox"})
-            if (!fs::exists(tool)) {
-                if (std::getenv("CI"))
-                    ADD_FAILURE() << tool << " is missing (scripts/deps.sh installs it)";
-                return false;
-            }
-        return fs::exists(bin / "vantor") && fs::exists(bin / "mkrecorder");
-    }
-
     // The program on a 1366 x 768 screen, in the given language of Player.ini.
     void Start(RealDisplay::Manager manager, const std::string& prefix, bool chinese = false)
     {
@@ -196,8 +184,7 @@ class RealDisplayBoxesManager : public RealDisplayBoxes,
 // long paths: every path and the question show.
 TEST_P(RealDisplayBoxesLanguage, DeleteQuestionsShowEveryLine)
 {
-    if (!ToolsPresent())
-        GTEST_SKIP() << "the real display's tools or the program are missing";
+    VANTOR_NEED_REAL_DISPLAY();
     const bool chinese = GetParam();
     const std::string prefix = std::string("real-boxes-") + (chinese ? "chinese" : "english") + "-";
     Start(RealDisplay::Manager::None, prefix, chinese);
@@ -214,8 +201,7 @@ TEST_P(RealDisplayBoxesLanguage, DeleteQuestionsShowEveryLine)
 // page and its notes, both whole on the screen.
 TEST_P(RealDisplayBoxesManager, NoticeStaysAboveItsDialogAndTheReportFitsTheScreen)
 {
-    if (!ToolsPresent())
-        GTEST_SKIP() << "the real display's tools or the program are missing";
+    VANTOR_NEED_REAL_DISPLAY();
     const bool none = GetParam() == RealDisplay::Manager::None;
     const std::string prefix = std::string("real-boxes-") + (none ? "NoWindowManager" : "Openbox") + "-";
     Start(GetParam(), prefix);

@@ -82,16 +82,8 @@ class RealDisplayInput : public ::testing::TestWithParam<RealDisplay::Manager>
 protected:
     void SetUp() override
     {
+        VANTOR_NEED_REAL_DISPLAY("/usr/bin/pdftotext");
         const fs::path bin = vantor::test::ArtifactDir().parent_path() / "bin";
-        for (const char* tool : {"/usr/bin/Xvfb", "/usr/bin/xdotool", "/usr/bin/import", "/usr/bin/openbox",
-                                 "/usr/bin/pdftotext"})
-            if (!fs::exists(tool)) {
-                if (std::getenv("CI"))
-                    FAIL() << tool << " is missing (scripts/deps.sh installs it)";
-                GTEST_SKIP() << tool << " is missing (scripts/deps.sh installs it)";
-            }
-        if (!fs::exists(bin / "vantor") || !fs::exists(bin / "mkrecorder"))
-            GTEST_SKIP() << "the program is not built";
         m_display.emplace(GetParam(), kScreenWidth, kScreenHeight);
         ASSERT_EQ(m_display->Error(), "");
         m_session.emplace(*m_display);

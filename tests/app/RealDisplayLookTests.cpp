@@ -62,15 +62,7 @@ std::optional<ScreenWindow> WindowById(const RealDisplay& display, unsigned long
 
 TEST(RealDisplayLook, At120DpiTheWindowKeepsTheScreensPixelsAndTheStripButtonShows)
 {
-    const fs::path bin = vantor::test::ArtifactDir().parent_path() / "bin";
-    for (const char* tool : {"/usr/bin/Xvfb", "/usr/bin/xdotool", "/usr/bin/import"})
-        if (!fs::exists(tool)) {
-            if (std::getenv("CI"))
-                FAIL() << tool << " is missing (scripts/deps.sh installs it)";
-            GTEST_SKIP() << tool << " is missing (scripts/deps.sh installs it)";
-        }
-    if (!fs::exists(bin / "vantor") || !fs::exists(bin / "mkrecorder"))
-        GTEST_SKIP() << "the program is not built";
+    VANTOR_NEED_REAL_DISPLAY();
     RealDisplay display(RealDisplay::Manager::None, 1366, 768);
     ASSERT_EQ(display.Error(), "");
     Session s(display);

@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/MissingTool.h"
 #include "tests/support/RealDisplay.h"
 #include "tests/support/TestPaths.h"
 
@@ -111,6 +112,25 @@ struct StartOptions
     std::function<void(const std::string& ini)> prepare;
     std::vector<std::string> env;
 };
+
+// The first missing tool of a real-display run (the display, its input and pictures, a
+// window manager) and of `more`; empty when every one is there.
+inline std::string MissingRealDisplayTool(std::initializer_list<const char*> more = {})
+{
+    for (const char* tool : {"/usr/bin/Xvfb", "/usr/bin/xdotool", "/usr/bin/import", "/usr/bin/openbox"})
+        if (!fs::exists(tool))
+            return tool;
+    for (const char* tool : more)
+        if (!fs::exists(tool))
+            return tool;
+    return {};
+}
+
+inline bool RealProgramBuilt()
+{
+    const fs::path bin = vantor::test::ArtifactDir().parent_path() / "bin";
+    return fs::exists(bin / "vantor") && fs::exists(bin / "mkrecorder");
+}
 
 // The built program on a generated disk under the display, with its settings, output
 // folders and home in a private tree.
@@ -313,3 +333,15 @@ public:
     ScreenWindow m_main;
 };
 } // namespace vantor::test::real
+
+// Ends the test where the real program cannot run under a display: a tool missing (a failure
+// under CI, where scripts/deps.sh installs every one), or the program not built. Further tools
+// the test needs may be named.
+#define VANTOR_NEED_REAL_DISPLAY(...)                                                                        \
+    do {                                                                                                     \
+        const std::string missingTool = vantor::test::real::MissingRealDisplayTool({__VA_ARGS__});           \
+        if (!missingTool.empty())                                                                            \
+            VANTOR_SKIP_WITHOUT_TOOL(missingTool + " is missing");                                           \
+        if (!vantor::test::real::RealProgramBuilt())                                                         \
+            GTEST_SKIP() << "the program is not built";                                                      \
+    } while (0)

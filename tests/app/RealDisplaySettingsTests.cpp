@@ -35,15 +35,7 @@ class RealDisplaySettings : public ::testing::Test
 protected:
     void SetUp() override
     {
-        const fs::path bin = vantor::test::ArtifactDir().parent_path() / "bin";
-        for (const char* tool : {"/usr/bin/Xvfb", "/usr/bin/xdotool", "/usr/bin/import"})
-            if (!fs::exists(tool)) {
-                if (std::getenv("CI"))
-                    FAIL() << tool << " is missing (scripts/deps.sh installs it)";
-                GTEST_SKIP() << tool << " is missing (scripts/deps.sh installs it)";
-            }
-        if (!fs::exists(bin / "vantor") || !fs::exists(bin / "mkrecorder"))
-            GTEST_SKIP() << "the program is not built";
+        VANTOR_NEED_REAL_DISPLAY();
         m_display.emplace(RealDisplay::Manager::None);
         ASSERT_EQ(m_display->Error(), "");
         m_session.emplace(*m_display);

@@ -26,6 +26,7 @@ extern "C" {
 
 #include "FormatMedia.h"
 #include "ForeignMedia.h"
+#include "PlaybackLogLines.h"
 #include "PlayerTestMedia.h"
 #include "libs/strova/MdvxCrypto.h"
 #include "libs/strova/RecordingName.h"
@@ -252,51 +253,6 @@ std::vector<std::string> Leftovers(const TempDir& dir)
     std::sort(names.begin(), names.end());
     return names;
 }
-
-// The library's failure lines in FFmpeg's log, which the program's log bridge carries.
-class FailureLines
-{
-public:
-    FailureLines()
-    {
-        std::lock_guard lock(Lock());
-        Lines().clear();
-        av_log_set_callback(&FailureLines::Collect);
-    }
-    ~FailureLines() { av_log_set_callback(av_log_default_callback); }
-    // The lines that hold every one of `parts`.
-    int Count(std::initializer_list<std::string> parts)
-    {
-        std::lock_guard lock(Lock());
-        return static_cast<int>(std::count_if(Lines().begin(), Lines().end(), [&](const std::string& line) {
-            return std::all_of(parts.begin(), parts.end(),
-                               [&](const std::string& part) { return line.find(part) != std::string::npos; });
-        }));
-    }
-
-private:
-    static std::mutex& Lock()
-    {
-        static std::mutex m;
-        return m;
-    }
-    static std::vector<std::string>& Lines()
-    {
-        static std::vector<std::string> v;
-        return v;
-    }
-    static void Collect(void*, int level, const char* fmt, va_list args)
-    {
-        if (level > AV_LOG_ERROR)
-            return;
-        char text[1024];
-        std::vsnprintf(text, sizeof text, fmt, args);
-        if (std::strncmp(text, "playback: ", 10) != 0)
-            return;
-        std::lock_guard lock(Lock());
-        Lines().push_back(text);
-    }
-};
 
 // Collects the reports of one conversion.
 struct Reports
@@ -870,7 +826,7 @@ TEST(Convert, ASourceThatFailsPartWayFailsTheConversion)
                 broken = vantor::test::FailReadsOf(p);
             }
         };
-        FailureLines log;
+        PlaybackLogLines log;
         const std::string out = dir.Child(c.mp4 ? "failed.mp4" : "failed.avi");
         const int result = Convert(h, 0, kLengthMs, out, 300000, r);
         EXPECT_EQ(1, broken) << "the open source was not found, or its reads could not be made to fail";

@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include "PlaybackLogLines.h"
 #include "PlayerTestMedia.h"
 
 extern "C" {
@@ -46,52 +47,6 @@ void RecordEnd(int code, void* user)
     e->code = code;
     ++e->count;
 }
-
-// The library's lines in FFmpeg's log, which the program's log bridge carries.
-class LogLines
-{
-public:
-    LogLines()
-    {
-        std::lock_guard lk(Lock());
-        Lines().clear();
-        av_log_set_callback(&LogLines::Collect);
-    }
-    ~LogLines() { av_log_set_callback(av_log_default_callback); }
-    // The lines that hold every one of `parts`.
-    int Count(std::initializer_list<std::string> parts)
-    {
-        std::lock_guard lk(Lock());
-        int n = 0;
-        for (const auto& line : Lines())
-            n += std::all_of(parts.begin(), parts.end(),
-                             [&](const std::string& p) { return line.find(p) != std::string::npos; });
-        return n;
-    }
-
-private:
-    static std::mutex& Lock()
-    {
-        static std::mutex m;
-        return m;
-    }
-    static std::vector<std::string>& Lines()
-    {
-        static std::vector<std::string> v;
-        return v;
-    }
-    static void Collect(void*, int level, const char* fmt, va_list args)
-    {
-        if (level > AV_LOG_ERROR)
-            return;
-        char text[1024];
-        std::vsnprintf(text, sizeof text, fmt, args);
-        if (std::strncmp(text, "playback: ", 10) != 0)
-            return;
-        std::lock_guard lk(Lock());
-        Lines().push_back(text);
-    }
-};
 
 // Makes every further read of the open file `path` fail, as a disk that went bad would: a
 // directory takes the place of the file under the descriptor the library holds.
@@ -412,7 +367,7 @@ TEST(PlayerBadInputTest, AReadFailureStopsTheGroupWithTheErrorCode)
     VideoShape shape;
     shape.frames = 500;
     ASSERT_TRUE(MakeCountingVideo(path, shape));
-    LogLines log;
+    PlaybackLogLines log;
     Opened o = OpenOne(path, 1);
     ASSERT_EQ(0, o.result);
     auto sink = board.Sink(1);
@@ -445,7 +400,7 @@ TEST(PlayerBadInputTest, WhyARecordingDoesNotOpenIsLoggedOnce)
     SinkBoard board;
     const std::string path = dir.Child("CH01_20261201_080000_00004000_00000000.mdv");
     vantor::test::WriteFile(path, std::string(4000, 'x'));
-    LogLines log;
+    PlaybackLogLines log;
     for (int attempt = 0; attempt < 3; ++attempt)
         EXPECT_NE(0, OpenOne(path, 1).result);
     EXPECT_EQ(1, log.Count({"cannot open recording", path}));

@@ -19,6 +19,7 @@ extern "C" {
 }
 
 #include "FormatMedia.h"
+#include "PlaybackLogLines.h"
 #include "libs/strova/DiskLayout.h"
 #include "libs/strova/RecordingName.h"
 #include "libs/strova/strova_search.h"
@@ -372,45 +373,6 @@ TEST(Search, PlainVideoFolderLeavesOutFilesThatAreNoVideos)
     ASSERT_EQ(1u, f.groups.size());
     EXPECT_EQ(real, std::string(f.groups[0].szPath[0]));
 }
-
-// The playback library's lines of the log, as the program's log receives them.
-class PlaybackLogLines
-{
-public:
-    PlaybackLogLines()
-    {
-        std::lock_guard lk(Lock());
-        Lines().clear();
-        av_log_set_callback(&PlaybackLogLines::Collect);
-    }
-    ~PlaybackLogLines() { av_log_set_callback(av_log_default_callback); }
-    std::vector<std::string> Take()
-    {
-        std::lock_guard lk(Lock());
-        return std::exchange(Lines(), {});
-    }
-
-private:
-    static std::mutex& Lock()
-    {
-        static std::mutex m;
-        return m;
-    }
-    static std::vector<std::string>& Lines()
-    {
-        static std::vector<std::string> v;
-        return v;
-    }
-    static void Collect(void*, int level, const char* fmt, va_list args)
-    {
-        char text[1024];
-        std::vsnprintf(text, sizeof text, fmt, args);
-        if (level > AV_LOG_ERROR || std::strncmp(text, "playback: ", 10) != 0)
-            return;
-        std::lock_guard lk(Lock());
-        Lines().push_back(text);
-    }
-};
 
 // Files with a video's name that hold none are left out of the list with one log line per
 // search, however many there are; a single one is named with its reason.
