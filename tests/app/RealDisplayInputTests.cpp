@@ -235,8 +235,10 @@ TEST_P(RealDisplayInput, KeysStayInTheWindowTheyAreTypedInto)
         Pause(400);
         Shot("notes-typed");
         s.Click(At(*notes, kNotesPrint));
-        // Without a printer the page goes into a PDF file in the program's working folder.
-        const std::optional<ScreenWindow> print = s.Titled("Print");
+        // Without a printer the page goes into a PDF file in the program's working folder. The
+        // print dialog's first opening asks the print system for its printers, which a busy
+        // machine can take a while to answer.
+        const std::optional<ScreenWindow> print = s.Titled("Print", 3 * kWindowWait);
         ASSERT_TRUE(print) << "Print on the notes opened no print dialog";
         s.Click(At(*print, kPrintDialogPrint));
         const fs::path pdf = fs::path(s.m_home) / "print.pdf";
