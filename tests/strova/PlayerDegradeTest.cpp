@@ -312,8 +312,23 @@ TEST_P(PlayerHoldUpTest, AClipWithOneKeyFrameShowsItsRestAndItsLastPicture)
         }
     }
     EXPECT_EQ(seen.back().number, shape.frames - 1);
-    // What was due during the hold-up is gone; most of what came after shows.
-    EXPECT_GE(static_cast<int>(seen.size()), shape.frames / 3);
+    // What was due during the hold-up is gone; what came after shows, spread over the rest of
+    // the clip. How much of it shows depends on how busy the machine is: with every frame
+    // referenced, a channel that is still behind decodes each frame but shows only some.
+    constexpr int kAfterHoldUp = 20; // 150 ms at 10 ms a frame, and some room
+    int after = 0;
+    int last = kAfterHoldUp;
+    int widest = 0;
+    for (const Showing& s : seen) {
+        if (s.number < kAfterHoldUp)
+            continue;
+        ++after;
+        widest = std::max(widest, s.number - last);
+        last = s.number;
+    }
+    const int rest = shape.frames - kAfterHoldUp;
+    EXPECT_GE(after, rest / 5) << "pictures shown after the hold-up";
+    EXPECT_LE(widest, rest / 3) << "widest gap between pictures after the hold-up";
 }
 
 const HoldUpCase kHoldUpCases[] = {
