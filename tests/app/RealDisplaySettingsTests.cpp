@@ -12,7 +12,6 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
-#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -102,26 +101,9 @@ protected:
     // folder's when the program folder cannot be written.
     std::vector<std::string> LogLines(const std::string& text) const
     {
-        std::vector<std::string> lines;
-        std::set<std::pair<dev_t, ino_t>> read;
         const fs::path bin = vantor::test::ArtifactDir().parent_path() / "bin";
-        for (const fs::path& folder :
-             {bin / "Log", fs::path(m_session->m_dir.Child("state")) / "vantor" / "Log"}) {
-            std::error_code error;
-            for (const auto& entry : fs::directory_iterator(folder, error)) {
-                struct stat st
-                {
-                };
-                if (::stat(entry.path().c_str(), &st) != 0 || !read.emplace(st.st_dev, st.st_ino).second)
-                    continue;
-                std::ifstream in(entry.path(), std::ios::binary);
-                std::string line;
-                while (std::getline(in, line))
-                    if (line.find(text) != std::string::npos)
-                        lines.push_back(line);
-            }
-        }
-        return lines;
+        return vantor::test::LinesHolding(
+            {bin / "Log", fs::path(m_session->m_dir.Child("state")) / "vantor" / "Log"}, text);
     }
 
     std::optional<RealDisplay> m_display;

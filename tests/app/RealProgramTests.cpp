@@ -10,7 +10,6 @@
 #include <iterator>
 #include <memory>
 #include <optional>
-#include <set>
 #include <string>
 #include <thread>
 #include <utility>
@@ -246,26 +245,8 @@ protected:
     // cannot be written) that hold text.
     std::vector<std::string> LogLines(const std::string& text)
     {
-        std::vector<std::string> lines;
-        // A program that ends renames its log, and a file of another program started in the
-        // same second is the same file: one renamed while the folder is read is read once.
-        std::set<std::pair<dev_t, ino_t>> read;
-        for (const fs::path& folder : {m_built / "Log", fs::path(m_dir.Child("state")) / "vantor" / "Log"}) {
-            std::error_code error;
-            for (const auto& entry : fs::directory_iterator(folder, error)) {
-                struct stat st
-                {
-                };
-                if (::stat(entry.path().c_str(), &st) != 0 || !read.emplace(st.st_dev, st.st_ino).second)
-                    continue;
-                std::ifstream in(entry.path(), std::ios::binary);
-                std::string line;
-                while (std::getline(in, line))
-                    if (line.find(text) != std::string::npos)
-                        lines.push_back(line);
-            }
-        }
-        return lines;
+        return vantor::test::LinesHolding(
+            {m_built / "Log", fs::path(m_dir.Child("state")) / "vantor" / "Log"}, text);
     }
 
     fs::path m_built;

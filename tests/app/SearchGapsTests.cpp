@@ -33,22 +33,6 @@ constexpr int kTextPathMissing = 10508;
 class SearchGapsTest : public SearchRoadTest
 {
 protected:
-    CDlgPanelFile& FilePage() { return *m_dlg->GetFilePanel(); }
-    CDlgPanelVideo& VideoPage() { return *m_dlg->GetVideoPanel(); }
-    CDlgVideo& Video() { return VideoPage().GetVideoDlg(); }
-    std::vector<SEARCH_FILE_RECORD>& Shown() { return *Video().GetFileList(); }
-    // Starts the window with one path on its command line and waits for what it does.
-    CTestSearchDlg& OpenWith(const std::string& path)
-    {
-        CSetting::GetInstance()->Load((L"vantor \"" + apptest::W(path) + L"\"").c_str());
-        CTestSearchDlg& dlg = Open();
-        WaitIdle(dlg);
-        return dlg;
-    }
-    void WaitPlaying()
-    {
-        EXPECT_TRUE(vantor::test::PumpUntil([&] { return Video().IsOpen(); }));
-    }
     // What the strip and the timeline hold.
     size_t StripItems() { return VideoPage().GetPickerItems().size(); }
     size_t TimelineSpans() { return FilePage().GetChannelRecord().GetSummaryRow().GetSegments().size(); }

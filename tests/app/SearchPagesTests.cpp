@@ -70,22 +70,6 @@ using vantor::test::CSaveAnswer;
 
 class SearchPagesTest : public SearchRoadTest
 {
-protected:
-    CDlgPanelFile& FilePage() { return *m_dlg->GetFilePanel(); }
-    CDlgVideo& Video() { return m_dlg->GetVideoPanel()->GetVideoDlg(); }
-    std::vector<SEARCH_FILE_RECORD>& Shown() { return *Video().GetFileList(); }
-    // Starts the window with one path on its command line and waits for the lists.
-    CTestSearchDlg& OpenWith(const std::string& path)
-    {
-        CSetting::GetInstance()->Load((L"vantor \"" + apptest::W(path) + L"\"").c_str());
-        CTestSearchDlg& dlg = Open();
-        WaitIdle(dlg);
-        return dlg;
-    }
-    void WaitPlaying()
-    {
-        EXPECT_TRUE(vantor::test::PumpUntil([&] { return Video().IsOpen(); }));
-    }
 };
 
 TEST_F(SearchPagesTest, AFolderOnTheCommandLineMarksItsDaysListsItsRecordsAndADoubleClickPlays)

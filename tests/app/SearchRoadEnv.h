@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "tests/app/AppDialogEnv.h"
 #include "tests/app/MainWindowFixture.h"
@@ -17,6 +18,9 @@
 
 #include "app/VantorDlg.h"
 #include "common/SysUtil.h"
+#include "playback/DlgPanelVideo.h"
+#include "playback/DlgVideo.h"
+#include "search/DlgPanelFile.h"
 #include "shell/Setting.h"
 
 namespace searchtest
@@ -56,6 +60,23 @@ protected:
         CreateMain();
         vantor::test::PumpFor(50);
         return *m_dlg;
+    }
+    // Starts the window with one path on its command line and waits for the lists.
+    CTestSearchDlg& OpenWith(const std::string& path)
+    {
+        CSetting::GetInstance()->Load((L"vantor \"" + apptest::W(path) + L"\"").c_str());
+        CTestSearchDlg& dlg = Open();
+        WaitIdle(dlg);
+        return dlg;
+    }
+    CDlgPanelFile& FilePage() { return *m_dlg->GetFilePanel(); }
+    CDlgPanelVideo& VideoPage() { return *m_dlg->GetVideoPanel(); }
+    CDlgVideo& Video() { return VideoPage().GetVideoDlg(); }
+    // The records the video page's strip holds.
+    std::vector<SEARCH_FILE_RECORD>& Shown() { return *Video().GetFileList(); }
+    void WaitPlaying()
+    {
+        EXPECT_TRUE(vantor::test::PumpUntil([&] { return Video().IsOpen(); }));
     }
     // Writes a disk under the test's folder; its root path.
     std::string MakeDisk(const std::string& name, mkrecorder::DiskOptions options,

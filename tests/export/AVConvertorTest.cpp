@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "ExportTestSupport.h"
 #include "MediaProbe.h"
 #include "export/AVConvertor.h"
 #include "libs/strova/RecordingName.h"
@@ -44,25 +45,7 @@ FILE_GROUP MakeOne(const std::string& path, int durationMs, const std::string& p
     return g;
 }
 
-// A prompt that types `answers` in turn and then cancels.
-class CScriptedConvertor : public CAVConvertor
-{
-public:
-    std::vector<std::string> answers;
-    int prompts = 0;
-
-protected:
-    BOOL AskPassword() override
-    {
-        const int turn = prompts++;
-        if (turn >= static_cast<int>(answers.size()))
-            return FALSE;
-        PASSWORD_ENTRY e{};
-        std::strncpy(e.szPassword, answers[turn].c_str(), sizeof e.szPassword - 1);
-        CSetting::GetInstance()->AddPassword(e.szPassword, CSetting::GetInstance()->IsSavePassword());
-        return TRUE;
-    }
-};
+using CScriptedConvertor = exporttest::CScriptedPassword<CAVConvertor>;
 
 bool Remembers(const char* password)
 {

@@ -5,12 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/afx/Afx.h"
 #include "libs/strova/strova_types.h"
+#include "shell/Setting.h"
 #include "tests/shell/AppTestEnv.h"
 #include "tests/support/TestRecording.h"
 #include "uikit/PathManager.h"
@@ -31,6 +33,27 @@ public:
 };
 
 std::wstring Text(int id);
+
+// An export dialog whose password prompt types `answers` in turn, each kept as the prompt
+// keeps what is typed, and then cancels.
+template <typename Dialog> class CScriptedPassword : public Dialog
+{
+public:
+    std::vector<std::string> answers;
+    int prompts = 0;
+
+protected:
+    BOOL AskPassword() override
+    {
+        const int turn = prompts++;
+        if (turn >= static_cast<int>(answers.size()))
+            return FALSE;
+        PASSWORD_ENTRY e{};
+        std::strncpy(e.szPassword, answers[turn].c_str(), sizeof e.szPassword - 1);
+        CSetting::GetInstance()->AddPassword(e.szPassword, CSetting::GetInstance()->IsSavePassword());
+        return TRUE;
+    }
+};
 
 // Groups of recordings and the frames they carry come from the shared test recordings.
 using vantor::test::ExpectedFrames;

@@ -42,25 +42,11 @@ constexpr int kDurationMs = 3000; // 30 frames
 
 // Opens the controls that a user works with to the test; its password prompt types `answers`
 // in turn and then cancels.
-class CProbeExport : public CGPSExport
+class CProbeExport : public exporttest::CScriptedPassword<CGPSExport>
 {
 public:
     using CGPSExport::m_lstChannels;
     using CGPSExport::m_progress;
-    std::vector<std::string> answers;
-    int prompts = 0;
-
-protected:
-    BOOL AskPassword() override
-    {
-        const int turn = prompts++;
-        if (turn >= static_cast<int>(answers.size()))
-            return FALSE;
-        PASSWORD_ENTRY e{};
-        std::strncpy(e.szPassword, answers[turn].c_str(), sizeof e.szPassword - 1);
-        CSetting::GetInstance()->AddPassword(e.szPassword, CSetting::GetInstance()->IsSavePassword());
-        return TRUE;
-    }
 };
 
 std::size_t LineCount(const std::string& path)

@@ -3,8 +3,11 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <stdexcept>
+#include <utility>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace vantor::test
@@ -46,5 +49,28 @@ std::string ReadFile(const std::filesystem::path& path)
 {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::vector<std::string> LinesHolding(std::initializer_list<std::filesystem::path> folders,
+                                      const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::set<std::pair<dev_t, ino_t>> read;
+    for (const std::filesystem::path& folder : folders) {
+        std::error_code error;
+        for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+            struct stat st
+            {
+            };
+            if (::stat(entry.path().c_str(), &st) != 0 || !read.emplace(st.st_dev, st.st_ino).second)
+                continue;
+            std::ifstream in(entry.path(), std::ios::binary);
+            std::string line;
+            while (std::getline(in, line))
+                if (line.find(text) != std::string::npos)
+                    lines.push_back(line);
+        }
+    }
+    return lines;
 }
 } // namespace vantor::test

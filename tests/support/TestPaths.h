@@ -1,7 +1,9 @@
 #pragma once
 
 #include <filesystem>
+#include <initializer_list>
 #include <string>
+#include <vector>
 
 namespace vantor::test
 {
@@ -31,4 +33,9 @@ std::filesystem::path ArtifactDir();
 void WriteFile(const std::filesystem::path& path, const std::string& bytes);
 // The whole file as bytes; empty when it cannot be read.
 std::string ReadFile(const std::filesystem::path& path);
+// The lines that hold `text` in the files of `folders` (missing folders count as empty). A
+// program that ends renames its log, and programs started in the same second share one file:
+// a file renamed while the folders are listed is read once.
+std::vector<std::string> LinesHolding(std::initializer_list<std::filesystem::path> folders,
+                                      const std::string& text);
 } // namespace vantor::test
