@@ -41,11 +41,12 @@ function(vantor_library name)
     endif()
 endfunction()
 
-# vantor_test(<name> DEPS <targets...> [GUI])
+# vantor_test(<name> DEPS <targets...> [GUI] [EXCLUDE <gtest filter>])
 # One GoogleTest binary from every .cpp of the calling folder, registered with ctest.
 # GUI binaries get a main that creates a QApplication on the offscreen platform.
+# EXCLUDE leaves tests out of the registration, for those the caller registers itself.
 function(vantor_test name)
-    cmake_parse_arguments(ARG "GUI" "" "DEPS" ${ARGN})
+    cmake_parse_arguments(ARG "GUI" "EXCLUDE" "DEPS" ${ARGN})
     file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
     if(NOT srcs)
         return()
@@ -66,7 +67,11 @@ function(vantor_test name)
         VANTOR_SOURCE_DIR="${VANTOR_ROOT}"
         VANTOR_ARTIFACT_DIR="${CMAKE_BINARY_DIR}/test-artifacts")
     vantor_warnings(${name})
-    gtest_discover_tests(${name}
+    set(filter)
+    if(ARG_EXCLUDE)
+        set(filter TEST_FILTER "-${ARG_EXCLUDE}")
+    endif()
+    gtest_discover_tests(${name} ${filter}
         DISCOVERY_TIMEOUT 60
         PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300)
 endfunction()
