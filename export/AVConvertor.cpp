@@ -3,7 +3,6 @@
 #include <cstring>
 
 #include "platform/afx/Afx.h"
-#include "platform/win/WndTable.h"
 
 #include "common/CharsetConv.h"
 #include "shell/Messages.h"
@@ -30,25 +29,12 @@ CAVConvertor::~CAVConvertor()
 int CAVConvertor::OpenConvert(const PLUGIN_NAME* plugin, const FILE_GROUP* group, const int* channels,
                               int count, BOOL mp4, int audioIndex, int* widths, int* heights)
 {
-    int result = 0;
-    for (;;) {
-        CPasswordList list;
-        result = STROVA_OpenConvert(plugin, group, channels, count, mp4 ? 1 : 0, audioIndex, list.Data(),
-                                    list.Count(), widths, heights, &m_hConvert);
-        if (result != STROVA_ERR_PASSWORD)
-            break;
-        // The prompt is a window: off the UI thread the missing password is a plain failure.
-        if (!vantor::win::IsGuiThread())
-            break;
-        if (!AskPassword())
-            break;
-    }
-    if (!CSetting::GetInstance()->IsSavePassword()) {
-        // Not kept: the typed password served this open only.
-        const char empty[STROVA_PASSWORD_SIZE] = {};
-        CSetting::GetInstance()->AddPassword(empty, FALSE);
-    }
-    return result;
+    return OpenWithPasswords(
+        [&](const char* passwords, int n) {
+            return STROVA_OpenConvert(plugin, group, channels, count, mp4 ? 1 : 0, audioIndex, passwords, n,
+                                      widths, heights, &m_hConvert);
+        },
+        STROVA_ERR_PASSWORD, [this] { return AskPassword(); });
 }
 
 int CAVConvertor::OpenConvertMerge(const PLUGIN_NAME* plugin, const char* paths, int channel, int n, BOOL mp4)

@@ -290,20 +290,11 @@ void CGPSExport::StartJob(const FILE_GROUP& job)
 
 int CGPSExport::OpenJob(const PLUGIN_NAME& plugin, const FILE_GROUP& job)
 {
-    int result = 0;
-    for (;;) {
-        CPasswordList list;
-        result = Trakdump_OpenFileEx(&plugin, &job, job.nChannel, job.nCount, list.Data(), list.Count(),
-                                     &m_hExport);
-        if (result != TRAKDUMP_ERR_PASSWORD || !AskPassword())
-            break;
-    }
-    if (!CSetting::GetInstance()->IsSavePassword()) {
-        // Not kept: the typed password served this open only.
-        const char empty[STROVA_PASSWORD_SIZE] = {};
-        CSetting::GetInstance()->AddPassword(empty, FALSE);
-    }
-    return result;
+    return OpenWithPasswords(
+        [&](const char* passwords, int n) {
+            return Trakdump_OpenFileEx(&plugin, &job, job.nChannel, job.nCount, passwords, n, &m_hExport);
+        },
+        TRAKDUMP_ERR_PASSWORD, [this] { return AskPassword(); });
 }
 
 BOOL CGPSExport::AskPassword()

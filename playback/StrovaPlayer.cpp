@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "platform/afx/Afx.h"
-#include "platform/win/WndTable.h"
 
 #include "common/CharsetConv.h"
 #include "common/Language.h"
@@ -88,17 +87,13 @@ int CStrovaPlayer::OpenFile(const FILE_GROUP* group, const int* channels, const 
                             int flag)
 {
     CloseFile();
-    int result = OpenWithRemembered(&m_szPluginName, group, channels, windows, count, flag);
-    // The prompt is a window: a worker thread gets the library's answer instead.
-    while (result == STROVA_ERR_PASSWORD && vantor::win::IsGuiThread() && AskPassword())
-        result = OpenWithRemembered(&m_szPluginName, group, channels, windows, count, flag);
-    // With saving off a typed password serves this open only: the remembered one
-    // becomes empty, whatever the open's result.
-    CSetting* setting = CSetting::GetInstance();
-    if (!setting->IsSavePassword()) {
-        const char empty[STROVA_PASSWORD_SIZE] = {};
-        setting->AddPassword(empty, FALSE);
-    }
+    // A worker thread gets the library's answer instead of the prompt.
+    const int result = OpenWithPasswords(
+        [&](const char* passwords, int n) {
+            return m_pCalls->OpenFile(&m_szPluginName, group, channels, windows, count, passwords, n, flag,
+                                      &m_hPlayer);
+        },
+        STROVA_ERR_PASSWORD, [this] { return AskPassword(); });
     if (result == 0)
         m_pCalls->SetVolume(m_hPlayer, static_cast<WORD>(m_nVolume));
     return result;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include "shell/Setting.h"
@@ -21,3 +22,10 @@ public:
 private:
     std::vector<PASSWORD_ENTRY> m_entries;
 };
+
+// Opens a protected recording: `open` is called with the remembered passwords, and again after
+// each password typed into `ask` while it answers `passwordError` (on the UI thread only: the
+// prompt is a window). With saving off, a typed password serves this open only. The last
+// result of `open`.
+int OpenWithPasswords(const std::function<int(const char* passwords, int count)>& open, int passwordError,
+                      const std::function<BOOL()>& ask);

@@ -67,6 +67,7 @@ extern "C" {
 #include "libs/strova/strova.h"
 #include "libs/strova/strova_sink.h"
 #include "platform/win/ProcessHeap.h"
+#include "tools/bench/common/CameraRecording.h"
 
 namespace fs = std::filesystem;
 
@@ -216,21 +217,19 @@ double LoadAverage()
     return load;
 }
 
-// A camera's pictures as far as decoding goes: detail everywhere, fresh noise in every frame,
-// x264 at crf 23 without B-frames (recorders write none; its defaults otherwise), a key frame
-// every second, in MPEG-TS as a recorder writes it. `seed` makes each channel's noise its own.
+// A camera's pictures as far as decoding goes (tools/bench/common/CameraRecording.h), without
+// sound. `seed` makes each channel's noise its own.
 std::string MakeCameraVideo(const fs::path& dir, int seconds, int seed)
 {
     fs::create_directories(dir);
     const fs::path path = dir / ("camera" + std::to_string(seed) + ".ts");
-    char cmd[1024];
-    std::snprintf(
-        cmd, sizeof cmd,
-        "ffmpeg -nostdin -v error -y -f lavfi -i "
-        "\"testsrc2=size=%dx%d:rate=%d:duration=%d,noise=alls=9:allf=t+u:all_seed=%d\" "
-        "-c:v libx264 -crf 23 -bf 0 -g %d -keyint_min %d -sc_threshold 0 -pix_fmt yuv420p -f mpegts '%s'",
-        kWidth, kHeight, kFps, seconds, seed, kFps, kFps, path.c_str());
-    if (std::system(cmd) != 0) {
+    bench::CameraJob job;
+    job.width = kWidth;
+    job.height = kHeight;
+    job.fps = kFps;
+    job.audio = false;
+    job.seed = seed;
+    if (!bench::camera::CodeSegment(job, seconds, path.string())) {
         std::fprintf(stderr, "ffmpeg could not make the camera-like input\n");
         return {};
     }
