@@ -4,7 +4,6 @@
 
 #include "tests/app/SearchRoadEnv.h"
 
-#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -124,13 +123,7 @@ TEST_F(SearchGapsTest, ASearchThatFindsNothingEmptiesTheStripAndTheTimeline)
 // strip marks it, not its first item.
 TEST_F(SearchGapsTest, TheStripMarksTheRecordingNamedAtTheStart)
 {
-    mkrecorder::DiskSummary summary;
-    // Spans long enough to play on through the checks (a short one ends and the next plays).
-    mkrecorder::DiskOptions options = TinyDisk(1, 3);
-    options.spanSeconds = 30;
-    MakeDisk("disk", options, &summary);
-    std::vector<std::string> files = summary.files;
-    std::sort(files.begin(), files.end());
+    const std::vector<std::string> files = MakeLongSpans(3);
     OpenWith(files.at(2)); // the third span's first channel
     WaitPlaying();
     ASSERT_EQ(StripItems(), 3u);

@@ -188,16 +188,8 @@ TEST_F(SearchPagesTest, TheQueryButtonAppliesTheFilterBarsKindsAndPeriods)
 
 TEST_F(SearchPagesTest, OneRecordingOnTheCommandLinePlaysAtOnce)
 {
-    mkrecorder::DiskSummary summary;
-    // Spans long enough to play on through the checks: a short last one ends on a busy
-    // machine before they are made, and the loop plays the first.
-    mkrecorder::DiskOptions options = TinyDisk(1, 3);
-    options.spanSeconds = 30;
-    MakeDisk("disk", options, &summary);
-    // The third span's first channel.
-    std::vector<std::string> files = summary.files;
-    std::sort(files.begin(), files.end());
-    const std::string file = files.at(2);
+    const std::vector<std::string> files = MakeLongSpans(3);
+    const std::string file = files.at(2); // the third span's first channel
     CTestSearchDlg& dlg = OpenWith(file);
     WaitPlaying();
     ASSERT_EQ(Shown().size(), 3u);
@@ -239,13 +231,7 @@ TEST_F(SearchPagesTest, OneRecordingOnTheCommandLinePlaysBeforeTheListWorkerRuns
 
 TEST_F(SearchPagesTest, ARecordingHandedOverByASecondInstancePlays)
 {
-    mkrecorder::DiskSummary summary;
-    // The last span plays on through the checks (see above).
-    mkrecorder::DiskOptions options = TinyDisk(1, 2);
-    options.spanSeconds = 30;
-    MakeDisk("disk", options, &summary);
-    std::vector<std::string> files = summary.files;
-    std::sort(files.begin(), files.end());
+    const std::vector<std::string> files = MakeLongSpans(2);
     CTestSearchDlg& dlg = Open();
     const CString line = CString(L"vantor \"") + W(files.back()) + L"\"";
     ASSERT_TRUE(CVantorApp::HandOver(line, 1));
@@ -339,6 +325,16 @@ struct MenuReader
     }
 };
 
+// The record menu the window shows for the strip's record `index`, read and closed.
+std::vector<std::wstring> RecordMenuItems(CWnd& window, WPARAM index)
+{
+    MenuReader reader;
+    SetPopupMenuHook(&MenuReader::Hook, &reader);
+    window.SendMessage(WM_RECORD_MENU, index, 0);
+    SetPopupMenuHook(nullptr, nullptr);
+    return reader.items;
+}
+
 TEST_F(SearchPagesTest, TheRecordMenuListsTheFirstEightChannelFilesThatHaveAName)
 {
     OpenWith(MakeDisk("disk", TinyDisk(1, 1)));
@@ -350,10 +346,7 @@ TEST_F(SearchPagesTest, TheRecordMenuListsTheFirstEightChannelFilesThatHaveAName
     }
     std::strcpy(record.group.szPath[2], "nameless.mdv"); // no folder: no item
     Video().SetFileList({record});
-    MenuReader reader;
-    SetPopupMenuHook(&MenuReader::Hook, &reader);
-    m_dlg->SendMessage(WM_RECORD_MENU, 0, 0);
-    SetPopupMenuHook(nullptr, nullptr);
+    const std::vector<std::wstring> items = RecordMenuItems(*m_dlg, 0);
 
     const std::wstring ch = Text(10004);
     std::vector<std::wstring> expected = {Text(10040) + L"=32799", L"[" + Text(20604) + L"]"};
@@ -367,14 +360,10 @@ TEST_F(SearchPagesTest, TheRecordMenuListsTheFirstEightChannelFilesThatHaveAName
         deletes.push_back(L"  " + ch + name + L"=" + std::to_wstring(32789 + i));
     }
     expected.insert(expected.end(), deletes.begin(), deletes.end());
-    EXPECT_EQ(reader.items, expected);
+    EXPECT_EQ(items, expected);
     EXPECT_EQ(m_dlg->GetSelRecord(), 0);
     // An index past the list shows no menu.
-    MenuReader none;
-    SetPopupMenuHook(&MenuReader::Hook, &none);
-    m_dlg->SendMessage(WM_RECORD_MENU, 1, 0);
-    SetPopupMenuHook(nullptr, nullptr);
-    EXPECT_TRUE(none.items.empty());
+    EXPECT_TRUE(RecordMenuItems(*m_dlg, 1).empty());
 }
 
 // Backslashes are characters of names: a file in a folder named with them is listed under
@@ -390,10 +379,7 @@ TEST_F(SearchPagesTest, TheRecordMenuNamesFilesByWhatFollowsTheLastSlash)
     for (int i = 0; i < 3; ++i)
         record.group.nChannel[i] = i + 1;
     Video().SetFileList({record});
-    MenuReader reader;
-    SetPopupMenuHook(&MenuReader::Hook, &reader);
-    m_dlg->SendMessage(WM_RECORD_MENU, 0, 0);
-    SetPopupMenuHook(nullptr, nullptr);
+    const std::vector<std::wstring> items = RecordMenuItems(*m_dlg, 0);
 
     const std::wstring ch = Text(10004);
     const std::vector<std::wstring> expected = {
@@ -401,7 +387,7 @@ TEST_F(SearchPagesTest, TheRecordMenuNamesFilesByWhatFollowsTheLastSlash)
         L"  " + ch + L"1:CH01.mdv=32800", L"  " + ch + L"2:CH\\02.mdv=32801",
         L"[" + Text(10039) + L"]",        L"  " + Text(20600) + L"=32798",
         L"  " + ch + L"1:CH01.mdv=32789", L"  " + ch + L"2:CH\\02.mdv=32790"};
-    EXPECT_EQ(reader.items, expected);
+    EXPECT_EQ(items, expected);
 }
 
 TEST_F(SearchPagesTest, OneChannelIsDeletedOrCopiedAndNothingWhileASearchRuns)

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <memory>
@@ -86,6 +87,18 @@ protected:
         std::string error;
         EXPECT_TRUE(mkrecorder::WriteDisk(options, summary, &error)) << error;
         return options.root;
+    }
+    // A day of `spans` two-channel spans of 30 s, long enough to play on through a test's
+    // checks (a short one ends on a busy machine and the next plays); its files by name.
+    std::vector<std::string> MakeLongSpans(int spans)
+    {
+        mkrecorder::DiskOptions options = TinyDisk(1, spans);
+        options.spanSeconds = 30;
+        mkrecorder::DiskSummary summary;
+        MakeDisk("disk", options, &summary);
+        std::vector<std::string> files = summary.files;
+        std::sort(files.begin(), files.end());
+        return files;
     }
     // Until both workers are done and the window has taken their results.
     static void WaitIdle(CVantorDlg& dlg)
