@@ -262,6 +262,16 @@ BOOL CVantorDlg::IsVideoPageVisible() const
     return m_dlgVideo.GetSafeHwnd() && ::IsWindowVisible(m_dlgVideo.GetSafeHwnd());
 }
 
+BOOL CVantorDlg::GetPageTabRects(RECT* pFileTab, RECT* pVideoTab) const
+{
+    const HWND bar = m_dlgTop.GetSafeHwnd();
+    if (!bar || !::IsWindowVisible(bar))
+        return FALSE;
+    const HWND file = ::GetDlgItem(bar, CDlgTop::IDC_BTN_FILE);
+    const HWND video = ::GetDlgItem(bar, CDlgTop::IDC_BTN_VIDEO);
+    return file && video && ::GetWindowRect(file, pFileTab) && ::GetWindowRect(video, pVideoTab);
+}
+
 void CVantorDlg::ShowPage(int nPage)
 {
     m_nPage = nPage;

@@ -62,6 +62,7 @@ public:
     void ReloadPreviewOf(int nRecord) override;
     void PlayVideoFromTime(LONGLONG time) override;
     BOOL GetChosenDate(int* pYear, int* pMonth, int* pDay) override;
+    BOOL GetPageTabRects(RECT* pFileTab, RECT* pVideoTab) const override;
 
     CDlgPanelFile* GetFilePanel() { return &m_dlgFile; }
     CDlgTop* GetTopBar() { return &m_dlgTop; }

@@ -22,6 +22,17 @@ constexpr int kMargin = 5;
 constexpr COLORREF kPageColour = RGB(230, 230, 230);
 constexpr COLORREF kStripColour = RGB(242, 242, 242);
 constexpr COLORREF kLineColour = RGB(127, 127, 127);
+// The title bar's gradient at its foot, where the file-page button meets the page.
+constexpr COLORREF kTabFootColour = RGB(183, 183, 183);
+
+// One pixel high, from x0 up to x1; nothing when the span is empty.
+void FillRow(HDC hdc, int x0, int x1, int y, COLORREF colour)
+{
+    if (x1 <= x0)
+        return;
+    const RECT row{x0, y, x1, y + 1};
+    FillSolidRect(hdc, &row, colour);
+}
 } // namespace
 
 BEGIN_MESSAGE_MAP(CDlgPanelVideo, CDialog)
@@ -397,4 +408,27 @@ void CDlgPanelVideo::DrawPage(HDC hdc)
     } else if (!m_rcStrip.IsRectEmpty()) {
         FillSolidRect(hdc, &m_rcStrip, kPageColour);
     }
+    DrawTabJoin(hdc, rc);
+}
+
+// The top edge opens under the title bar's video-page button, so the page reads as that
+// button's tab, and the file-page button's foot is closed off. Nothing while the title bar
+// is hidden (full screen).
+void CDlgPanelVideo::DrawTabJoin(HDC hdc, const CRect& client)
+{
+    CMainServices* main = GetMainServices();
+    CRect file, video;
+    if (!main || !main->GetPageTabRects(&file, &video))
+        return;
+    ScreenToClient(&file);
+    ScreenToClient(&video);
+    const int y = client.top + 1;
+    FillRow(hdc, client.left, video.left, y, kLineColour);
+    FillRow(hdc, video.right, client.right, y, kLineColour);
+    if (file.right <= file.left)
+        return;
+    const int foot = file.bottom - 1;
+    FillRow(hdc, file.left, file.right, foot, kTabFootColour);
+    FillRow(hdc, file.left, file.left + 1, foot, kLineColour);
+    FillRow(hdc, file.right - 1, file.right, foot, kLineColour);
 }

@@ -93,6 +93,7 @@ private:
     void RecalcLayout();
     void SetPickerButtonImages(BOOL bShow);
     void DrawPage(HDC hdc);
+    void DrawTabJoin(HDC hdc, const CRect& client);
 
     CDlgVideo m_dlgVideo;
     CDlgCurve m_dlgCurve;

@@ -59,8 +59,16 @@ public:
 
     // The main window's page switch: 0 the file page, 1 the video page.
     virtual void ShowPage(int nPage) {}
-    // The title bar's file-page button in screen coordinates; FALSE while there is none.
-    virtual BOOL GetFilePageTabRect(RECT* pRect) const { return FALSE; }
+    // The title bar's file-page (1113) and video-page (1114) buttons in screen
+    // coordinates, for the pages that draw themselves as their tabs; FALSE while the title
+    // bar has no window or is hidden (full screen).
+    virtual BOOL GetPageTabRects(RECT* pFileTab, RECT* pVideoTab) const { return FALSE; }
+    // The file-page button of GetPageTabRects.
+    virtual BOOL GetFilePageTabRect(RECT* pRect) const
+    {
+        RECT video{};
+        return GetPageTabRects(pRect, &video);
+    }
     // The file page's preview grid shows the page that holds the record (an index into
     // the found records); nothing while there is no file page.
     virtual void ShowPreviewID(int nRecord) {}

@@ -221,4 +221,83 @@ TEST_F(VideoPageE2E, TheStripsScrollBarFollowsTheWindowsSize)
         EXPECT_EQ(fraction < 0.9999, c.slider);
     }
 }
+// The page alone, without its children: in full screen the video dialog covers it all.
+QImage PageOnly(CWnd& page)
+{
+    QWidget* widget = vantor::win::Lookup(page.m_hWnd)->widget;
+    QImage image(widget->size(), QImage::Format_RGB32);
+    image.fill(Qt::black);
+    widget->render(&image, QPoint(), QRegion(), QWidget::DrawWindowBackground);
+    return image;
+}
+
+// Each page draws its top edge as the tab of its own title-bar button: the grey line runs
+// along the page's second row and opens under that button only; full screen hides the title
+// bar and the line with it.
+TEST_F(VideoPageE2E, EachPageOpensUnderItsOwnTitleBarButton)
+{
+    CVantorDlg& dlg = Open();
+    CRect fileTab, videoTab;
+    dlg.GetTopBar()->GetFileButton().GetWindowRect(&fileTab);
+    dlg.GetTopBar()->GetVideoButton().GetWindowRect(&videoTab);
+    ASSERT_LT(fileTab.right, videoTab.left);
+    RECT shownFile{}, shownVideo{};
+    EXPECT_TRUE(dlg.GetPageTabRects(&shownFile, &shownVideo));
+    EXPECT_EQ(CRect(shownFile), fileTab);
+    EXPECT_EQ(CRect(shownVideo), videoTab);
+
+    enum Under
+    {
+        LeftOfTabs,
+        FileTab,
+        VideoTab,
+        RightOfTabs
+    };
+    struct Case
+    {
+        const char* name;
+        int page;
+        bool fullScreen;
+        Under under;
+        bool line;
+    } cases[] = {
+        {"file page, left of the tabs", CVantorDlg::PAGE_FILE, false, LeftOfTabs, true},
+        {"file page, under its own tab", CVantorDlg::PAGE_FILE, false, FileTab, false},
+        {"file page, under the video tab", CVantorDlg::PAGE_FILE, false, VideoTab, true},
+        {"file page, right of the tabs", CVantorDlg::PAGE_FILE, false, RightOfTabs, true},
+        {"video page, left of the tabs", CVantorDlg::PAGE_VIDEO, false, LeftOfTabs, true},
+        {"video page, under the file tab", CVantorDlg::PAGE_VIDEO, false, FileTab, true},
+        {"video page, under its own tab", CVantorDlg::PAGE_VIDEO, false, VideoTab, false},
+        {"video page, right of the tabs", CVantorDlg::PAGE_VIDEO, false, RightOfTabs, true},
+        {"full screen, left of the tabs", CVantorDlg::PAGE_VIDEO, true, LeftOfTabs, false},
+        {"full screen, right of the tabs", CVantorDlg::PAGE_VIDEO, true, RightOfTabs, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        dlg.SendMessage(WM_SWITCH_PAGE,
+                        c.page == CVantorDlg::PAGE_FILE ? CDlgTop::IDC_BTN_FILE : CDlgTop::IDC_BTN_VIDEO, 0);
+        if (dlg.IsFullScreen() != (c.fullScreen ? TRUE : FALSE))
+            dlg.ToggleFullScreen();
+        PumpFor(30);
+        RECT file{}, video{};
+        EXPECT_EQ(dlg.GetPageTabRects(&file, &video) != FALSE, !c.fullScreen);
+        CWnd& page = c.page == CVantorDlg::PAGE_FILE ? dlg.GetFilePageWnd() : dlg.GetVideoPageWnd();
+        CRect fileOnPage = fileTab, videoOnPage = videoTab;
+        page.ScreenToClient(&fileOnPage);
+        page.ScreenToClient(&videoOnPage);
+        const int x = c.under == LeftOfTabs ? fileOnPage.left - 20
+                      : c.under == FileTab  ? fileOnPage.CenterPoint().x
+                      : c.under == VideoTab ? videoOnPage.CenterPoint().x
+                                            : videoOnPage.right + 50;
+        const QImage shot = PageOnly(page);
+        EXPECT_EQ(shot.pixel(x, 1) == qRgb(127, 127, 127), c.line) << "at x " << x;
+        if (c.page == CVantorDlg::PAGE_VIDEO && c.under == VideoTab && !c.fullScreen) {
+            std::filesystem::create_directories(vantor::test::ArtifactDir());
+            shot.save(
+                QString::fromStdString((vantor::test::ArtifactDir() / "main-window-video-tab.png").string()));
+        }
+    }
+    if (dlg.IsFullScreen())
+        dlg.ToggleFullScreen();
+}
 } // namespace

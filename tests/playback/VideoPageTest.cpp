@@ -248,3 +248,59 @@ TEST_F(VideoPageTest, PreviewPicturesGoWithTheRecordsTheyBelongTo)
     m_page.reset();
     EXPECT_FALSE(std::filesystem::exists(files[1])) << "the dialog's end takes the rest";
 }
+
+// The title bar's page buttons overlap the page by one row, as the main window lays them out:
+// the file-page button over x 200 to 331, the video-page button over x 334 to 465, both ending
+// on the page's first row. The page lies away from the screen's origin, so a tab left in screen
+// coordinates would land elsewhere.
+TEST_F(VideoPageTest, ThePageJoinsTheTitleBarsVideoTab)
+{
+    MakePage();
+    m_host.MoveWindow(40, 30, 1001, 701);
+    POINT origin{0, 0};
+    m_page->ClientToScreen(&origin);
+    const auto onScreen = [&](int left, int top, int right, int bottom) {
+        return RECT{origin.x + left, origin.y + top, origin.x + right, origin.y + bottom};
+    };
+    m_main.filePageTab = onScreen(200, -43, 331, 1);
+    m_main.videoPageTab = onScreen(334, -43, 465, 1);
+
+    constexpr int kLine = 127, kFoot = 183, kPage = 230;
+    struct Case
+    {
+        const char* name;
+        int x, y;
+        int shown;  // grey level with the title bar shown
+        int hidden; // and with it hidden (full screen)
+    } cases[] = {
+        {"the line starts at the left edge", 0, 1, kLine, kPage},
+        {"the line runs under the file tab", 265, 1, kLine, kPage},
+        {"the line's last pixel before the video tab", 333, 1, kLine, kPage},
+        {"the opening starts at the video tab's left", 334, 1, kPage, kPage},
+        {"the opening under the video tab", 400, 1, kPage, kPage},
+        {"the opening's last pixel", 464, 1, kPage, kPage},
+        {"the line goes on at the video tab's right", 465, 1, kLine, kPage},
+        {"the line ends at the right edge", 1000, 1, kLine, kPage},
+        {"the line is one pixel high", 100, 2, kPage, kPage},
+        {"the file tab's foot, first pixel", 200, 0, kLine, kPage},
+        {"the file tab's foot", 265, 0, kFoot, kPage},
+        {"the file tab's foot, last pixel", 330, 0, kLine, kPage},
+        {"no foot right of the file tab", 331, 0, kPage, kPage},
+        {"no foot left of the file tab", 199, 0, kPage, kPage},
+        {"no foot under the video tab", 400, 0, kPage, kPage},
+    };
+    std::filesystem::create_directories(vantor::test::ArtifactDir());
+    for (const BOOL barShown : {TRUE, FALSE}) {
+        SCOPED_TRACE(barShown ? "title bar shown" : "title bar hidden");
+        m_main.hasPageTabs = barShown;
+        const QImage shot = Grab(m_page->m_hWnd);
+        shot.save(
+            QString::fromStdString((vantor::test::ArtifactDir() /
+                                    (barShown ? "video_page_tab_join.png" : "video_page_tab_join_hidden.png"))
+                                       .string()));
+        for (const Case& c : cases) {
+            const int grey = barShown ? c.shown : c.hidden;
+            EXPECT_EQ(shot.pixel(c.x, c.y), qRgb(grey, grey, grey)) << c.name << " at " << c.x << "," << c.y;
+        }
+    }
+}

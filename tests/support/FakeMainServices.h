@@ -60,11 +60,13 @@ public:
         calls.push_back("ShowPage");
         shownPage = nPage;
     }
-    BOOL GetFilePageTabRect(RECT* pRect) const override
+    // GetFilePageTabRect is the interface's own, read from here as the main window's is.
+    BOOL GetPageTabRects(RECT* pFileTab, RECT* pVideoTab) const override
     {
-        if (!hasFilePageTab)
+        if (!hasPageTabs)
             return FALSE;
-        *pRect = filePageTab;
+        *pFileTab = filePageTab;
+        *pVideoTab = videoPageTab;
         return TRUE;
     }
     void ShowPreviewID(int nRecord) override
@@ -112,8 +114,10 @@ public:
     BOOL loadingVisible = FALSE;
     const std::vector<SEARCH_FILE_RECORD>* foundRecords = nullptr;
     int shownPage = -1;
-    BOOL hasFilePageTab = FALSE;
+    // The title bar's page buttons in screen coordinates, while it shows them.
+    BOOL hasPageTabs = FALSE;
     RECT filePageTab{};
+    RECT videoPageTab{};
     std::vector<std::string> ioNames;
 
     // What the subsystems did.
