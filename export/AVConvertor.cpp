@@ -93,6 +93,16 @@ void CAVConvertor::CloseConvert()
     m_hConvert = 0;
 }
 
+CString CAVConvertor::GetFailedSource() const
+{
+    if (!m_hConvert)
+        return CString();
+    char path[kPathBytes] = {};
+    if (STROVA_GetConvertFailedSource(m_hConvert, path, kPathBytes) != 0)
+        return CString();
+    return CString(Acsii2UnicodeStr(path).c_str());
+}
+
 BOOL CAVConvertor::AskPassword()
 {
     CDlgPassword prompt(nullptr);

@@ -5,6 +5,7 @@
 // a password when a protected recording needs one. The library converts on a thread of its
 // own and reports through ConvertCallBack, which only posts WM_EXPORT_PROGRESS.
 
+#include "platform/afx/String.h"
 #include "libs/strova/strova_convert.h"
 
 class CAVConvertor
@@ -31,6 +32,9 @@ public:
     int StopConvert();
     void CloseConvert();
     BOOL IsOpen() const { return m_hConvert != 0; }
+    // The recording that a job which finished with STROVA_ERR_CONVERT_SOURCE could not read to
+    // its end; empty when none failed or nothing is open. Asked before CloseConvert.
+    CString GetFailedSource() const;
 
 protected:
     // The modal password prompt; TRUE when the user confirmed a password (which the prompt

@@ -40,6 +40,7 @@ constexpr int kMaxMergeSeconds = 3600;
 constexpr int kTextFinished = 11082;
 constexpr int kTextNotWritten = 11094;
 constexpr int kTextNothingInRange = 11078;
+constexpr int kTextSourceUnreadable = 11097;
 
 CString FieldText(const char* field)
 {
@@ -308,6 +309,7 @@ void CDlgConvert::OnStart()
     if (!CheckInput())
         return;
     m_bJobFailed = FALSE;
+    m_strFailedSource.Empty();
     m_nFilesWritten = 0;
     m_nRunResult = RUN_ACTIVE;
     m_runRecords.clear();
@@ -578,7 +580,7 @@ void CDlgConvert::FinishRun()
     int text = kTextFinished;
     if (m_bJobFailed) {
         m_nRunResult = RUN_FAILED;
-        text = kTextNotWritten;
+        text = m_strFailedSource.IsEmpty() ? kTextNotWritten : kTextSourceUnreadable;
     } else if (m_nFilesWritten == 0) {
         m_nRunResult = RUN_EMPTY;
         text = kTextNothingInRange;
@@ -589,7 +591,11 @@ void CDlgConvert::FinishRun()
     if (m_nRunResult == RUN_DONE && !m_bNotifyDone)
         return;
     m_bNotifyDone = FALSE;
-    AfxMessageBox(LangText(text), MB_OK);
+    CString message = LangText(text);
+    // The user needs to know which recording to check (a disk or share that went away).
+    if (text == kTextSourceUnreadable)
+        message.Format(L"%s\n%s", LangText(text).GetString(), m_strFailedSource.GetString());
+    AfxMessageBox(message, MB_OK);
 }
 
 void CDlgConvert::EnableControls(BOOL bEnable)
@@ -623,6 +629,9 @@ LRESULT CDlgConvert::OnConvertProgress(WPARAM wParam, LPARAM lParam)
         m_bJobFailed = TRUE;
     else if (!emptyJob)
         ++m_nFilesWritten;
+    // The first recording that could not be read is named; asked before the job is closed.
+    if (lParam == STROVA_ERR_CONVERT_SOURCE && m_strFailedSource.IsEmpty() && m_pConvertor)
+        m_strFailedSource = m_pConvertor->GetFailedSource();
     m_progress.SetPos(100);
     StopJob();
     if (!IsMp4()) {

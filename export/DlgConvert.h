@@ -113,6 +113,7 @@ protected:
     std::vector<int> m_mergeChannels; // the channel of each merge-list row
     BOOL m_bEmptyJob = FALSE;         // a merge job with nothing to convert posted its own end
     BOOL m_bJobFailed = FALSE;        // a job of the run ended without its file
+    CString m_strFailedSource;        // the first recording of the run that could not be read
     int m_nFilesWritten = 0;          // jobs of the run that completed their file
     int m_nRunResult = RUN_NONE;
     // The main window's records as the merge run found them when it started: a folder search

@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -84,6 +85,7 @@ struct Conversion
     std::shared_ptr<std::atomic<bool>> workerEnded; // set as the worker's last act
     bool running = false;
     bool silenced = false;
+    std::string failedSource; // of the last run; empty when no source failed
     int reportsUnderWay = 0;
     STROVA_CONVERT_CALLBACK callback = nullptr;
     void* user = nullptr;
@@ -235,17 +237,24 @@ int STROVA_StartConvert(STROVA_HCONVERT handle, int startMs, int endMs, const ch
         c->stop = false;
         c->silenced = false;
         c->running = true;
+        c->failedSource.clear();
         auto ended = std::make_shared<std::atomic<bool>>(false);
         c->workerEnded = ended;
         // The thread holds its own reference: a conversion closed from its callback lives until it ends.
         c->worker = std::thread([self = std::shared_ptr<Conversion>(c), ended, w = std::move(writer), startMs,
                                  endMs, gapMs]() mutable {
             self->Report(STROVA_CONVERT_PROGRESS, 0);
-            const int rc =
-                strova::RunConversion(self->plan, startMs, endMs, gapMs, *w, self->stop,
-                                      [&](int percent) { self->Report(STROVA_CONVERT_PROGRESS, percent); });
+            std::string failedSource;
+            const int rc = strova::RunConversion(
+                self->plan, startMs, endMs, gapMs, *w, self->stop,
+                [&](int percent) { self->Report(STROVA_CONVERT_PROGRESS, percent); }, failedSource);
             if (rc != 0)
                 w->Abort();
+            {
+                // Known before the finished report, so that its receiver can ask for it.
+                std::lock_guard lock(self->mutex);
+                self->failedSource = std::move(failedSource);
+            }
             w.reset();
             if (rc == 0)
                 self->Report(STROVA_CONVERT_PROGRESS, 100);
@@ -260,6 +269,20 @@ int STROVA_StartConvert(STROVA_HCONVERT handle, int startMs, int endMs, const ch
     }
     if (previous.joinable())
         previous.join();
+    return 0;
+}
+
+int STROVA_GetConvertFailedSource(STROVA_HCONVERT handle, char* path, int size)
+{
+    const auto c = Find(handle);
+    if (!c)
+        return STROVA_ERR_CONVERT_HANDLE;
+    std::lock_guard lock(c->mutex);
+    if (c->failedSource.empty())
+        return STROVA_ERR_NOTHING;
+    if (!path || size < 1 || c->failedSource.size() >= static_cast<std::size_t>(size))
+        return STROVA_ERR_FAILED;
+    std::memcpy(path, c->failedSource.c_str(), c->failedSource.size() + 1);
     return 0;
 }
 

@@ -92,6 +92,7 @@ int CConvertInput::Open(const std::string& path, int channel, const char* passwo
         return STROVA_ERR_FAILED;
     }
     m_pFormat = fc;
+    m_llReadableBytes = fc->pb ? avio_size(fc->pb) : -1;
     if (const int err = avformat_find_stream_info(fc, nullptr); err < 0) {
         LogFailure("cannot read the streams of", path, err);
         Close();
@@ -191,8 +192,9 @@ int CConvertInput::Read(AVPacket* pkt)
         LogFailure("reading the recording failed during its conversion", m_strPath, failure);
         return failure;
     }
-    // Cut while it is read: what it held at the open is gone, and the rest is not its end.
-    return ShrankSinceOpen() ? AVERROR(EIO) : AVERROR_EOF;
+    // Cut while it is read, or its reads ended before its bytes did (a mount that dropped): the
+    // rest is missing, not absent.
+    return ShrankSinceOpen() || EndedEarly() ? AVERROR(EIO) : AVERROR_EOF;
 }
 
 bool CConvertInput::ShrankSinceOpen() const
@@ -203,6 +205,19 @@ bool CConvertInput::ShrankSinceOpen() const
         return false;
     LogFailureText("the recording was cut short while it was converted", m_strPath,
                    std::to_string(bytes) + " of " + std::to_string(m_llOpenBytes) + " bytes left");
+    return true;
+}
+
+bool CConvertInput::EndedEarly() const
+{
+    // The I/O layer's position is where its last read found the end; a demuxer that ends on its
+    // own index (MP4, AVI) without reading to the file's end never marks an end there.
+    const AVIOContext* pb = m_pFormat->pb;
+    if (!pb || m_llReadableBytes < 0 || !pb->eof_reached || pb->pos >= m_llReadableBytes)
+        return false;
+    LogFailureText("the recording ended early while it was converted", m_strPath,
+                   "end of file at byte " + std::to_string(pb->pos) + " of " +
+                       std::to_string(m_llReadableBytes));
     return true;
 }
 

@@ -33,6 +33,7 @@ public:
     int Open(const std::string& path, int channel, const char* passwords, int passwordCount,
              const std::atomic<bool>* stop);
     void Close();
+    const std::string& Path() const { return m_strPath; }
 
     AVStream* Video() const;
     AVStream* Audio() const; // null when the channel has no sound
@@ -54,7 +55,8 @@ public:
     bool SeekBefore(std::int64_t relUs);
     bool CanSeek() const;
     // The next packet: 0, AVERROR_EOF at the end (a file cut before it was opened ends at its
-    // cut), or the read fault. A file that lost bytes since it was opened is a fault too.
+    // cut), or the read fault. A file that lost bytes since it was opened is a fault too, and so
+    // is an end of file met before the bytes it held at its open were read.
     int Read(AVPacket* pkt);
 
     // The telemetry stamp of a video packet, or -1 when it carries none.
@@ -70,10 +72,14 @@ public:
 
 private:
     bool ShrankSinceOpen() const;
+    bool EndedEarly() const;
 
     AVFormatContext* m_pFormat = nullptr;
     std::string m_strPath;
     std::int64_t m_llOpenBytes = -1; // the file's size when it was opened; -1 unknown
+    // Bytes the demuxer reads to the end, as the open found them (a protected file's payload);
+    // -1 unknown.
+    std::int64_t m_llReadableBytes = -1;
     AVIOContext* m_pCryptoIo = nullptr;
     const std::atomic<bool>* m_pStop = nullptr;
     int m_nVideo = -1;

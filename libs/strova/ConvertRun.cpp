@@ -175,8 +175,15 @@ int MakeMergePlan(const std::vector<std::string>& paths, int channel, bool mp4, 
 }
 
 int RunConversion(const ConvertPlan& plan, int startMs, int endMs, int gapMs, CConvertWriter& writer,
-                  const std::atomic<bool>& stop, const std::function<void(int)>& progress)
+                  const std::atomic<bool>& stop, const std::function<void(int)>& progress,
+                  std::string& failedSource)
 {
+    // Whatever a source failed with, the output lacks part of the range; the caller asks which.
+    const auto sourceFailed = [&](const CConvertSource& src) {
+        failedSource = src.FailedPath();
+        return STROVA_ERR_CONVERT_SOURCE;
+    };
+    failedSource.clear();
     ConvertRange range;
     range.llStartUs = plan.llStartOriginUs + static_cast<std::int64_t>(startMs) * 1000;
     range.llEndUs = plan.llEndOriginUs + static_cast<std::int64_t>(endMs) * 1000;
@@ -192,6 +199,8 @@ int RunConversion(const ConvertPlan& plan, int startMs, int endMs, int gapMs, CC
         const int rc = src->Prime(range, &first);
         if (stop.load())
             return STROVA_ERR_FAILED;
+        if (src->Failure())
+            return sourceFailed(*src);
         if (rc == 0) {
             base = std::min(base, first);
             firstPicture = std::min(firstPicture, first + src->LeadUs());
@@ -227,9 +236,12 @@ int RunConversion(const ConvertPlan& plan, int startMs, int endMs, int gapMs, CC
     // The sources' next packets, written in time order so that the muxer buffers little.
     std::vector<ConvertPacket> heads(sources.size());
     std::vector<bool> live(sources.size(), true);
-    for (std::size_t i = 0; i < sources.size(); ++i)
-        live[i] = sources[i]->Next(heads[i]);
     int rc = 0;
+    for (std::size_t i = 0; i < sources.size(); ++i) {
+        live[i] = sources[i]->Next(heads[i]);
+        if (!live[i] && sources[i]->Failure() && rc == 0)
+            rc = sourceFailed(*sources[i]);
+    }
     while (rc == 0) {
         if (stop.load()) {
             rc = STROVA_ERR_FAILED;
@@ -254,7 +266,7 @@ int RunConversion(const ConvertPlan& plan, int startMs, int endMs, int gapMs, CC
         }
         live[pick] = sources[pick]->Next(heads[pick]);
         if (!live[pick] && sources[pick]->Failure()) {
-            rc = sources[pick]->Failure();
+            rc = sourceFailed(*sources[pick]);
             break;
         }
 

@@ -37,9 +37,11 @@ int MakeMergePlan(const std::vector<std::string>& paths, int channel, bool mp4, 
                   int passwordCount, ConvertPlan& plan);
 
 // Writes the range into `writer` (created by the caller) and completes the file. Progress in
-// percent (0 to 99) goes to `progress` as it grows. 0 or the reason it failed.
+// percent (0 to 99) goes to `progress` as it grows. 0 or the reason it failed; a source that
+// could not be read to its end gives STROVA_ERR_CONVERT_SOURCE with its path in `failedSource`.
 int RunConversion(const ConvertPlan& plan, int startMs, int endMs, int gapMs, CConvertWriter& writer,
-                  const std::atomic<bool>& stop, const std::function<void(int)>& progress);
+                  const std::atomic<bool>& stop, const std::function<void(int)>& progress,
+                  std::string& failedSource);
 
 // A path field as the program gives it, cut at its terminator or maxLength; its bytes stay
 // as they are ('\' is a character of a name here, never a separator).

@@ -94,8 +94,10 @@ bool CConvertSource::OpenNextFile()
         auto input = std::make_unique<CConvertInput>();
         if (const int rc = input->Open(f.path, f.channel, m_pPasswords, m_nPasswordCount, m_pStop); rc != 0) {
             // It opened when the conversion was opened: going on without it would lose its part.
-            if (!(m_pStop && m_pStop->load()))
+            if (!(m_pStop && m_pStop->load())) {
                 m_nFailure = rc;
+                m_strFailedPath = f.path;
+            }
             return false;
         }
         if (!m_pVideoPar) {
@@ -139,6 +141,7 @@ bool CConvertSource::ReadOne()
         if (err != AVERROR_EOF && !(m_pStop && m_pStop->load())) {
             // A read fault is no end: what follows it is missing, not absent.
             m_nFailure = err;
+            m_strFailedPath = m_input->Path();
             m_input.reset();
             m_bDone = true;
             return false;

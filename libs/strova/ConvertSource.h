@@ -59,9 +59,12 @@ public:
     void SetBase(std::int64_t baseUs) { m_llBaseUs = baseUs; }
     // The next packet in file order; false at the end or on a failure. The caller frees out.pkt.
     bool Next(ConvertPacket& out);
-    // Why the channel's files could not be read to their end (0: they could): a read fault, or a
-    // file that no longer opens. Either leaves the output short of what the range holds.
+    // Why the channel's files could not be read to their end (0: they could): a read fault (a
+    // file cut shorter or ending early since its open among them), or a file that no longer
+    // opens. Either leaves the output short of what the range holds.
     int Failure() const { return m_nFailure; }
+    // The file that failed, as the plan names it (empty while Failure() is 0).
+    const std::string& FailedPath() const { return m_strFailedPath; }
 
     // The stream parameters of the first file that opened (valid after Prime).
     const AVCodecParameters* VideoParameters() const;
@@ -129,6 +132,7 @@ private:
     bool m_bVideoDone = false; // the range's end was reached
     bool m_bDone = false;
     int m_nFailure = 0;
+    std::string m_strFailedPath;
     std::int64_t m_llTailUs = 0; // sound is taken up to this clock time after the end
     std::vector<Held> m_held;    // pictures from the cut's key frame to the range's start
     std::vector<Held> m_preroll; // sound read before the range's start

@@ -20,6 +20,10 @@ enum
     STROVA_ERR_CONVERT_HANDLE = 20, // no open conversion has this handle
     STROVA_ERR_CONVERT_EXISTS = 21, // the output file exists already; nothing is written
     STROVA_ERR_CONVERT_BUSY = 22,   // the conversion is running
+    // A source could not be read to its end: a read fault, a file cut shorter or ending before
+    // the bytes it held when it was opened, or a file that no longer opens.
+    // STROVA_GetConvertFailedSource names it.
+    STROVA_ERR_CONVERT_SOURCE = 23,
 };
 
 // Reports of a running conversion, with `value`:
@@ -62,9 +66,17 @@ int STROVA_SetConvertCallBack(STROVA_HCONVERT handle, void* user, STROVA_CONVERT
 // instead of standing still; smaller holes stay as they were recorded. The file is written
 // under a temporary name in the same folder and takes its name only when complete; an
 // existing file is never overwritten (STROVA_ERR_CONVERT_EXISTS). A source that cannot be read
-// to its end (a read fault, a file cut shorter or gone since the open) fails the conversion:
-// nothing is left under the name. A file already cut short when it is opened ends at its cut.
+// to its end (a read fault, a file cut shorter, ending early or gone since the open) fails the
+// conversion with STROVA_ERR_CONVERT_SOURCE: nothing is left under the name. A file already cut
+// short when it is opened ends at its cut.
 int STROVA_StartConvert(STROVA_HCONVERT handle, int startMs, int endMs, const char* path, int gapMs);
+
+// The path of the source that failed the last run of `handle` (finished with
+// STROVA_ERR_CONVERT_SOURCE), as the open call named it, into `path` (`size` bytes, with its
+// NUL). It is known when the finished report comes, also to the report itself. 0 when a source
+// failed; STROVA_ERR_NOTHING when none did (or the run goes on); STROVA_ERR_FAILED when `path`
+// is null or too small.
+int STROVA_GetConvertFailedSource(STROVA_HCONVERT handle, char* path, int size);
 
 // Stops a running conversion and removes what it wrote; returns once it has ended (at once
 // when called from the conversion's own callback).

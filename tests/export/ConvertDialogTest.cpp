@@ -22,6 +22,7 @@
 #include "res/ResourceTables.h"
 #include "shell/Messages.h"
 #include "tests/shell/AppTestEnv.h"
+#include "tests/support/EndingFile.h"
 #include "tests/support/FailingFile.h"
 #include "tests/support/FakeMainServices.h"
 #include "tests/support/TestPump.h"
@@ -333,14 +334,28 @@ TEST_F(ConvertDialog, StopLeavesNoFileAndLateReportsAreIgnored)
 }
 
 // The source of a running conversion stops being readable part-way (its reads fail as on a
-// pulled disk, or it is cut short): the user is told the file was not written, never that the
-// conversion finished, and no file is left.
+// pulled disk, it is cut short, or its reads end early as on a share that dropped): the user is
+// told which recording could not be read, never that the conversion finished or that the
+// export file could not be made, and no file is left. A job that fails for its output (its name
+// taken while it ran) is still told as a file that could not be made.
 TEST_F(ConvertDialog, ASourceThatFailsPartWayIsToldAsAFailure)
 {
-    for (const bool cut : {false, true}) {
-        SCOPED_TRACE(cut ? "cut short" : "reads fail");
+    enum How
+    {
+        kReadsFail,
+        kCutShort,
+        kEndsEarly,
+        kNameTaken,
+    };
+    const struct
+    {
+        const char* folder;
+        How how;
+    } cases[] = {{"failing", kReadsFail}, {"cut", kCutShort}, {"ending", kEndsEarly}, {"taken", kNameTaken}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.folder);
         m_app.boxes.clear();
-        const std::string folder = m_tree.Child(cut ? "cut" : "failing");
+        const std::string folder = m_tree.Child(c.folder);
         fs::create_directories(folder);
         const FILE_GROUP source = MakeGroup(folder, 1, 300000);
         const std::string path = source.szPath[0];
@@ -349,25 +364,38 @@ TEST_F(ConvertDialog, ASourceThatFailsPartWayIsToldAsAFailure)
         m_dlg.SetConvertFile(&source, nullptr);
         Click(IDC_CONVERT_START_STOP);
         ASSERT_TRUE(m_dlg.IsConverting());
-        // Once the conversion has read 2% of the source; its reports wait in the queue meanwhile.
+        CString output;
+        m_dlg.GetDlgItemText(IDC_CONVERT_FILE, output);
+        std::vector<std::string> left;
         bool broken = false;
+        if (c.how == kNameTaken) {
+            const fs::path taken(output.GetString());
+            vantor::test::WriteFile(taken, "mine");
+            left.push_back(taken.filename().string());
+            broken = true;
+        }
+        // Once the conversion has read 2% of the source; its reports wait in the queue meanwhile.
         const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
         while (!broken && std::chrono::steady_clock::now() < until) {
             for (const int fd : vantor::test::DescriptorsOf(path)) {
                 if (vantor::test::ReadOffsetOf(fd) < size / 50)
                     continue;
-                if (cut)
+                if (c.how == kCutShort)
                     fs::resize_file(path, static_cast<std::uintmax_t>(size / 2));
-                broken = cut || vantor::test::FailReadsOf(path) > 0;
+                broken = c.how == kCutShort || (c.how == kReadsFail ? vantor::test::FailReadsOf(path)
+                                                                    : vantor::test::EndReadsOf(path)) > 0;
                 break;
             }
         }
         ASSERT_TRUE(broken) << "the conversion never had its source open";
         ASSERT_TRUE(vantor::test::PumpUntil([&] { return !m_app.boxes.empty() && !m_dlg.IsConverting(); }));
         vantor::test::PumpFor(100);
-        EXPECT_EQ(m_app.boxes, std::vector<std::wstring>{Text(11094)});
-        EXPECT_NE(m_dlg.GetRunResult(), CDlgConvert::RUN_DONE);
-        EXPECT_TRUE(FilesIn(m_out).empty());
+        const std::wstring told = c.how == kNameTaken ? Text(11094) : Text(11097) + L"\n" + W(path);
+        EXPECT_EQ(m_app.boxes, std::vector<std::wstring>{told});
+        EXPECT_EQ(m_dlg.GetRunResult(), CDlgConvert::RUN_FAILED);
+        EXPECT_EQ(FilesIn(m_out), left);
+        for (const auto& name : left)
+            fs::remove(m_out + name);
     }
 }
 

@@ -33,6 +33,7 @@ extern "C" {
 #include "libs/strova/SeiCodec.h"
 #include "libs/strova/strova_convert.h"
 #include "tests/support/CaseNames.h"
+#include "tests/support/EndingFile.h"
 #include "tests/support/FailingFile.h"
 #include "tests/support/TestPaths.h"
 #include "tests/support/TestRecording.h"
@@ -309,13 +310,21 @@ struct Reports
     }
 };
 
-// Runs a whole conversion of an open handle and closes it; the finished report's value.
-int Convert(STROVA_HCONVERT h, int startMs, int endMs, const std::string& out, int gapMs, Reports& r)
+// Runs a whole conversion of an open handle and closes it; the finished report's value. The
+// source the library names as the one that failed goes to `failedSource` (empty: none).
+int Convert(STROVA_HCONVERT h, int startMs, int endMs, const std::string& out, int gapMs, Reports& r,
+            std::string* failedSource = nullptr)
 {
     EXPECT_EQ(0, STROVA_SetConvertCallBack(h, &r, &Reports::Callback));
     const int rc = STROVA_StartConvert(h, startMs, endMs, out.c_str(), gapMs);
     if (rc == 0) {
         EXPECT_TRUE(r.WaitFinished());
+    }
+    if (failedSource) {
+        char path[STROVA_PATH_SIZE] = {};
+        const int asked = STROVA_GetConvertFailedSource(h, path, sizeof path);
+        EXPECT_TRUE(asked == 0 || asked == STROVA_ERR_NOTHING) << asked;
+        *failedSource = asked == 0 ? path : "";
     }
     STROVA_CloseConvert(h);
     return rc == 0 ? r.result : rc;
@@ -775,7 +784,9 @@ TEST(Convert, TruncatedInputConvertsUpToItsCut)
                   STROVA_OpenConvert(nullptr, &g, g.nChannel, 1, mp4, 0, nullptr, 0, nullptr, nullptr, &h));
         Reports r;
         const std::string out = dir.Child(mp4 ? "t.mp4" : "t.avi");
-        ASSERT_EQ(0, Convert(h, 0, 6000, out, 300000, r));
+        std::string failedSource = "unset";
+        ASSERT_EQ(0, Convert(h, 0, 6000, out, 300000, r, &failedSource));
+        EXPECT_EQ("", failedSource); // ending at its cut is no failure
         ExpectProgressComplete(r);
         const auto numbers = FrameNumbers(out).at(0);
         ASSERT_FALSE(numbers.empty());
@@ -786,56 +797,99 @@ TEST(Convert, TruncatedInputConvertsUpToItsCut)
 }
 
 // A source that stops being readable part-way through the conversion: its reads fail as on a
-// pulled disk, or it is cut shorter than it was when it opened. Neither is the end of the
-// recording: the conversion fails, leaves no file under its name nor beside it, and says why.
+// pulled disk, it is cut shorter than it was when it opened, or its reads find the end before
+// the bytes it held at the open (a share or mount that dropped; the file keeps its size). None
+// is the end of the recording: the conversion fails as a source failure naming the file, leaves
+// no file under its name nor beside it, and says why in one log line. Some break the source at
+// the first report after it opened, so that its first read after priming already fails.
 TEST(Convert, ASourceThatFailsPartWayFailsTheConversion)
 {
+    enum How
+    {
+        kReadsFail,
+        kCutShort,
+        kEndsEarly,
+    };
     struct Case
     {
         const char* name;
-        bool cut; // else its reads fail
+        How how;
         bool mp4;
+        bool protect; // a protected recording, read through its decryption
+        int fromPercent;
         const char* logged;
     };
+    const char* const kReadFault = "reading the recording failed during its conversion";
+    const char* const kCut = "the recording was cut short while it was converted";
+    const char* const kEarly = "the recording ended early while it was converted";
     const Case cases[] = {
-        {"reads fail, AVI", false, false, "reading the recording failed during its conversion"},
-        {"reads fail, MP4", false, true, "reading the recording failed during its conversion"},
-        {"cut short, AVI", true, false, "the recording was cut short while it was converted"},
-        {"cut short, MP4", true, true, "the recording was cut short while it was converted"},
+        {"reads fail, AVI", kReadsFail, false, false, 2, kReadFault},
+        {"reads fail, MP4", kReadsFail, true, false, 2, kReadFault},
+        {"reads fail after priming, protected MP4", kReadsFail, true, true, 0, kReadFault},
+        {"cut short, AVI", kCutShort, false, false, 2, kCut},
+        {"cut short, MP4", kCutShort, true, false, 2, kCut},
+        {"cut short, protected AVI", kCutShort, false, true, 2, kCut},
+        {"ends early, AVI", kEndsEarly, false, false, 2, kEarly},
+        {"ends early, MP4", kEndsEarly, true, false, 2, kEarly},
+        {"ends early, protected AVI", kEndsEarly, false, true, 2, kEarly},
+        {"ends early, protected MP4", kEndsEarly, true, true, 2, kEarly},
+        {"ends early after priming, AVI", kEndsEarly, false, false, 0, kEarly},
+        {"ends early after priming, protected MP4", kEndsEarly, true, true, 0, kEarly},
     };
     constexpr int kLengthMs = 60000;
+    char passwords[1][strova::kPasswordEntrySize] = {"secret"};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TempDir dir;
-        const std::string p = MakeRecording(dir, kStart, kLengthMs, {1}, true);
+        const std::string p = MakeRecording(dir, kStart, kLengthMs, {1}, true,
+                                            c.protect ? strova::RECORDING_MDVX : strova::RECORDING_MDV,
+                                            c.protect ? "secret" : "");
         const auto size = fs::file_size(p);
+        // What the demuxer reads: a protected file's payload follows its header.
+        const auto readable = c.protect ? size - sizeof(strova::MDVX_HEADER) : size;
         const FILE_GROUP g = Group({{p, 1}}, kStart, kLengthMs);
         STROVA_HCONVERT h = 0;
-        ASSERT_EQ(0,
-                  STROVA_OpenConvert(nullptr, &g, g.nChannel, 1, c.mp4, 0, nullptr, 0, nullptr, nullptr, &h));
+        ASSERT_EQ(0, STROVA_OpenConvert(nullptr, &g, g.nChannel, 1, c.mp4, 0, passwords[0], 1, nullptr,
+                                        nullptr, &h));
         Reports r;
         int broken = -1;
-        // From 2% on, on the conversion's own thread between two packets.
+        // On the conversion's own thread between two packets, once the source is open.
         r.onProgress = [&](int percent) {
-            if (percent < 2 || broken >= 0)
+            if (percent < c.fromPercent || broken >= 0 || vantor::test::DescriptorsOf(p).empty())
                 return;
-            if (c.cut) {
+            switch (c.how) {
+            case kReadsFail:
+                broken = vantor::test::FailReadsOf(p);
+                break;
+            case kCutShort:
                 fs::resize_file(p, size / 2);
                 broken = 1;
-            } else {
-                broken = vantor::test::FailReadsOf(p);
+                break;
+            case kEndsEarly:
+                broken = vantor::test::EndReadsOf(p);
+                break;
             }
         };
         PlaybackLogLines log;
         const std::string out = dir.Child(c.mp4 ? "failed.mp4" : "failed.avi");
-        const int result = Convert(h, 0, kLengthMs, out, 300000, r);
-        EXPECT_EQ(1, broken) << "the open source was not found, or its reads could not be made to fail";
-        EXPECT_NE(0, result);
+        std::string failedSource;
+        const int result = Convert(h, 0, kLengthMs, out, 300000, r, &failedSource);
+        EXPECT_EQ(1, broken) << "the open source was not found, or its reads could not be broken";
+        EXPECT_EQ(STROVA_ERR_CONVERT_SOURCE, result);
+        EXPECT_EQ(p, failedSource);
         EXPECT_EQ(1, r.finished);
         EXPECT_TRUE(std::find(r.progress.begin(), r.progress.end(), 100) == r.progress.end());
         EXPECT_FALSE(fs::exists(out));
         EXPECT_TRUE(Leftovers(dir).empty());
-        EXPECT_EQ(1, log.Count({c.logged, p}));
+        const auto lines = log.Take();
+        EXPECT_EQ(1u, lines.size());
+        for (const std::string& line : lines) {
+            EXPECT_NE(std::string::npos, line.find(c.logged)) << line;
+            EXPECT_NE(std::string::npos, line.find(p)) << line;
+            if (c.how == kEndsEarly) {
+                EXPECT_NE(std::string::npos, line.find(" of " + std::to_string(readable))) << line;
+            }
+        }
     }
 }
 
@@ -858,7 +912,9 @@ TEST(Convert, AMergeFileThatNoLongerOpensFailsTheConversion)
             fs::remove(files[2]);
     };
     const std::string out = dir.Child("merge.avi");
-    EXPECT_NE(0, Convert(h, 0, 2000, out, 5000, r));
+    std::string failedSource;
+    EXPECT_EQ(STROVA_ERR_CONVERT_SOURCE, Convert(h, 0, 2000, out, 5000, r, &failedSource));
+    EXPECT_EQ(files[2], failedSource);
     EXPECT_FALSE(fs::exists(files[2]));
     EXPECT_FALSE(fs::exists(out));
     EXPECT_TRUE(Leftovers(dir).empty());
