@@ -70,6 +70,9 @@ public:
     void RecalcLayout();
     void ShowTopBar(BOOL bShow);
     BOOL IsFullScreen() const { return m_bFullScreen; }
+    // TRUE once the close is accepted or the window's destruction began: a box's loop may
+    // return into code that would start work on windows that are going.
+    BOOL IsClosing() const { return m_bClosing; }
     int GetPage() const { return m_nPage; }
     BOOL IsVideoPageVisible() const;
     // The pages as windows.
@@ -174,6 +177,7 @@ private:
     int m_nHandovers;
     int m_nHandoversTaken;
     BOOL m_bPainted;
+    BOOL m_bClosing = FALSE;
     // The search road ---------------------------------------------------------------
     // The window side of the folder search (the search itself is m_search, the record
     // menu m_recordMenu): entries, the handlers of the workers' reports and the list
