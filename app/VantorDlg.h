@@ -62,6 +62,7 @@ public:
     void ReloadPreviewOf(int nRecord) override;
     void PlayVideoFromTime(LONGLONG time) override;
     BOOL GetChosenDate(int* pYear, int* pMonth, int* pDay) override;
+    BOOL IsClosing() const override { return m_bClosing; }
 
     CDlgPanelFile* GetFilePanel() { return &m_dlgFile; }
     CDlgTop* GetTopBar() { return &m_dlgTop; }
@@ -70,9 +71,6 @@ public:
     void RecalcLayout();
     void ShowTopBar(BOOL bShow);
     BOOL IsFullScreen() const { return m_bFullScreen; }
-    // TRUE once the close is accepted or the window's destruction began: a box's loop may
-    // return into code that would start work on windows that are going.
-    BOOL IsClosing() const { return m_bClosing; }
     int GetPage() const { return m_nPage; }
     BOOL IsVideoPageVisible() const;
     // The pages as windows.

@@ -20,8 +20,10 @@
 
 #include "platform/afx/WinApp.h"
 #include "platform/win/WndTable.h"
+#include "tests/support/ModalDriver.h"
 
 #include "app/VantorApp.h"
+#include "res/Resource.h"
 #include "shell/Messages.h"
 
 namespace
@@ -273,3 +275,48 @@ TEST_F(SearchRoadCloseTest, AWindowClosedWhileTheOpenFailureBoxShowsStartsNothin
     }
 }
 } // namespace
+
+// A protected recording named at the start asks for its password; the window closes while
+// the prompt shows, and the prompt is then answered with the right password: nothing plays.
+TEST_F(SearchRoadCloseTest, AWindowClosedWhileThePasswordPromptShowsPlaysNothing)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(CTestSearchDlg&)> close;
+        // Another each time: a password given once is remembered and asked no more.
+        const char* password;
+    };
+    const Case cases[] = {
+        {"the close is accepted", [](CTestSearchDlg& dlg) { dlg.SendMessage(WM_CLOSE, 0, 0); }, "vantor"},
+        {"the window is destroyed", [](CTestSearchDlg& dlg) { dlg.DestroyWindow(); }, "rotnav"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        mkrecorder::DiskOptions options = TinyDisk(1, 1);
+        options.password = c.password;
+        options.iterations = 1000;
+        mkrecorder::DiskSummary summary;
+        MakeDisk(c.password, options, &summary);
+        const std::string file = summary.files.at(0);
+        HWND prompt = nullptr;
+        vantor::test::ModalDriver driver([&](HWND shown) {
+            if (prompt || !::GetDlgItem(shown, IDC_PASSWORD_SAVE))
+                return;
+            prompt = shown;
+            c.close(*m_dlg);
+            vantor::test::TypeText(prompt, apptest::W(c.password));
+            vantor::test::Click(prompt, IDOK);
+        });
+        CSetting::GetInstance()->Load((L"vantor \"" + apptest::W(file) + L"\"").c_str());
+        CTestSearchDlg& dlg = Open();
+        // The prompt has gone, and what followed it in the same call has run.
+        ASSERT_TRUE(vantor::test::PumpUntil([&] { return prompt && !::IsWindow(prompt); }));
+        EXPECT_FALSE(::IsWindowVisible(dlg.m_hWnd));
+        EXPECT_FALSE(Video().IsOpen()) << "the recording plays after the window closed";
+        EXPECT_EQ(dlg.GetSearch().GetListRunId(), 0u) << "a list fill started after the prompt";
+        if (m_dlg->GetSafeHwnd())
+            m_dlg->DestroyWindow();
+        m_dlg.reset();
+    }
+}
