@@ -307,6 +307,11 @@ void CVantorDlg::OnCancel()
 {
     if (s_bAskingClose)
         return;
+    // Accepted once already (a close from the desktop inside a box's loop): no second question.
+    if (m_bClosing) {
+        CDialog::OnCancel();
+        return;
+    }
     if (IsConverting()) {
         s_bAskingClose = TRUE;
         const int answer = AfxMessageBox(LangText(TextId::ConversionRunningClose), MB_OKCANCEL);
@@ -322,6 +327,7 @@ void CVantorDlg::OnCancel()
         if (answer != IDOK)
             return;
     }
+    m_bClosing = TRUE;
     CDialog::OnCancel();
 }
 
@@ -352,6 +358,8 @@ BOOL CVantorDlg::PreTranslateMessage(MSG* pMsg)
 
 void CVantorDlg::OnDestroy()
 {
+    // Set first: a box whose loop this destruction runs in must start nothing when it returns.
+    m_bClosing = TRUE;
     // Nothing that posts here may outlive the windows.
     StopSearch();
     m_hMainHwnd = nullptr;
@@ -517,7 +525,8 @@ LRESULT CVantorDlg::OnOpenHandover(WPARAM wParam, LPARAM)
 void CVantorDlg::DrainHandovers()
 {
     m_nHandoverDepth = 1;
-    for (;;) {
+    // A box of an earlier entry may have let the window close: the rest stay unread.
+    while (!m_bClosing) {
         int type = 0;
         CString path;
         BOOL read = FALSE;

@@ -63,6 +63,7 @@ public:
     void PlayVideoFromTime(LONGLONG time) override;
     BOOL GetChosenDate(int* pYear, int* pMonth, int* pDay) override;
     BOOL GetPageTabRects(RECT* pFileTab, RECT* pVideoTab) const override;
+    BOOL IsClosing() const override { return m_bClosing; }
 
     CDlgPanelFile* GetFilePanel() { return &m_dlgFile; }
     CDlgTop* GetTopBar() { return &m_dlgTop; }
@@ -175,6 +176,7 @@ private:
     int m_nHandovers;
     int m_nHandoversTaken;
     BOOL m_bPainted;
+    BOOL m_bClosing = FALSE;
     // The search road ---------------------------------------------------------------
     // The window side of the folder search (the search itself is m_search, the record
     // menu m_recordMenu): entries, the handlers of the workers' reports and the list

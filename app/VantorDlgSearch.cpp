@@ -111,9 +111,12 @@ int CVantorDlg::StartSearch(const CString& path, BOOL bFolderMode)
     return StartSearchJob(path, bFolderMode, CString());
 }
 
-// A search started for anything but a single file forgets a file that was to play.
+// A search started for anything but a single file forgets a file that was to play. A hand-over
+// is served inside any box's loop, also after the window's close was accepted: then nothing starts.
 int CVantorDlg::StartSearchJob(const CString& path, BOOL bFolderMode, const CString& openFile)
 {
+    if (IsClosing())
+        return 0;
     Trace(L"CVantorDlg::StartSearch---1");
     StopSearch();
     if (path.IsEmpty())
@@ -252,6 +255,8 @@ LRESULT CVantorDlg::OnSearchDone(WPARAM wParam, LPARAM)
 
 void CVantorDlg::FillFileLists(BOOL bAllHours)
 {
+    if (IsClosing())
+        return;
     ShowLoading();
     StopFileLists();
     // The filter bar's kind and two-hour periods; without one, all kinds and all periods.
@@ -283,13 +288,16 @@ void CVantorDlg::FillFileLists(BOOL bAllHours)
     }
 
     if (list && !list->empty()) {
+        // A recording named at the start plays before the worker makes the grid's previews and the
+        // timeline: the user waits for its first picture, not for them. Its boxes (the password,
+        // a failed open) run a loop in which the window may close or go: the grid with it.
+        PlayOpenFile();
+        if (IsClosing())
+            return;
         CFolderSearch::FILL_TARGETS targets;
         targets.hFilePage = page ? page->GetSafeHwnd() : nullptr;
         targets.pPreview = page ? page->GetPreview() : nullptr;
         targets.pTimeline = page ? &page->GetChannelRecord() : nullptr;
-        // A recording named at the start plays before the worker makes the grid's previews and the
-        // timeline: the user waits for its first picture, not for them.
-        PlayOpenFile();
         m_search.SetNotifyWindow(GetMainHwnd());
         if (m_search.StartListFill(targets))
             return;
@@ -399,6 +407,9 @@ LRESULT CVantorDlg::OnListsReady(WPARAM wParam, LPARAM)
     if (wParam != 0 && !IsCurrentRun(wParam, m_search.GetListRunId()))
         return 0;
     PlayOpenFile();
+    // The open's boxes may have let the window close: the windows below may be gone.
+    if (IsClosing())
+        return 0;
     EnableFilterBar(TRUE);
     HideLoading();
     if (CDlgPanelVideo* videoPage = GetVideoPanel()) {
@@ -421,6 +432,8 @@ void CVantorDlg::PlayOpenFile()
     m_strOpenFile.Empty();
     if (CDlgVideo* video = GetVideoDlg())
         video->PlayFileByName(file);
+    if (IsClosing())
+        return;
     if (m_nPage != PAGE_VIDEO || !IsVideoPageVisible())
         m_dlgTop.OnBtnVideo();
 }

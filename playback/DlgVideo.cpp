@@ -358,6 +358,12 @@ int CDlgVideo::OpenFiles(const FILE_GROUP& group)
             MessageBox(10501, MB_OK);
         return 0;
     }
+    // The password prompt runs a loop in which the main window may close or go: nothing plays then.
+    const CMainServices* closing = GetMainServices();
+    if (!::IsWindow(m_hWnd) || (closing && closing->IsClosing())) {
+        m_player.CloseFile();
+        return 0;
+    }
     m_openGroup = group;
     m_bHasOpenGroup = TRUE;
     ClearClipState();

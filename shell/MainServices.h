@@ -83,6 +83,9 @@ public:
     // The I/O input names of the recordings in a day folder: 16 ANSI names of 20 bytes,
     // left as they are when none are found; the number of names read.
     virtual int ReadIONames(const wchar_t* pszFolder, char names[16][20]) { return 0; }
+    // TRUE once the main window's close is accepted or its destruction began: a box's loop
+    // that returns then starts nothing.
+    virtual BOOL IsClosing() const { return FALSE; }
 };
 
 // The process's main-window services; null before the main window exists and after it

@@ -6,6 +6,11 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include <QApplication>
 #include <QDropEvent>
@@ -13,9 +18,12 @@
 #include <QUrl>
 #include <QWidget>
 
+#include "platform/afx/WinApp.h"
 #include "platform/win/WndTable.h"
+#include "tests/support/ModalDriver.h"
 
 #include "app/VantorApp.h"
+#include "res/Resource.h"
 #include "shell/Messages.h"
 
 namespace
@@ -33,6 +41,34 @@ void DropOn(HWND hwnd, const std::string& path)
     QDropEvent drop(QPointF(40, 80), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(widget, &drop);
 }
+
+// Boxes answered at once as the recording application does; while the box with the chosen
+// text shows, `during` acts on the windows, as a user can in a box's loop.
+class CBoxActingApp : public dlgtest::RecordingApp
+{
+public:
+    int DoMessageBox(LPCTSTR text, UINT type, UINT help) override
+    {
+        const int answer = RecordingApp::DoMessageBox(text, type, help);
+        if (during && text && actOn == text) {
+            ++acted;
+            std::function<void()> act = std::move(during);
+            during = nullptr;
+            act();
+        }
+        return answer;
+    }
+    std::wstring actOn;
+    std::function<void()> during;
+    int acted = 0;
+};
+
+class SearchRoadCloseTest : public SearchRoadTest
+{
+protected:
+    // Made after the fixture's application, so the program's boxes come here.
+    std::unique_ptr<CBoxActingApp> m_boxes = std::make_unique<CBoxActingApp>();
+};
 
 TEST_F(SearchRoadTest, AFolderSearchKeepsTheDaysAndRecordsOfTheDisk)
 {
@@ -189,4 +225,98 @@ TEST_F(SearchRoadTest, AFolderHandedOverByASecondInstanceIsSearched)
     EXPECT_EQ(dlg.GetSearchPath(), W(root));
     EXPECT_EQ(dlg.GetSearch().GetAllFiles().size(), 2u);
 }
+
+// A recording named at the start that does not open says so in a box; the window closes
+// while it shows. When the box returns, no list fill may start: its worker would draw into
+// the preview grid, which goes with the window.
+TEST_F(SearchRoadCloseTest, AWindowClosedWhileTheOpenFailureBoxShowsStartsNothingAfterIt)
+{
+    struct Case
+    {
+        const char* name;
+        // What the user did while the box showed.
+        std::function<void(CTestSearchDlg&)> close;
+        // The close question was asked and answered OK.
+        bool asked;
+    };
+    const Case cases[] = {
+        {"the close is accepted", [](CTestSearchDlg& dlg) { dlg.SendMessage(WM_CLOSE, 0, 0); }, true},
+        {"the window is destroyed", [](CTestSearchDlg& dlg) { dlg.DestroyWindow(); }, false},
+    };
+    // A recording's name on a file that holds nothing: the search lists it, the open fails.
+    const std::string day = m_tree.Child("damaged/20240105");
+    std::filesystem::create_directories(day);
+    const std::string file = day + "/CH01_20240105_080000_00010000_00000000.mdv";
+    std::ofstream(file, std::ios::binary).close();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_boxes->boxes.clear();
+        m_boxes->acted = 0;
+        m_boxes->actOn = Text(10501);
+        m_boxes->during = [&] { c.close(*m_dlg); };
+        CSetting::GetInstance()->Load((L"vantor \"" + apptest::W(file) + L"\"").c_str());
+        CTestSearchDlg& dlg = Open();
+        ASSERT_TRUE(vantor::test::PumpUntil([&] { return m_boxes->acted == 1; }));
+
+        // The box has returned, and what followed it in the same call has run.
+        std::vector<std::wstring> expected{Text(10501)};
+        if (c.asked)
+            expected.push_back(Text(11113));
+        EXPECT_EQ(m_boxes->boxes, expected);
+        EXPECT_FALSE(::IsWindowVisible(dlg.m_hWnd));
+        EXPECT_EQ(dlg.GetSearch().GetListRunId(), 0u) << "a list fill started after the box";
+        EXPECT_FALSE(dlg.IsSearchBusy());
+        // A hand-over served inside a box's loop afterwards starts no search either.
+        EXPECT_EQ(dlg.StartSearch(W(day), TRUE), 0);
+        EXPECT_FALSE(dlg.IsSearchBusy());
+        if (m_dlg->GetSafeHwnd())
+            m_dlg->DestroyWindow();
+        m_dlg.reset();
+    }
+}
 } // namespace
+
+// A protected recording named at the start asks for its password; the window closes while
+// the prompt shows, and the prompt is then answered with the right password: nothing plays.
+TEST_F(SearchRoadCloseTest, AWindowClosedWhileThePasswordPromptShowsPlaysNothing)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(CTestSearchDlg&)> close;
+        // Another each time: a password given once is remembered and asked no more.
+        const char* password;
+    };
+    const Case cases[] = {
+        {"the close is accepted", [](CTestSearchDlg& dlg) { dlg.SendMessage(WM_CLOSE, 0, 0); }, "vantor"},
+        {"the window is destroyed", [](CTestSearchDlg& dlg) { dlg.DestroyWindow(); }, "rotnav"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        mkrecorder::DiskOptions options = TinyDisk(1, 1);
+        options.password = c.password;
+        options.iterations = 1000;
+        mkrecorder::DiskSummary summary;
+        MakeDisk(c.password, options, &summary);
+        const std::string file = summary.files.at(0);
+        HWND prompt = nullptr;
+        vantor::test::ModalDriver driver([&](HWND shown) {
+            if (prompt || !::GetDlgItem(shown, IDC_PASSWORD_SAVE))
+                return;
+            prompt = shown;
+            c.close(*m_dlg);
+            vantor::test::TypeText(prompt, apptest::W(c.password));
+            vantor::test::Click(prompt, IDOK);
+        });
+        CSetting::GetInstance()->Load((L"vantor \"" + apptest::W(file) + L"\"").c_str());
+        CTestSearchDlg& dlg = Open();
+        // The prompt has gone, and what followed it in the same call has run.
+        ASSERT_TRUE(vantor::test::PumpUntil([&] { return prompt && !::IsWindow(prompt); }));
+        EXPECT_FALSE(::IsWindowVisible(dlg.m_hWnd));
+        EXPECT_FALSE(Video().IsOpen()) << "the recording plays after the window closed";
+        EXPECT_EQ(dlg.GetSearch().GetListRunId(), 0u) << "a list fill started after the prompt";
+        if (m_dlg->GetSafeHwnd())
+            m_dlg->DestroyWindow();
+        m_dlg.reset();
+    }
+}
