@@ -3,7 +3,8 @@
 // Why something failed, for the program's log: written through FFmpeg's log, which the window
 // platform's log bridge carries into the program's log file. Each cause (what failed, on what,
 // with which error) is written once per process, so a failure met on every frame or every open
-// attempt does not flood the log.
+// attempt does not flood the log. Every line is escaped (the log bridge's rule), so a path with a
+// line end in it stays one line.
 
 #include <string>
 
