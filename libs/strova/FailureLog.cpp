@@ -48,6 +48,11 @@ bool LogFailureText(const char* what, const std::string& subject, const std::str
     return true;
 }
 
+void LogEveryTime(const char* what, const std::string& subject, const std::string& reason)
+{
+    WriteLine(what, subject, reason);
+}
+
 std::string AvErrorText(int averror)
 {
     if (averror == 0)

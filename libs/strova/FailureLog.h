@@ -17,4 +17,6 @@ bool LogFailure(const char* what, const std::string& subject, int averror = 0);
 std::string AvErrorText(int averror);
 // The same with the reason given as text.
 bool LogFailureText(const char* what, const std::string& subject, const std::string& reason);
+// A line written at every call, for what one call says once (a search's summary).
+void LogEveryTime(const char* what, const std::string& subject, const std::string& reason);
 } // namespace strova
