@@ -135,7 +135,7 @@ BOOL CVantorApp::HandOver(const CCommandLine& commandLine, int nTries)
         if (!hasPath)
             CLogFile::GetInstance()->Log(kLogError,
                                          L"CVantorApp::HandOver---1 the path could not be queued: %s",
-                                         CVantorDlg::EscapeForLog(commandLine.GetPath()).GetString());
+                                         commandLine.GetPath().GetString());
     }
     return ::PostMessage(running, WM_OPEN_HANDOVER, hasPath ? 1 : 0, 0);
 }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/afx/Dc.h"
+#include "platform/win/LogBridge.h"
 #include "platform/win/WinProcess.h"
 #include "platform/win/WndEnum.h"
 
@@ -538,7 +539,7 @@ void CVantorDlg::DrainHandovers()
             break;
         ++m_nHandoversTaken;
         CLogFile::GetInstance()->Log(2, L"CVantorDlg::OnOpenHandover---1 type %d path %s", type,
-                                     EscapeForLog(path).GetString());
+                                     path.GetString());
         if (type == 1) {
             StopSearch();
             OpenFile(path);
@@ -572,26 +573,11 @@ void CVantorDlg::BringActiveForward()
         ::SetForegroundWindow(top);
 }
 
-// A path as one log line: the escapes keep line feeds, tabs and backslashes apart.
 CString CVantorDlg::EscapeForLog(const CString& text)
 {
-    CString out;
-    for (int i = 0; i < text.GetLength(); ++i) {
-        const wchar_t c = text[i];
-        if (c == L'\\')
-            out += L"\\\\";
-        else if (c == L'\n')
-            out += L"\\n";
-        else if (c == L'\r')
-            out += L"\\r";
-        else if (c == L'\t')
-            out += L"\\t";
-        else if (c < 0x20 || c == 0x7F)
-            out.AppendFormat(L"\\x%02X", static_cast<unsigned>(c));
-        else
-            out += c;
-    }
-    return out;
+    const std::wstring escaped = vantor::win::EscapeLogText(
+        std::wstring_view(text.GetString(), static_cast<size_t>(text.GetLength())));
+    return CString(escaped.c_str());
 }
 
 void CVantorDlg::LoadCheckStates()

@@ -175,8 +175,7 @@ LRESULT CVantorDlg::OnSearchFailed(WPARAM wParam, LPARAM lParam)
         m_dlgTop.OnBtnFile();
     // The older generation's viewer is no part of this player: the user is told, and
     // the window stays open.
-    CLogFile::GetInstance()->Log(2, L"CVantorDlg::OnSearchFailed %s",
-                                 EscapeForLog(m_strSearchPath).GetString());
+    CLogFile::GetInstance()->Log(2, L"CVantorDlg::OnSearchFailed %s", m_strSearchPath.GetString());
     const int text = CFolderSearch::FolderCheckText(static_cast<int>(lParam));
     AfxMessageBox(LangText(text), MB_OK);
     return 0;

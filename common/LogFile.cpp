@@ -29,11 +29,6 @@ void CopyPath(wchar_t* target, const std::wstring& source)
     wcsncpy_s(target, MAX_PATH, source.c_str(), _TRUNCATE);
 }
 
-void RouteLibraryMessage(int level, const wchar_t* text)
-{
-    CLogFile::GetInstance()->LogText(level, text);
-}
-
 class CConfigLock
 {
 public:
@@ -89,7 +84,7 @@ CLogFile* CLogFile::GetInstance()
     static CLogFile* instance = [] {
         static CLogFile writer;
         writer.m_bRoutesLibraries = true;
-        vantor::win::SetLibraryLogSink(&RouteLibraryMessage);
+        vantor::win::SetLibraryLogSink(&CLogFile::TakeLibraryLine);
         return &writer;
     }();
     return instance;
@@ -188,6 +183,17 @@ void CLogFile::LogText(int level, const wchar_t* text)
     wcsncpy_s(m_text, BUFFER_CHARS, text ? text : L"", _TRUNCATE);
     WriteLine(m_text);
     LeaveCriticalSection(&m_cs);
+}
+
+void CLogFile::TakeLibraryLine(int level, const wchar_t* text)
+{
+    CLogFile* self = GetInstance();
+    if (!self->CheckLevel(level)) {
+        return;
+    }
+    EnterCriticalSection(&self->m_cs);
+    self->WriteEscapedLine(text);
+    LeaveCriticalSection(&self->m_cs);
 }
 
 void CLogFile::LogHex(int level, const BYTE* data, int length, const wchar_t* format, ...)
@@ -327,6 +333,12 @@ BOOL CLogFile::Open()
 }
 
 void CLogFile::WriteLine(const wchar_t* text)
+{
+    m_escaped = vantor::win::EscapeLogText(std::wstring_view(text ? text : L""));
+    WriteEscapedLine(m_escaped.c_str());
+}
+
+void CLogFile::WriteEscapedLine(const wchar_t* text)
 {
     if (!Open()) {
         return;

@@ -6,7 +6,8 @@
 // when it was opened and last written; before a new file opens, the oldest log
 // files are deleted until the folder fits SIZE MiB. LOG.INI ([LOG] LEVEL, SIZE)
 // is read again at most once a minute, when something is logged.
-// Any thread may log; lines never interleave.
+// Any thread may log; lines never interleave. Every message is escaped by the log
+// bridge's rule, so a name with a line end in it never splits or forges an entry.
 
 #include <atomic>
 #include <cstdarg>
@@ -70,12 +71,16 @@ public:
     static int ClampSize(int megabytes);
 
 private:
+    // The log bridge's sink: its lines come escaped already.
+    static void TakeLibraryLine(int level, const wchar_t* text);
+
     void Init(const wchar_t* logFolder, const wchar_t* configFile);
     BOOL CheckLevel(int level);
     void LoadConfig();
     void FindConfigFile();
     BOOL Open();
     void WriteLine(const wchar_t* text);
+    void WriteEscapedLine(const wchar_t* text);
     std::wstring MakeFileName() const;
     void FormatInto(const wchar_t* format, va_list args, size_t maxChars);
 
@@ -94,6 +99,7 @@ private:
     char m_line[BUFFER_CHARS] = {};
     wchar_t m_text[BUFFER_CHARS] = {};
     char m_ansi[BUFFER_CHARS] = {};
+    std::wstring m_escaped;
     std::atomic<DWORD> m_dwLastConfigRead{0};
     BOOL m_bCleanOnOpen = TRUE;
     bool m_bFixedConfig = false;

@@ -302,8 +302,8 @@ bool ScanRecordings(const std::string& dir, std::vector<NamedRecording>& out)
     return true;
 }
 
-void VisitGroups(const std::string& dir, std::vector<NamedRecording>& recs,
-                 void (*fn)(const FILE_GROUP& group, void* context), void* context)
+int VisitGroups(const std::string& dir, std::vector<NamedRecording>& recs,
+                void (*fn)(const FILE_GROUP& group, void* context), void* context)
 {
     std::sort(recs.begin(), recs.end(), [](const NamedRecording& a, const NamedRecording& b) {
         return a.startKey != b.startKey ? a.startKey < b.startKey : std::strcmp(a.file, b.file) < 0;
@@ -312,10 +312,11 @@ void VisitGroups(const std::string& dir, std::vector<NamedRecording>& recs,
     FILE_GROUP& g = *group;
     std::memset(&g, 0, sizeof g);
     // "dir/" once; each file name is appended behind it.
-    char path[sizeof g.szPath[0]];
+    char path[kMaxRecordPathBytes];
     const std::size_t dirLen = dir == "/" ? 0 : dir.size();
     if (dirLen + 1 >= sizeof path)
-        return;
+        return static_cast<int>(recs.size());
+    int leftOut = 0;
     std::memcpy(path, dir.data(), dirLen);
     path[dirLen] = '/';
     int used = 0; // path slots the previous group filled
@@ -332,8 +333,10 @@ void VisitGroups(const std::string& dir, std::vector<NamedRecording>& recs,
             const NamedRecording& r = recs[i];
             const std::size_t fileLen = std::strlen(r.file);
             const std::size_t n = dirLen + 1 + fileLen;
-            if (n >= sizeof path)
-                continue; // does not fit the record: left out, not cut
+            if (n >= sizeof path) {
+                ++leftOut; // does not fit the record: left out, not cut
+                continue;
+            }
             std::memcpy(path + dirLen + 1, r.file, fileLen + 1);
             bool added = false;
             for (int ch = 1; ch <= 16; ++ch) {
@@ -351,16 +354,20 @@ void VisitGroups(const std::string& dir, std::vector<NamedRecording>& recs,
         if (g.nCount > 0)
             fn(g, context);
     }
+    return leftOut;
 }
 
-std::vector<FILE_GROUP> GroupRecordings(const std::string& dir, const std::vector<DirEntry>& entries)
+std::vector<FILE_GROUP> GroupRecordings(const std::string& dir, const std::vector<DirEntry>& entries,
+                                        int* leftOut)
 {
     std::vector<FILE_GROUP> out;
     auto recs = ParseRecordings(entries);
-    VisitGroups(
+    const int tooLong = VisitGroups(
         dir, recs,
         [](const FILE_GROUP& g, void* ctx) { static_cast<std::vector<FILE_GROUP>*>(ctx)->push_back(g); },
         &out);
+    if (leftOut)
+        *leftOut = tooLong;
     return out;
 }
 

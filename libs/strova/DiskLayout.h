@@ -20,6 +20,9 @@ extern const char kEventsFileName[];  // "EVENTS.IDX"
 extern const char kOlderMarkerName[]; // "OLDGEN.TAG"
 // Index files larger than this are not a recorder's and are not read.
 constexpr std::size_t kMaxIndexFileBytes = 4 << 20;
+// A record keeps each full path in 260 bytes with its terminator: a recording whose path
+// reaches this length cannot be named by one and is left out of the search, never cut.
+constexpr std::size_t kMaxRecordPathBytes = sizeof(FILE_GROUP::szPath[0]);
 
 struct DirEntry
 {
@@ -70,12 +73,15 @@ bool ScanRecordings(const std::string& dir, std::vector<NamedRecording>& out);
 
 // Builds the groups of one folder's recordings in start order and hands each to
 // `fn` (the record is reused between calls). Files with the same start form one
-// group; paths too long for a FILE_GROUP are left out. Sorts `recordings`.
-void VisitGroups(const std::string& dir, std::vector<NamedRecording>& recordings,
-                 void (*fn)(const FILE_GROUP& group, void* context), void* context);
+// group; recordings whose path reaches kMaxRecordPathBytes are left out, and their
+// number is returned. Sorts `recordings`.
+int VisitGroups(const std::string& dir, std::vector<NamedRecording>& recordings,
+                void (*fn)(const FILE_GROUP& group, void* context), void* context);
 
-// The recording groups of one folder's entries, sorted by start.
-std::vector<FILE_GROUP> GroupRecordings(const std::string& dir, const std::vector<DirEntry>& entries);
+// The recording groups of one folder's entries, sorted by start; the number of
+// recordings left out for their path's length goes to `leftOut` when given.
+std::vector<FILE_GROUP> GroupRecordings(const std::string& dir, const std::vector<DirEntry>& entries,
+                                        int* leftOut = nullptr);
 
 // Day folders of a root, by date.
 struct DayFolder

@@ -8,6 +8,8 @@ extern "C" {
 #include <libavutil/log.h>
 }
 
+#include "platform/win/LogBridge.h"
+
 namespace strova
 {
 namespace
@@ -25,17 +27,30 @@ bool FirstTime(const std::string& key)
         seen.clear();
     return seen.insert(key).second;
 }
+
+// Paths and reasons come from disks and other programs: escaped here, where the line is
+// made, and marked so that the log bridge carries the line as it is.
+void WriteLine(const char* what, const std::string& subject, const std::string& reason)
+{
+    std::string line = std::string("playback: ") + what + ": " + subject;
+    if (!reason.empty())
+        line += ": " + reason;
+    av_log(vantor::win::EscapedFfmpegLogContext(), AV_LOG_ERROR, "%s\n",
+           vantor::win::EscapeLogText(line).c_str());
+}
 } // namespace
 
 bool LogFailureText(const char* what, const std::string& subject, const std::string& reason)
 {
     if (!FirstTime(std::string(what) + '\n' + subject + '\n' + reason))
         return false;
-    if (reason.empty())
-        av_log(nullptr, AV_LOG_ERROR, "playback: %s: %s\n", what, subject.c_str());
-    else
-        av_log(nullptr, AV_LOG_ERROR, "playback: %s: %s: %s\n", what, subject.c_str(), reason.c_str());
+    WriteLine(what, subject, reason);
     return true;
+}
+
+void LogEveryTime(const char* what, const std::string& subject, const std::string& reason)
+{
+    WriteLine(what, subject, reason);
 }
 
 std::string AvErrorText(int averror)

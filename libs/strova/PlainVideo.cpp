@@ -214,7 +214,8 @@ bool ParseCreationTime(const char* text, long long& utcSeconds)
     return true;
 }
 
-std::vector<FILE_GROUP> PlainVideoGroups(const std::string& dir, const std::vector<DirEntry>& entries)
+std::vector<FILE_GROUP> PlainVideoGroups(const std::string& dir, const std::vector<DirEntry>& entries,
+                                         int* tooLong)
 {
     struct Item
     {
@@ -226,12 +227,15 @@ std::vector<FILE_GROUP> PlainVideoGroups(const std::string& dir, const std::vect
     // how many were left out and why the first was.
     int leftOut = 0;
     std::string firstLeftOut;
+    int pathTooLong = 0;
     for (const auto& e : entries) {
         if (!e.isFile || !IsPlainVideoExtension(e.name))
             continue;
         const std::string path = dir + "/" + e.name;
-        if (path.size() >= sizeof(FILE_GROUP::szPath[0]))
+        if (path.size() >= kMaxRecordPathBytes) {
+            ++pathTooLong;
             continue;
+        }
         long long utcStart = -1;
         int durationMs = 0;
         bool isProtected = false;
@@ -258,6 +262,8 @@ std::vector<FILE_GROUP> PlainVideoGroups(const std::string& dir, const std::vect
     else if (leftOut > 1)
         LogFailureText("plain videos left out of the list", dir,
                        std::to_string(leftOut) + " files, the first " + firstLeftOut);
+    if (tooLong)
+        *tooLong = pathTooLong;
     std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.key < b.key; });
     std::vector<FILE_GROUP> out;
     out.reserve(items.size());

@@ -11,8 +11,10 @@
 
 namespace strova
 {
-// The groups of the plain video files among `entries`, by start.
-std::vector<FILE_GROUP> PlainVideoGroups(const std::string& dir, const std::vector<DirEntry>& entries);
+// The groups of the plain video files among `entries`, by start; the number of videos left
+// out because their path reaches kMaxRecordPathBytes goes to `tooLong` when given.
+std::vector<FILE_GROUP> PlainVideoGroups(const std::string& dir, const std::vector<DirEntry>& entries,
+                                         int* tooLong = nullptr);
 
 // Whether a plain video file can be played: 0, STROVA_ERR_EMPTY for a file of no bytes,
 // STROVA_ERR_DAMAGED for one that does not open as a video (an MP4 whose index was never

@@ -11,6 +11,7 @@
 
 #include "libs/strova/AudioDevice.h"
 #include "libs/strova/DiskLayout.h"
+#include "libs/strova/FailureLog.h"
 #include "libs/strova/PlainVideo.h"
 #include "libs/strova/strova_search.h"
 
@@ -81,28 +82,43 @@ void SinkGroup(const FILE_GROUP& g, void* context)
         sink->callback(&g, sink->user);
 }
 
-void VisitTargetGroups(const SearchTarget& t, GroupSink& sink)
+// Returns the number of recordings left out because their path does not fit a record.
+int VisitTargetGroups(const SearchTarget& t, GroupSink& sink)
 {
     std::vector<NamedRecording> recordings;
+    int leftOut = 0;
     switch (t.kind.kind) {
     case STROVA_FOLDER_ROOT:
         for (const auto& day : ListDayFolders(t.dir, t.entries)) {
             if (ScanRecordings(day.path, recordings))
-                VisitGroups(day.path, recordings, SinkGroup, &sink);
+                leftOut += VisitGroups(day.path, recordings, SinkGroup, &sink);
         }
         break;
     case STROVA_FOLDER_DAY:
     case STROVA_FOLDER_FILES:
         recordings = ParseRecordings(t.entries);
-        VisitGroups(t.dir, recordings, SinkGroup, &sink);
+        leftOut = VisitGroups(t.dir, recordings, SinkGroup, &sink);
         break;
     case STROVA_FOLDER_PLAIN:
-        for (const auto& g : PlainVideoGroups(t.dir, t.entries))
+        for (const auto& g : PlainVideoGroups(t.dir, t.entries, &leftOut))
             SinkGroup(g, &sink);
         break;
     default:
         break;
     }
+    return leftOut;
+}
+
+// Without a word the calendar would mark a day whose list then shows no recording: every
+// search that leaves some out says so, once, however many there are.
+void SearchFiles(const SearchTarget& t, GroupSink& sink)
+{
+    const int leftOut = VisitTargetGroups(t, sink);
+    if (leftOut > 0)
+        LogEveryTime("recordings left out of the search", t.dir,
+                     std::to_string(leftOut) + (leftOut == 1 ? " recording" : " recordings") +
+                         " whose full path reaches the " + std::to_string(kMaxRecordPathBytes) +
+                         "-byte limit of a record");
 }
 
 void EmitDayEvents(const std::string& dir, int y, int m, int d, void* user,
@@ -278,7 +294,7 @@ int STROVA_SearchFile(const char* path, const PLUGIN_NAME*, void* user, STROVA_S
     if (!callback || !OpenTarget(path, t))
         return STROVA_ERR_FAILED;
     GroupSink sink{0, user, callback};
-    VisitTargetGroups(t, sink);
+    SearchFiles(t, sink);
     return 0;
 }
 
@@ -291,7 +307,7 @@ int STROVA_SearchAlarmFile(const char* path, const PLUGIN_NAME*, int alarmMask, 
     if (alarmMask == 0)
         return 0; // no alarm bit can meet an empty mask
     GroupSink sink{alarmMask, user, callback};
-    VisitTargetGroups(t, sink);
+    SearchFiles(t, sink);
     return 0;
 }
 

@@ -18,6 +18,7 @@
 #include <unistd.h>
 #include <cwchar>
 
+#include "platform/win/LogBridge.h"
 #include "platform/win/WinText.h"
 
 namespace
@@ -417,7 +418,11 @@ BOOL WriteCrashReport(const char* folder, const char* baseName, const EXCEPTION_
         text.Add("address: 0x")
             .AddHex(reinterpret_cast<ULONG_PTR>(crash->address), 2 * sizeof(void*))
             .Add("\n");
-        text.Add("thread: ").AddDecimal(crash->threadId).Add(" (").Add(crash->threadName).Add(")\n");
+        // Any thread may name itself, with a line end too: escaped, so the report keeps its lines.
+        char name[4 * sizeof crash->threadName + 1];
+        const std::size_t nameLength = strnlen(crash->threadName, sizeof crash->threadName);
+        vantor::win::EscapeLogText(std::string_view(crash->threadName, nameLength), name, sizeof name);
+        text.Add("thread: ").AddDecimal(crash->threadId).Add(" (").Add(name).Add(")\n");
     } else if (info && info->ExceptionRecord) {
         text.Add("exception: 0x").AddHex(info->ExceptionRecord->ExceptionCode, 8).Add("\n");
         text.Add("thread: ").AddDecimal(static_cast<long>(syscall(SYS_gettid))).Add("\n");

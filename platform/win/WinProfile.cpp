@@ -342,12 +342,8 @@ void FlushReports()
     if (texts.empty())
         return;
     const DWORD error = GetLastError();
-    for (const std::wstring& text : texts) {
-        if (const auto sink = vantor::win::GetLibraryLogSink())
-            sink(2, text.c_str());
-        else
-            std::fputs(vantor::win::WideToUtf8(text).c_str(), stderr);
-    }
+    for (const std::wstring& text : texts)
+        vantor::win::LogLibraryText(2, text);
     SetLastError(error);
 }
 } // namespace

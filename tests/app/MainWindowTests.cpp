@@ -512,6 +512,7 @@ TEST(HandOverLog, EscapesKeepEveryPathOnOneLine)
         {L"back\\slash\\", L"back\\\\slash\\\\"},
         {L"a\nb\rc\td", L"a\\nb\\rc\\td"},
         {L"bell\x07", L"bell\\x07"},
+        {L"del\x7f next\u0085line", L"del\\x7F next\\x85line"},
         {L"\u884c\u8f66 \"q\"", L"\u884c\u8f66 \"q\""},
     };
     for (const Case& c : cases)

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -191,6 +192,45 @@ TEST(CrashDump, FolderFallsBackWhenProgramFolderCannotBeWritten)
         setenv("XDG_STATE_HOME", saved.c_str(), 1);
     } else {
         unsetenv("XDG_STATE_HOME");
+    }
+}
+
+// Any thread may give itself a name, line ends and terminal commands too (the kernel keeps
+// 15 bytes of it): the report's thread line stays one line, with the name escaped.
+TEST(CrashDump, AThreadNameCannotSplitTheReportsLines)
+{
+    struct Case
+    {
+        const char* name;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"dec\nsignal: 0", "dec\\nsignal: 0"},
+        {"a\rb\tc\x1b[2J", "a\\rb\\tc\\x1B[2J"},
+        {"del\x7f c1\xc2\x85", "del\\x7F c1\\x85"},
+        {"back\\slash", "back\\\\slash"},
+        {"\xe8\xa7\xa3\xe7\xa0\x81", "\xe8\xa7\xa3\xe7\xa0\x81"},
+        {"abcdefghijklmn\xc3\xa4", "abcdefghijklmn\\xC3"}, // cut by the kernel inside a character
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shown);
+        vantor::test::TempDir dir;
+        const int status = RunCrashingChild(dir.Str(), [&c] {
+            prctl(PR_SET_NAME, c.name, 0, 0, 0);
+            WriteNull();
+        });
+        ASSERT_TRUE(WIFSIGNALED(status));
+        const auto files = FilesIn(dir.Path());
+        ASSERT_EQ(files.size(), 1u);
+        const std::string text = vantor::test::ReadFile(files[0]);
+        const size_t thread = text.find("\nthread: ");
+        ASSERT_NE(thread, std::string::npos) << text;
+        const size_t end = text.find('\n', thread + 1);
+        ASSERT_NE(end, std::string::npos) << text;
+        const std::string line = text.substr(thread + 1, end - thread - 1);
+        EXPECT_TRUE(line.ends_with(std::string(" (") + c.shown + ")")) << line;
+        EXPECT_EQ(line.find('\r'), std::string::npos) << line;
+        EXPECT_NE(text.find("\nprocess: "), std::string::npos) << text;
     }
 }
 } // namespace

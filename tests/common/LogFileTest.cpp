@@ -9,6 +9,11 @@
 
 #include <gtest/gtest.h>
 
+extern "C" {
+#include <libavutil/log.h>
+}
+
+#include "platform/win/WinText.h"
 #include "tests/support/TestPaths.h"
 
 namespace
@@ -387,5 +392,95 @@ TEST_F(LogFileTest, UnwritableFolderDropsMessagesQuietly)
     writer.Log(2, L"dropped");
     EXPECT_TRUE(writer.GetFileName().empty());
     EXPECT_EQ(ReadFile(m_dir.Path() / "blocker"), "a file where the folder should be");
+}
+
+// The lines of a log text as a reader splits them: at every line feed. Each must end in CR LF.
+std::vector<std::string> SplitLines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    for (size_t start = 0; start < text.size();) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos) {
+            end = text.size();
+        }
+        std::string line = text.substr(start, end - start);
+        EXPECT_TRUE(line.ends_with("\r")) << "a line without its CR LF: " << line;
+        if (line.ends_with("\r")) {
+            line.pop_back();
+        }
+        lines.push_back(line);
+        start = end + 1;
+    }
+    return lines;
+}
+
+// Names as a disk or a command line may give them, and how each line must show them.
+struct HostileName
+{
+    const char* what;
+    const wchar_t* name;
+    const char* logged;
+};
+
+const HostileName kHostileNames[] = {
+    {"line feed", L"/media/a\n2026-03-29   10:00:00   forged", "/media/a\\n2026-03-29   10:00:00   forged"},
+    {"carriage return", L"/media/a\rb", "/media/a\\rb"},
+    {"tab", L"/media/a\tb", "/media/a\\tb"},
+    {"escape", L"/media/\x1b[2Jclear", "/media/\\x1B[2Jclear"},
+    {"other C0", L"/media/\x01\x08\x0b\x0c\x1f", "/media/\\x01\\x08\\x0B\\x0C\\x1F"},
+    {"delete", L"/media/a\x7f", "/media/a\\x7F"},
+    {"C1 controls", L"/media/\u0080\u0085\u009b\u009f", "/media/\\x80\\x85\\x9B\\x9F"},
+    {"backslash", L"C:\\n\\x41", "C:\\\\n\\\\x41"},
+    {"UTF-8 text", L"/media/\u884c\u8f66 \u00e4 \U0001F600",
+     "/media/\xe8\xa1\x8c\xe8\xbd\xa6 \xc3\xa4 \xf0\x9f\x98\x80"},
+};
+
+TEST_F(LogFileTest, HostileNamesStayOneLinePerEntry)
+{
+    auto writer = MakeWriter(nullptr);
+    const BYTE bytes[] = {0x0A, 0x0D};
+    for (const HostileName& n : kHostileNames) {
+        writer->Log(2, L"open %s", n.name);
+        writer->LogText(2, n.name);
+        writer->LogHex(2, bytes, 2, L"read %s", n.name);
+    }
+    writer->CloseAndRename();
+    const std::vector<std::string> lines = SplitLines(AllText());
+    ASSERT_EQ(lines.size(), 3 * std::size(kHostileNames));
+    const std::string prefix = "2026-03-29   10:00:00   ";
+    for (size_t i = 0; i < std::size(kHostileNames); ++i) {
+        const HostileName& n = kHostileNames[i];
+        SCOPED_TRACE(n.what);
+        EXPECT_EQ(lines[3 * i], prefix + "open " + n.logged);
+        EXPECT_EQ(lines[3 * i + 1], prefix + n.logged);
+        EXPECT_EQ(lines[3 * i + 2], prefix + "read " + n.logged + "  0A 0D ");
+    }
+}
+
+// The program's own writer takes FFmpeg's messages through the log bridge: a name in one
+// of them stays on its line, escaped once.
+TEST(LogFileLibraries, AnFfmpegLineWithAHostileNameStaysOneLine)
+{
+    TempDir dir;
+    CLogFile* log = CLogFile::GetInstance();
+    log->SetLogFolder(dir.Path().wstring().c_str());
+    for (const HostileName& n : kHostileNames) {
+        av_log(nullptr, AV_LOG_ERROR, "cannot open '%s'\n", vantor::win::WideToUtf8(n.name).c_str());
+    }
+    const std::wstring file = log->GetFileName();
+    log->CloseAndRename();
+    log->SetLogFolder(nullptr);
+    ASSERT_FALSE(file.empty());
+    std::string text;
+    for (const auto& entry : fs::directory_iterator(dir.Path())) {
+        text += ReadFile(entry.path());
+    }
+    const std::vector<std::string> lines = SplitLines(text);
+    ASSERT_EQ(lines.size(), std::size(kHostileNames));
+    for (size_t i = 0; i < lines.size(); ++i) {
+        SCOPED_TRACE(kHostileNames[i].what);
+        ASSERT_GE(lines[i].size(), 24u);
+        EXPECT_EQ(lines[i].substr(24), std::string("[FFmpeg] cannot open '") + kHostileNames[i].logged + "'");
+    }
 }
 } // namespace
