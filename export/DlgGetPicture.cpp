@@ -12,6 +12,7 @@
 #include "common/Language.h"
 #include "common/TextIds.h"
 #include "res/Resource.h"
+#include "shell/SaveFailure.h"
 #include "shell/Setting.h"
 #include "shell/ShellUtil.h"
 #include "export/DlgPrintNotes.h"
@@ -330,13 +331,19 @@ void CDlgGetPicture::SaveAs()
     CString extension = path.Mid(dot + 1);
     extension.MakeLower();
     const CString jpg = PictureFile(m_nCurPicture, L".jpg"), bmp = PictureFile(m_nCurPicture, L".bmp");
+    BOOL saved = TRUE;
+    // Writing the picture afresh (no file of the chosen kind to copy) sets no error code:
+    // cleared, a stale one is not shown as the reason.
+    ::SetLastError(ERROR_SUCCESS);
     if (extension == L"jpg") {
         const CString sources[] = {jpg, bmp};
-        SavePictureAs(sources, 2, CImgBase::SAVE_JPEG, path);
+        saved = SavePictureAs(sources, 2, CImgBase::SAVE_JPEG, path);
     } else if (extension == L"bmp") {
         const CString sources[] = {bmp, jpg};
-        SavePictureAs(sources, 2, CImgBase::SAVE_BMP, path);
+        saved = SavePictureAs(sources, 2, CImgBase::SAVE_BMP, path);
     }
+    if (!saved)
+        ReportSaveFailure(L"CDlgGetPicture::SaveAs---1", path, ::GetLastError());
 }
 
 void CDlgGetPicture::SetMapImageFile(const CString& path)

@@ -19,6 +19,7 @@
 #include "shell/DrawUtil.h"
 #include "shell/MainServices.h"
 #include "shell/Messages.h"
+#include "shell/SaveFailure.h"
 #include "shell/Setting.h"
 #include "shell/ShellText.h"
 #include "shell/ShellUtil.h"
@@ -1066,9 +1067,15 @@ void CDlgVideo::Capture()
                   now.wMinute, now.wSecond, channel + 1);
     CFileDialog dlg(FALSE, L"*.jpg", name, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT | OFN_NOCHANGEDIR,
                     L"JPG File(*.jpg)|*.jpg||", this);
-    if (dlg.DoModal() == IDOK)
-        ::CopyFile(temp.GetString(), dlg.GetPathName().GetString(), FALSE);
+    BOOL saved = TRUE;
+    DWORD error = ERROR_SUCCESS;
+    if (dlg.DoModal() == IDOK) {
+        saved = ::CopyFile(temp.GetString(), dlg.GetPathName().GetString(), FALSE);
+        error = ::GetLastError();
+    }
     ::DeleteFile(temp.GetString());
+    if (!saved)
+        ReportSaveFailure(L"CDlgVideo::Capture---1", dlg.GetPathName(), error);
 }
 
 BOOL CDlgVideo::CaptureToTemp(int channel, std::wstring* name)

@@ -2,6 +2,8 @@
 
 // The calling thread's last-error code and the error values the layer reports.
 
+#include <cstdarg>
+
 #include "platform/win/WinTypes.h"
 
 #define ERROR_SUCCESS 0L
@@ -78,12 +80,29 @@
 #define ERROR_INVALID_WINDOW_HANDLE 1400L
 #define ERROR_TIMEOUT 1460L
 #define ERROR_FILE_TOO_LARGE 223L
+#define ERROR_MR_MID_NOT_FOUND 317L
 #define ERROR_CANT_RESOLVE_FILENAME 1921L
+
+#define FORMAT_MESSAGE_IGNORE_INSERTS 0x00000200
+#define FORMAT_MESSAGE_FROM_SYSTEM 0x00001000
 
 // Returns the calling thread's last-error code.
 DWORD GetLastError();
 // Sets the calling thread's last-error code.
 void SetLastError(DWORD code);
+// The system's wording of an error code, for FORMAT_MESSAGE_FROM_SYSTEM (inserts are never
+// expanded; source, language and arguments are not read): the C library's text of the POSIX
+// error behind the code, in the language of the process's locale, without a closing line
+// break. Returns the characters written without the NUL; 0 with ERROR_MR_MID_NOT_FOUND for a
+// code the layer never reports, ERROR_INSUFFICIENT_BUFFER when the text does not fit in
+// `size` characters, ERROR_INVALID_PARAMETER for other flags or no buffer.
+DWORD FormatMessageW(DWORD flags, LPCVOID source, DWORD messageId, DWORD languageId, LPWSTR buffer,
+                     DWORD size, va_list* arguments);
+inline DWORD FormatMessage(DWORD flags, LPCVOID source, DWORD messageId, DWORD languageId, LPWSTR buffer,
+                           DWORD size, va_list* arguments)
+{
+    return FormatMessageW(flags, source, messageId, languageId, buffer, size, arguments);
+}
 
 namespace vantor::win
 {

@@ -30,6 +30,7 @@
 #include "tests/support/TestPump.h"
 #include "tests/support/MissingTool.h"
 #include "tests/support/SaveAnswer.h"
+#include "tests/support/UnwritablePlaces.h"
 #include "uikit/PathManager.h"
 #include "uikit/SkinTheme.h"
 
@@ -329,6 +330,28 @@ TEST_F(SnapshotReport, SaveAsWritesTheKindItsNameSays)
         EXPECT_TRUE(saved.loadFromData(QByteArray::fromStdString(bytes), c.format)) << c.name;
         EXPECT_EQ(saved.size(), picture.size()) << c.name;
     }
+}
+
+// A picture that cannot be saved is named in a box with the system's reason and on one log
+// line; a writable place then gets the JPEG.
+TEST_F(SnapshotReport, SaveAsWhereNothingCanBeWrittenSaysWhy)
+{
+    Open(2);
+    m_page->SendMessage(WM_SNAPSHOT_SELECT, 1, 0);
+    const fs::path root = m_tree.Child("places");
+    vantor::test::ExpectEveryUnwritablePlaceTold(root, "saved.jpg", "CDlgGetPicture::SaveAs---1", m_app.boxes,
+                                                 [&] { m_page->SaveAs(); });
+
+    AfxSetFileDialogResponder(&m_save);
+    const fs::path writable = root / "writable" / "saved.jpg";
+    fs::create_directories(writable.parent_path());
+    m_save.path = CString(writable.string().c_str());
+    m_app.boxes.clear();
+    m_page->SaveAs();
+    EXPECT_TRUE(m_app.boxes.empty());
+    const QImage picture(QString::fromStdString(writable.string()), "JPG");
+    ASSERT_FALSE(picture.isNull());
+    EXPECT_EQ(picture.size(), QImage(QString::fromStdString(m_narrow[1] + ".bmp")).size());
 }
 
 TEST_F(SnapshotReport, PrintsTwoPagesWithMapPicturesAndNotes)

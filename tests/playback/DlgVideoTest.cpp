@@ -20,7 +20,9 @@
 #include "tests/shell/AppTestEnv.h"
 #include "tests/support/FakeMainServices.h"
 #include "tests/support/TestPaths.h"
+#include "tests/support/ScopedEnv.h"
 #include "tests/support/TestPump.h"
+#include "tests/support/UnwritablePlaces.h"
 #include "tests/support/WindowInput.h"
 
 #include "libs/strova/VideoSurface.h"
@@ -622,6 +624,45 @@ TEST_F(DlgVideoTest, ASnapshotIsSavedWhereTheUserSaysAndDecodes)
     std::filesystem::remove(out);
     Press(IDC_CTRL_CAPTURE);
     EXPECT_FALSE(std::filesystem::exists(out));
+}
+
+// A place that cannot be written is named in a box with the system's reason and on one log
+// line, the temporary picture goes all the same, and a writable place still gets the JPEG.
+TEST_F(DlgVideoTest, ASnapshotThatCannotBeSavedIsToldAndItsTemporaryGoes)
+{
+    namespace fs = std::filesystem;
+    const fs::path temp = m_dir.Child("temp");
+    fs::create_directories(temp);
+    const vantor::test::ScopedEnv tempFolder("TMPDIR", temp.string());
+    const auto temporaries = [&] {
+        size_t n = 0;
+        for (const fs::directory_entry& e : fs::directory_iterator(temp))
+            n += e.path().filename().string().rfind("van", 0) == 0; // three letters of the prefix
+        return n;
+    };
+    auto groups = Disk(2, 1, 6);
+    MakeDialog();
+    m_dlg->SetFileList(Records(groups));
+    ASSERT_EQ(1, m_dlg->PlayFile(0));
+    WaitPlaying(2);
+    const fs::path root = m_dir.Child("places");
+    vantor::test::ExpectEveryUnwritablePlaceTold(
+        root, "snap.jpg", "CDlgVideo::Capture---1", m_app.texts, [&] { Press(IDC_CTRL_CAPTURE); },
+        [&] { EXPECT_EQ(1u, temporaries()) << "no temporary picture while the dialog asks"; },
+        [&] { EXPECT_EQ(0u, temporaries()) << "the temporary picture stayed"; });
+
+    SaveAnswer answer;
+    AfxSetFileDialogResponder(&answer);
+    const fs::path writable = root / "writable" / "snap.jpg";
+    fs::create_directories(writable.parent_path());
+    answer.path = writable.wstring();
+    m_app.texts.clear();
+    Press(IDC_CTRL_CAPTURE);
+    EXPECT_TRUE(m_app.texts.empty());
+    const QImage picture(QString::fromStdString(writable.string()), "JPG");
+    ASSERT_FALSE(picture.isNull());
+    EXPECT_EQ(352, picture.width());
+    EXPECT_EQ(0u, temporaries());
 }
 
 TEST_F(DlgVideoTest, AProtectedRecordAsksForItsPassword)

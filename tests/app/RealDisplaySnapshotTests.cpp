@@ -1,0 +1,147 @@
+// The snapshot's Save As under a real X server, with and without a window manager: a place
+// that cannot be written is told in the program's box and in its log, and a writable place
+// then gets the picture.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <QImage>
+#include <QString>
+
+#include "tests/app/RealDisplaySession.h"
+#include "tests/support/RealDisplay.h"
+#include "tests/support/TestPaths.h"
+
+namespace fs = std::filesystem;
+using vantor::test::RealDisplay;
+using vantor::test::ScreenWindow;
+using vantor::test::WaitUntil;
+
+namespace
+{
+using namespace vantor::test::real;
+
+std::string ManagerName(const ::testing::TestParamInfo<RealDisplay::Manager>& info)
+{
+    return info.param == RealDisplay::Manager::None ? "NoWindowManager" : "Openbox";
+}
+
+class RealDisplaySnapshot : public ::testing::TestWithParam<RealDisplay::Manager>
+{
+protected:
+    void SetUp() override
+    {
+        VANTOR_NEED_REAL_DISPLAY();
+        m_display.emplace(GetParam());
+        ASSERT_EQ(m_display->Error(), "");
+        m_session.emplace(*m_display);
+        m_session->m_prefix = "real-snapshot-" + ManagerName({GetParam(), 0}) + "-";
+        // Pictures of failures from an earlier run would mislead.
+        std::error_code ec;
+        for (const fs::directory_entry& e : fs::directory_iterator(vantor::test::ArtifactDir(), ec)) {
+            const std::string name = e.path().filename().string();
+            if (name.rfind(m_session->m_prefix, 0) == 0 && (name.find("-missing.png") != std::string::npos ||
+                                                            name.find("-stuck.png") != std::string::npos))
+                fs::remove(e.path(), ec);
+        }
+        std::string why;
+        ASSERT_TRUE(m_session->Start(m_session->m_prefix + "program.log", &why)) << why;
+    }
+
+    // The camera button's Save As, answered with `path` typed into its name field.
+    void SaveSnapshotAs(const std::string& path)
+    {
+        Session& s = *m_session;
+        ASSERT_TRUE(s.ClickMain(kSnapshot));
+        const std::optional<ScreenWindow> dialog = s.Titled("Save As");
+        ASSERT_TRUE(dialog) << "the camera button opened no Save As";
+        // The name field has the focus when the dialog opens.
+        ASSERT_TRUE(s.Xdotool("windowfocus --sync " + std::to_string(dialog->id)));
+        ASSERT_TRUE(m_display->Keys("ctrl+a"));
+        ASSERT_TRUE(m_display->Type(path));
+        Pause(300);
+        ASSERT_TRUE(m_display->Keys("Return"));
+        if (!m_display->WaitGone(dialog->id, kWindowWait)) {
+            m_display->Screenshot(s.m_prefix + "save-as-stuck.png");
+            s.Dismiss(*dialog);
+            FAIL() << "the Save As did not take " << path;
+        }
+    }
+
+    // The program's log lines that hold `text`.
+    std::vector<std::string> LogLines(const std::string& text) const
+    {
+        const fs::path bin = vantor::test::ArtifactDir().parent_path() / "bin";
+        return vantor::test::LinesHolding(
+            {bin / "Log", fs::path(m_session->m_dir.Child("state")) / "vantor" / "Log"}, text);
+    }
+
+    std::optional<RealDisplay> m_display;
+    std::optional<Session> m_session;
+};
+} // namespace
+
+// The real program plays a recording; the camera button's Save As onto a write-protected
+// picture (which even the superuser's copy refuses) is told in the box, with the path, and in
+// the log; the same button then saves a JPEG that decodes into a writable folder.
+TEST_P(RealDisplaySnapshot, AnUnwritablePlaceIsToldAndAWritableOneGetsTheJpeg)
+{
+    Session& s = *m_session;
+    const fs::path locked = fs::path(s.m_home) / "locked" / "snap.jpg";
+    vantor::test::WriteFile(locked, "an older picture");
+    fs::permissions(locked, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    const fs::path writable = fs::path(s.m_home) / "pictures" / "snap.jpg";
+    fs::create_directories(writable.parent_path());
+
+    // The first recording on the video page, paused so that it does not move on meanwhile.
+    ASSERT_TRUE(s.DoubleClickMain(kFirstPreview));
+    Pause(2000);
+    ASSERT_TRUE(s.ClickMain(kPlayPause));
+    Pause(500);
+
+    {
+        SCOPED_TRACE("write-protected");
+        SaveSnapshotAs(locked.string());
+        // The dialog asks whether to replace the file; yes.
+        const std::optional<ScreenWindow> replace = s.Question();
+        ASSERT_TRUE(replace) << "the Save As did not ask to replace " << locked;
+        m_display->Screenshot(s.m_prefix + "replace-question.png");
+        ASSERT_TRUE(s.Xdotool("windowfocus --sync " + std::to_string(replace->id) + " key y"));
+        ASSERT_TRUE(m_display->WaitGone(replace->id, kWindowWait))
+            << "yes did not answer the replace question";
+
+        const std::optional<ScreenWindow> told = s.Question();
+        if (!told)
+            m_display->Screenshot(s.m_prefix + "unwritable-missing.png");
+        ASSERT_TRUE(told) << "a snapshot that could not be saved said nothing";
+        Pause(400);
+        EXPECT_TRUE(m_display->Screenshot(s.m_prefix + "unwritable-told.png"));
+        s.ExpectPointerFree("the box that says the snapshot could not be saved opened");
+        s.Click(At(*told, kBoxOnly));
+        EXPECT_TRUE(m_display->WaitGone(told->id, kWindowWait)) << "OK did not close the box";
+        s.ExpectPointerFree("the box that says the snapshot could not be saved closed");
+        EXPECT_EQ(vantor::test::ReadFile(locked), "an older picture");
+        const std::vector<std::string> lines =
+            LogLines("CDlgVideo::Capture---1 copy to " + locked.string() + " failed");
+        EXPECT_EQ(lines.size(), 1u) << "the log does not name the place once";
+    }
+
+    {
+        SCOPED_TRACE("writable");
+        SaveSnapshotAs(writable.string());
+        EXPECT_TRUE(WaitUntil([&] { return fs::exists(writable) && fs::file_size(writable) > 0; }, 3000))
+            << "the snapshot's Save As wrote no picture to " << writable;
+        EXPECT_FALSE(s.Question(1500)) << "a snapshot saved into a writable folder showed a box";
+        const QImage picture(QString::fromStdString(writable.string()), "JPG");
+        EXPECT_FALSE(picture.isNull()) << writable << " is no JPEG";
+    }
+    EXPECT_TRUE(s.m_program->Running());
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowManagers, RealDisplaySnapshot,
+                         ::testing::Values(RealDisplay::Manager::None, RealDisplay::Manager::Openbox),
+                         ManagerName);
