@@ -20,29 +20,6 @@ CString SystemReason(DWORD error)
         return CString(L"");
     return CString(reason);
 }
-
-// A chosen name may hold any character but "/" and NUL: escaped, a line feed in it cannot
-// end the log line early or forge the next one.
-CString EscapeForLogLine(const CString& text)
-{
-    CString out;
-    for (int i = 0; i < text.GetLength(); ++i) {
-        const wchar_t c = text[i];
-        if (c == L'\\')
-            out += L"\\\\";
-        else if (c == L'\n')
-            out += L"\\n";
-        else if (c == L'\r')
-            out += L"\\r";
-        else if (c == L'\t')
-            out += L"\\t";
-        else if (c < 0x20 || c == 0x7F)
-            out.AppendFormat(L"\\x%02X", static_cast<unsigned>(c));
-        else
-            out += c;
-    }
-    return out;
-}
 } // namespace
 
 CString SaveFailureText(const CString& path, DWORD error)
@@ -57,8 +34,8 @@ CString SaveFailureText(const CString& path, DWORD error)
 
 void ReportSaveFailure(const wchar_t* step, const CString& path, DWORD error)
 {
-    CLogFile::GetInstance()->Log(2, L"%s copy to %s failed, error %lu: %s", step,
-                                 EscapeForLogLine(path).GetString(), static_cast<unsigned long>(error),
-                                 SystemReason(error).GetString());
+    // The log writer escapes the line, so a line feed in a chosen name cannot end it early.
+    CLogFile::GetInstance()->Log(2, L"%s copy to %s failed, error %lu: %s", step, path.GetString(),
+                                 static_cast<unsigned long>(error), SystemReason(error).GetString());
     AfxMessageBox(SaveFailureText(path, error).GetString(), MB_OK);
 }
