@@ -25,6 +25,22 @@ const AVInputFormat* FormatOfPath(const std::string& path)
         return av_find_input_format("h264");
     return nullptr;
 }
+
+constexpr AVRational kMicros{1, 1000000};
+
+// The whole number of `step`s nearest to `ticks` when it lies within one tick of them; -1 when
+// none does.
+std::int64_t NearestStep(std::int64_t ticks, AVRational step)
+{
+    if (ticks < 0 || ticks > INT64_MAX / step.den)
+        return -1;
+    const std::int64_t slot = av_rescale_rnd(ticks, step.den, step.num, AV_ROUND_NEAR_INF);
+    if (slot > INT64_MAX / step.num)
+        return -1;
+    // |ticks - slot * num / den| <= 1, in whole numbers.
+    const std::int64_t off = ticks * step.den - slot * step.num;
+    return off <= step.den && -off <= step.den ? slot : -1;
+}
 } // namespace
 
 AVRational StreamFrameRate(const AVStream* st)
@@ -68,6 +84,14 @@ int DemuxReader::Open(const std::string& path, AVIOContext* io, std::shared_ptr<
         m_fmt = nullptr; // freed by the failed open
         return err;
     }
+    // An AVI reads its index at open. One cut before it (a recorder that lost its power) has none,
+    // and the length it states is a guess from the part read first: seeks past it would stop
+    // there. Its length is found by walking it.
+    if (std::strcmp(m_fmt->iformat->name, "avi") == 0) {
+        m_lengthKnown = false;
+        for (unsigned i = 0; i < m_fmt->nb_streams; ++i)
+            m_lengthKnown = m_lengthKnown || avformat_index_get_entries_count(m_fmt->streams[i]) > 0;
+    }
     err = avformat_find_stream_info(m_fmt, nullptr);
     if (err < 0)
         return err;
@@ -91,6 +115,7 @@ int DemuxReader::Open(const std::string& path, AVIOContext* io, std::shared_ptr<
     if (par->width <= 0 || par->height <= 0)
         return AVERROR_INVALIDDATA;
     ReadAhead();
+    LearnFrameSteps();
     return 0;
 }
 
@@ -113,6 +138,46 @@ void DemuxReader::ReadAhead()
         }
         m_ahead.push_back(pkt);
     }
+}
+
+void DemuxReader::LearnFrameSteps()
+{
+    // Other containers keep their times as they were made; an AVI rounds each to its tick, so
+    // the frame times of a rate its tick does not divide (29.97 in milliseconds) come a tick
+    // early or late, unlike the frame times FFmpeg's tools give. When the first packets each lie
+    // within a tick of the next step of the rate FFmpeg guessed, the file is taken to keep it.
+    if (std::strcmp(m_fmt->iformat->name, "avi") != 0)
+        return;
+    AVStream* st = m_fmt->streams[m_stream];
+    const AVRational rate = av_guess_frame_rate(m_fmt, st, nullptr);
+    const AVRational tb = st->time_base;
+    if (rate.num <= 0 || rate.den <= 0 || tb.num <= 0 || tb.den <= 0)
+        return;
+    const AVRational step = av_inv_q(av_mul_q(rate, tb));
+    // Frames closer than a tick cannot be told apart by their times.
+    if (step.num <= 0 || step.den <= 0 || av_cmp_q(step, AVRational{1, 1}) < 0)
+        return;
+    std::int64_t first = AV_NOPTS_VALUE;
+    std::int64_t last = -1;
+    int count = 0;
+    for (const AVPacket* pkt : m_ahead) {
+        // Its packets carry decode times only.
+        if (pkt->dts == AV_NOPTS_VALUE || pkt->pts != AV_NOPTS_VALUE)
+            return;
+        if (first == AV_NOPTS_VALUE)
+            first = pkt->dts;
+        const std::int64_t slot = NearestStep(pkt->dts - first, step);
+        if (slot != last + 1)
+            return;
+        last = slot;
+        ++count;
+    }
+    if (count < 2)
+        return;
+    m_onSteps = true;
+    m_firstTicks = first;
+    m_stepTicks = step;
+    m_stepRate = rate;
 }
 
 void DemuxReader::DropAhead()
@@ -161,7 +226,15 @@ int DemuxReader::ReadFromFile(AVPacket* pkt)
 
 std::int64_t DemuxReader::ToMicros(std::int64_t ts) const
 {
-    return av_rescale_q(ts, m_fmt->streams[m_stream]->time_base, AVRational{1, 1000000});
+    const AVRational tb = m_fmt->streams[m_stream]->time_base;
+    if (m_onSteps) {
+        const std::int64_t slot = NearestStep(ts - m_firstTicks, m_stepTicks);
+        // A packet off the steps (the rate changed) keeps its own time.
+        if (slot >= 0)
+            return av_rescale_q(m_firstTicks, tb, kMicros) +
+                   av_rescale_q(slot, av_mul_q(m_stepTicks, tb), kMicros);
+    }
+    return av_rescale_q(ts, tb, kMicros);
 }
 
 std::int64_t DemuxReader::PacketMicros(const AVPacket* pkt)
@@ -192,7 +265,7 @@ std::int64_t DemuxReader::FrameMicros(const AVFrame* frame) const
 
 std::int64_t DemuxReader::FromMicros(std::int64_t micros) const
 {
-    return av_rescale_q(micros, AVRational{1, 1000000}, m_fmt->streams[m_stream]->time_base);
+    return av_rescale_q(micros, kMicros, m_fmt->streams[m_stream]->time_base);
 }
 
 bool DemuxReader::SeekBefore(std::int64_t micros)
@@ -201,7 +274,7 @@ bool DemuxReader::SeekBefore(std::int64_t micros)
         return false;
     DropAhead();
     m_lastMicros = AV_NOPTS_VALUE;
-    const std::int64_t ts = av_rescale_q(micros, AVRational{1, 1000000}, m_fmt->streams[m_stream]->time_base);
+    const std::int64_t ts = av_rescale_q(micros, kMicros, m_fmt->streams[m_stream]->time_base);
     return av_seek_frame(m_fmt, m_stream, ts, AVSEEK_FLAG_BACKWARD) >= 0;
 }
 
@@ -234,14 +307,18 @@ bool DemuxReader::SeekToByte(std::int64_t pos, std::int64_t micros)
 
 std::int64_t DemuxReader::DurationMicros() const
 {
+    if (!m_lengthKnown)
+        return 0;
     const AVStream* st = m_fmt->streams[m_stream];
     if (st->duration != AV_NOPTS_VALUE && st->duration > 0)
-        return ToMicros(st->duration);
+        return av_rescale_q(st->duration, st->time_base, kMicros);
     return m_fmt->duration != AV_NOPTS_VALUE && m_fmt->duration > 0 ? m_fmt->duration : 0;
 }
 
 AVRational DemuxReader::FrameRate() const
 {
+    if (m_onSteps)
+        return m_stepRate;
     const AVStream* st = m_fmt->streams[m_stream];
     const AVRational rate = StreamFrameRate(st);
     if (m_packetStep <= 0 || m_packetStep > INT32_MAX || rate.num <= 0)

@@ -40,6 +40,7 @@ public:
     std::int64_t PacketMicros(const AVPacket* pkt);
     std::int64_t FrameMicros(const AVFrame* frame) const;
     std::int64_t FromMicros(std::int64_t micros) const;
+    // A time of the stream in microseconds; on whole frame steps where the file keeps to them.
     std::int64_t ToMicros(std::int64_t ts) const;
     // Moves to a key frame at or before `micros`; false when the container cannot seek there.
     bool SeekBefore(std::int64_t micros);
@@ -50,6 +51,7 @@ public:
     bool SeekToByte(std::int64_t pos, std::int64_t micros);
     // False for bare streams, whose packets carry no times: they cannot seek by time.
     bool HasTimes() const { return m_timed; }
+    // 0 when the container does not know it, or only guessed it.
     std::int64_t DurationMicros() const;
     std::int64_t FrameDurationMicros() const;
     // Frames per 1000 seconds, rounded to the nearest; 0 when the container does not say.
@@ -65,10 +67,19 @@ private:
     void ReadAhead();
     void DropAhead();
     AVRational FrameRate() const;
+    // Decides from the packets read ahead whether their times go on whole frame steps.
+    void LearnFrameSteps();
 
     AVFormatContext* m_fmt = nullptr;
     std::deque<AVPacket*> m_ahead; // read at open, handed out first
     std::int64_t m_packetStep = 0; // smallest step between the first packets' times, stream ticks
+    bool m_lengthKnown = true;     // false for an AVI that lost its index: its length is a guess
+    // AVI counts its times in whole ticks, each a rounded frame time: a time within a tick of a
+    // whole number of frame steps from the first packet is put on that step.
+    bool m_onSteps = false;
+    std::int64_t m_firstTicks = 0;
+    AVRational m_stepTicks{0, 1}; // one frame step in stream ticks
+    AVRational m_stepRate{0, 1};  // the frame rate of those steps
     std::shared_ptr<void> m_keep;
     int m_stream = -1;
     std::int64_t m_lastMicros = AV_NOPTS_VALUE;

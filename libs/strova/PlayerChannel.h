@@ -105,7 +105,7 @@ private:
     // Leaves the reader so that the next packet is the last key frame at or before `target`.
     bool SeekKeyAtOrBefore(std::int64_t target);
     bool WalkToKeyAtOrBefore(std::int64_t target);
-    // Bare streams: the length is known only by walking them once.
+    // Bare streams, and AVIs that lost their index: the length is known only by walking them once.
     std::int64_t WalkLength();
     int NextPacket(AVPacket* pkt, PacketTelemetry& info);
     // Decodes the key frame alone: for stepping and backwards play.
