@@ -2,6 +2,7 @@
 // on Qt's button widgets. Owner-drawn buttons keep the push button's input and
 // paint through WM_DRAWITEM to the parent.
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QPainter>
@@ -162,6 +163,15 @@ QWidget* MakeButton(HWND hwnd, DWORD style, QWidget* parent)
     return button;
 }
 
+// The palette the control would have without colours of its own: its parent's, over the
+// defaults of its widget class.
+QPalette InheritedPalette(const QWidget* w)
+{
+    const QPalette defaults = QApplication::palette(w);
+    const QWidget* parent = w->isWindow() ? nullptr : w->parentWidget();
+    return parent ? parent->palette().resolve(defaults) : defaults;
+}
+
 // Check boxes, radio buttons and group boxes take their colours from the
 // parent's WM_CTLCOLORSTATIC, push buttons from WM_CTLCOLORBTN.
 void BeforePaint(HWND hwnd)
@@ -174,13 +184,15 @@ void BeforePaint(HWND hwnd)
     const ControlColors colors = AskControlColors(hwnd, labelLike ? WM_CTLCOLORSTATIC : WM_CTLCOLORBTN);
     QPalette pal = e->widget->palette();
     // A disabled control keeps the greyed text of its kind, whatever colour its parent asks;
-    // one that is disabled only with its window (behind a modal box) keeps its colours.
+    // one that is disabled only with its window (behind a modal box) keeps its colours. The
+    // disabled group holds the parent's colour from the paints while the control was enabled,
+    // so a control disabled itself takes back the greyed text it would have had from the start.
     const bool ownDisabled = e->widget->testAttribute(Qt::WA_ForceDisabled);
+    const QPalette natural = InheritedPalette(e->widget);
     for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
-        if (group == QPalette::Disabled && ownDisabled)
-            continue;
-        pal.setColor(group, QPalette::WindowText, colors.text);
-        pal.setColor(group, QPalette::ButtonText, colors.text);
+        const bool greyed = group == QPalette::Disabled && ownDisabled;
+        for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::ButtonText})
+            pal.setColor(group, role, greyed ? natural.color(group, role) : colors.text);
     }
     const bool fill = labelLike && colors.haveBrush && colors.brush.style() != Qt::NoBrush;
     // A button fills with its background role (Button, not Window).

@@ -755,10 +755,13 @@ BOOL ShowWindow(HWND hwnd, int cmd)
             return wasVisible;
         }
         if (w->isWindow()) {
-            if (!wasVisible)
-                StampRaise(w);
             const bool maximized = w->property("vantor_maximized").toBool();
             const bool minimize = cmd == SW_MINIMIZE || cmd == SW_SHOWMINIMIZED || cmd == SW_SHOWMINNOACTIVE;
+            const bool activate = cmd != SW_SHOWNA && cmd != SW_SHOWNOACTIVATE && !minimize;
+            // A window shown for the first time is the newest to come forward, as X stacks a new
+            // window on top; later, only a show that activates it brings it forward (below).
+            if (activate || RaiseStamp(w) == 0)
+                StampRaise(w);
             // A drag of the window by its caption ends when its state changes under it.
             if (minimize || cmd == SW_MAXIMIZE || cmd == SW_RESTORE || cmd == SW_SHOWNORMAL)
                 EndSystemTrack(hwnd);
@@ -803,9 +806,14 @@ BOOL ShowWindow(HWND hwnd, int cmd)
                 NotifyGeometry(e);
                 break;
             }
-            // The desktop restores a minimised window that is activated.
-            if (cmd != SW_SHOWNA && cmd != SW_SHOWNOACTIVATE && !minimize && Lookup(hwnd))
+            // A show that activates brings the window forward, shown already or not: without a
+            // window manager X keeps a hidden window's place in the stack, so a dialog hidden
+            // while its main window was raised would show under it. The desktop restores a
+            // minimised window that is activated.
+            if (activate && Lookup(hwnd)) {
+                w->raise();
                 w->activateWindow();
+            }
             RaiseOwnedWindows(hwnd);
         } else {
             w->show();

@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <string>
 
+#include <QApplication>
 #include <QColor>
+#include <QCursor>
 #include <QImage>
 #include <QWidget>
 
@@ -50,6 +52,41 @@ int FrameTop(const QImage& dialog, const RECT& group)
     return -1;
 }
 
+// How many pixels of two pictures of one size differ.
+int DifferingPixels(const QImage& a, const QImage& b)
+{
+    int n = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            n += a.pixel(x, y) != b.pixel(x, y) ? 1 : 0;
+    return n;
+}
+
+// The forget button's picture once `act` has run on the shown dialog.
+QImage ForgetButtonAfter(const std::function<void(HWND dialog, HWND forget)>& act)
+{
+    QImage picture;
+    CConfigDlg dlg;
+    Script script({{false, [&](HWND d) {
+                        const HWND forget = ::GetDlgItem(d, IDC_CONFIG_CLEAR_PASSWORD);
+                        act(d, forget);
+                        QApplication::processEvents();
+                        picture = WidgetOf(forget)->grab().toImage().convertToFormat(QImage::Format_RGB32);
+                        Key(d, Qt::Key_Escape);
+                    }}});
+    script.Run(dlg);
+    return picture;
+}
+
+// The pointer onto the middle of a control, as the screen moves it: the window under it gets
+// the enter event, and the control its hover.
+void PointerOnto(HWND control)
+{
+    QWidget* w = WidgetOf(control);
+    QCursor::setPos(w->mapToGlobal(w->rect().center()));
+    QApplication::processEvents();
+}
+
 void RunShown(const std::function<void(HWND)>& look)
 {
     CConfigDlg dlg;
@@ -82,6 +119,40 @@ TEST_F(OptionsLook, TheDisabledForgetButtonLooksDisabled)
         EXPECT_LT(DarkestGrey(enabled), 80) << "the enabled caption is dark";
         EXPECT_GT(DarkestGrey(disabled), DarkestGrey(enabled) + 60) << "the disabled caption is as dark";
     });
+}
+
+// A click on the forget button disables it while the pointer rests on it: it must then look
+// exactly as it does in a dialog opened without a remembered password, not keep the enabled
+// caption until the dialog is opened again.
+TEST_F(OptionsLook, TheForgetButtonLooksDisabledRightAfterItsClick)
+{
+    CSetting* s = Load();
+    ASSERT_FALSE(s->m_bHasPassword);
+    const QImage fresh =
+        ForgetButtonAfter([](HWND, HWND forget) { ASSERT_FALSE(::IsWindowEnabled(forget)); });
+    fresh.save(QString(VANTOR_ARTIFACT_DIR) + "/options-forget-fresh.png");
+
+    char field[STROVA_PASSWORD_SIZE] = "abc";
+    s->AddPassword(field, TRUE);
+    ASSERT_TRUE(s->m_bHasPassword);
+    QImage before;
+    const QImage clicked = ForgetButtonAfter([&](HWND d, HWND forget) {
+        ASSERT_TRUE(::IsWindowEnabled(forget));
+        PointerOnto(forget);
+        ASSERT_TRUE(WidgetOf(forget)->underMouse()) << "the pointer did not reach the button";
+        before = WidgetOf(forget)->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        Click(d, IDC_CONFIG_CLEAR_PASSWORD);
+        ASSERT_FALSE(::IsWindowEnabled(forget));
+    });
+    QCursor::setPos(-100, -100);
+    clicked.save(QString(VANTOR_ARTIFACT_DIR) + "/options-forget-clicked.png");
+    before.save(QString(VANTOR_ARTIFACT_DIR) + "/options-forget-hovered.png");
+    EXPECT_FALSE(s->m_bHasPassword);
+    ASSERT_FALSE(fresh.isNull());
+    ASSERT_EQ(clicked.size(), fresh.size());
+    EXPECT_GT(DifferingPixels(before, fresh), 0) << "the enabled button looks disabled already";
+    EXPECT_EQ(DifferingPixels(clicked, fresh), 0)
+        << "after its click the forget button does not look as a disabled one";
 }
 
 // A dialog disabled as a whole (behind a modal box it opened) leaves its controls looking as

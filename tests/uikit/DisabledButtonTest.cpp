@@ -116,3 +116,68 @@ TEST_F(DisabledButtonTest, ItsCaptionOrIconIsDrawnLighter)
     }
 }
 } // namespace
+
+namespace
+{
+int DifferingPixels(const QImage& a, const QImage& b)
+{
+    if (a.size() != b.size())
+        return a.width() * a.height() + b.width() * b.height();
+    int n = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            n += a.pixel(x, y) != b.pixel(x, y) ? 1 : 0;
+    return n;
+}
+} // namespace
+
+// A skinned button disabled while the pointer hovers over it (it holds the mouse for its
+// hover) draws its disabled picture at once, the same as a twin that was never hovered.
+TEST_F(DisabledButtonTest, AButtonDisabledUnderThePointerLooksDisabledAtOnce)
+{
+    struct Twin
+    {
+        const char* name;
+        CButton* hovered;
+        CButton* untouched;
+        std::function<void(CButton&, const CRect&, int)> make;
+    };
+    CCxTextButton textA, textB;
+    CCxOrvexButton pageA, pageB;
+    const Twin twins[] = {
+        {"text-button", &textA, &textB,
+         [&](CButton& b, const CRect& rc, int id) {
+             auto& button = static_cast<CCxTextButton&>(b);
+             button.Create(L"", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, rc, &m_parent, id);
+             button.SetImages(nullptr, nullptr);
+             button.SetText(L"OK");
+         }},
+        {"page-button", &pageA, &pageB,
+         [&](CButton& b, const CRect& rc, int id) {
+             auto& button = static_cast<CCxOrvexButton&>(b);
+             button.Create(L"", WS_CHILD | WS_VISIBLE, rc, &m_parent, id);
+             button.SetImages(Skin("panel_file/btn_normal.jpg").c_str(),
+                              Skin("panel_file/btn_sel_small.jpg").c_str());
+             button.SetTextColors(RGB(0, 0, 255), RGB(0, 0, 255));
+             button.SetText(L">|");
+         }},
+    };
+    int id = 20;
+    for (const Twin& t : twins) {
+        SCOPED_TRACE(t.name);
+        t.make(*t.hovered, CRect(10, 10, 86, 36), ++id);
+        t.make(*t.untouched, CRect(100, 10, 176, 36), ++id);
+        const QImage normal = Grab(t.hovered->m_hWnd, "");
+        SendMouse(t.hovered->m_hWnd, 20, 10, QEvent::MouseMove, Qt::NoButton, Qt::NoButton);
+        ASSERT_EQ(::GetCapture(), t.hovered->m_hWnd) << "the button took no hover";
+        const QImage hover = Grab(t.hovered->m_hWnd, std::string("disabled_hover_") + t.name + "_hover.png");
+        ASSERT_GT(DifferingPixels(hover, normal), 0) << "hover draws as normal: nothing to tell apart";
+        t.hovered->EnableWindow(FALSE);
+        t.untouched->EnableWindow(FALSE);
+        const QImage disabled =
+            Grab(t.hovered->m_hWnd, std::string("disabled_hover_") + t.name + "_after.png");
+        const QImage reference = Grab(t.untouched->m_hWnd, "");
+        EXPECT_EQ(DifferingPixels(disabled, reference), 0) << "it keeps a hovered or enabled look";
+        EXPECT_NE(::GetCapture(), t.hovered->m_hWnd) << "a disabled button holds the mouse";
+    }
+}
