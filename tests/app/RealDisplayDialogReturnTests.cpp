@@ -153,10 +153,6 @@ protected:
     std::optional<Session> m_session;
 };
 
-std::string ManagerName(const ::testing::TestParamInfo<RealDisplay::Manager>& info)
-{
-    return info.param == RealDisplay::Manager::None ? "NoWindowManager" : "Openbox";
-}
 } // namespace
 
 // The conversion dialog closed with Esc, then the options dialog opened and cancelled over

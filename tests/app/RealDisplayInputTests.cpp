@@ -58,11 +58,6 @@ constexpr Spot kPrintDialogPrint{-138, -24};
 constexpr Spot kPasswordField{194, 102};
 constexpr Spot kPasswordOk{143, 185};
 
-std::string ManagerName(const ::testing::TestParamInfo<RealDisplay::Manager>& info)
-{
-    return info.param == RealDisplay::Manager::None ? "NoWindowManager" : "Openbox";
-}
-
 std::string RunText(const std::string& command)
 {
     std::string out;

@@ -116,11 +116,6 @@ size_t CrashReportsOf(const std::vector<fs::path>& folders, int pid)
     return reports;
 }
 
-std::string ManagerName(RealDisplay::Manager manager)
-{
-    return manager == RealDisplay::Manager::None ? "NoWindowManager" : "Openbox";
-}
-
 class RealDisplayOpenFailure : public ::testing::TestWithParam<RealDisplay::Manager>
 {
 protected:
@@ -200,7 +195,7 @@ TEST_P(RealDisplayOpenFailure, ClosingTheWindowWhileTheOpenFailureBoxShowsEndsCl
 {
     RealDisplay display(GetParam());
     ASSERT_EQ(display.Error(), "");
-    const std::string prefix = "real-open-failure-" + ManagerName(GetParam()) + "-";
+    const std::string prefix = "real-open-failure-" + ManagerName({GetParam(), 0}) + "-";
     const std::vector<fs::path> reportFolders = {m_bin / "Mdump",
                                                  fs::path(m_dir.Child("state")) / "vantor" / "Mdump"};
     int unclean = 0;
@@ -236,6 +231,4 @@ TEST_P(RealDisplayOpenFailure, ClosingTheWindowWhileTheOpenFailureBoxShowsEndsCl
 
 INSTANTIATE_TEST_SUITE_P(WindowManagers, RealDisplayOpenFailure,
                          ::testing::Values(RealDisplay::Manager::None, RealDisplay::Manager::Openbox),
-                         [](const ::testing::TestParamInfo<RealDisplay::Manager>& info) {
-                             return ManagerName(info.param);
-                         });
+                         ManagerName);

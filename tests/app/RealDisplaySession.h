@@ -132,6 +132,12 @@ inline bool RealProgramBuilt()
     return fs::exists(bin / "vantor") && fs::exists(bin / "mkrecorder");
 }
 
+// The case name of a test run with and without a window manager.
+inline std::string ManagerName(const ::testing::TestParamInfo<RealDisplay::Manager>& info)
+{
+    return info.param == RealDisplay::Manager::None ? "NoWindowManager" : "Openbox";
+}
+
 // The built program on a generated disk under the display, with its settings, output
 // folders and home in a private tree.
 class Session
@@ -304,6 +310,15 @@ public:
                 lowerAt = static_cast<int>(i);
         }
         return upperAt > lowerAt;
+    }
+
+    // The program's log lines that hold `text`: in the program folder's log, or in the state
+    // folder's when the program folder cannot be written.
+    std::vector<std::string> LogLines(const std::string& text) const
+    {
+        const fs::path bin = vantor::test::ArtifactDir().parent_path() / "bin";
+        return vantor::test::LinesHolding({bin / "Log", fs::path(m_dir.Child("state")) / "vantor" / "Log"},
+                                          text);
     }
 
     bool Xdotool(const std::string& args) const

@@ -97,15 +97,6 @@ protected:
         EXPECT_EQ(s.m_program->Wait(15000), 0) << "OK on the close question did not end the program";
     }
 
-    // The program's log lines that hold `text`: in the program folder's log, or in the state
-    // folder's when the program folder cannot be written.
-    std::vector<std::string> LogLines(const std::string& text) const
-    {
-        const fs::path bin = vantor::test::ArtifactDir().parent_path() / "bin";
-        return vantor::test::LinesHolding(
-            {bin / "Log", fs::path(m_session->m_dir.Child("state")) / "vantor" / "Log"}, text);
-    }
-
     std::optional<RealDisplay> m_display;
     std::optional<Session> m_session;
 };
@@ -131,7 +122,7 @@ TEST_F(RealDisplaySettings, AFifoInPlaceOfTheSettingsFileHoldsNothingUp)
     };
     ASSERT_EQ(::lstat(s.m_ini.c_str(), &st), 0);
     EXPECT_TRUE(S_ISFIFO(st.st_mode));
-    EXPECT_EQ(LogLines(s.m_ini).size(), 1u) << "the log should say once why " << s.m_ini << " is not used";
+    EXPECT_EQ(s.LogLines(s.m_ini).size(), 1u) << "the log should say once why " << s.m_ini << " is not used";
 }
 
 // A Player.ini made read-only (0444): a change in the options dialog and the close leave the
@@ -157,7 +148,8 @@ TEST_F(RealDisplaySettings, AReadOnlySettingsFileIsNeverReplaced)
     };
     ASSERT_EQ(::stat(s.m_ini.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0444u);
-    EXPECT_EQ(LogLines(s.m_ini).size(), 1u) << "the log should say once that " << s.m_ini << " is read-only";
+    EXPECT_EQ(s.LogLines(s.m_ini).size(), 1u)
+        << "the log should say once that " << s.m_ini << " is read-only";
 }
 
 // No runtime folder, and the shared folder's name in the temporary folder is a link to a
@@ -196,7 +188,7 @@ TEST_F(RealDisplaySettings, APlantedLinkAtTheSharedFolderIsNotFollowed)
                                       (vantor::test::ArtifactDir() / (s.m_prefix + "second.log")).string());
     EXPECT_EQ(second.Wait(15000), 0) << "the second start did not hand over and end";
     EXPECT_TRUE(
-        WaitUntil([&] { return !LogLines("OnOpenHandover---1 type 2 path " + handed).empty(); }, 10000))
+        WaitUntil([&] { return !s.LogLines("OnOpenHandover---1 type 2 path " + handed).empty(); }, 10000))
         << "the running program did not take the second start's folder";
     ASSERT_TRUE(s.m_program->Running());
     Close();

@@ -25,11 +25,6 @@ namespace
 {
 using namespace vantor::test::real;
 
-std::string ManagerName(const ::testing::TestParamInfo<RealDisplay::Manager>& info)
-{
-    return info.param == RealDisplay::Manager::None ? "NoWindowManager" : "Openbox";
-}
-
 class RealDisplaySnapshot : public ::testing::TestWithParam<RealDisplay::Manager>
 {
 protected:
@@ -70,14 +65,6 @@ protected:
             s.Dismiss(*dialog);
             FAIL() << "the Save As did not take " << path;
         }
-    }
-
-    // The program's log lines that hold `text`.
-    std::vector<std::string> LogLines(const std::string& text) const
-    {
-        const fs::path bin = vantor::test::ArtifactDir().parent_path() / "bin";
-        return vantor::test::LinesHolding(
-            {bin / "Log", fs::path(m_session->m_dir.Child("state")) / "vantor" / "Log"}, text);
     }
 
     std::optional<RealDisplay> m_display;
@@ -126,7 +113,7 @@ TEST_P(RealDisplaySnapshot, AnUnwritablePlaceIsToldAndAWritableOneGetsTheJpeg)
         s.ExpectPointerFree("the box that says the snapshot could not be saved closed");
         EXPECT_EQ(vantor::test::ReadFile(locked), "an older picture");
         const std::vector<std::string> lines =
-            LogLines("CDlgVideo::Capture---1 copy to " + locked.string() + " failed");
+            s.LogLines("CDlgVideo::Capture---1 copy to " + locked.string() + " failed");
         EXPECT_EQ(lines.size(), 1u) << "the log does not name the place once";
     }
 

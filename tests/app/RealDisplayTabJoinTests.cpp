@@ -66,11 +66,6 @@ const PageCase kPages[] = {
       kRightOfTabs}},
 };
 
-std::string ManagerName(const ::testing::TestParamInfo<RealDisplay::Manager>& info)
-{
-    return info.param == RealDisplay::Manager::None ? "NoWindowManager" : "Openbox";
-}
-
 std::string Colour(QRgb c)
 {
     char text[32];

@@ -43,11 +43,6 @@ std::function<std::optional<ScreenWindow>(Session&)> ByTitle(const char* title)
     return [title](Session& s) { return s.Titled(title); };
 }
 
-std::string ManagerName(const ::testing::TestParamInfo<RealDisplay::Manager>& info)
-{
-    return info.param == RealDisplay::Manager::None ? "NoWindowManager" : "Openbox";
-}
-
 // A display with or without a window manager and the program on it, started on the file page.
 class RealDisplayRun : public ::testing::TestWithParam<RealDisplay::Manager>
 {
