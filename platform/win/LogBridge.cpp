@@ -42,46 +42,6 @@ struct EscapedContext
 
 // ---- The escaping rule ---------------------------------------------------------
 
-// The length of the valid UTF-8 character at p (1 to 4) and its code point; 0 when the
-// byte starts none (stray continuation, overlong form, surrogate, beyond U+10FFFF, cut).
-std::size_t CharacterAt(const unsigned char* p, std::size_t n, char32_t& cp)
-{
-    const unsigned c = p[0];
-    if (c < 0x80) {
-        cp = c;
-        return 1;
-    }
-    std::size_t need = 0;
-    unsigned lo = 0x80, hi = 0xBF;
-    if (c >= 0xC2 && c <= 0xDF) {
-        need = 1;
-        cp = c & 0x1F;
-    } else if (c >= 0xE0 && c <= 0xEF) {
-        need = 2;
-        cp = c & 0x0F;
-        lo = c == 0xE0 ? 0xA0 : lo;
-        hi = c == 0xED ? 0x9F : hi;
-    } else if (c >= 0xF0 && c <= 0xF4) {
-        need = 3;
-        cp = c & 0x07;
-        lo = c == 0xF0 ? 0x90 : lo;
-        hi = c == 0xF4 ? 0x8F : hi;
-    } else {
-        return 0;
-    }
-    if (n <= need) {
-        return 0;
-    }
-    for (std::size_t i = 1; i <= need; ++i) {
-        const unsigned b = p[i];
-        if (b < (i == 1 ? lo : 0x80) || b > (i == 1 ? hi : 0xBF)) {
-            return 0;
-        }
-        cp = (cp << 6) | (b & 0x3F);
-    }
-    return need + 1;
-}
-
 std::size_t HexEscape(unsigned value, char* piece)
 {
     static const char digits[] = "0123456789ABCDEF";
@@ -133,7 +93,7 @@ template <class Put> void EscapeUtf8(std::string_view text, Put put)
     char piece[4];
     for (std::size_t i = 0; i < n;) {
         char32_t cp = 0;
-        std::size_t length = CharacterAt(p + i, n - i, cp);
+        std::size_t length = Utf8CharacterAt(p + i, n - i, cp);
         const char* data = piece;
         std::size_t pieceLength = 0;
         if (length == 0) {

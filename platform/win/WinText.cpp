@@ -27,60 +27,18 @@ bool DecodeUtf8(const char* s, size_t n, std::wstring& out)
     bool invalid = false;
     out.reserve(out.size() + n);
     const auto* p = reinterpret_cast<const unsigned char*>(s);
-    size_t i = 0;
-    while (i < n) {
-        const unsigned c = p[i];
-        if (c < 0x80) {
-            out.push_back(static_cast<wchar_t>(c));
-            ++i;
-            continue;
-        }
-        int need = 0;
-        unsigned cp = 0;
-        unsigned lo = 0x80, hi = 0xBF;
-        if (c >= 0xC2 && c <= 0xDF) {
-            need = 1;
-            cp = c & 0x1F;
-        } else if (c >= 0xE0 && c <= 0xEF) {
-            need = 2;
-            cp = c & 0x0F;
-            if (c == 0xE0)
-                lo = 0xA0;
-            else if (c == 0xED)
-                hi = 0x9F; // no surrogates
-        } else if (c >= 0xF0 && c <= 0xF4) {
-            need = 3;
-            cp = c & 0x07;
-            if (c == 0xF0)
-                lo = 0x90;
-            else if (c == 0xF4)
-                hi = 0x8F;
-        } else {
+    for (size_t i = 0; i < n;) {
+        char32_t cp = 0;
+        size_t prefix = 1;
+        const size_t length = Utf8CharacterAt(p + i, n - i, cp, &prefix);
+        if (length == 0) {
             out.push_back(kReplacement);
             invalid = true;
-            ++i;
-            continue;
-        }
-        size_t j = i + 1;
-        int got = 0;
-        while (got < need && j < n) {
-            const unsigned b = p[j];
-            if (b < lo || b > hi)
-                break;
-            cp = (cp << 6) | (b & 0x3F);
-            lo = 0x80;
-            hi = 0xBF;
-            ++j;
-            ++got;
-        }
-        if (got < need) {
-            out.push_back(kReplacement);
-            invalid = true;
-            i = j;
+            i += prefix;
             continue;
         }
         out.push_back(static_cast<wchar_t>(cp));
-        i = j;
+        i += length;
     }
     return !invalid;
 }
@@ -345,6 +303,50 @@ bool EqualsNoCase(const std::wstring& a, const std::wstring& b)
     return a.size() == b.size() && CompareNoCase(a, b) == 0;
 }
 } // namespace vantor::win
+
+size_t Utf8CharacterAt(const unsigned char* p, size_t n, char32_t& cp, size_t* prefix)
+{
+    if (prefix)
+        *prefix = 1;
+    const unsigned c = p[0];
+    if (c < 0x80) {
+        cp = c;
+        return 1;
+    }
+    size_t need = 0;
+    // The first continuation byte's range rules out overlong forms, surrogates and values
+    // past U+10FFFF.
+    unsigned lo = 0x80, hi = 0xBF;
+    if (c >= 0xC2 && c <= 0xDF) {
+        need = 1;
+        cp = c & 0x1F;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+        need = 2;
+        cp = c & 0x0F;
+        lo = c == 0xE0 ? 0xA0 : lo;
+        hi = c == 0xED ? 0x9F : hi;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+        need = 3;
+        cp = c & 0x07;
+        lo = c == 0xF0 ? 0x90 : lo;
+        hi = c == 0xF4 ? 0x8F : hi;
+    } else {
+        return 0;
+    }
+    size_t got = 0;
+    while (got < need && 1 + got < n) {
+        const unsigned b = p[1 + got];
+        if (b < lo || b > hi)
+            break;
+        cp = (cp << 6) | (b & 0x3F);
+        lo = 0x80;
+        hi = 0xBF;
+        ++got;
+    }
+    if (prefix)
+        *prefix = 1 + got;
+    return got == need ? need + 1 : 0;
+}
 
 using namespace vantor::win;
 

@@ -23,6 +23,12 @@
 #define WC_NO_BEST_FIT_CHARS 0x00000400
 #define WC_ERR_INVALID_CHARS 0x00000080
 
+// The valid UTF-8 character that starts p (n >= 1 bytes): its length (1 to 4) and code
+// point. 0 when p starts none (a stray continuation byte, an overlong form, a surrogate, a
+// value past U+10FFFF, a cut character); prefix, when given, then gets the length of the
+// longest valid start of one (at least 1), which a decoder replaces as a whole.
+size_t Utf8CharacterAt(const unsigned char* p, size_t n, char32_t& cp, size_t* prefix = nullptr);
+
 // Converts src (srcLen units, -1 = up to and including the terminator) from code
 // page cp to wide text. With dstLen 0 returns the needed count. Returns 0 with
 // ERROR_INSUFFICIENT_BUFFER when dst is too small (dst then holds as much as fits,
