@@ -1,7 +1,7 @@
 # Every external library the project links, found once here.
 find_package(Threads REQUIRED)
 find_package(PkgConfig REQUIRED)
-find_package(Qt6 REQUIRED COMPONENTS Core Gui Widgets PrintSupport Network Multimedia DBus)
+find_package(Qt6 REQUIRED COMPONENTS Core Gui Widgets PrintSupport Network Multimedia DBus Test)
 find_package(ZLIB REQUIRED)
 find_package(OpenSSL REQUIRED COMPONENTS Crypto)
 pkg_check_modules(FFMPEG REQUIRED IMPORTED_TARGET

@@ -103,6 +103,9 @@ BOOL CDialog::CreateFromTemplate(HWND owner, bool modal)
     if (!CreateEx(exStyle, cls, tpl->caption ? tpl->caption : L"", style, r.left, r.top, r.right - r.left,
                   r.bottom - r.top, owner, nullptr))
         return FALSE;
+    // A modal dialog that opens over a file, folder or print dialog takes the input from it.
+    if (modal)
+        vantor::win::NestModalWindow(m_hWnd);
     SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(m_hFont), FALSE);
     if (!CreateControls(*tpl)) {
         DestroyWindow();

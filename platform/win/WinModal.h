@@ -18,6 +18,13 @@ void EndModalLoop(HWND owner);
 // The same for a top-level window brought forward by any other road.
 void RaiseOwnedWindows(HWND top);
 
+// Modal windows nest, whoever opens them. A dialog of the toolkit's (the file, folder and
+// print dialogs, a toolkit box) holds the whole program modal and shuts every other window
+// out of keys and clicks. A modal window of ours that opens over one (a box raised by a
+// finished export, a prompt of the next recording) is made its owned window and modal
+// itself, so the newest modal window is the one that answers. Call before it first shows.
+void NestModalWindow(HWND hwnd);
+
 // Begins a modal loop for its life.
 class ModalLoopScope
 {

@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QScreen>
 #include <QVariant>
 #include <QWidget>
@@ -915,14 +916,29 @@ QWidget* EnabledOwnedWindow(HWND top)
     return newest;
 }
 
-void EndModalLoop(HWND owner)
+namespace
 {
-    if (!owner || !IsGuiThread())
-        return;
-    RaiseOwnedWindows(owner);
-    // A box that ends over another box of the same owner (which still holds the owner
-    // disabled) leaves the activation with the owner or nobody: the box beneath takes it,
-    // so that its keys answer it.
+// True when `ancestor` is `w` or one of the widgets above it, across windows.
+bool IsWidgetAncestor(const QWidget* ancestor, const QWidget* w)
+{
+    for (; w; w = w->parentWidget())
+        if (w == ancestor)
+            return true;
+    return false;
+}
+
+// The newest modal window that is still on the screen, or null.
+QWidget* ShownModalWindow()
+{
+    QWidget* modal = QApplication::activeModalWidget();
+    return modal && modal->isVisible() ? modal : nullptr;
+}
+
+// A box that ends over another box of the same owner (which still holds the owner disabled)
+// leaves the activation with the owner or nobody: the box beneath takes it, so that its keys
+// answer it.
+void HandBackToOwnersBox(HWND owner)
+{
     const HWND top = GetAncestor(owner, GA_ROOT);
     const WndEntry* e = Lookup(top);
     if (!e || !e->widget || !e->widget->isVisible() || e->widget->isEnabled())
@@ -932,6 +948,48 @@ void EndModalLoop(HWND owner)
         return;
     if (QWidget* box = EnabledOwnedWindow(top))
         box->activateWindow();
+}
+} // namespace
+
+QWidget* ModalBoxParent(QWidget* owner)
+{
+    if (QWidget* modal = ShownModalWindow())
+        return modal;
+    return owner;
+}
+
+void NestModalWindow(HWND hwnd)
+{
+    if (!IsGuiThread())
+        return;
+    WndEntry* e = Lookup(hwnd);
+    QWidget* beneath = ShownModalWindow();
+    if (!e || !e->widget || !e->widget->isWindow() || !beneath || beneath == e->widget)
+        return;
+    QWidget* w = e->widget;
+    // Owned by the window beneath, a window manager keeps it above that window.
+    if (!IsWidgetAncestor(beneath, w))
+        w->setParent(beneath, w->windowFlags());
+    if (!w->testAttribute(Qt::WA_ForceDisabled))
+        w->setEnabled(true);
+    w->setWindowModality(Qt::ApplicationModal);
+}
+
+void EndModalLoop(HWND owner)
+{
+    if (!IsGuiThread())
+        return;
+    if (owner) {
+        RaiseOwnedWindows(owner);
+        HandBackToOwnersBox(owner);
+    }
+    // A box of ours that ended over a toolkit dialog: the dialog comes back above the windows
+    // just raised and takes the activation, so that its keys answer it again.
+    if (QWidget* modal = ShownModalWindow()) {
+        modal->raise();
+        if (QApplication::activeWindow() != modal)
+            modal->activateWindow();
+    }
 }
 } // namespace vantor::win
 
@@ -1006,6 +1064,41 @@ int GetWindowTextLength(HWND hwnd)
     return static_cast<int>(SendMessage(hwnd, WM_GETTEXTLENGTH, 0, 0));
 }
 
+namespace
+{
+// A shown modal dialog of the toolkit's (a file, folder or print dialog, a toolkit box) under a
+// window of ours, and the control in it that has the keyboard.
+struct KeptWindow
+{
+    QPointer<QWidget> window;
+    QPointer<QWidget> focus;
+};
+
+std::vector<KeptWindow> ToolkitWindowsUnder(QWidget* widget)
+{
+    std::vector<KeptWindow> out;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w != widget && !HandleOf(w) && w->isModal() && w->isVisible() && w->isEnabled() &&
+            IsWidgetAncestor(widget, w))
+            out.push_back({w, w->focusWidget()});
+    return out;
+}
+
+// Such a dialog is a window of its own, as an owned window is on the desktop: the toolkit
+// disables it with the window it belongs to, and it comes back enabled, with the keyboard
+// where it was, so that it answers again once a box over it has gone.
+void KeepEnabled(const std::vector<KeptWindow>& kept)
+{
+    for (const KeptWindow& k : kept) {
+        if (!k.window)
+            continue;
+        k.window->setEnabled(true);
+        if (k.focus && k.window->isAncestorOf(k.focus))
+            k.focus->setFocus(Qt::OtherFocusReason);
+    }
+}
+} // namespace
+
 BOOL EnableWindow(HWND hwnd, BOOL enable)
 {
     return OnUi<BOOL>([&]() -> BOOL {
@@ -1024,7 +1117,10 @@ BOOL EnableWindow(HWND hwnd, BOOL enable)
                 return wasDisabled;
         }
         if (static_cast<bool>(enable) == static_cast<bool>(wasDisabled)) {
+            const std::vector<KeptWindow> kept =
+                enable ? std::vector<KeptWindow>{} : ToolkitWindowsUnder(e->widget);
             e->widget->setEnabled(enable != FALSE);
+            KeepEnabled(kept);
             SendMessage(hwnd, WM_ENABLE, enable ? TRUE : FALSE, 0);
         }
         return wasDisabled;

@@ -306,7 +306,7 @@ int MessageBox(HWND owner, LPCTSTR text, LPCTSTR caption, UINT type)
     }
     const ModalLoopScope modal(owner);
     WndEntry* e = Lookup(owner);
-    QMessageBox box(e ? e->widget : nullptr);
+    QMessageBox box(ModalBoxParent(e ? e->widget : nullptr));
     box.setText(QString::fromWCharArray(text ? text : L""));
     box.setWindowTitle(QString::fromWCharArray(caption ? caption : L""));
     switch (type & MB_ICONMASK) {

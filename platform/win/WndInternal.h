@@ -54,6 +54,9 @@ void CaptureWindowUnusable(HWND hwnd);
 void CaptureLeftTheProgram();
 // A visible, enabled window owned by top or by its owned windows (a pending modal box).
 QWidget* EnabledOwnedWindow(HWND top);
+// The widget a toolkit box of `owner` belongs to: the newest modal window when one holds the
+// program (so the box stacks and answers above it), else `owner` itself.
+QWidget* ModalBoxParent(QWidget* owner);
 
 QRect WindowRectOf(const WndEntry* e);
 QPoint ClientOriginOnScreen(const WndEntry* e);
