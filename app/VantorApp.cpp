@@ -34,6 +34,7 @@
 namespace
 {
 constexpr int kLogError = 3;
+constexpr int kTextFolderMissing = 10510; // a Save As name in a folder that does not exist
 
 const char* StartupReportPath()
 {
@@ -212,6 +213,7 @@ void CVantorApp::SetDialogLanguage()
     // The toolkit's translations are named by locale; the language files by language.
     const CString file = CSetting::GetInstance()->GetLanguageFileName();
     AfxSetDialogLanguage(file.CompareNoCase(L"chinese") == 0 ? L"zh_CN" : L"");
+    AfxSetFileDialogFolderMissingText(LangText(kTextFolderMissing));
 }
 
 void CVantorApp::RunMainDialog()

@@ -2,13 +2,17 @@
 
 #include <algorithm>
 #include <cwchar>
+#include <functional>
+#include <string>
 
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
 
+#include "platform/afx/WinApp.h"
 #include "platform/afx/Wnd.h"
+#include "platform/win/LogBridge.h"
 #include "platform/win/WndTable.h"
 #include "platform/win/WinModal.h"
 
@@ -19,6 +23,9 @@ namespace
 CFileDialogResponder* g_responder = nullptr;
 // Where the next dialog without a start folder opens: the last folder chosen.
 QString g_lastFolder;
+// The sentence of the box that says a typed name lies in a folder that does not exist;
+// "%s" stands for the folder. The program sets it in its own language.
+CString g_folderMissingText = CString(L"The folder \"%s\" does not exist.");
 // A responder that keeps giving unusable answers is treated as cancelling,
 // where a person would go on looking at the dialog.
 constexpr int kResponderRounds = 8;
@@ -66,7 +73,32 @@ QWidget* WidgetOf(HWND hwnd)
     vantor::win::WndEntry* e = vantor::win::Lookup(hwnd);
     return e ? e->widget : nullptr;
 }
+
+// The toolkit's dialog, asking the file dialog's rules before it takes a name: a name it
+// refuses leaves the dialog open, with the name still typed.
+class CheckedFileDialog : public QFileDialog
+{
+public:
+    using QFileDialog::QFileDialog;
+    // True when the name (full path) under the filter (as shown) is refused.
+    std::function<bool(const QString& name, const QString& filter)> refuses;
+
+protected:
+    void accept() override
+    {
+        const QStringList chosen = selectedFiles();
+        if (refuses && !chosen.isEmpty() && refuses(chosen.first(), selectedNameFilter()))
+            return;
+        QFileDialog::accept();
+    }
+};
 } // namespace
+
+void AfxSetFileDialogFolderMissingText(LPCTSTR lpszFormat)
+{
+    g_folderMissingText =
+        CString(lpszFormat && *lpszFormat ? lpszFormat : L"The folder \"%s\" does not exist.");
+}
 
 void AfxSetFileDialogResponder(CFileDialogResponder* responder)
 {
@@ -78,7 +110,25 @@ struct CFileDialog::Verdict
     bool usable = false;
     bool askOverwrite = false;
     CString path;
+    CString missingFolder; // set when the name lies in a folder that does not exist
 };
+
+bool CFileDialog::RefuseMissingFolder(const CString& typed, DWORD filterIndex, const CString& folder) const
+{
+    const Verdict v = Check(typed, filterIndex, folder);
+    if (v.missingFolder.IsEmpty())
+        return false;
+    // Asking again without a word would look as if the name had been lost.
+    vantor::win::LogLibraryText(2, std::wstring(L"file dialog: the folder of \"") + typed.GetString() +
+                                       L"\" does not exist: " + v.missingFolder.GetString());
+    CString text;
+    text.Format(g_folderMissingText.GetString(), v.missingFolder.GetString());
+    if (g_responder)
+        g_responder->Told(text);
+    else
+        AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
+    return true;
+}
 
 CFileDialog::CFileDialog(BOOL bOpenFileDialog, LPCTSTR lpszDefExt, LPCTSTR lpszFileName, DWORD dwFlags,
                          LPCTSTR lpszFilter, CWnd* pParentWnd, DWORD dwSize, BOOL)
@@ -156,7 +206,11 @@ CFileDialog::Verdict CFileDialog::Check(const CString& typed, DWORD filterIndex,
                 info = withExt;
         }
     }
-    if (!info.dir().exists() || info.isDir())
+    if (!info.dir().exists()) {
+        v.missingFolder = C(QDir::cleanPath(info.absolutePath()));
+        return v;
+    }
+    if (info.isDir())
         return v;
     if (m_bOpen) {
         if (!info.isFile())
@@ -175,7 +229,7 @@ INT_PTR CFileDialog::Ask(const CString& folder, CString& typed, DWORD& filterInd
 {
     if (g_responder)
         return g_responder->Answer(*this, typed, filterIndex);
-    QFileDialog dialog(WidgetOf(m_hOwner), Q(GetTitle()), Q(folder));
+    CheckedFileDialog dialog(WidgetOf(m_hOwner), Q(GetTitle()), Q(folder));
     dialog.setAcceptMode(m_bOpen ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
     dialog.setFileMode(m_bOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
     // The replace question is ours, so it follows OFN_OVERWRITEPROMPT exactly.
@@ -196,6 +250,11 @@ INT_PTR CFileDialog::Ask(const CString& folder, CString& typed, DWORD& filterInd
     }
     if (!typed.IsEmpty())
         dialog.selectFile(Q(typed));
+    dialog.refuses = [&](const QString& name, const QString& filter) {
+        const qsizetype at = names.indexOf(filter);
+        const DWORD index = at >= 0 ? static_cast<DWORD>(at + 1) : filterIndex;
+        return RefuseMissingFolder(C(name), index, C(dialog.directory().absolutePath()));
+    };
     try {
         if (dialog.exec() != QDialog::Accepted)
             return IDCANCEL;
@@ -223,8 +282,11 @@ INT_PTR CFileDialog::DoModal()
         if (Ask(folder, typed, filterIndex) != IDOK)
             return IDCANCEL;
         const Verdict v = Check(typed, filterIndex, folder);
-        if (!v.usable)
+        if (!v.usable) {
+            if (!v.missingFolder.IsEmpty())
+                RefuseMissingFolder(typed, filterIndex, folder);
             continue;
+        }
         if (v.askOverwrite) {
             BOOL replace = FALSE;
             if (g_responder)

@@ -5,7 +5,8 @@
 // a name typed without an extension gets the chosen filter's extension (or the
 // default extension), a save over an existing file asks first with
 // OFN_OVERWRITEPROMPT, and an open with OFN_FILEMUSTEXIST only ends on an
-// existing file. A path the user did not choose is never returned.
+// existing file. A name in a folder that does not exist is refused with a box
+// that names the folder. A path the user did not choose is never returned.
 //
 // Tests answer the dialog through a responder (AfxSetFileDialogResponder) in
 // place of the person in front of it.
@@ -31,9 +32,17 @@ public:
     virtual INT_PTR Answer(const CFileDialog& dialog, CString& typed, DWORD& filterIndex) = 0;
     // TRUE replaces the existing file; FALSE goes back to the dialog.
     virtual BOOL ConfirmOverwrite(const CString& path) = 0;
+    // A box the dialog shows before it asks again (a name in a folder that does not exist):
+    // its text, read and closed with OK.
+    virtual void Told(const CString& text) { (void)text; }
 };
 // Null gives the dialog back to the person. The responder is not owned.
 void AfxSetFileDialogResponder(CFileDialogResponder* responder);
+
+// A name typed into a folder that does not exist is refused with the program's message box
+// (AfxMessageBox), over the dialog, before the dialog asks again; this is its sentence, in the
+// program's language, with "%s" for the folder. Null or empty restores the English one.
+void AfxSetFileDialogFolderMissingText(LPCTSTR lpszFormat);
 
 struct FILE_DIALOG_FILTER
 {
@@ -79,6 +88,8 @@ public:
 private:
     struct Verdict;
     Verdict Check(const CString& typed, DWORD filterIndex, const CString& folder) const;
+    // When the name lies in a folder that does not exist: says so in a box and the log, true.
+    bool RefuseMissingFolder(const CString& typed, DWORD filterIndex, const CString& folder) const;
     INT_PTR Ask(const CString& folder, CString& typed, DWORD& filterIndex);
     void Accept(const CString& path, DWORD filterIndex);
 

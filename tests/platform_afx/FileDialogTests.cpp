@@ -34,6 +34,7 @@ public:
     std::vector<std::wstring> proposedSeen;
     std::vector<std::wstring> foldersSeen;
     std::vector<std::wstring> overwriteAsked;
+    std::vector<std::wstring> told;
 
     INT_PTR Answer(const CFileDialog& dialog, CString& typed, DWORD& filterIndex) override
     {
@@ -59,6 +60,7 @@ public:
         overwriteAnswers.pop_front();
         return answer;
     }
+    void Told(const CString& text) override { told.push_back(text.GetString()); }
 };
 
 class FileDialogTest : public ::testing::Test
@@ -165,21 +167,29 @@ TEST_F(FileDialogTest, NeverReturnsAPathTheUserDidNotChoose)
 {
     Touch("real.jpg");
     std::filesystem::create_directories(dir.Path() / "folder");
+    const std::wstring missing = In("missing");
     struct Case
     {
         const char* what;
         BOOL open;
         std::vector<std::wstring> answers;
+        std::wstring toldFolder; // the folder a box names before the dialog asks again
     } cases[] = {
-        {"cancel", FALSE, {L""}},
-        {"save into a missing folder", FALSE, {L"missing/x.jpg", L""}},
-        {"a folder is no file", FALSE, {L"folder", L""}},
-        {"open a missing file", TRUE, {L"nothere.jpg", L""}},
-        {"empty name", TRUE, {L"   ", L""}},
+        {"cancel", FALSE, {L""}, L""},
+        {"save into a missing folder", FALSE, {L"missing/x.jpg", L""}, missing},
+        {"save into a missing folder by its full path",
+         FALSE,
+         {missing + L"/deeper/x", L""},
+         missing + L"/deeper"},
+        {"open from a missing folder", TRUE, {L"missing/x.jpg", L""}, missing},
+        {"a folder is no file", FALSE, {L"folder", L""}, L""},
+        {"open a missing file", TRUE, {L"nothere.jpg", L""}, L""},
+        {"empty name", TRUE, {L"   ", L""}, L""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         responder.steps.clear();
+        responder.told.clear();
         for (const std::wstring& a : c.answers)
             responder.steps.push_back({a, 0});
         CFileDialog dlg(c.open, L"*.jpg", nullptr, OFN_FILEMUSTEXIST | OFN_OVERWRITEPROMPT, kPictureFilter);
@@ -187,7 +197,15 @@ TEST_F(FileDialogTest, NeverReturnsAPathTheUserDidNotChoose)
         EXPECT_EQ(dlg.DoModal(), IDCANCEL);
         EXPECT_EQ(dlg.GetPathName(), CString(L""));
         EXPECT_TRUE(responder.steps.empty());
+        if (c.toldFolder.empty()) {
+            EXPECT_TRUE(responder.told.empty());
+        } else {
+            // Asked again only after a word that names the folder.
+            ASSERT_EQ(responder.told.size(), 1u);
+            EXPECT_EQ(responder.told[0], L"The folder \"" + c.toldFolder + L"\" does not exist.");
+        }
     }
+    EXPECT_FALSE(std::filesystem::exists(missing));
     // A responder that keeps giving an unusable answer ends as a cancel, not a hang.
     responder.steps.assign(20, {L"nothere.jpg", 0});
     CFileDialog open(TRUE, nullptr, nullptr, OFN_FILEMUSTEXIST, kPictureFilter);

@@ -1,0 +1,239 @@
+// Modal windows that open over the file dialog, under a real X server with and without a
+// window manager. The camera button's Save As stays open while the recording ends; the next
+// recording is protected, and its password prompt opens over the Save As. The prompt must take
+// the password, the Save As must then take Esc, and the program must end cleanly. A name typed
+// into a folder that does not exist is refused with a box that names the folder.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include <QImage>
+#include <QRect>
+#include <QString>
+
+#include "tests/app/RealDisplaySession.h"
+#include "tests/support/RealDisplay.h"
+#include "tests/support/TestPaths.h"
+
+namespace fs = std::filesystem;
+using vantor::test::RealDisplay;
+using vantor::test::ScreenWindow;
+using vantor::test::WaitUntil;
+
+namespace
+{
+using namespace vantor::test::real;
+
+constexpr int kScreenWidth = 1366;
+constexpr int kScreenHeight = 768;
+constexpr const char* kPassword = "vantor";
+// Long enough for the Save As to open before the recording ends on a busy machine.
+constexpr int kSpanSeconds = 12;
+
+// The control bar's camera button on the video page of the main window maximised on this
+// screen; the first pane's time stamp, which changes with every picture played.
+constexpr Spot kCamera{228, 526};
+const QRect kPaneClock(30, 85, 260, 75);
+
+// The program at 1366 x 768, started on the second recording of a disk whose third recording
+// is protected, so that the password prompt comes when the second one ends.
+class RealDisplayModalNest : public ::testing::TestWithParam<std::tuple<RealDisplay::Manager, int>>
+{
+protected:
+    void SetUp() override
+    {
+        VANTOR_NEED_REAL_DISPLAY();
+        const RealDisplay::Manager manager = std::get<0>(GetParam());
+        m_display.emplace(manager, kScreenWidth, kScreenHeight);
+        ASSERT_EQ(m_display->Error(), "");
+        m_session.emplace(*m_display);
+        Session& s = *m_session;
+        s.m_prefix = "real-modal-nest-" + ManagerName({manager, 0}) + "-" +
+                     std::to_string(std::get<1>(GetParam())) + "-";
+        const fs::path bin = vantor::test::ArtifactDir().parent_path() / "bin";
+        const std::string disk = s.m_dir.Child("disk");
+        const std::string seconds = std::to_string(kSpanSeconds);
+        StartOptions options;
+        options.prepare = [disk, bin, seconds](const std::string&) {
+            fs::remove_all(disk);
+            const std::string make = "'" + (bin / "mkrecorder").string() +
+                                     "' --days 1 --channels 2 --spans 3 " + "--span-seconds " + seconds +
+                                     " --password " + kPassword + " --protect-every 3 --iterations 2000 '" +
+                                     disk + "' >/dev/null";
+            ASSERT_EQ(std::system(make.c_str()), 0) << "mkrecorder failed";
+        };
+        options.args = std::vector<std::string>{disk + "/20261201/CH01_20261201_081000_000" + seconds +
+                                                "000_00000000.mdv"};
+        std::string why;
+        ASSERT_TRUE(s.Start(s.m_prefix + "program.log", &why, options)) << why;
+    }
+
+    void TearDown() override
+    {
+        if (m_session && m_session->m_program && m_session->m_program->Running())
+            m_display->Screenshot(m_session->m_prefix + "stuck.png");
+    }
+
+    QImage Shot(const std::string& name)
+    {
+        const std::string file = m_session->m_prefix + name + ".png";
+        if (!m_display->Screenshot(file))
+            return {};
+        return QImage(QString::fromStdString((vantor::test::ArtifactDir() / file).string()));
+    }
+    // Whether the first pane plays: its time stamp moves between two pictures.
+    bool Playing(const std::string& name)
+    {
+        const QImage before = Shot(name + "-a");
+        Pause(900);
+        const QImage after = Shot(name + "-b");
+        return !before.isNull() && !after.isNull() && before.copy(kPaneClock) != after.copy(kPaneClock);
+    }
+
+    std::optional<RealDisplay> m_display;
+    std::optional<Session> m_session;
+};
+} // namespace
+
+TEST_P(RealDisplayModalNest, ThePasswordPromptOverTheSaveAsTakesThePasswordAndTheSaveAsThenTakesEsc)
+{
+    Session& s = *m_session;
+    RealDisplay& display = *m_display;
+
+    ASSERT_TRUE(s.ClickMain(kCamera));
+    const std::optional<ScreenWindow> saveAs = s.Titled("Save As");
+    ASSERT_TRUE(saveAs) << "the camera button opened no Save As";
+
+    // The recording ends behind the Save As and the next one asks for its password.
+    const std::optional<ScreenWindow> prompt = s.Titled("Password", (kSpanSeconds + 10) * 1000);
+    ASSERT_TRUE(prompt) << "the next recording asked for no password while the Save As was open";
+    Pause(400);
+    Shot("prompt-over-save-as");
+    EXPECT_TRUE(s.Above(prompt->id, saveAs->id)) << "the password prompt lies behind the Save As";
+
+    // Typed as a person types: into whatever has the keyboard.
+    ASSERT_TRUE(display.Type(kPassword));
+    Pause(300);
+    ASSERT_TRUE(display.Keys("Return"));
+    if (!display.WaitGone(prompt->id, kWindowWait)) {
+        Shot("prompt-deaf");
+        FAIL() << "the password prompt over the Save As took neither the password nor Return";
+    }
+    EXPECT_FALSE(s.Titled("Password", 2000)) << "the password typed did not open the protected recording";
+    EXPECT_TRUE(Playing("protected-recording")) << "the protected recording does not play";
+
+    // The Save As answers again.
+    ASSERT_TRUE(display.Keys("Escape"));
+    if (!display.WaitGone(saveAs->id, kWindowWait)) {
+        Shot("save-as-deaf");
+        FAIL() << "the Save As did not take Esc once the prompt had gone";
+    }
+    EXPECT_FALSE(s.Question(1000)) << "Esc in the Save As raised a box";
+
+    // Nothing stays disabled: the close button asks, and OK ends the program.
+    ASSERT_TRUE(s.ClickMain(kCloseButton));
+    const std::optional<ScreenWindow> question = s.Question();
+    ASSERT_TRUE(question) << "a click on the close button asked nothing";
+    Shot("close-question");
+    s.Click(At(*question, kBoxOk));
+    EXPECT_EQ(s.m_program->Wait(10000), 0) << "OK on the close question did not end the program cleanly";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    WindowManagers, RealDisplayModalNest,
+    ::testing::Combine(::testing::Values(RealDisplay::Manager::None, RealDisplay::Manager::Openbox),
+                       ::testing::Range(0, 5)),
+    [](const ::testing::TestParamInfo<std::tuple<RealDisplay::Manager, int>>& info) {
+        return ManagerName({std::get<0>(info.param), 0}) + "Run" + std::to_string(std::get<1>(info.param));
+    });
+
+namespace
+{
+// The snapshot's Save As on the first recording of the usual disk, paused.
+class RealDisplaySaveAsFolder : public ::testing::TestWithParam<RealDisplay::Manager>
+{
+protected:
+    void SetUp() override
+    {
+        VANTOR_NEED_REAL_DISPLAY();
+        m_display.emplace(GetParam());
+        ASSERT_EQ(m_display->Error(), "");
+        m_session.emplace(*m_display);
+        m_session->m_prefix = "real-save-as-folder-" + ManagerName({GetParam(), 0}) + "-";
+        std::string why;
+        ASSERT_TRUE(m_session->Start(m_session->m_prefix + "program.log", &why)) << why;
+    }
+
+    // Types `path` into the open Save As and presses Enter.
+    void TypeName(const ScreenWindow& dialog, const std::string& path)
+    {
+        ASSERT_TRUE(m_session->Xdotool("windowfocus --sync " + std::to_string(dialog.id)));
+        ASSERT_TRUE(m_display->Keys("ctrl+a"));
+        ASSERT_TRUE(m_display->Type(path));
+        Pause(300);
+        ASSERT_TRUE(m_display->Keys("Return"));
+    }
+
+    std::optional<RealDisplay> m_display;
+    std::optional<Session> m_session;
+};
+} // namespace
+
+// Enter on a name in a folder that does not exist keeps the Save As and brings a box over it
+// that names the folder, and one log line; a name in a folder that exists then saves.
+TEST_P(RealDisplaySaveAsFolder, ANameInAMissingFolderIsToldAndAnExistingFolderThenSaves)
+{
+    Session& s = *m_session;
+    RealDisplay& display = *m_display;
+    const fs::path missing = fs::path(s.m_home) / "no such folder" / "deeper";
+    const fs::path writable = fs::path(s.m_home) / "pictures" / "snap.jpg";
+    fs::create_directories(writable.parent_path());
+
+    ASSERT_TRUE(s.DoubleClickMain(kFirstPreview));
+    Pause(2000);
+    ASSERT_TRUE(s.ClickMain(kPlayPause));
+    Pause(500);
+    ASSERT_TRUE(s.ClickMain(kSnapshot));
+    const std::optional<ScreenWindow> dialog = s.Titled("Save As");
+    ASSERT_TRUE(dialog) << "the camera button opened no Save As";
+
+    TypeName(*dialog, (missing / "x.jpg").string());
+    const std::optional<ScreenWindow> told = s.Question();
+    if (!told)
+        display.Screenshot(s.m_prefix + "missing-folder-silent.png");
+    ASSERT_TRUE(told) << "a name in a folder that does not exist brought no box";
+    Pause(400);
+    EXPECT_TRUE(display.Screenshot(s.m_prefix + "missing-folder-told.png"));
+    EXPECT_TRUE(s.Above(told->id, dialog->id)) << "the box lies behind the Save As";
+    s.Click(At(*told, kBoxOnly));
+    EXPECT_TRUE(display.WaitGone(told->id, kWindowWait)) << "OK did not close the box";
+    EXPECT_EQ(s.LogLines("does not exist: " + missing.string()).size(), 1u)
+        << "the log does not name the missing folder once";
+    EXPECT_FALSE(fs::exists(missing.parent_path())) << "the Save As made the folder it was told of";
+
+    // The same dialog, still open, takes a name in a folder that exists.
+    const std::optional<ScreenWindow> still = s.Titled("Save As", 2000);
+    ASSERT_TRUE(still) << "the Save As closed with the box";
+    EXPECT_EQ(still->id, dialog->id) << "the Save As was closed and opened anew";
+    TypeName(*still, writable.string());
+    if (!display.WaitGone(still->id, kWindowWait)) {
+        display.Screenshot(s.m_prefix + "save-as-stuck.png");
+        s.Dismiss(*still);
+        FAIL() << "the Save As did not take " << writable;
+    }
+    EXPECT_TRUE(WaitUntil([&] { return fs::exists(writable) && fs::file_size(writable) > 0; }, 3000))
+        << "the snapshot's Save As wrote no picture to " << writable;
+    EXPECT_FALSE(QImage(QString::fromStdString(writable.string()), "JPG").isNull())
+        << writable << " is no JPEG";
+    EXPECT_FALSE(s.Question(1000)) << "a snapshot saved into a folder that exists showed a box";
+    EXPECT_TRUE(s.m_program->Running());
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowManagers, RealDisplaySaveAsFolder,
+                         ::testing::Values(RealDisplay::Manager::None, RealDisplay::Manager::Openbox),
+                         ManagerName);
