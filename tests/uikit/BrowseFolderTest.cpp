@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QTimer>
 
 #include <filesystem>
@@ -47,7 +48,11 @@ TEST(BrowseFolder, StartsAtTheGivenFolderAndReturnsTheChoice)
     QString seenStart;
     WhenChooserShows([&](QFileDialog* dialog) {
         seenStart = QDir(dialog->directory()).canonicalPath();
-        dialog->selectFile(QString::fromStdString((dir.Path() / "start" / "pick").string()));
+        // Typed into the name field, as a person does: selectFile leaves that field alone
+        // whenever it has the keyboard already, which depends on how fast the dialog came up.
+        auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(name, nullptr);
+        name->setText(QString::fromStdString((dir.Path() / "start" / "pick").string()));
         QMetaObject::invokeMethod(dialog, "accept");
     });
     const CString chosen = browse.Browse((dir.Path() / "start").wstring().c_str(), owner.m_hWnd);
