@@ -5,7 +5,6 @@
 #include <string>
 
 #include "platform/afx/Dc.h"
-#include "platform/win/LogBridge.h"
 #include "platform/win/WinProcess.h"
 #include "platform/win/WndEnum.h"
 
@@ -571,13 +570,6 @@ void CVantorDlg::BringActiveForward()
         reinterpret_cast<LPARAM>(&top));
     if (top)
         ::SetForegroundWindow(top);
-}
-
-CString CVantorDlg::EscapeForLog(const CString& text)
-{
-    const std::wstring escaped = vantor::win::EscapeLogText(
-        std::wstring_view(text.GetString(), static_cast<size_t>(text.GetLength())));
-    return CString(escaped.c_str());
 }
 
 void CVantorDlg::LoadCheckStates()

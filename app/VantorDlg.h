@@ -87,9 +87,6 @@ public:
     int GetHandoverCount() const { return m_nHandovers; }
     // The hand-overs taken off the queue and acted on.
     int GetHandoversTaken() const { return m_nHandoversTaken; }
-    // A text escaped as the program's log writes it (that log escapes every line itself):
-    // backslash, line feed, carriage return, tab and other control characters as C escapes.
-    static CString EscapeForLog(const CString& text);
     // The latest live values (speed in the recording's unit, 32 bits).
     int GetLiveSpeed() const { return m_nSpeed; }
     // The latest G values in 1/1024 g (x, y, z).

@@ -632,7 +632,9 @@ LRESULT CDlgConvert::OnConvertProgress(WPARAM wParam, LPARAM lParam)
     // The first recording that could not be read is named; asked before the job is closed.
     if (lParam == STROVA_ERR_CONVERT_SOURCE && m_strFailedSource.IsEmpty() && m_pConvertor)
         m_strFailedSource = m_pConvertor->GetFailedSource();
-    m_progress.SetPos(100);
+    // A failed job leaves the bar where its work stopped.
+    if (lParam == 0)
+        m_progress.SetPos(100);
     StopJob();
     if (!IsMp4()) {
         m_bNotifyDone = TRUE;

@@ -45,11 +45,11 @@ void Trace(const wchar_t* text)
     CLogFile::GetInstance()->LogText(2, text);
 }
 
+// The whole text: a path cut to fit a record would name another file, or none, and hide
+// that the path itself does not fit.
 std::string ToAnsi(const CString& text)
 {
-    char buffer[STROVA_PATH_SIZE] = {};
-    Unicode2Acsii(text.GetString(), buffer, sizeof(buffer));
-    return buffer;
+    return Unicode2AcsiiStr(text.GetString());
 }
 
 BOOL SamePluginName(const PLUGIN_NAME& name, const char* text)
@@ -95,8 +95,18 @@ int CFolderSearch::CheckFile(const CString& path, CString* pFull)
         if (!error)
             *pFull = CString(absolute.wstring());
     }
+    // The search lists a recording only when a record can hold its full path with the
+    // terminator: one that cannot be listed cannot be opened either.
+    const std::string ansi = ToAnsi(*pFull);
+    if (ansi.size() >= static_cast<size_t>(STROVA_PATH_SIZE)) {
+        CLogFile::GetInstance()->Log(2,
+                                     L"CFolderSearch::CheckFile recording not opened: %s: its full path "
+                                     L"reaches the %d-byte limit of a record",
+                                     pFull->GetString(), STROVA_PATH_SIZE);
+        return STROVA_ERR_FAILED;
+    }
     PLUGIN_NAME plugin{};
-    return STROVA_CheckFileName(ToAnsi(*pFull).c_str(), &plugin);
+    return STROVA_CheckFileName(ansi.c_str(), &plugin);
 }
 
 int CFolderSearch::FileCheckText(int checkResult)

@@ -70,7 +70,8 @@ public:
 
     // The playback library's check of a recording file: 0 when it plays, else why not
     // (STROVA_ERR_*). *pFull receives the path made absolute (a bare name lies in the
-    // current folder).
+    // current folder). A full path that reaches STROVA_PATH_SIZE bytes fails
+    // (STROVA_ERR_FAILED) with a log line that says why.
     static int CheckFile(const CString& path, CString* pFull);
     // The language texts that say why a file does not play, and why a folder's check
     // (WM_SEARCH_FAILED) found nothing to search.

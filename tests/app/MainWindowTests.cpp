@@ -501,24 +501,6 @@ TEST_F(MainWindowTest, AFailedSearchLogsItsFolderOnOneLine)
     EXPECT_EQ(dlg.GetSearchPath(), CString(apptest::W(folder).c_str()));
 }
 
-TEST(HandOverLog, EscapesKeepEveryPathOnOneLine)
-{
-    struct Case
-    {
-        const wchar_t* path;
-        const wchar_t* logged;
-    } cases[] = {
-        {L"/plain", L"/plain"},
-        {L"back\\slash\\", L"back\\\\slash\\\\"},
-        {L"a\nb\rc\td", L"a\\nb\\rc\\td"},
-        {L"bell\x07", L"bell\\x07"},
-        {L"del\x7f next\u0085line", L"del\\x7F next\\x85line"},
-        {L"\u884c\u8f66 \"q\"", L"\u884c\u8f66 \"q\""},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(std::wstring(CVantorDlg::EscapeForLog(c.path).GetString()), std::wstring(c.logged));
-}
-
 // The idle panes draw the theme's background picture.
 TEST_F(MainWindowTest, IdlePanesGetTheThemeBackground)
 {

@@ -4,6 +4,7 @@
 
 #include "tests/app/SearchRoadEnv.h"
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -21,8 +22,10 @@
 #include "platform/afx/WinApp.h"
 #include "platform/win/WndTable.h"
 #include "tests/support/ModalDriver.h"
+#include "tests/support/TestPaths.h"
 
 #include "app/VantorApp.h"
+#include "common/LogFile.h"
 #include "res/Resource.h"
 #include "shell/Messages.h"
 
@@ -211,6 +214,73 @@ TEST_F(SearchRoadTest, AFileThatDoesNotPlayIsReportedWithWhyAndStartsNothing)
         EXPECT_EQ(m_app.boxes, std::vector<std::wstring>{Text(c.text) + L"\n" + W(c.name).GetString()});
         EXPECT_FALSE(dlg.IsSearchBusy());
         EXPECT_EQ(dlg.GetSearchRunId(), 0u);
+    }
+}
+
+// A record holds a recording's full path in 260 bytes with its terminator, and the search lists
+// only what a record can name: a recording opened directly whose path reaches that is refused
+// with the reason in the log, whatever a path cut to fit would name. One just under it opens.
+TEST_F(SearchRoadTest, ARecordingWhosePathDoesNotFitARecordIsRefusedWithWhy)
+{
+    struct Case
+    {
+        const char* what;
+        std::size_t bytes; // of the full path opened
+        std::string fill;  // what the folder's name is made of
+        const char* extension;
+        bool cutNamesAnother; // the path less its last byte names a recording too
+        bool opens;
+    };
+    const Case cases[] = {
+        {"at the limit", 260, "p", ".mdv", false, false},
+        {"at the limit, with a recording at its cut", 260, "p", ".mdvx", true, false},
+        {"beyond it in bytes, not in characters", 300, "\xc3\xa4", ".mdv", false, false},
+        {"just under the limit", 259, "p", ".mdv", false, true},
+    };
+    mkrecorder::DiskSummary summary;
+    MakeDisk("disk", TinyDisk(1, 1), &summary);
+    const std::filesystem::path recording = summary.files.at(0);
+    const std::string stem = recording.stem().string();
+    CTestSearchDlg& dlg = Open();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string base = m_tree.Child(c.cutNamesAnother ? "cut" : c.opens ? "under" : "over") + "/";
+        const std::size_t room = c.bytes - base.size() - 1 - stem.size() - std::strlen(c.extension);
+        ASSERT_LT(room, 256u) << "the test's folder leaves no room for the name";
+        std::string name;
+        while (name.size() + c.fill.size() <= room)
+            name += c.fill;
+        name.append(room - name.size(), 'p');
+        const std::string folder = base + name;
+        const std::string path = folder + "/" + stem + c.extension;
+        ASSERT_EQ(path.size(), c.bytes);
+        std::filesystem::create_directories(folder);
+        std::filesystem::copy_file(recording, path);
+        if (c.cutNamesAnother)
+            std::filesystem::copy_file(recording, path.substr(0, path.size() - 1));
+
+        m_app.boxes.clear();
+        dlg.OpenFile(W(path));
+        const std::vector<std::string> lines =
+            vantor::test::LinesHolding({CLogFile::GetInstance()->GetLogDir()}, path);
+        if (c.opens) {
+            EXPECT_TRUE(m_app.boxes.empty());
+            EXPECT_EQ(dlg.GetOpenFile(), W(path));
+            WaitIdle(dlg);
+            ASSERT_EQ(dlg.GetSearch().GetAllFiles().size(), 1u);
+            EXPECT_EQ(std::string(dlg.GetSearch().GetAllFiles()[0].group.szPath[0]), path);
+            EXPECT_TRUE(lines.empty()) << lines.front();
+            continue;
+        }
+        EXPECT_EQ(m_app.boxes,
+                  std::vector<std::wstring>{Text(10501) + L"\n" + W(stem + c.extension).GetString()});
+        EXPECT_FALSE(dlg.IsSearchBusy());
+        EXPECT_EQ(dlg.GetSearchRunId(), 0u);
+        EXPECT_EQ(lines.size(), 1u);
+        for (const std::string& line : lines)
+            EXPECT_NE(line.find(path + ": its full path reaches the 260-byte limit of a record"),
+                      std::string::npos)
+                << line;
     }
 }
 

@@ -47,6 +47,15 @@ public:
     using CDlgConvert::m_lstChannels;
     using CDlgConvert::m_lstMerge;
     using CDlgConvert::m_progress;
+
+    // The progress a running job last reported and the dialog took.
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == WM_EXPORT_PROGRESS && wParam == STROVA_CONVERT_PROGRESS && IsConverting())
+            m_nLastReported = static_cast<int>(lParam);
+        return CDlgConvert::WindowProc(message, wParam, lParam);
+    }
+    int m_nLastReported = -1;
 };
 
 void SaveShot(CWnd& wnd, const char* name)
@@ -337,7 +346,8 @@ TEST_F(ConvertDialog, StopLeavesNoFileAndLateReportsAreIgnored)
 // pulled disk, it is cut short, or its reads end early as on a share that dropped): the user is
 // told which recording could not be read, never that the conversion finished or that the
 // export file could not be made, and no file is left. A job that fails for its output (its name
-// taken while it ran) is still told as a file that could not be made.
+// taken while it ran) is still told as a file that could not be made. The bar stays where the
+// work stopped: never full.
 TEST_F(ConvertDialog, ASourceThatFailsPartWayIsToldAsAFailure)
 {
     enum How
@@ -362,6 +372,7 @@ TEST_F(ConvertDialog, ASourceThatFailsPartWayIsToldAsAFailure)
         ASSERT_FALSE(path.empty());
         const auto size = static_cast<std::int64_t>(fs::file_size(path));
         m_dlg.SetConvertFile(&source, nullptr);
+        m_dlg.m_nLastReported = -1;
         Click(IDC_CONVERT_START_STOP);
         ASSERT_TRUE(m_dlg.IsConverting());
         CString output;
@@ -393,6 +404,8 @@ TEST_F(ConvertDialog, ASourceThatFailsPartWayIsToldAsAFailure)
         const std::wstring told = c.how == kNameTaken ? Text(11094) : Text(11097) + L"\n" + W(path);
         EXPECT_EQ(m_app.boxes, std::vector<std::wstring>{told});
         EXPECT_EQ(m_dlg.GetRunResult(), CDlgConvert::RUN_FAILED);
+        EXPECT_EQ(m_dlg.m_progress.GetPos(), m_dlg.m_nLastReported);
+        EXPECT_LT(m_dlg.m_progress.GetPos(), 100);
         EXPECT_EQ(FilesIn(m_out), left);
         for (const auto& name : left)
             fs::remove(m_out + name);
