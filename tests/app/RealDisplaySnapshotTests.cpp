@@ -1,6 +1,6 @@
 // The snapshot's Save As under a real X server, with and without a window manager: a place
-// that cannot be written is told in the program's box and in its log, and a writable place
-// then gets the picture.
+// that cannot be written, or a folder that does not exist, is told in the program's box and in
+// its log, and a writable place then gets the picture.
 
 #include <gtest/gtest.h>
 
@@ -47,6 +47,17 @@ protected:
         ASSERT_TRUE(m_session->Start(m_session->m_prefix + "program.log", &why)) << why;
     }
 
+    // Types `path` into the open Save As's name field and presses Enter.
+    void TypeName(const ScreenWindow& dialog, const std::string& path)
+    {
+        // The name field has the focus when the dialog opens.
+        ASSERT_TRUE(m_session->Xdotool("windowfocus --sync " + std::to_string(dialog.id)));
+        ASSERT_TRUE(m_display->Keys("ctrl+a"));
+        ASSERT_TRUE(m_display->Type(path));
+        Pause(300);
+        ASSERT_TRUE(m_display->Keys("Return"));
+    }
+
     // The camera button's Save As, answered with `path` typed into its name field.
     void SaveSnapshotAs(const std::string& path)
     {
@@ -54,12 +65,7 @@ protected:
         ASSERT_TRUE(s.ClickMain(kSnapshot));
         const std::optional<ScreenWindow> dialog = s.Titled("Save As");
         ASSERT_TRUE(dialog) << "the camera button opened no Save As";
-        // The name field has the focus when the dialog opens.
-        ASSERT_TRUE(s.Xdotool("windowfocus --sync " + std::to_string(dialog->id)));
-        ASSERT_TRUE(m_display->Keys("ctrl+a"));
-        ASSERT_TRUE(m_display->Type(path));
-        Pause(300);
-        ASSERT_TRUE(m_display->Keys("Return"));
+        TypeName(*dialog, path);
         if (!m_display->WaitGone(dialog->id, kWindowWait)) {
             m_display->Screenshot(s.m_prefix + "save-as-stuck.png");
             s.Dismiss(*dialog);
@@ -126,6 +132,56 @@ TEST_P(RealDisplaySnapshot, AnUnwritablePlaceIsToldAndAWritableOneGetsTheJpeg)
         const QImage picture(QString::fromStdString(writable.string()), "JPG");
         EXPECT_FALSE(picture.isNull()) << writable << " is no JPEG";
     }
+    EXPECT_TRUE(s.m_program->Running());
+}
+
+// Enter on a name in a folder that does not exist keeps the Save As and brings a box over it
+// that names the folder, and one log line; a name in a folder that exists then saves.
+TEST_P(RealDisplaySnapshot, ANameInAMissingFolderIsToldAndAnExistingFolderThenSaves)
+{
+    Session& s = *m_session;
+    RealDisplay& display = *m_display;
+    const fs::path missing = fs::path(s.m_home) / "no such folder" / "deeper";
+    const fs::path writable = fs::path(s.m_home) / "pictures" / "snap.jpg";
+    fs::create_directories(writable.parent_path());
+
+    ASSERT_TRUE(s.DoubleClickMain(kFirstPreview));
+    Pause(2000);
+    ASSERT_TRUE(s.ClickMain(kPlayPause));
+    Pause(500);
+    ASSERT_TRUE(s.ClickMain(kSnapshot));
+    const std::optional<ScreenWindow> dialog = s.Titled("Save As");
+    ASSERT_TRUE(dialog) << "the camera button opened no Save As";
+
+    TypeName(*dialog, (missing / "x.jpg").string());
+    const std::optional<ScreenWindow> told = s.Question();
+    if (!told)
+        display.Screenshot(s.m_prefix + "missing-folder-silent.png");
+    ASSERT_TRUE(told) << "a name in a folder that does not exist brought no box";
+    Pause(400);
+    EXPECT_TRUE(display.Screenshot(s.m_prefix + "missing-folder-told.png"));
+    EXPECT_TRUE(s.Above(told->id, dialog->id)) << "the box lies behind the Save As";
+    s.Click(At(*told, kBoxOnly));
+    EXPECT_TRUE(display.WaitGone(told->id, kWindowWait)) << "OK did not close the box";
+    EXPECT_EQ(s.LogLines("does not exist: " + missing.string()).size(), 1u)
+        << "the log does not name the missing folder once";
+    EXPECT_FALSE(fs::exists(missing.parent_path())) << "the Save As made the folder it was told of";
+
+    // The same dialog, still open, takes a name in a folder that exists.
+    const std::optional<ScreenWindow> still = s.Titled("Save As", 2000);
+    ASSERT_TRUE(still) << "the Save As closed with the box";
+    EXPECT_EQ(still->id, dialog->id) << "the Save As was closed and opened anew";
+    TypeName(*still, writable.string());
+    if (!display.WaitGone(still->id, kWindowWait)) {
+        display.Screenshot(s.m_prefix + "save-as-stuck.png");
+        s.Dismiss(*still);
+        FAIL() << "the Save As did not take " << writable;
+    }
+    EXPECT_TRUE(WaitUntil([&] { return fs::exists(writable) && fs::file_size(writable) > 0; }, 3000))
+        << "the snapshot's Save As wrote no picture to " << writable;
+    EXPECT_FALSE(QImage(QString::fromStdString(writable.string()), "JPG").isNull())
+        << writable << " is no JPEG";
+    EXPECT_FALSE(s.Question(1000)) << "a snapshot saved into a folder that exists showed a box";
     EXPECT_TRUE(s.m_program->Running());
 }
 
