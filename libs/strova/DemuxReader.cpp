@@ -28,19 +28,6 @@ const AVInputFormat* FormatOfPath(const std::string& path)
 
 constexpr AVRational kMicros{1, 1000000};
 
-// The whole number of `step`s nearest to `ticks` when it lies within one tick of them; -1 when
-// none does.
-std::int64_t NearestStep(std::int64_t ticks, AVRational step)
-{
-    if (ticks < 0 || ticks > INT64_MAX / step.den)
-        return -1;
-    const std::int64_t slot = av_rescale_rnd(ticks, step.den, step.num, AV_ROUND_NEAR_INF);
-    if (slot > INT64_MAX / step.num)
-        return -1;
-    // |ticks - slot * num / den| <= 1, in whole numbers.
-    const std::int64_t off = ticks * step.den - slot * step.num;
-    return off <= step.den && -off <= step.den ? slot : -1;
-}
 } // namespace
 
 AVRational StreamFrameRate(const AVStream* st)
@@ -144,8 +131,9 @@ void DemuxReader::LearnFrameSteps()
 {
     // Other containers keep their times as they were made; an AVI rounds each to its tick, so
     // the frame times of a rate its tick does not divide (29.97 in milliseconds) come a tick
-    // early or late, unlike the frame times FFmpeg's tools give. When the first packets each lie
-    // within a tick of the next step of the rate FFmpeg guessed, the file is taken to keep it.
+    // early or late, unlike the frame times FFmpeg's tools give. When the first packets sit on
+    // consecutive steps of the rate FFmpeg guessed, each rounded to the tick the same way, the
+    // file is taken to keep it.
     if (std::strcmp(m_fmt->iformat->name, "avi") != 0)
         return;
     AVStream* st = m_fmt->streams[m_stream];
@@ -157,27 +145,49 @@ void DemuxReader::LearnFrameSteps()
     // Frames closer than a tick cannot be told apart by their times.
     if (step.num <= 0 || step.den <= 0 || av_cmp_q(step, AVRational{1, 1}) < 0)
         return;
+    // Step n lies at floor((n * step.num + phase) / step.den) ticks from the first packet; the
+    // phase (0 to step.den - 1) is how the writer rounded. These are the phases every packet so
+    // far fits.
+    std::int64_t low = 0;
+    std::int64_t high = step.den - 1;
     std::int64_t first = AV_NOPTS_VALUE;
-    std::int64_t last = -1;
-    int count = 0;
+    std::int64_t slot = 0;
     for (const AVPacket* pkt : m_ahead) {
         // Its packets carry decode times only.
         if (pkt->dts == AV_NOPTS_VALUE || pkt->pts != AV_NOPTS_VALUE)
             return;
         if (first == AV_NOPTS_VALUE)
             first = pkt->dts;
-        const std::int64_t slot = NearestStep(pkt->dts - first, step);
-        if (slot != last + 1)
+        const std::int64_t ticks = pkt->dts - first;
+        if (ticks < 0 || ticks > INT32_MAX)
             return;
-        last = slot;
-        ++count;
+        low = std::max(low, ticks * step.den - slot * step.num);
+        high = std::min(high, (ticks + 1) * step.den - 1 - slot * step.num);
+        if (low > high)
+            return;
+        ++slot;
     }
-    if (count < 2)
+    if (slot < 2)
         return;
     m_onSteps = true;
     m_firstTicks = first;
     m_stepTicks = step;
     m_stepRate = rate;
+    // Writers round to the nearest tick, halves up: that phase where the first packets allow it,
+    // else the middle of those they leave.
+    const std::int64_t half = step.den / 2;
+    m_stepPhase = half >= low && half <= high ? half : low + (high - low) / 2;
+}
+
+std::int64_t DemuxReader::StepOfTicks(std::int64_t ticks) const
+{
+    const std::int64_t num = m_stepTicks.num;
+    const std::int64_t den = m_stepTicks.den;
+    if (ticks < 0 || ticks > (INT64_MAX - num) / den)
+        return -1;
+    // The only step that can round to `ticks`: a step is at least a tick long.
+    const std::int64_t slot = std::max<std::int64_t>(0, (ticks * den - m_stepPhase + num - 1) / num);
+    return (slot * num + m_stepPhase) / den == ticks ? slot : -1;
 }
 
 void DemuxReader::DropAhead()
@@ -228,8 +238,9 @@ std::int64_t DemuxReader::ToMicros(std::int64_t ts) const
 {
     const AVRational tb = m_fmt->streams[m_stream]->time_base;
     if (m_onSteps) {
-        const std::int64_t slot = NearestStep(ts - m_firstTicks, m_stepTicks);
-        // A packet off the steps (the rate changed) keeps its own time.
+        // A packet off the steps (late, or the rate changed) keeps its own time. One tick holds
+        // at most one step, so no two times end up as one.
+        const std::int64_t slot = StepOfTicks(ts - m_firstTicks);
         if (slot >= 0)
             return av_rescale_q(m_firstTicks, tb, kMicros) +
                    av_rescale_q(slot, av_mul_q(m_stepTicks, tb), kMicros);
