@@ -74,7 +74,8 @@ int DemuxReader::Open(const std::string& path, AVIOContext* io, std::shared_ptr<
     // An AVI reads its index at open. One cut before it (a recorder that lost its power) has none,
     // and the length it states is a guess from the part read first: seeks past it would stop
     // there. Its length is found by walking it.
-    if (std::strcmp(m_fmt->iformat->name, "avi") == 0) {
+    m_avi = std::strcmp(m_fmt->iformat->name, "avi") == 0;
+    if (m_avi) {
         m_lengthKnown = false;
         for (unsigned i = 0; i < m_fmt->nb_streams; ++i)
             m_lengthKnown = m_lengthKnown || avformat_index_get_entries_count(m_fmt->streams[i]) > 0;
@@ -134,7 +135,7 @@ void DemuxReader::LearnFrameSteps()
     // early or late, unlike the frame times FFmpeg's tools give. When the first packets sit on
     // consecutive steps of the rate FFmpeg guessed, each rounded to the tick the same way, the
     // file is taken to keep it.
-    if (std::strcmp(m_fmt->iformat->name, "avi") != 0)
+    if (!m_avi)
         return;
     AVStream* st = m_fmt->streams[m_stream];
     const AVRational rate = av_guess_frame_rate(m_fmt, st, nullptr);
@@ -229,9 +230,48 @@ int DemuxReader::ReadFromFile(AVPacket* pkt)
         if (err < 0)
             return ReadFailure(m_fmt, err);
         if (pkt->stream_index == m_stream && pkt->size > 0)
-            return 0;
+            break;
         av_packet_unref(pkt);
     }
+    if (m_seeked) {
+        m_seeked = false;
+        m_drift = SeekDrift(pkt);
+    }
+    if (m_drift != 0) {
+        if (pkt->dts != AV_NOPTS_VALUE)
+            pkt->dts += m_drift;
+        if (pkt->pts != AV_NOPTS_VALUE)
+            pkt->pts += m_drift;
+    }
+    return 0;
+}
+
+std::int64_t DemuxReader::SeekDrift(const AVPacket* pkt) const
+{
+    // FFmpeg's AVI reader counts a tick for every chunk of the stream, empty ones too (its muxer
+    // writes one for each tick without a frame). A seek sets the count to the index's time of the
+    // packet it aims at, but starts reading at the chunk of another stream that goes with it,
+    // often some way before: the empty chunks in between are counted again, and every time after
+    // the seek runs that many ticks late. The index holds each chunk's time as a straight read
+    // counts it (taken from the file's index, or counted as the chunks were first read), by where
+    // the chunk starts: its 8 bytes of header come before the packet's data.
+    AVStream* st = m_fmt->streams[m_stream];
+    if (pkt->dts == AV_NOPTS_VALUE || pkt->pos < 8)
+        return 0;
+    const std::int64_t chunk = pkt->pos - 8;
+    // The entries of one stream lie in the file in the order of their times.
+    int low = 0;
+    int high = avformat_index_get_entries_count(st);
+    while (low < high) {
+        const int mid = low + (high - low) / 2;
+        if (avformat_index_get_entry(st, mid)->pos < chunk)
+            low = mid + 1;
+        else
+            high = mid;
+    }
+    const AVIndexEntry* e =
+        low < avformat_index_get_entries_count(st) ? avformat_index_get_entry(st, low) : nullptr;
+    return e && e->pos == chunk ? e->timestamp - pkt->dts : 0;
 }
 
 std::int64_t DemuxReader::ToMicros(std::int64_t ts) const
@@ -285,6 +325,7 @@ bool DemuxReader::SeekBefore(std::int64_t micros)
         return false;
     DropAhead();
     m_lastMicros = AV_NOPTS_VALUE;
+    m_seeked = m_avi;
     const std::int64_t ts = av_rescale_q(micros, kMicros, m_fmt->streams[m_stream]->time_base);
     return av_seek_frame(m_fmt, m_stream, ts, AVSEEK_FLAG_BACKWARD) >= 0;
 }
@@ -293,6 +334,7 @@ bool DemuxReader::Rewind()
 {
     DropAhead();
     m_lastMicros = AV_NOPTS_VALUE;
+    m_seeked = m_avi;
     // Only bare streams and transport streams read their times from the bytes they stand on.
     // Other readers (AVI) count their packets from the index entry they stand at, which a byte
     // seek leaves where it was: the times would go on from there. They go back by time.
@@ -310,6 +352,7 @@ bool DemuxReader::Rewind()
 bool DemuxReader::SeekToByte(std::int64_t pos, std::int64_t micros)
 {
     DropAhead();
+    m_seeked = m_avi;
     if (pos < 0 || av_seek_frame(m_fmt, -1, pos, AVSEEK_FLAG_BYTE) < 0)
         return false;
     m_lastMicros = micros - FrameDurationMicros();

@@ -63,6 +63,8 @@ public:
 
 private:
     int ReadFromFile(AVPacket* pkt);
+    // Ticks to add to FFmpeg's count after a seek in an AVI to give the time of a straight read.
+    std::int64_t SeekDrift(const AVPacket* pkt) const;
     // Reads the first packets ahead to learn the step between their times.
     void ReadAhead();
     void DropAhead();
@@ -76,6 +78,11 @@ private:
     std::deque<AVPacket*> m_ahead; // read at open, handed out first
     std::int64_t m_packetStep = 0; // smallest step between the first packets' times, stream ticks
     bool m_lengthKnown = true;     // false for an AVI that lost its index: its length is a guess
+    bool m_avi = false;
+    // After a seek FFmpeg's AVI reader counts the times of its packets afresh: the first packet
+    // read measures how far off the count is, and the ones after it move with it.
+    bool m_seeked = false;
+    std::int64_t m_drift = 0; // stream ticks
     // AVI counts its times in whole ticks, each a rounded frame time: a time that is a whole
     // number of frame steps from the first packet, rounded as the first packets were, is put on
     // that step.

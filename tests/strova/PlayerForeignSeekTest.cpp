@@ -374,19 +374,28 @@ std::vector<SeekCase> SeekCases()
 INSTANTIATE_TEST_SUITE_P(Avi, PlayerForeignSeekTest, ::testing::ValuesIn(SeekCases()),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// Files as recorders whose frames came late write them; each picture is held against FFmpeg's
-// straight read in the stream's own ticks, within one tick.
+// Files as recorders with sound, or with frames that came late or not at all, write them; each
+// picture is held against FFmpeg's straight read in the stream's own ticks, within one tick.
 namespace timed
 {
 using vantor::test::PrintTo;
 
 constexpr int kFrames = 120;
 
+// What the file carries besides its pictures.
+enum class Sound
+{
+    None,
+    Pcm,
+    Mp3,
+};
+
 // How the pictures' times run.
 enum class Pace
 {
-    Even, // one frame step apart
-    Late, // every 20th frame from the 45th comes a tick before the next one is due
+    Even,      // one frame step apart
+    Late,      // every 20th frame from the 45th comes a tick before the next one is due
+    EarlyDrop, // the sixth frame is missing: a gap among the packets read at open
 };
 
 struct TimedCase
@@ -395,10 +404,11 @@ struct TimedCase
     const char* rate;     // frame rate as FFmpeg reads it
     const char* timeBase; // the encoder's tick, "1:1000"
     Cut cut;
+    Sound sound;
     Pace pace;
 };
 
-// An H.264 AVI of a pattern that differs in every frame, at the pace the case names.
+// An H.264 AVI of a pattern that differs in every frame, with the sound and pace the case names.
 bool MakeAvi(const std::string& path, const TimedCase& c)
 {
     std::string tick = c.timeBase;
@@ -410,11 +420,19 @@ bool MakeAvi(const std::string& path, const TimedCase& c)
         const std::string late = "if(gte(N\\,30)*eq(mod(N\\,20)\\,5)\\,1\\,0)";
         filter +=
             ",settb=1/90000,setpts='(N+" + late + ")/(" + c.rate + ")/TB-" + late + "*(" + tick + ")/TB'";
+    } else if (c.pace == Pace::EarlyDrop) {
+        filter += ",select='not(eq(n\\,5))'";
     }
     std::string cmd = "ffmpeg -nostdin -y -v error -f lavfi -i \"" + filter + "\"";
+    if (c.sound != Sound::None)
+        cmd += " -f lavfi -i sine=sample_rate=22050 -map 0:v -map 1:a -shortest";
     cmd += " -fps_mode passthrough -c:v libx264 -preset ultrafast -bf 0 -g " + std::to_string(kGop) +
            " -keyint_min " + std::to_string(kGop) + " -sc_threshold 0 -pix_fmt yuv420p -enc_time_base " +
            c.timeBase;
+    if (c.sound == Sound::Pcm)
+        cmd += " -c:a pcm_s16le";
+    else if (c.sound == Sound::Mp3)
+        cmd += " -c:a libmp3lame";
     return WriteAvi(cmd, path, c.cut);
 }
 
@@ -583,16 +601,33 @@ std::vector<TimedCase> TimedCases()
         {"2997InMs", "30000/1001", "1:1000"},
         {"2997In600", "30000/1001", "1:600"},
     };
+    static const struct
+    {
+        const char* name;
+        Cut cut;
+    } cuts[] = {{"Whole", Cut::Whole}, {"CutAtIndex", Cut::AtIndex}, {"PowerLoss", Cut::PowerLoss}};
     // Where the case names live: a deque keeps them in place as it grows.
     static std::deque<std::string> names;
-    auto add = [&](const std::string& name, const auto& shape, Cut cut, Pace pace) {
+    auto add = [&](const std::string& name, const auto& shape, Cut cut, Sound sound, Pace pace) {
         names.push_back(name);
-        cases.push_back({names.back().c_str(), shape.rate, shape.timeBase, cut, pace});
+        cases.push_back({names.back().c_str(), shape.rate, shape.timeBase, cut, sound, pace});
     };
-    add("Late_25InMs_Whole", shapes[0], Cut::Whole, Pace::Late);
-    add("Late_2997InMs_Whole", shapes[2], Cut::Whole, Pace::Late);
-    add("Late_2997In600_CutAtIndex", shapes[3], Cut::AtIndex, Pace::Late);
-    add("Late_25In600_PowerLoss", shapes[1], Cut::PowerLoss, Pace::Late);
+    // PCM sound in every shape and cut.
+    for (const auto& s : shapes)
+        for (const auto& k : cuts)
+            add(std::string("Pcm_") + s.name + "_" + k.name, s, k.cut, Sound::Pcm, Pace::Even);
+    // MP3, whose encoder delay moves the pictures' start, once in each shape.
+    add("Mp3_25InMs_Whole", shapes[0], Cut::Whole, Sound::Mp3, Pace::Even);
+    add("Mp3_25In600_PowerLoss", shapes[1], Cut::PowerLoss, Sound::Mp3, Pace::Even);
+    add("Mp3_2997InMs_CutAtIndex", shapes[2], Cut::AtIndex, Sound::Mp3, Pace::Even);
+    add("Mp3_2997In600_PowerLoss", shapes[3], Cut::PowerLoss, Sound::Mp3, Pace::Even);
+    // Late frames, without sound.
+    add("Late_25InMs_Whole", shapes[0], Cut::Whole, Sound::None, Pace::Late);
+    add("Late_2997InMs_Whole", shapes[2], Cut::Whole, Sound::None, Pace::Late);
+    add("Late_2997In600_CutAtIndex", shapes[3], Cut::AtIndex, Sound::None, Pace::Late);
+    add("Late_25In600_PowerLoss", shapes[1], Cut::PowerLoss, Sound::None, Pace::Late);
+    // A frame missing among the first packets, with sound: the times stay as the ticks give them.
+    add("EarlyDropPcm_2997InMs_Whole", shapes[2], Cut::Whole, Sound::Pcm, Pace::EarlyDrop);
     return cases;
 }
 
