@@ -28,19 +28,6 @@ const AVInputFormat* FormatOfPath(const std::string& path)
 
 constexpr AVRational kMicros{1, 1000000};
 
-// The whole number of `step`s nearest to `ticks` when it lies within one tick of them; -1 when
-// none does.
-std::int64_t NearestStep(std::int64_t ticks, AVRational step)
-{
-    if (ticks < 0 || ticks > INT64_MAX / step.den)
-        return -1;
-    const std::int64_t slot = av_rescale_rnd(ticks, step.den, step.num, AV_ROUND_NEAR_INF);
-    if (slot > INT64_MAX / step.num)
-        return -1;
-    // |ticks - slot * num / den| <= 1, in whole numbers.
-    const std::int64_t off = ticks * step.den - slot * step.num;
-    return off <= step.den && -off <= step.den ? slot : -1;
-}
 } // namespace
 
 AVRational StreamFrameRate(const AVStream* st)
@@ -87,7 +74,8 @@ int DemuxReader::Open(const std::string& path, AVIOContext* io, std::shared_ptr<
     // An AVI reads its index at open. One cut before it (a recorder that lost its power) has none,
     // and the length it states is a guess from the part read first: seeks past it would stop
     // there. Its length is found by walking it.
-    if (std::strcmp(m_fmt->iformat->name, "avi") == 0) {
+    m_avi = std::strcmp(m_fmt->iformat->name, "avi") == 0;
+    if (m_avi) {
         m_lengthKnown = false;
         for (unsigned i = 0; i < m_fmt->nb_streams; ++i)
             m_lengthKnown = m_lengthKnown || avformat_index_get_entries_count(m_fmt->streams[i]) > 0;
@@ -144,9 +132,10 @@ void DemuxReader::LearnFrameSteps()
 {
     // Other containers keep their times as they were made; an AVI rounds each to its tick, so
     // the frame times of a rate its tick does not divide (29.97 in milliseconds) come a tick
-    // early or late, unlike the frame times FFmpeg's tools give. When the first packets each lie
-    // within a tick of the next step of the rate FFmpeg guessed, the file is taken to keep it.
-    if (std::strcmp(m_fmt->iformat->name, "avi") != 0)
+    // early or late, unlike the frame times FFmpeg's tools give. When the first packets sit on
+    // consecutive steps of the rate FFmpeg guessed, each rounded to the tick the same way, the
+    // file is taken to keep it.
+    if (!m_avi)
         return;
     AVStream* st = m_fmt->streams[m_stream];
     const AVRational rate = av_guess_frame_rate(m_fmt, st, nullptr);
@@ -157,27 +146,49 @@ void DemuxReader::LearnFrameSteps()
     // Frames closer than a tick cannot be told apart by their times.
     if (step.num <= 0 || step.den <= 0 || av_cmp_q(step, AVRational{1, 1}) < 0)
         return;
+    // Step n lies at floor((n * step.num + phase) / step.den) ticks from the first packet; the
+    // phase (0 to step.den - 1) is how the writer rounded. These are the phases every packet so
+    // far fits.
+    std::int64_t low = 0;
+    std::int64_t high = step.den - 1;
     std::int64_t first = AV_NOPTS_VALUE;
-    std::int64_t last = -1;
-    int count = 0;
+    std::int64_t slot = 0;
     for (const AVPacket* pkt : m_ahead) {
         // Its packets carry decode times only.
         if (pkt->dts == AV_NOPTS_VALUE || pkt->pts != AV_NOPTS_VALUE)
             return;
         if (first == AV_NOPTS_VALUE)
             first = pkt->dts;
-        const std::int64_t slot = NearestStep(pkt->dts - first, step);
-        if (slot != last + 1)
+        const std::int64_t ticks = pkt->dts - first;
+        if (ticks < 0 || ticks > INT32_MAX)
             return;
-        last = slot;
-        ++count;
+        low = std::max(low, ticks * step.den - slot * step.num);
+        high = std::min(high, (ticks + 1) * step.den - 1 - slot * step.num);
+        if (low > high)
+            return;
+        ++slot;
     }
-    if (count < 2)
+    if (slot < 2)
         return;
     m_onSteps = true;
     m_firstTicks = first;
     m_stepTicks = step;
     m_stepRate = rate;
+    // Writers round to the nearest tick, halves up: that phase where the first packets allow it,
+    // else the middle of those they leave.
+    const std::int64_t half = step.den / 2;
+    m_stepPhase = half >= low && half <= high ? half : low + (high - low) / 2;
+}
+
+std::int64_t DemuxReader::StepOfTicks(std::int64_t ticks) const
+{
+    const std::int64_t num = m_stepTicks.num;
+    const std::int64_t den = m_stepTicks.den;
+    if (ticks < 0 || ticks > (INT64_MAX - num) / den)
+        return -1;
+    // The only step that can round to `ticks`: a step is at least a tick long.
+    const std::int64_t slot = std::max<std::int64_t>(0, (ticks * den - m_stepPhase + num - 1) / num);
+    return (slot * num + m_stepPhase) / den == ticks ? slot : -1;
 }
 
 void DemuxReader::DropAhead()
@@ -219,17 +230,57 @@ int DemuxReader::ReadFromFile(AVPacket* pkt)
         if (err < 0)
             return ReadFailure(m_fmt, err);
         if (pkt->stream_index == m_stream && pkt->size > 0)
-            return 0;
+            break;
         av_packet_unref(pkt);
     }
+    if (m_seeked) {
+        m_seeked = false;
+        m_drift = SeekDrift(pkt);
+    }
+    if (m_drift != 0) {
+        if (pkt->dts != AV_NOPTS_VALUE)
+            pkt->dts += m_drift;
+        if (pkt->pts != AV_NOPTS_VALUE)
+            pkt->pts += m_drift;
+    }
+    return 0;
+}
+
+std::int64_t DemuxReader::SeekDrift(const AVPacket* pkt) const
+{
+    // FFmpeg's AVI reader counts a tick for every chunk of the stream, empty ones too (its muxer
+    // writes one for each tick without a frame). A seek sets the count to the index's time of the
+    // packet it aims at, but starts reading at the chunk of another stream that goes with it,
+    // often some way before: the empty chunks in between are counted again, and every time after
+    // the seek runs that many ticks late. The index holds each chunk's time as a straight read
+    // counts it (taken from the file's index, or counted as the chunks were first read), by where
+    // the chunk starts: its 8 bytes of header come before the packet's data.
+    AVStream* st = m_fmt->streams[m_stream];
+    if (pkt->dts == AV_NOPTS_VALUE || pkt->pos < 8)
+        return 0;
+    const std::int64_t chunk = pkt->pos - 8;
+    // The entries of one stream lie in the file in the order of their times.
+    int low = 0;
+    int high = avformat_index_get_entries_count(st);
+    while (low < high) {
+        const int mid = low + (high - low) / 2;
+        if (avformat_index_get_entry(st, mid)->pos < chunk)
+            low = mid + 1;
+        else
+            high = mid;
+    }
+    const AVIndexEntry* e =
+        low < avformat_index_get_entries_count(st) ? avformat_index_get_entry(st, low) : nullptr;
+    return e && e->pos == chunk ? e->timestamp - pkt->dts : 0;
 }
 
 std::int64_t DemuxReader::ToMicros(std::int64_t ts) const
 {
     const AVRational tb = m_fmt->streams[m_stream]->time_base;
     if (m_onSteps) {
-        const std::int64_t slot = NearestStep(ts - m_firstTicks, m_stepTicks);
-        // A packet off the steps (the rate changed) keeps its own time.
+        // A packet off the steps (late, or the rate changed) keeps its own time. One tick holds
+        // at most one step, so no two times end up as one.
+        const std::int64_t slot = StepOfTicks(ts - m_firstTicks);
         if (slot >= 0)
             return av_rescale_q(m_firstTicks, tb, kMicros) +
                    av_rescale_q(slot, av_mul_q(m_stepTicks, tb), kMicros);
@@ -274,6 +325,7 @@ bool DemuxReader::SeekBefore(std::int64_t micros)
         return false;
     DropAhead();
     m_lastMicros = AV_NOPTS_VALUE;
+    m_seeked = m_avi;
     const std::int64_t ts = av_rescale_q(micros, kMicros, m_fmt->streams[m_stream]->time_base);
     return av_seek_frame(m_fmt, m_stream, ts, AVSEEK_FLAG_BACKWARD) >= 0;
 }
@@ -282,6 +334,7 @@ bool DemuxReader::Rewind()
 {
     DropAhead();
     m_lastMicros = AV_NOPTS_VALUE;
+    m_seeked = m_avi;
     // Only bare streams and transport streams read their times from the bytes they stand on.
     // Other readers (AVI) count their packets from the index entry they stand at, which a byte
     // seek leaves where it was: the times would go on from there. They go back by time.
@@ -299,6 +352,7 @@ bool DemuxReader::Rewind()
 bool DemuxReader::SeekToByte(std::int64_t pos, std::int64_t micros)
 {
     DropAhead();
+    m_seeked = m_avi;
     if (pos < 0 || av_seek_frame(m_fmt, -1, pos, AVSEEK_FLAG_BYTE) < 0)
         return false;
     m_lastMicros = micros - FrameDurationMicros();

@@ -63,22 +63,33 @@ public:
 
 private:
     int ReadFromFile(AVPacket* pkt);
+    // Ticks to add to FFmpeg's count after a seek in an AVI to give the time of a straight read.
+    std::int64_t SeekDrift(const AVPacket* pkt) const;
     // Reads the first packets ahead to learn the step between their times.
     void ReadAhead();
     void DropAhead();
     AVRational FrameRate() const;
     // Decides from the packets read ahead whether their times go on whole frame steps.
     void LearnFrameSteps();
+    // The frame step whose rounded time is `ticks` from the first packet; -1 when none is.
+    std::int64_t StepOfTicks(std::int64_t ticks) const;
 
     AVFormatContext* m_fmt = nullptr;
     std::deque<AVPacket*> m_ahead; // read at open, handed out first
     std::int64_t m_packetStep = 0; // smallest step between the first packets' times, stream ticks
     bool m_lengthKnown = true;     // false for an AVI that lost its index: its length is a guess
-    // AVI counts its times in whole ticks, each a rounded frame time: a time within a tick of a
-    // whole number of frame steps from the first packet is put on that step.
+    bool m_avi = false;
+    // After a seek FFmpeg's AVI reader counts the times of its packets afresh: the first packet
+    // read measures how far off the count is, and the ones after it move with it.
+    bool m_seeked = false;
+    std::int64_t m_drift = 0; // stream ticks
+    // AVI counts its times in whole ticks, each a rounded frame time: a time that is a whole
+    // number of frame steps from the first packet, rounded as the first packets were, is put on
+    // that step.
     bool m_onSteps = false;
     std::int64_t m_firstTicks = 0;
     AVRational m_stepTicks{0, 1}; // one frame step in stream ticks
+    std::int64_t m_stepPhase = 0; // how the writer rounded: see LearnFrameSteps
     AVRational m_stepRate{0, 1};  // the frame rate of those steps
     std::shared_ptr<void> m_keep;
     int m_stream = -1;

@@ -458,8 +458,11 @@ FramePtr PlayerChannel::DecodeAlone(AVPacket* pkt)
 
 bool PlayerChannel::DeliverFrame(AVFrame* frame, PlayerEntry& entry)
 {
-    // The decoder gives each picture the pts of the packet it came in, through its reordering.
-    auto own = frame->pts != AV_NOPTS_VALUE ? m_inFlight.find(frame->pts) : m_inFlight.end();
+    // The decoder gives each picture the pts of the packet it came in, through its reordering;
+    // of packets that went in with one pts, the first sent comes out first.
+    auto own = frame->pts != AV_NOPTS_VALUE ? m_inFlight.lower_bound(frame->pts) : m_inFlight.end();
+    if (own != m_inFlight.end() && own->first != frame->pts)
+        own = m_inFlight.end();
     // Times counted in decode order: with B-frames the pictures come out in another order than
     // their packets went in, and the earliest time still inside the decoder is this picture's.
     const bool counted = own != m_inFlight.end() ? !own->second.bHasStamp : m_timesInOrder;
@@ -640,7 +643,7 @@ void PlayerChannel::Execute(const SeekCommand& cmd)
                 m_sinceKey = 0;
             CountRun(pkt);
             m_needKey = false;
-            m_inFlight[pkt->pts] = std::move(info);
+            m_inFlight.emplace(pkt->pts, std::move(info));
             m_decoder.Send(pkt);
             av_packet_unref(pkt);
         }
@@ -805,7 +808,7 @@ void PlayerChannel::StepForward(bool keysOnly)
 
 void PlayerChannel::SendPacket(AVPacket* pkt, PacketTelemetry&& info)
 {
-    m_inFlight[pkt->pts] = std::move(info);
+    m_inFlight.emplace(pkt->pts, std::move(info));
     m_decoder.Send(pkt);
     if (const std::int64_t extra = g_extraDecodeCost.load(); extra > 0)
         std::this_thread::sleep_for(std::chrono::microseconds(extra));

@@ -162,8 +162,9 @@ private:
     bool m_sawStamp = false;   // a packet carried a stamp of its own
     std::deque<std::pair<AVPacket*, PacketTelemetry>> m_pushBack;
     // Frames inside the decoder, by the pts their packet went in with; bHasStamp: the stamp is the
-    // picture's own, not counted in decode order.
-    std::map<std::int64_t, PacketTelemetry> m_inFlight;
+    // picture's own, not counted in decode order. Packets that share a pts each keep their entry,
+    // so that every picture still finds its own.
+    std::multimap<std::int64_t, PacketTelemetry> m_inFlight;
     PlanarPicture m_planar;
     bool m_needKey = true;
     bool m_timesInOrder = false; // packets without presentation times: see DeliverFrame

@@ -45,6 +45,7 @@ enum class Origin
     Stamped264,   // a bare H.264 stream with the recorders' telemetry
     Recorder,     // the recorders' own format: a transport stream with telemetry
     ConvertedAvi, // a recording converted to AVI: packets in decode order, telemetry kept
+    RetimedMkv,   // a recording copied into Matroska by a tool that gave frame 10 the time of frame 9
 };
 
 const char* NameOf(Origin o)
@@ -66,13 +67,16 @@ const char* NameOf(Origin o)
         return "Recorder";
     case Origin::ConvertedAvi:
         return "ConvertedAvi";
+    case Origin::RetimedMkv:
+        return "RetimedMkv";
     }
     return "";
 }
 
 bool Stamped(Origin o)
 {
-    return o == Origin::Stamped264 || o == Origin::Recorder || o == Origin::ConvertedAvi;
+    return o == Origin::Stamped264 || o == Origin::Recorder || o == Origin::ConvertedAvi ||
+           o == Origin::RetimedMkv;
 }
 
 std::uint64_t TelemetryStart()
@@ -121,6 +125,16 @@ std::string MakeFile(const TempDir& dir, Origin origin, int frames, const Camera
         path = dir.Child("converted.avi");
         ok = WriteStamped(source, path, "avi", TelemetryStart());
         break;
+    case Origin::RetimedMkv: {
+        // Each frame keeps its own stamp in its telemetry; only the container's times repeat.
+        const std::string recording = dir.Child("stamped.mdv");
+        path = dir.Child("retimed.mkv");
+        const std::string cmd =
+            "ffmpeg -nostdin -y -v error -i '" + recording +
+            "' -map 0:v -c copy -bsf:v \"setts=ts='if(eq(N\\,10)\\,PREV_OUTPTS\\,PTS)'\" '" + path + "'";
+        ok = WriteStamped(source, recording, "mpegts", TelemetryStart()) && std::system(cmd.c_str()) == 0;
+        break;
+    }
     default:
         break;
     }
@@ -346,6 +360,8 @@ std::vector<TimelineCase> TimelineCases()
                      Origin::Stamped264, Origin::Recorder, Origin::ConvertedAvi})
         for (int bframes : {0, 2})
             cases.push_back({o, bframes});
+    // Two packets on one time: each picture is still its own frame's.
+    cases.push_back({Origin::RetimedMkv, 0});
     return cases;
 }
 
