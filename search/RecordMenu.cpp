@@ -9,6 +9,7 @@
 
 #include "common/CharsetConv.h"
 #include "common/Language.h"
+#include "common/LogFile.h"
 #include "common/SysUtil.h"
 #include "playback/DlgPanelVideo.h"
 #include "playback/DlgVideo.h"
@@ -270,10 +271,18 @@ CString CRecordMenu::AskCopyTarget(const CString& proposed)
 
 void CRecordMenu::CopyChannelFile(const std::string& source, const CString& target)
 {
-    char ansiTarget[STROVA_PATH_SIZE] = {};
-    Unicode2Acsii(target, ansiTarget, sizeof(ansiTarget));
+    // A name cut to fit a record would put the copy under another name than the one chosen.
+    const std::string ansiTarget = Unicode2AcsiiStr(target.GetString());
+    if (ansiTarget.size() >= static_cast<size_t>(STROVA_PATH_SIZE)) {
+        CLogFile::GetInstance()->Log(2,
+                                     L"CRecordMenu::CopyChannelFile copy not made: %s: its full path reaches "
+                                     L"the %d-byte limit of a record",
+                                     target.GetString(), STROVA_PATH_SIZE);
+        AfxMessageBox(LangText(kTextNotCopied), MB_OK);
+        return;
+    }
     const PLUGIN_NAME plugin = m_pSearch->GetPluginName();
-    const int result = STROVA_CopyFile(&plugin, source.c_str(), ansiTarget, 0);
+    const int result = STROVA_CopyFile(&plugin, source.c_str(), ansiTarget.c_str(), 0);
     // A file made under the name meanwhile is kept, and said so.
     if (result != 0 && ::PathFileExistsW(target))
         AfxMessageBox(NameTakenText(target), MB_OK);

@@ -16,9 +16,11 @@
 #include "platform/win/WinMenu.h"
 #include "platform/win/WndTable.h"
 #include "tests/support/SaveAnswer.h"
+#include "tests/support/TestPaths.h"
 #include "tests/support/WindowInput.h"
 
 #include "app/VantorApp.h"
+#include "common/LogFile.h"
 
 #include "playback/DlgPanelVideo.h"
 #include "playback/DlgVideo.h"
@@ -494,6 +496,31 @@ TEST_F(SearchPagesTest, ACopyNeverReplacesAFileAndSaysWhyANameIsTaken)
     EXPECT_EQ(answers.proposed.size(), 2u);
     EXPECT_EQ(m_app.boxes, std::vector<std::wstring>{apptest::W(taken) + L"\r\n\r\n" + Text(20609)});
     EXPECT_EQ(vantor::test::ReadFile(taken), "an older file");
+}
+
+// A record holds a path of at most 259 bytes. A copy whose chosen name is longer is not made
+// under a cut name and said to be saved: it is refused, said so, and logged with the reason.
+TEST_F(SearchPagesTest, ACopyWhoseNameDoesNotFitARecordIsNotMadeUnderAnother)
+{
+    CTestSearchDlg& dlg = OpenWith(MakeDisk("disk", TinyDisk(1, 1)));
+    ASSERT_EQ(Shown().size(), 1u);
+    const fs::path folder = fs::path(m_tree.Child("copies")) / std::string(120, 'f') / std::string(120, 'g');
+    fs::create_directories(folder);
+    const fs::path target = folder / (std::string(300 - folder.string().size() - 5, 'c') + ".mdv");
+    ASSERT_EQ(target.string().size(), 300u);
+
+    CSaveAnswers answers;
+    answers.paths = {W(target.string())};
+    AfxSetFileDialogResponder(&answers);
+    dlg.SendMessage(WM_RECORD_COPY_CHANNEL, CVantorDlg::ID_RECORD_SAVE_FILE, 0);
+    AfxSetFileDialogResponder(nullptr);
+    EXPECT_EQ(m_app.boxes, std::vector<std::wstring>{Text(20608)});
+    for (const fs::directory_entry& e : fs::recursive_directory_iterator(m_tree.Child("copies")))
+        EXPECT_FALSE(e.is_regular_file()) << "a copy was made under another name: " << e.path();
+    EXPECT_EQ(vantor::test::LinesHolding({CLogFile::GetInstance()->GetLogDir()},
+                                         target.string() + ": its full path reaches the 260-byte limit")
+                  .size(),
+              1u);
 }
 
 TEST_F(SearchPagesTest, TheFilePageOnTheSampleDisk)
