@@ -31,7 +31,7 @@ constexpr int kScreenWidth = 1366;
 constexpr int kScreenHeight = 768;
 constexpr const char* kPassword = "vantor";
 // Long enough for the Save As to open before the recording ends on a busy machine.
-constexpr int kSpanSeconds = 12;
+constexpr int kSpanSeconds = 20;
 
 // The control bar's camera button on the video page of the main window maximised on this
 // screen; the first pane's time stamp, which changes with every picture played.
