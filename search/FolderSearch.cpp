@@ -97,16 +97,21 @@ int CFolderSearch::CheckFile(const CString& path, CString* pFull)
     }
     // The search lists a recording only when a record can hold its full path with the
     // terminator: one that cannot be listed cannot be opened either.
-    const std::string ansi = ToAnsi(*pFull);
-    if (ansi.size() >= static_cast<size_t>(STROVA_PATH_SIZE)) {
-        CLogFile::GetInstance()->Log(2,
-                                     L"CFolderSearch::CheckFile recording not opened: %s: its full path "
-                                     L"reaches the %d-byte limit of a record",
-                                     pFull->GetString(), STROVA_PATH_SIZE);
+    std::string ansi;
+    if (!FitsRecord(*pFull, L"CFolderSearch::CheckFile recording not opened", &ansi))
         return STROVA_ERR_FAILED;
-    }
     PLUGIN_NAME plugin{};
     return STROVA_CheckFileName(ansi.c_str(), &plugin);
+}
+
+bool CFolderSearch::FitsRecord(const CString& path, const wchar_t* step, std::string* pAnsi)
+{
+    *pAnsi = ToAnsi(path);
+    if (pAnsi->size() < static_cast<size_t>(STROVA_PATH_SIZE))
+        return true;
+    CLogFile::GetInstance()->Log(2, L"%s: %s: its full path reaches the %d-byte limit of a record", step,
+                                 path.GetString(), STROVA_PATH_SIZE);
+    return false;
 }
 
 int CFolderSearch::FileCheckText(int checkResult)

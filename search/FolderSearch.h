@@ -73,6 +73,10 @@ public:
     // current folder). A full path that reaches STROVA_PATH_SIZE bytes fails
     // (STROVA_ERR_FAILED) with a log line that says why.
     static int CheckFile(const CString& path, CString* pFull);
+    // The path as a record holds it (UTF-8), in *pAnsi. False, with one log line that starts with
+    // `step` and gives the path and the reason, when a record cannot hold it with its terminator:
+    // cut to fit, it would name another file.
+    static bool FitsRecord(const CString& path, const wchar_t* step, std::string* pAnsi);
     // The language texts that say why a file does not play, and why a folder's check
     // (WM_SEARCH_FAILED) found nothing to search.
     static int FileCheckText(int checkResult);

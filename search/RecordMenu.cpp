@@ -9,7 +9,6 @@
 
 #include "common/CharsetConv.h"
 #include "common/Language.h"
-#include "common/LogFile.h"
 #include "common/SysUtil.h"
 #include "playback/DlgPanelVideo.h"
 #include "playback/DlgVideo.h"
@@ -272,12 +271,8 @@ CString CRecordMenu::AskCopyTarget(const CString& proposed)
 void CRecordMenu::CopyChannelFile(const std::string& source, const CString& target)
 {
     // A name cut to fit a record would put the copy under another name than the one chosen.
-    const std::string ansiTarget = Unicode2AcsiiStr(target.GetString());
-    if (ansiTarget.size() >= static_cast<size_t>(STROVA_PATH_SIZE)) {
-        CLogFile::GetInstance()->Log(2,
-                                     L"CRecordMenu::CopyChannelFile copy not made: %s: its full path reaches "
-                                     L"the %d-byte limit of a record",
-                                     target.GetString(), STROVA_PATH_SIZE);
+    std::string ansiTarget;
+    if (!CFolderSearch::FitsRecord(target, L"CRecordMenu::CopyChannelFile copy not made", &ansiTarget)) {
         AfxMessageBox(LangText(kTextNotCopied), MB_OK);
         return;
     }

@@ -25,7 +25,8 @@ CFileDialogResponder* g_responder = nullptr;
 QString g_lastFolder;
 // The sentence of the box that says a typed name lies in a folder that does not exist;
 // "%s" stands for the folder. The program sets it in its own language.
-CString g_folderMissingText = CString(L"The folder \"%s\" does not exist.");
+constexpr const wchar_t* kFolderMissingEnglish = L"The folder \"%s\" does not exist.";
+CString g_folderMissingText = CString(kFolderMissingEnglish);
 // A responder that keeps giving unusable answers is treated as cancelling,
 // where a person would go on looking at the dialog.
 constexpr int kResponderRounds = 8;
@@ -96,8 +97,7 @@ protected:
 
 void AfxSetFileDialogFolderMissingText(LPCTSTR lpszFormat)
 {
-    g_folderMissingText =
-        CString(lpszFormat && *lpszFormat ? lpszFormat : L"The folder \"%s\" does not exist.");
+    g_folderMissingText = CString(lpszFormat && *lpszFormat ? lpszFormat : kFolderMissingEnglish);
 }
 
 void AfxSetFileDialogResponder(CFileDialogResponder* responder)
@@ -118,16 +118,21 @@ bool CFileDialog::RefuseMissingFolder(const CString& typed, DWORD filterIndex, c
     const Verdict v = Check(typed, filterIndex, folder);
     if (v.missingFolder.IsEmpty())
         return false;
+    TellMissingFolder(typed, v.missingFolder);
+    return true;
+}
+
+void CFileDialog::TellMissingFolder(const CString& typed, const CString& missing) const
+{
     // Asking again without a word would look as if the name had been lost.
     vantor::win::LogLibraryText(2, std::wstring(L"file dialog: the folder of \"") + typed.GetString() +
-                                       L"\" does not exist: " + v.missingFolder.GetString());
+                                       L"\" does not exist: " + missing.GetString());
     CString text;
-    text.Format(g_folderMissingText.GetString(), v.missingFolder.GetString());
+    text.Format(g_folderMissingText.GetString(), missing.GetString());
     if (g_responder)
         g_responder->Told(text);
     else
         AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
-    return true;
 }
 
 CFileDialog::CFileDialog(BOOL bOpenFileDialog, LPCTSTR lpszDefExt, LPCTSTR lpszFileName, DWORD dwFlags,
@@ -284,7 +289,7 @@ INT_PTR CFileDialog::DoModal()
         const Verdict v = Check(typed, filterIndex, folder);
         if (!v.usable) {
             if (!v.missingFolder.IsEmpty())
-                RefuseMissingFolder(typed, filterIndex, folder);
+                TellMissingFolder(typed, v.missingFolder);
             continue;
         }
         if (v.askOverwrite) {

@@ -34,7 +34,7 @@ public:
     virtual BOOL ConfirmOverwrite(const CString& path) = 0;
     // A box the dialog shows before it asks again (a name in a folder that does not exist):
     // its text, read and closed with OK.
-    virtual void Told(const CString& text) { (void)text; }
+    virtual void Told(const CString& /*text*/) {}
 };
 // Null gives the dialog back to the person. The responder is not owned.
 void AfxSetFileDialogResponder(CFileDialogResponder* responder);
@@ -90,6 +90,7 @@ private:
     Verdict Check(const CString& typed, DWORD filterIndex, const CString& folder) const;
     // When the name lies in a folder that does not exist: says so in a box and the log, true.
     bool RefuseMissingFolder(const CString& typed, DWORD filterIndex, const CString& folder) const;
+    void TellMissingFolder(const CString& typed, const CString& missing) const;
     INT_PTR Ask(const CString& folder, CString& typed, DWORD& filterIndex);
     void Accept(const CString& path, DWORD filterIndex);
 

@@ -122,27 +122,9 @@ protected:
         return m_display->DoubleClick(p.x, p.y);
     }
 
-    // The screen as a picture, kept under the artifact folder.
-    QImage Shot(const std::string& name)
-    {
-        const std::string file = S().m_prefix + name + ".png";
-        if (!m_display->Screenshot(file))
-            return {};
-        return QImage(QString::fromStdString((vantor::test::ArtifactDir() / file).string()));
-    }
-    static bool Same(const QImage& a, const QImage& b, const QRect& area)
-    {
-        if (a.isNull() || b.isNull())
-            return false;
-        return a.copy(area) == b.copy(area);
-    }
-    // Whether the first pane plays: its time stamp moves between two pictures.
-    bool Playing(const std::string& name)
-    {
-        const QImage before = Shot(name + "-a");
-        Pause(900);
-        return !Same(before, Shot(name + "-b"), kPaneClock);
-    }
+    QImage Shot(const std::string& name) { return S().Shot(name); }
+    // Whether the first pane plays.
+    bool Playing(const std::string& name) { return S().Playing(name, kPaneClock); }
 
     // OK on the close question ends the program.
     void CloseProgram(const std::string& name)
@@ -188,8 +170,9 @@ TEST_P(RealDisplayInput, KeysStayInTheWindowTheyAreTypedInto)
         Pause(1200);
         const QImage after = Shot("status-after-space");
         const QRect check = kStatusItemCheck.translated(setup->x, setup->y);
-        EXPECT_FALSE(Same(before, after, check)) << "Space did not toggle the status item";
-        EXPECT_TRUE(Same(before, after, kPaneClock)) << "Space in the status-item setup changed playback";
+        EXPECT_FALSE(Session::Same(before, after, check)) << "Space did not toggle the status item";
+        EXPECT_TRUE(Session::Same(before, after, kPaneClock))
+            << "Space in the status-item setup changed playback";
         s.Click(At(*setup, kStatusOk));
         EXPECT_TRUE(display.WaitGone(setup->id, kWindowWait)) << "OK did not close the status-item setup";
     }

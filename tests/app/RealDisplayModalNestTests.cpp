@@ -11,9 +11,7 @@
 #include <tuple>
 #include <vector>
 
-#include <QImage>
 #include <QRect>
-#include <QString>
 
 #include "tests/app/RealDisplaySession.h"
 #include "tests/support/RealDisplay.h"
@@ -77,22 +75,6 @@ protected:
             m_display->Screenshot(m_session->m_prefix + "stuck.png");
     }
 
-    QImage Shot(const std::string& name)
-    {
-        const std::string file = m_session->m_prefix + name + ".png";
-        if (!m_display->Screenshot(file))
-            return {};
-        return QImage(QString::fromStdString((vantor::test::ArtifactDir() / file).string()));
-    }
-    // Whether the first pane plays: its time stamp moves between two pictures.
-    bool Playing(const std::string& name)
-    {
-        const QImage before = Shot(name + "-a");
-        Pause(900);
-        const QImage after = Shot(name + "-b");
-        return !before.isNull() && !after.isNull() && before.copy(kPaneClock) != after.copy(kPaneClock);
-    }
-
     std::optional<RealDisplay> m_display;
     std::optional<Session> m_session;
 };
@@ -111,7 +93,7 @@ TEST_P(RealDisplayModalNest, ThePasswordPromptOverTheSaveAsTakesThePasswordAndTh
     const std::optional<ScreenWindow> prompt = s.Titled("Password", (kSpanSeconds + 10) * 1000);
     ASSERT_TRUE(prompt) << "the next recording asked for no password while the Save As was open";
     Pause(400);
-    Shot("prompt-over-save-as");
+    s.Shot("prompt-over-save-as");
     EXPECT_TRUE(s.Above(prompt->id, saveAs->id)) << "the password prompt lies behind the Save As";
 
     // Typed as a person types: into whatever has the keyboard.
@@ -119,16 +101,16 @@ TEST_P(RealDisplayModalNest, ThePasswordPromptOverTheSaveAsTakesThePasswordAndTh
     Pause(300);
     ASSERT_TRUE(display.Keys("Return"));
     if (!display.WaitGone(prompt->id, kWindowWait)) {
-        Shot("prompt-deaf");
+        s.Shot("prompt-deaf");
         FAIL() << "the password prompt over the Save As took neither the password nor Return";
     }
     EXPECT_FALSE(s.Titled("Password", 2000)) << "the password typed did not open the protected recording";
-    EXPECT_TRUE(Playing("protected-recording")) << "the protected recording does not play";
+    EXPECT_TRUE(s.Playing("protected-recording", kPaneClock)) << "the protected recording does not play";
 
     // The Save As answers again.
     ASSERT_TRUE(display.Keys("Escape"));
     if (!display.WaitGone(saveAs->id, kWindowWait)) {
-        Shot("save-as-deaf");
+        s.Shot("save-as-deaf");
         FAIL() << "the Save As did not take Esc once the prompt had gone";
     }
     EXPECT_FALSE(s.Question(1000)) << "Esc in the Save As raised a box";
@@ -137,7 +119,7 @@ TEST_P(RealDisplayModalNest, ThePasswordPromptOverTheSaveAsTakesThePasswordAndTh
     ASSERT_TRUE(s.ClickMain(kCloseButton));
     const std::optional<ScreenWindow> question = s.Question();
     ASSERT_TRUE(question) << "a click on the close button asked nothing";
-    Shot("close-question");
+    s.Shot("close-question");
     s.Click(At(*question, kBoxOk));
     EXPECT_EQ(s.m_program->Wait(10000), 0) << "OK on the close question did not end the program cleanly";
 }

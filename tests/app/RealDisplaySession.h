@@ -16,6 +16,10 @@
 #include <thread>
 #include <vector>
 
+#include <QImage>
+#include <QRect>
+#include <QString>
+
 #include "tests/support/MissingTool.h"
 #include "tests/support/RealDisplay.h"
 #include "tests/support/TestPaths.h"
@@ -319,6 +323,29 @@ public:
         const fs::path bin = vantor::test::ArtifactDir().parent_path() / "bin";
         return vantor::test::LinesHolding({bin / "Log", fs::path(m_dir.Child("state")) / "vantor" / "Log"},
                                           text);
+    }
+
+    // The screen as a picture, kept under the artifact folder; null when none could be taken.
+    QImage Shot(const std::string& name) const
+    {
+        const std::string file = m_prefix + name + ".png";
+        if (!m_display.Screenshot(file))
+            return {};
+        return QImage(QString::fromStdString((vantor::test::ArtifactDir() / file).string()));
+    }
+    // Whether the pictures show the same `area`; false when either is missing.
+    static bool Same(const QImage& a, const QImage& b, const QRect& area)
+    {
+        if (a.isNull() || b.isNull())
+            return false;
+        return a.copy(area) == b.copy(area);
+    }
+    // Whether a pane plays: its time stamp, in `clock`, moves between two pictures.
+    bool Playing(const std::string& name, const QRect& clock) const
+    {
+        const QImage before = Shot(name + "-a");
+        Pause(900);
+        return !Same(before, Shot(name + "-b"), clock);
     }
 
     bool Xdotool(const std::string& args) const

@@ -58,19 +58,40 @@ protected:
         ASSERT_TRUE(m_display->Keys("Return"));
     }
 
+    // The first recording on the video page, paused so that it does not move on meanwhile.
+    void PlayFirstRecordingPaused()
+    {
+        ASSERT_TRUE(m_session->DoubleClickMain(kFirstPreview));
+        Pause(2000);
+        ASSERT_TRUE(m_session->ClickMain(kPlayPause));
+        Pause(500);
+    }
+
+    // The camera button's Save As, opened.
+    void OpenSaveAs(std::optional<ScreenWindow>* dialog)
+    {
+        ASSERT_TRUE(m_session->ClickMain(kSnapshot));
+        *dialog = m_session->Titled("Save As");
+        ASSERT_TRUE(*dialog) << "the camera button opened no Save As";
+    }
+
+    // `path` typed into the open Save As, which takes it and closes.
+    void SaveAs(const ScreenWindow& dialog, const std::string& path)
+    {
+        TypeName(dialog, path);
+        if (!m_display->WaitGone(dialog.id, kWindowWait)) {
+            m_display->Screenshot(m_session->m_prefix + "save-as-stuck.png");
+            m_session->Dismiss(dialog);
+            FAIL() << "the Save As did not take " << path;
+        }
+    }
+
     // The camera button's Save As, answered with `path` typed into its name field.
     void SaveSnapshotAs(const std::string& path)
     {
-        Session& s = *m_session;
-        ASSERT_TRUE(s.ClickMain(kSnapshot));
-        const std::optional<ScreenWindow> dialog = s.Titled("Save As");
-        ASSERT_TRUE(dialog) << "the camera button opened no Save As";
-        TypeName(*dialog, path);
-        if (!m_display->WaitGone(dialog->id, kWindowWait)) {
-            m_display->Screenshot(s.m_prefix + "save-as-stuck.png");
-            s.Dismiss(*dialog);
-            FAIL() << "the Save As did not take " << path;
-        }
+        std::optional<ScreenWindow> dialog;
+        ASSERT_NO_FATAL_FAILURE(OpenSaveAs(&dialog));
+        SaveAs(*dialog, path);
     }
 
     std::optional<RealDisplay> m_display;
@@ -90,11 +111,7 @@ TEST_P(RealDisplaySnapshot, AnUnwritablePlaceIsToldAndAWritableOneGetsTheJpeg)
     const fs::path writable = fs::path(s.m_home) / "pictures" / "snap.jpg";
     fs::create_directories(writable.parent_path());
 
-    // The first recording on the video page, paused so that it does not move on meanwhile.
-    ASSERT_TRUE(s.DoubleClickMain(kFirstPreview));
-    Pause(2000);
-    ASSERT_TRUE(s.ClickMain(kPlayPause));
-    Pause(500);
+    ASSERT_NO_FATAL_FAILURE(PlayFirstRecordingPaused());
 
     {
         SCOPED_TRACE("write-protected");
@@ -145,13 +162,9 @@ TEST_P(RealDisplaySnapshot, ANameInAMissingFolderIsToldAndAnExistingFolderThenSa
     const fs::path writable = fs::path(s.m_home) / "pictures" / "snap.jpg";
     fs::create_directories(writable.parent_path());
 
-    ASSERT_TRUE(s.DoubleClickMain(kFirstPreview));
-    Pause(2000);
-    ASSERT_TRUE(s.ClickMain(kPlayPause));
-    Pause(500);
-    ASSERT_TRUE(s.ClickMain(kSnapshot));
-    const std::optional<ScreenWindow> dialog = s.Titled("Save As");
-    ASSERT_TRUE(dialog) << "the camera button opened no Save As";
+    ASSERT_NO_FATAL_FAILURE(PlayFirstRecordingPaused());
+    std::optional<ScreenWindow> dialog;
+    ASSERT_NO_FATAL_FAILURE(OpenSaveAs(&dialog));
 
     TypeName(*dialog, (missing / "x.jpg").string());
     const std::optional<ScreenWindow> told = s.Question();
@@ -171,12 +184,7 @@ TEST_P(RealDisplaySnapshot, ANameInAMissingFolderIsToldAndAnExistingFolderThenSa
     const std::optional<ScreenWindow> still = s.Titled("Save As", 2000);
     ASSERT_TRUE(still) << "the Save As closed with the box";
     EXPECT_EQ(still->id, dialog->id) << "the Save As was closed and opened anew";
-    TypeName(*still, writable.string());
-    if (!display.WaitGone(still->id, kWindowWait)) {
-        display.Screenshot(s.m_prefix + "save-as-stuck.png");
-        s.Dismiss(*still);
-        FAIL() << "the Save As did not take " << writable;
-    }
+    ASSERT_NO_FATAL_FAILURE(SaveAs(*still, writable.string()));
     EXPECT_TRUE(WaitUntil([&] { return fs::exists(writable) && fs::file_size(writable) > 0; }, 3000))
         << "the snapshot's Save As wrote no picture to " << writable;
     EXPECT_FALSE(QImage(QString::fromStdString(writable.string()), "JPG").isNull())

@@ -98,13 +98,12 @@ void Poll(std::function<bool()> act)
 
 bool IsBeneath(QWidget* w, Beneath kind)
 {
+    const auto* files = qobject_cast<QFileDialog*>(w);
     switch (kind) {
     case Beneath::File:
-        return qobject_cast<QFileDialog*>(w) &&
-               !(qobject_cast<QFileDialog*>(w)->fileMode() == QFileDialog::Directory);
+        return files && files->fileMode() != QFileDialog::Directory;
     case Beneath::Folder:
-        return qobject_cast<QFileDialog*>(w) &&
-               qobject_cast<QFileDialog*>(w)->fileMode() == QFileDialog::Directory;
+        return files && files->fileMode() == QFileDialog::Directory;
     case Beneath::Print:
         return qobject_cast<QPrintDialog*>(w) != nullptr;
     }

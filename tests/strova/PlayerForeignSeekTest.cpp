@@ -47,6 +47,13 @@ enum class Cut
     PowerLoss, // never finished: sizes as the muxer first wrote them, no index, last chunk cut in half
 };
 
+// Each cut under the name the cases carry.
+const struct
+{
+    const char* name;
+    Cut cut;
+} kCuts[] = {{"Whole", Cut::Whole}, {"CutAtIndex", Cut::AtIndex}, {"PowerLoss", Cut::PowerLoss}};
+
 struct SeekCase
 {
     const char* name;
@@ -356,15 +363,10 @@ std::vector<SeekCase> SeekCases()
         {"2997InMs", "30000/1001", "1:1000"},
         {"2997In90k", "30000/1001", "1:90000"},
     };
-    static const struct
-    {
-        const char* name;
-        Cut cut;
-    } cuts[] = {{"Whole", Cut::Whole}, {"CutAtIndex", Cut::AtIndex}, {"PowerLoss", Cut::PowerLoss}};
     static std::vector<std::string> names;
-    names.reserve(std::size(shapes) * std::size(cuts));
+    names.reserve(std::size(shapes) * std::size(kCuts));
     for (const auto& s : shapes)
-        for (const auto& k : cuts) {
+        for (const auto& k : kCuts) {
             names.push_back(std::string("Fps") + s.name + "_" + k.name);
             cases.push_back({names.back().c_str(), s.rate, s.timeBase, k.cut});
         }
@@ -601,11 +603,6 @@ std::vector<TimedCase> TimedCases()
         {"2997InMs", "30000/1001", "1:1000"},
         {"2997In600", "30000/1001", "1:600"},
     };
-    static const struct
-    {
-        const char* name;
-        Cut cut;
-    } cuts[] = {{"Whole", Cut::Whole}, {"CutAtIndex", Cut::AtIndex}, {"PowerLoss", Cut::PowerLoss}};
     // Where the case names live: a deque keeps them in place as it grows.
     static std::deque<std::string> names;
     auto add = [&](const std::string& name, const auto& shape, Cut cut, Sound sound, Pace pace) {
@@ -614,7 +611,7 @@ std::vector<TimedCase> TimedCases()
     };
     // PCM sound in every shape and cut.
     for (const auto& s : shapes)
-        for (const auto& k : cuts)
+        for (const auto& k : kCuts)
             add(std::string("Pcm_") + s.name + "_" + k.name, s, k.cut, Sound::Pcm, Pace::Even);
     // MP3, whose encoder delay moves the pictures' start, once in each shape.
     add("Mp3_25InMs_Whole", shapes[0], Cut::Whole, Sound::Mp3, Pace::Even);
