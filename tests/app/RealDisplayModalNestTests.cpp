@@ -104,6 +104,7 @@ TEST_P(RealDisplayModalNest, ThePasswordPromptOverTheSaveAsTakesThePasswordAndTh
         s.Shot("prompt-deaf");
         FAIL() << "the password prompt over the Save As took neither the password nor Return";
     }
+    s.ExpectPointerFree("the password prompt over the Save As closed");
     EXPECT_FALSE(s.Titled("Password", 2000)) << "the password typed did not open the protected recording";
     EXPECT_TRUE(s.Playing("protected-recording", kPaneClock)) << "the protected recording does not play";
 
@@ -114,6 +115,7 @@ TEST_P(RealDisplayModalNest, ThePasswordPromptOverTheSaveAsTakesThePasswordAndTh
         FAIL() << "the Save As did not take Esc once the prompt had gone";
     }
     EXPECT_FALSE(s.Question(1000)) << "Esc in the Save As raised a box";
+    s.ExpectPointerFree("the Save As closed");
 
     // Nothing stays disabled: the close button asks, and OK ends the program.
     ASSERT_TRUE(s.ClickMain(kCloseButton));

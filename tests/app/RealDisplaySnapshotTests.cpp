@@ -176,6 +176,7 @@ TEST_P(RealDisplaySnapshot, ANameInAMissingFolderIsToldAndAnExistingFolderThenSa
     EXPECT_TRUE(s.Above(told->id, dialog->id)) << "the box lies behind the Save As";
     s.Click(At(*told, kBoxOnly));
     EXPECT_TRUE(display.WaitGone(told->id, kWindowWait)) << "OK did not close the box";
+    s.ExpectPointerFree("the box over the Save As closed");
     EXPECT_EQ(s.LogLines("does not exist: " + missing.string()).size(), 1u)
         << "the log does not name the missing folder once";
     EXPECT_FALSE(fs::exists(missing.parent_path())) << "the Save As made the folder it was told of";
